@@ -1,0 +1,1 @@
+// The editor framework lives here.

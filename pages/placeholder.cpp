@@ -1,0 +1,1 @@
+// Property pages live here.
