@@ -1,0 +1,10 @@
+#pragma once
+
+#include "model/persistent.h"
+
+class TAist : public TPersistent
+{
+public:
+    static const TClassInfo& staticClassInfo();
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+};

@@ -1,0 +1,126 @@
+#include "model/proptable.h"
+#include "model/sysutils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Sample : public TCollectionItem
+{
+public:
+    explicit Sample(TCollection* c) : TCollectionItem(c) {}
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info = TClassInfoBuilder<Sample>("Sample", TCollectionItem::staticClassInfo())
+                                           .integer("Value", &Sample::value)
+                                           .itemFactory()
+                                           .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    qint32 value = 0;
+};
+
+class Samples : public TCollectionOf<Sample>
+{
+};
+
+QList<int> values(const Samples& s)
+{
+    QList<int> v;
+    for (int i = 0; i < s.Count(); ++i)
+        v << s.Items(i)->value;
+    return v;
+}
+
+Samples& filled(Samples& s, std::initializer_list<int> v)
+{
+    for (int x : v)
+        s.Add()->value = x;
+    return s;
+}
+
+} // namespace
+
+TEST(Collection, ItemsKnowTheirIndexAndKeepTheirIdentity)
+{
+    Samples s;
+    filled(s, {10, 20, 30});
+    Sample* last = s.Items(2);
+    EXPECT_EQ(last->Index(), 2);
+    EXPECT_EQ(last->Collection(), &s);
+
+    s.Move(2, 0);
+    EXPECT_EQ(values(s), (QList<int>{30, 10, 20}));
+    EXPECT_EQ(last->Index(), 0) << "moving keeps the same object";
+    s.Items(1)->SetIndex(2);
+    EXPECT_EQ(values(s), (QList<int>{30, 20, 10}));
+
+    s.Delete(1);
+    EXPECT_EQ(values(s), (QList<int>{30, 10}));
+    EXPECT_EQ(s.Insert(1)->Index(), 1);
+    EXPECT_EQ(s.Count(), 3);
+}
+
+TEST(Collection, IdsAreNeverReused)
+{
+    Samples s;
+    filled(s, {1, 2});
+    const int secondId = s.Items(1)->ID();
+    s.Delete(1);
+    EXPECT_GT(s.Add()->ID(), secondId);
+}
+
+TEST(Collection, IndexOutsideTheListRaisesListError)
+{
+    Samples s;
+    filled(s, {1});
+    for (int index : {-1, 1, 5}) {
+        SCOPED_TRACE(index);
+        try {
+            s.Items(index);
+            FAIL() << "no error";
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (%1)").arg(index));
+        }
+    }
+    EXPECT_THROW(s.Delete(1), EListError);
+    EXPECT_THROW(s.Move(0, 1), EListError);
+}
+
+TEST(Collection, AssignReplacesTheItemsWithCopies)
+{
+    Samples a, b;
+    filled(a, {1, 2, 3});
+    filled(b, {9});
+    b.Assign(a);
+    EXPECT_EQ(values(b), (QList<int>{1, 2, 3}));
+    b.Items(0)->value = 100;
+    EXPECT_EQ(a.Items(0)->value, 1);
+    b.Assign(b);
+    EXPECT_EQ(values(b), (QList<int>{100, 2, 3})) << "assigning to itself keeps the items";
+}
+
+TEST(PropertyTable, IntegerValuesAreCheckedAgainstTheFieldWidth)
+{
+    const struct {
+        TIntType type;
+        qint64 value;
+        bool fits;
+        qint64 stored;
+    } cases[] = {
+        {TIntType::U8, 255, true, 255},      {TIntType::U8, 256, false, 0},
+        {TIntType::U8, -1, false, 0},        {TIntType::S8, -128, true, -128},
+        {TIntType::S16, 32768, false, 0},    {TIntType::U16, 65535, true, 65535},
+        {TIntType::S32, 2147483648LL, false, 0},
+        // unsigned 32-bit values above 2^31 come back from their negative text form
+        {TIntType::U32, -1, true, 4294967295LL}, {TIntType::U32, 4294967295LL, true, 4294967295LL},
+        {TIntType::U32, 4294967296LL, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        qint64 out = 0;
+        EXPECT_EQ(toIntegerProperty(c.type, c.value, out), c.fits);
+        EXPECT_EQ(out, c.stored);
+    }
+}

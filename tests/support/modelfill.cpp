@@ -1,0 +1,130 @@
+#include "support/modelfill.h"
+
+#include <cmath>
+
+namespace {
+
+qint64 distinctOrdinal(const TPropInfo& p, int seed)
+{
+    switch (p.kind) {
+    case TPropKind::Boolean:
+        return 1;
+    case TPropKind::Bool32:
+        return -1;
+    case TPropKind::Enum:
+        return p.enumInfo->count() > 1 ? 1 + seed % (p.enumInfo->count() - 1) : 0;
+    case TPropKind::Set:
+        return p.enumInfo->count() > 0 ? (1 << (seed % p.enumInfo->count())) | 1 : 0;
+    case TPropKind::Integer:
+    default: {
+        const qint64 range = intTypeMax(p.intType) - intTypeMin(p.intType);
+        return intTypeMin(p.intType) + 3 + (seed * 37 + 11) % (range - 5);
+    }
+    }
+}
+
+void fill(TPersistent& object, int& seed, int items, int depth)
+{
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable)
+            continue;
+        ++seed;
+        switch (p->kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+            p->setOrd(object, distinctOrdinal(*p, seed));
+            break;
+        case TPropKind::String:
+            p->setStr(object, QStringLiteral("%1 знач'ение %2").arg(p->name).arg(seed));
+            break;
+        case TPropKind::Double:
+            p->setFloat(object, 1.25 + seed);
+            break;
+        case TPropKind::IntList:
+            p->setList(object, {seed, -seed, 7});
+            break;
+        case TPropKind::Object: {
+            TPersistent& child = p->object(object);
+            if (auto* collection = dynamic_cast<TCollection*>(&child); collection && depth < 4) {
+                collection->Clear();
+                for (int i = 0; i < items; ++i)
+                    fill(*collection->Add(), seed, items, depth + 1);
+            }
+            fill(child, seed, items, depth + 1);
+            break;
+        }
+        }
+    }
+}
+
+QString describe(const QString& path, const QString& a, const QString& b)
+{
+    return QStringLiteral("%1: %2 != %3").arg(path, a, b);
+}
+
+QString difference(const TPersistent& a, const TPersistent& b, const QString& path)
+{
+    if (&a.classInfo() != &b.classInfo())
+        return describe(path, a.ClassName(), b.ClassName());
+    for (const TPropInfo* p : a.classInfo().properties()) {
+        const QString at = path.isEmpty() ? p->name : path + QLatin1Char('.') + p->name;
+        switch (p->kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+            if (p->getOrd(a) != p->getOrd(b))
+                return describe(at, QString::number(p->getOrd(a)), QString::number(p->getOrd(b)));
+            break;
+        case TPropKind::String:
+            if (p->getStr(a) != p->getStr(b))
+                return describe(at, p->getStr(a), p->getStr(b));
+            break;
+        case TPropKind::Double:
+            if (p->getFloat(a) != p->getFloat(b))
+                return describe(at, QString::number(p->getFloat(a)), QString::number(p->getFloat(b)));
+            break;
+        case TPropKind::IntList:
+            if (p->getList(a) != p->getList(b))
+                return describe(at, QStringLiteral("list"), QStringLiteral("other list"));
+            break;
+        case TPropKind::Object: {
+            const TPersistent& ca = p->object(a);
+            const TPersistent& cb = p->object(b);
+            QString d = difference(ca, cb, at);
+            if (!d.isEmpty())
+                return d;
+            const auto* la = dynamic_cast<const TCollection*>(&ca);
+            const auto* lb = dynamic_cast<const TCollection*>(&cb);
+            if (la && lb) {
+                if (la->Count() != lb->Count())
+                    return describe(at + QStringLiteral(".Count"), QString::number(la->Count()),
+                                    QString::number(lb->Count()));
+                for (int i = 0; i < la->Count(); ++i) {
+                    d = difference(*la->Items(i), *lb->Items(i), QStringLiteral("%1[%2]").arg(at).arg(i));
+                    if (!d.isEmpty())
+                        return d;
+                }
+            }
+            break;
+        }
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void fillWithDistinctValues(TPersistent& object, int seed, int itemsPerCollection)
+{
+    fill(object, seed, itemsPerCollection, 0);
+}
+
+QString propertyDifference(const TPersistent& a, const TPersistent& b)
+{
+    return difference(a, b, QString());
+}
