@@ -1,0 +1,114 @@
+#include "model/binarystream.h"
+
+#include "model/codepage.h"
+#include "model/sysutils.h"
+
+#include <cstring>
+
+namespace {
+const char kStreamReadError[] = "Stream read error";
+}
+
+void TBinaryWriter::writeU16(quint16 v)
+{
+    writeU8(quint8(v));
+    writeU8(quint8(v >> 8));
+}
+
+void TBinaryWriter::writeU32(quint32 v)
+{
+    writeU16(quint16(v));
+    writeU16(quint16(v >> 16));
+}
+
+void TBinaryWriter::writeDouble(double v)
+{
+    quint64 bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    writeU32(quint32(bits));
+    writeU32(quint32(bits >> 32));
+}
+
+void TBinaryWriter::writeFixedString(const QString& text, int size)
+{
+    QByteArray bytes = ToCp1251(text).left(size);
+    bytes.append(size - bytes.size(), '\0');
+    m_data.append(bytes);
+}
+
+void TBinaryWriter::patchU16(int offset, quint16 v)
+{
+    m_data[offset] = char(quint8(v));
+    m_data[offset + 1] = char(quint8(v >> 8));
+}
+
+void TBinaryReader::require(qint64 count) const
+{
+    if (count < 0 || count > remaining())
+        throw EReadError(QString::fromLatin1(kStreamReadError));
+}
+
+quint8 TBinaryReader::readU8()
+{
+    require(1);
+    return quint8(m_data[m_pos++]);
+}
+
+quint16 TBinaryReader::readU16()
+{
+    require(2);
+    const quint16 lo = quint8(m_data[m_pos]);
+    const quint16 hi = quint8(m_data[m_pos + 1]);
+    m_pos += 2;
+    return quint16(lo | (hi << 8));
+}
+
+quint32 TBinaryReader::readU32()
+{
+    require(4);
+    const quint32 lo = readU16();
+    const quint32 hi = readU16();
+    return lo | (hi << 16);
+}
+
+double TBinaryReader::readDouble()
+{
+    require(8);
+    const quint64 lo = readU32();
+    const quint64 hi = readU32();
+    const quint64 bits = lo | (hi << 32);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+QByteArray TBinaryReader::readBytes(int count)
+{
+    require(count);
+    QByteArray bytes = m_data.mid(m_pos, count);
+    m_pos += count;
+    return bytes;
+}
+
+QString TBinaryReader::readFixedString(int size)
+{
+    QByteArray bytes = readBytes(size);
+    const int zero = int(bytes.indexOf('\0'));
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return FromCp1251(bytes);
+}
+
+void TBinaryReader::skip(int count)
+{
+    require(count);
+    m_pos += count;
+}
+
+void TBinaryReader::seek(int position)
+{
+    if (position < 0 || position > size())
+        throw EReadError(QString::fromLatin1(kStreamReadError));
+    m_pos = position;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one little-endian writer and the one bounds-checked reader behind every
+// parameter file, the COB archive and every datagram. A read past the end
+// never touches memory it does not own: it raises EReadError "Stream read error".
+
+class TBinaryWriter
+{
+public:
+    TBinaryWriter() = default;
+
+    void writeU8(quint8 v) { m_data.append(char(v)); }
+    void writeU16(quint16 v);
+    void writeU32(quint32 v);
+    void writeS8(qint8 v) { writeU8(quint8(v)); }
+    void writeS16(qint16 v) { writeU16(quint16(v)); }
+    void writeS32(qint32 v) { writeU32(quint32(v)); }
+    void writeDouble(double v);
+    void writeBytes(const QByteArray& bytes) { m_data.append(bytes); }
+    void writeZeros(int count) { m_data.append(count, '\0'); }
+    // A text in Windows-1251 in a field of exactly `size` bytes: cut to the
+    // field, the rest filled with zero bytes.
+    void writeFixedString(const QString& text, int size);
+    // Overwrites a 16-bit value already written (a count known only later).
+    void patchU16(int offset, quint16 v);
+
+    int size() const { return int(m_data.size()); }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    QByteArray m_data;
+};
+
+class TBinaryReader
+{
+public:
+    explicit TBinaryReader(const QByteArray& data, int position = 0) : m_data(data), m_pos(position) {}
+
+    quint8 readU8();
+    quint16 readU16();
+    quint32 readU32();
+    qint8 readS8() { return qint8(readU8()); }
+    qint16 readS16() { return qint16(readU16()); }
+    qint32 readS32() { return qint32(readU32()); }
+    double readDouble();
+    QByteArray readBytes(int count);
+    // A Windows-1251 text in a field of `size` bytes, up to its first zero byte.
+    QString readFixedString(int size);
+    void skip(int count);
+
+    int position() const { return m_pos; }
+    void seek(int position);
+    int size() const { return int(m_data.size()); }
+    int remaining() const { return int(m_data.size()) - m_pos; }
+    bool atEnd() const { return remaining() <= 0; }
+    // Raises the read error unless `count` more bytes are there.
+    void require(qint64 count) const;
+
+private:
+    QByteArray m_data;
+    int m_pos;
+};
