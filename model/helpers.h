@@ -20,11 +20,12 @@ bool IsHexDigit(QChar c);
 // True for an empty text.
 bool IsHexString(const QString& s);
 
-// The Russian plural form for n: one for 1, 21, 31..., few for 2-4, 22-24..., many otherwise (11-20 included).
-// The form may hold "%d" or "%u" for n, or nothing, in which case it is returned as it is.
+// The Russian plural form for n: one for 1, 21, 31..., few for 2-4, 22-24..., many otherwise (11-20
+// included). The form may hold "%d" or "%u" for n, or nothing, in which case it is returned as it is.
 QString FormatPlural(qint32 n, const QString& many, const QString& one, const QString& few);
 
-// The pieces of s between delimiters, with empty ones kept except a last one; s is left holding the last piece.
+// The pieces of s between delimiters, with empty ones kept except a last one; s is left holding the last
+// piece.
 QStringList SplitString(QChar delimiter, QString& s);
 
 // A caption split into its leading (numberFirst) or trailing run of digits and the rest, for natural sorting.

@@ -32,8 +32,7 @@ int decimalDigitValue(QChar c)
 
 // Shared by the 32- and 64-bit conversions. Hexadecimal may use the sign bit ("$FFFFFFFF" is -1),
 // decimal may not go past the type's range.
-template <typename Signed>
-bool parseInteger(QStringView text, Signed& out)
+template <typename Signed> bool parseInteger(QStringView text, Signed& out)
 {
     using Unsigned = std::make_unsigned_t<Signed>;
     constexpr Unsigned kMaxPositive = Unsigned(std::numeric_limits<Signed>::max());

@@ -52,8 +52,7 @@ public:
 
     // bool is left out on purpose: Format("%d", flag) is almost always a mistake.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    FormatArg(T value)
+    requires(!std::same_as<T, bool>) FormatArg(T value)
         // Narrow integers count as 32-bit ones, so "%x" of a negative short prints eight digits.
         : m_bits(sizeof(T) < 4 ? 32 : int(sizeof(T) * 8))
     {
@@ -90,8 +89,7 @@ private:
 // arguments left over are ignored.
 QString FormatList(const QString& pattern, std::span<const FormatArg> args);
 
-template <typename... Args>
-QString Format(const QString& pattern, const Args&... args)
+template <typename... Args> QString Format(const QString& pattern, const Args&... args)
 {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return FormatList(pattern, list);
