@@ -46,17 +46,15 @@ void fill(TPersistent& object, int& seed, int items, int depth)
         case TPropKind::IntList:
             p->setList(object, {seed, -seed, 7});
             break;
-        case TPropKind::Object: {
-            TPersistent& child = p->object(object);
-            if (auto* collection = dynamic_cast<TCollection*>(&child); collection && depth < 4) {
-                collection->Clear();
-                for (int i = 0; i < items; ++i)
-                    fill(*collection->Add(), seed, items, depth + 1);
-            }
-            fill(child, seed, items, depth + 1);
+        case TPropKind::Object:
+            fill(p->object(object), seed, items, depth + 1);
             break;
         }
-        }
+    }
+    if (auto* collection = dynamic_cast<TCollection*>(&object); collection && depth < 5) {
+        collection->Clear();
+        for (int i = 0; i < items; ++i)
+            fill(*collection->Add(), seed, items, depth + 1);
     }
 }
 
