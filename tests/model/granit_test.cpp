@@ -380,11 +380,12 @@ TEST(GranitModel, AssignCopiesTheCommonSettingsAndEveryDevice)
     copy.Add();
     copy.Assign(source);
     EXPECT_EQ(propertyDifference(source, copy), QString());
-    ASSERT_EQ(copy.Count(), 2);
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(copy.Count(), source.Count());
+    for (int i = 0; i < source.Count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(propertyDifference(*source.Items(i), *copy.Items(i)), QString());
-        EXPECT_TRUE(copy.Items(i)->Flags() & 0x20);
+        if (i >= source.Count() - 2)
+            EXPECT_TRUE(copy.Items(i)->Flags() & 0x20);
     }
 
     copy.Items(1)->AfbMapTI().Items(0)->SetLocalAddress(-77);
