@@ -384,8 +384,9 @@ TEST(GranitModel, AssignCopiesTheCommonSettingsAndEveryDevice)
     for (int i = 0; i < source.Count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(propertyDifference(*source.Items(i), *copy.Items(i)), QString());
-        if (i >= source.Count() - 2)
+        if (i >= source.Count() - 2) {
             EXPECT_TRUE(copy.Items(i)->Flags() & 0x20);
+        }
     }
 
     copy.Items(1)->AfbMapTI().Items(0)->SetLocalAddress(-77);
