@@ -61,6 +61,15 @@ TEST(TervixModel, AssignMakesAnIndependentDeepCopyWithoutOnline)
     TTervix* source = tervixs.Add();
     fillWithDistinctValues(*source, 1);
     source->SetOnline(false);
+    // An IEC client's copy keeps its own reserve peer and queue parameters
+    // (see iecclients_test); give the source the values a new client has.
+    for (int i = 0; i < source->IecClients().Count(); ++i) {
+        TIecClient* client = source->IecClients().Items(i);
+        client->SetIPReserve(QString());
+        client->SetPortReserve(0);
+        client->SetUseIPReserve(false);
+        client->QueueParams().Clear();
+    }
 
     TTervix* copy = tervixs.Add();
     copy->Assign(*source);
