@@ -109,10 +109,10 @@ TEST(KonusModel, SetDefaultsResetsTheSharedSettingsOrTheWholeLink)
 {
     TKonusDevices devices;
     fillWithDistinctValues(devices, 9);
-    devices.Add();
-    devices.Add();
+    const int count = devices.Count();
+    ASSERT_GT(count, 0);
     devices.SetDefaults();
-    EXPECT_EQ(devices.Count(), 2) << "the devices are not part of the shared settings";
+    EXPECT_EQ(devices.Count(), count) << "the devices are not part of the shared settings";
     EXPECT_EQ(devices.Options(), 0u);
     EXPECT_EQ(devices.RTSPause(), 100u);
     EXPECT_EQ(devices.RTSActiveValue(), 1);
