@@ -1,22 +1,36 @@
 #include "model/aist.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
 TEST(Aist, PropertiesInDocumentOrderWithConstructorValues)
 {
     TAist aist;
-    EXPECT_EQ(describeProperties(aist),
-              (QStringList{"Mode: AistModeServer", "AddressMap: <0 items>", "AddressMapRecv: <0 items>",
-                           "ReceiveTimeout: 8000", "LinkStateIecAddr: 1024", "LinkStateIecAddrEnabled: False",
-                           "DgmCounterIecAddr: 0", "ErrCounterIecAddr: 0", "MaxParamTx: 31",
-                           "ListenOnIec104: False"}));
+    EXPECT_EQ(listProperties(aist), lines({
+                                        "Mode enum AistModeServer",
+                                        "AddressMap obj <0>",
+                                        "AddressMapRecv obj <0>",
+                                        "ReceiveTimeout u32 8000",
+                                        "LinkStateIecAddr u32 1024",
+                                        "LinkStateIecAddrEnabled bool False",
+                                        "DgmCounterIecAddr u32 0",
+                                        "ErrCounterIecAddr u32 0",
+                                        "MaxParamTx u8 31",
+                                        "ListenOnIec104 bool False",
+                                    }));
     EXPECT_EQ(aist.Options(), 0u);
-    EXPECT_EQ(describeProperties(*aist.AddressMap().Add()),
-              (QStringList{"SourceType: AistSourceBit", "SourceAddress: 0", "SourceAddress2: 0",
-                           "SourceBit: 0", "AistAddress: 0", "AistBit: 0", "Conversion: AistConversionNone",
-                           "Source: ", "Comment: "}));
+    EXPECT_EQ(listProperties(*aist.AddressMap().Add()), lines({
+                                                            "SourceType enum AistSourceBit",
+                                                            "SourceAddress u16 0",
+                                                            "SourceAddress2 u16 0",
+                                                            "SourceBit u8 0",
+                                                            "AistAddress u8 0",
+                                                            "AistBit u8 0",
+                                                            "Conversion enum AistConversionNone",
+                                                            "Source str ''",
+                                                            "Comment str ''",
+                                                        }));
     EXPECT_EQ(aist.AddressMap().Items(0)->Unresolved(), 0);
 }
 

@@ -1,17 +1,25 @@
 #include "model/conversions.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
 TEST(Conversions, PropertiesInDocumentOrderWithConstructorValues)
 {
     TConversionList conversions;
-    EXPECT_EQ(describeProperties(*conversions.Add()),
-              (QStringList{"EULow: 0", "EUHigh: 0", "IRLow: 0", "IRHigh: 0", "Caption: "}));
+    EXPECT_EQ(listProperties(*conversions.Add()), lines({
+                                                      "EULow dbl 0",
+                                                      "EUHigh dbl 0",
+                                                      "IRLow dbl 0",
+                                                      "IRHigh dbl 0",
+                                                      "Caption str ''",
+                                                  }));
     TChannelConvTable channels;
-    EXPECT_EQ(describeProperties(*channels.Add()),
-              (QStringList{"StartAddress: 0", "ChannelCount: 0", "ConvIndex: 0"}));
+    EXPECT_EQ(listProperties(*channels.Add()), lines({
+                                                   "StartAddress u32 0",
+                                                   "ChannelCount s32 0",
+                                                   "ConvIndex s32 0",
+                                               }));
 }
 
 namespace {

@@ -1,19 +1,27 @@
 #include "model/modbus.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
 TEST(Modbus, PropertiesInDocumentOrderWithConstructorValues)
 {
     TModbus modbus;
-    EXPECT_EQ(describeProperties(modbus), QStringList{"Devices: <0 items>"});
+    EXPECT_EQ(listProperties(modbus), "Devices obj <0>");
     // Disabled declares no default, so a document always holds it, False included.
     TModbusDevice* device = modbus.Devices().Add();
-    EXPECT_EQ(describeProperties(*device),
-              (QStringList{"Address: 1", "MaxCount: 128", "Subscrs: <0 items>", "Disabled: False"}));
-    EXPECT_EQ(describeProperties(*device->Subscrs().Add()),
-              (QStringList{"LocationType: Coil", "SourceAddress: 1", "StartingAddress: 1", "Count: 1"}));
+    EXPECT_EQ(listProperties(*device), lines({
+                                           "Address u8 1",
+                                           "MaxCount u16 128",
+                                           "Subscrs obj <0>",
+                                           "Disabled bool False",
+                                       }));
+    EXPECT_EQ(listProperties(*device->Subscrs().Add()), lines({
+                                                            "LocationType enum Coil",
+                                                            "SourceAddress u16 1",
+                                                            "StartingAddress u16 1",
+                                                            "Count u16 1",
+                                                        }));
     EXPECT_EQ(TModbusSubscription::staticClassInfo().findProperty("LocationType")->enumInfo->names,
               (QStringList{"Coil", "HoldingRegister"}));
 }

@@ -1,6 +1,6 @@
 #include "model/modbustcp.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,17 @@ TEST(ModbusTCP, PropertiesInDocumentOrderWithConstructorValues)
     // The document reader's plain Add runs the same constructor, so an IP left out of a document
     // (an emptied one is not written) comes back as 192.168.0.101.
     const auto* device = static_cast<TModbusTCPDevice*>(devices.TCollection::Add());
-    EXPECT_EQ(
-        describeProperties(*device),
-        (QStringList{"Slave: False", "IP: 192.168.0.101", "Port: 502", "DeviceAddress: 1", "ReqPeriod: 0",
-                     "AnsTimeout: 1500", "TSCount: 1", "VAK_LinkUP: 0", "TS_Address: 0"}));
+    EXPECT_EQ(listProperties(*device), lines({
+                                           "Slave bool False",
+                                           "IP str '192.168.0.101'",
+                                           "Port u16 502",
+                                           "DeviceAddress u8 1",
+                                           "ReqPeriod u32 0",
+                                           "AnsTimeout u32 1500",
+                                           "TSCount u16 1",
+                                           "VAK_LinkUP u32 0",
+                                           "TS_Address u32 0",
+                                       }));
 }
 
 TEST(ModbusTCP, DisplayNameShowsRoleAddressPortAndUnit)

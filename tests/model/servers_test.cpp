@@ -1,20 +1,29 @@
 #include "model/servers.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
 TEST(Servers, PropertiesInDocumentOrderWithConstructorValues)
 {
     TServers servers;
-    EXPECT_EQ(describeProperties(*servers.Add()),
-              (QStringList{"IP: 0.0.0.0", "Port: 10000", "Subscrs: <0 items>"}));
+    EXPECT_EQ(listProperties(*servers.Add()), lines({
+                                                  "IP str '0.0.0.0'",
+                                                  "Port u16 10000",
+                                                  "Subscrs obj <0>",
+                                              }));
 
     // No declared defaults here: Count is written even when it is 1, unlike a subscriber's subscription.
     TClientSubscrs subscrs;
-    EXPECT_EQ(describeProperties(*subscrs.Add()),
-              (QStringList{"StartingAddress: 1", "Count: 1", "TargetAddress: 1", "Kind: CSKindRange",
-                           "AddressMap: <0 items>", "TargetLoc: 0", "TargetElementSize: 0"}));
+    EXPECT_EQ(listProperties(*subscrs.Add()), lines({
+                                                  "StartingAddress u16 1 stored?",
+                                                  "Count u16 1 stored?",
+                                                  "TargetAddress u16 1 stored?",
+                                                  "Kind enum CSKindRange",
+                                                  "AddressMap obj <0> stored?",
+                                                  "TargetLoc s32 0",
+                                                  "TargetElementSize s32 0",
+                                              }));
     // The last local address of name resolution lives only at run time.
     EXPECT_EQ(servers.TargetCount(), 0);
     EXPECT_EQ(TServers::staticClassInfo().findProperty("TargetCount"), nullptr);

@@ -1,6 +1,6 @@
 #include "model/subscribers.h"
 #include "support/modelfill.h"
-#include "support/schemadump.h"
+#include "support/propertylisting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,23 @@ TEST(Subscribers, PropertiesInDocumentOrderWithConstructorValues)
     TSubscribers subscribers;
     // The document reader creates items through the plain collection Add, which leaves IP empty.
     const auto* loaded = static_cast<TSubscriber*>(subscribers.TCollection::Add());
-    EXPECT_EQ(
-        describeProperties(*loaded),
-        (QStringList{"Name: ", "IP: ", "Port: 0", "MaxCount: 200", "MaxMerge: 1", "Subscriptions: <0 items>",
-                     "Disabled: False (default False)", "SubscribeAll: True"}));
+    EXPECT_EQ(listProperties(*loaded), lines({
+                                           "Name str ''",
+                                           "IP str ''",
+                                           "Port s32 0",
+                                           "MaxCount u8 200",
+                                           "MaxMerge u8 1",
+                                           "Subscriptions obj <0>",
+                                           "Disabled bool False default 0",
+                                           "SubscribeAll bool True",
+                                       }));
 
     TSubscriptions subscriptions;
     const auto* plain = static_cast<TSubscription*>(subscriptions.TCollection::Add());
-    EXPECT_EQ(describeProperties(*plain), (QStringList{"StartingAddress: 1", "Count: 1 (default 1)"}));
+    EXPECT_EQ(listProperties(*plain), lines({
+                                          "StartingAddress s32 1",
+                                          "Count s32 1 default 1",
+                                      }));
 }
 
 TEST(Subscribers, AddGivesTheAnyAddress)
