@@ -1,6 +1,7 @@
 #include "model/binarystream.h"
 
 #include "model/codepage.h"
+#include "model/helpers.h"
 #include "model/sysutils.h"
 
 #include <cstring>
@@ -41,6 +42,14 @@ void TBinaryWriter::patchU16(int offset, quint16 v)
 {
     m_data[offset] = char(quint8(v));
     m_data[offset + 1] = char(quint8(v >> 8));
+}
+
+void TBinaryWriter::writeIP(const QString& ip)
+{
+    std::array<quint8, 4> bytes{};
+    StrToIPBytes(ip, bytes);
+    for (const quint8 b : bytes)
+        writeU8(b);
 }
 
 void TBinaryReader::require(qint64 count) const
@@ -98,6 +107,15 @@ QString TBinaryReader::readFixedString(int size)
     if (zero >= 0)
         bytes.truncate(zero);
     return FromCp1251(bytes);
+}
+
+QString TBinaryReader::readIP()
+{
+    require(4);
+    std::array<quint8, 4> bytes{};
+    for (quint8& b : bytes)
+        b = readU8();
+    return IPBytesToStr(bytes);
 }
 
 void TBinaryReader::skip(int count)

@@ -26,6 +26,8 @@ public:
     void writeFixedString(const QString& text, int size);
     // Overwrites a 16-bit value already written (a count known only later).
     void patchU16(int offset, quint16 v);
+    // A dotted IPv4 address as 4 bytes, first number first; a text that is no address raises its message.
+    void writeIP(const QString& ip);
 
     int size() const { return int(m_data.size()); }
     const QByteArray& data() const { return m_data; }
@@ -49,11 +51,14 @@ public:
     QByteArray readBytes(int count);
     // A Windows-1251 text in a field of `size` bytes, up to its first zero byte.
     QString readFixedString(int size);
+    // 4 bytes as a dotted IPv4 address, first byte first ("0.0.0.0" for zeros).
+    QString readIP();
     void skip(int count);
 
     int position() const { return m_pos; }
     void seek(int position);
     int size() const { return int(m_data.size()); }
+    const QByteArray& data() const { return m_data; }
     int remaining() const { return int(m_data.size()) - m_pos; }
     bool atEnd() const { return remaining() <= 0; }
     // Raises the read error unless `count` more bytes are there.

@@ -20,7 +20,13 @@
 #include "model/tm512.h"
 #include "model/tm800a.h"
 
+#include <QStringList>
+
+class TBinaryWriter;
+class TDataFile;
+class TDownloadedParams;
 class TTervixCollection;
+class TTervixDoc;
 
 // One controller of the document: its core settings and one owned block per
 // protocol. Blocks are created with the controller and never replaced; their
@@ -38,6 +44,29 @@ public:
     QString GetModelCode() const;
 
     TTervixCollection* Tervixs() const;
+    // The document whose controller list holds this controller; null for a free-standing list.
+    TTervixDoc* GetDocument() const;
+
+    // The parameter files, numbered in archive order.
+    int GetParamFileCount() const;
+    // Appends file number `index` to `stream` and names it; outside the numbered list the name is empty
+    // and nothing is written. A writer's failure comes out as Exception with the file's prefix, and what
+    // it wrote before failing stays in `stream`. `oldFormat` picks the variants older firmware reads.
+    void GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream) const;
+    // Imports every file the controller sent back, each on its own: a file that fails is logged and the
+    // next one is imported. `log` may be null.
+    void LoadDownloadedParams(TDownloadedParams& params, QStringList* log);
+    // Appends the COB archive of every parameter file to `stream`, or nothing when a writer fails.
+    void SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const;
+
+    void WriteCommonDat(TBinaryWriter& stream) const;
+    void ReadCommonDat(TDataFile& file);
+    void WriteCommDat(TBinaryWriter& stream) const;
+    void ReadCommDat(TDataFile& file);
+    void WriteModemDat(TBinaryWriter& stream, quint16 version) const;
+    void ReadModemDat(TDataFile& file);
+    void WriteDebugDat(TBinaryWriter& stream) const;
+    void ReadDebugDat(TDataFile& file);
 
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }

@@ -1,0 +1,190 @@
+#include "model/paramfile.h"
+
+#include "model/binarystream.h"
+#include "model/cobarchive.h"
+#include "model/datafile.h"
+#include "model/downloadedparams.h"
+#include "model/paramfilestandins.h"
+#include "model/sysutils.h"
+#include "model/tervix.h"
+
+#include <exception>
+#include <iterator>
+
+namespace {
+const QString kInvalidVersionMin = QStringLiteral("Неверная версия %d (минимум %d)");
+const QString kInvalidVersionMax = QStringLiteral("Неверная версия %d (поддержана %d)");
+const QString kImportFailed = QStringLiteral(" ошибка отображения: ");
+
+struct TParamFileEntry
+{
+    const char* name;
+    // Put before a writer's message. The first one has no ": " of its own: the message runs straight on.
+    const char* errorPrefix;
+    void (*write)(const TTervix& tervix, TBinaryWriter& stream, bool oldFormat);
+};
+
+// Archive order: the index of a file is its place in the controller's archive and in a saved directory.
+const TParamFileEntry kParamFiles[] = {
+    {"common.dat", "Параметры возможно повреждены или созданы в более поздней версии конфигуратора",
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommonDat(s); }},
+    {"comm.dat",
+     "Параметры поставщиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommDat(s); }},
+    {"subscr.dat", "Параметры подписчиков данных: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteSubscrDat(t, s); }},
+    {"kompas.dat", "Параметры контроллера: ",
+     [](const TTervix& t, TBinaryWriter& s, bool old) {
+         standin::WriteKompasDat(t, s, old ? kKompasDatVersionOld : kKompasDatVersion);
+     }},
+    {"modem.dat", "Параметры модема: ",
+     [](const TTervix& t, TBinaryWriter& s, bool old) {
+         t.WriteModemDat(s, old ? kModemDatVersionOld : kModemDatVersion);
+     }},
+    {"debug.dat",
+     "Параметры отладки: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteDebugDat(s); }},
+    {"modbus.dat",
+     "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusDat(t, s); }},
+    {"aist.dat", "Параметры Аист: ",
+     [](const TTervix& t, TBinaryWriter& s, bool old) {
+         standin::WriteAistDat(t, s, old ? kAistDatVersionOld : kAistDatVersion);
+     }},
+    {"iec104.dat", "Параметры устройств МЭК-104: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec104Dat(t, s); }},
+    {"iec101.dat", "Параметры устройств МЭК-101: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec101Dat(t, s); }},
+    {"granit.dat", "Параметры устройств Гранит ПУ: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteGranitDat(t, s); }},
+    {"grankp.dat", "Параметры устройств Гранит КП: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteGranKpDat(t, s); }},
+    {"tk113.dat",
+     "Параметры ТК113: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTk113Dat(t, s); }},
+    {"konus.dat",
+     "Параметры Конус: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteKonusDat(t, s); }},
+    {"konpu.dat", "Параметры Конус ПУ-ПУ: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteKonPuDat(t, s); }},
+    {"tm800a.dat",
+     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm800aDat(t, s); }},
+    {"tm512.dat",
+     "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm512Dat(t, s); }},
+    {"icp.dat",
+     "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIcpDat(t, s); }},
+    {"modbustcp.dat", "Параметры MODBUS TCP: ",
+     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusTcpDat(t, s); }},
+};
+
+struct TImportStep
+{
+    const char* name;
+    // A file read together with this one: looked up and passed along (null when absent). A companion
+    // without its main file is ignored.
+    const char* companion;
+    // Null while the file has no reader yet: the file is then passed over like a missing one.
+    void (*read)(TTervix& tervix, TDataFile& file, TDataFile* companion);
+};
+
+// Import order. It is neither the archive order above nor the order the files are fetched in; the three
+// are kept apart on purpose.
+const TImportStep kImportOrder[] = {
+    {"common.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommonDat(f); }},
+    {"subscr.dat", nullptr, nullptr},
+    {"comm.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommDat(f); }},
+    {"modem.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModemDat(f); }},
+    {"debug.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadDebugDat(f); }},
+    {"aist.dat", nullptr, nullptr},
+    {"granit.dat", nullptr, nullptr},
+    {"grankp.dat", nullptr, nullptr},
+    {"kompas.dat", nullptr, nullptr},
+    {"modbus.dat", nullptr, nullptr},
+    {"client.dat", "client.map", nullptr},
+    {"iec101.dat", nullptr, nullptr},
+    {"iec104.dat", nullptr, nullptr},
+    {"tk113.dat", nullptr, nullptr},
+    {"konus.dat", nullptr, nullptr},
+    {"konpu.dat", nullptr, nullptr},
+    {"tm800a.dat", nullptr, nullptr},
+    {"tm512.dat", nullptr, nullptr},
+    {"icp.dat", nullptr, nullptr},
+    {"modbustcp.dat", nullptr, nullptr},
+};
+
+} // namespace
+
+void requireMinVersion(quint32 version, quint32 minimum)
+{
+    if (version < minimum)
+        throw Exception(Format(kInvalidVersionMin, version, minimum));
+}
+
+void requireMaxVersion(quint32 version, quint32 maximum)
+{
+    if (version > maximum)
+        throw Exception(Format(kInvalidVersionMax, version, maximum));
+}
+
+int TTervix::GetParamFileCount() const
+{
+    return int(std::size(kParamFiles));
+}
+
+void TTervix::GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream) const
+{
+    fileName.clear();
+    if (index < 0 || index >= GetParamFileCount())
+        return;
+    const TParamFileEntry& entry = kParamFiles[index];
+    fileName = QString::fromLatin1(entry.name);
+    try {
+        entry.write(*this, stream, oldFormat);
+    } catch (const Exception& e) {
+        throw Exception(QString::fromUtf8(entry.errorPrefix) + e.Message());
+    } catch (const std::exception& e) {
+        throw Exception(QString::fromUtf8(entry.errorPrefix) + QString::fromUtf8(e.what()));
+    }
+}
+
+void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
+{
+    for (const TImportStep& step : kImportOrder) {
+        TDataFile* file = params.Find(QString::fromLatin1(step.name));
+        if (!file || !step.read)
+            continue;
+        TDataFile* companion = step.companion ? params.Find(QString::fromLatin1(step.companion)) : nullptr;
+        QString message;
+        try {
+            step.read(*this, *file, companion);
+            continue;
+        } catch (const Exception& e) {
+            message = e.Message();
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        // What the reader changed before it failed stays; the other files are still imported.
+        if (log) {
+            QString name = QString::fromLatin1(step.name);
+            if (step.companion)
+                name += u'/' + QString::fromLatin1(step.companion);
+            log->append(name + kImportFailed + message);
+        }
+    }
+}
+
+void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const
+{
+    // Built whole before anything reaches the stream, so a failing writer leaves the stream as it was.
+    TCobArchive archive;
+    for (int index = 0; index < GetParamFileCount(); ++index) {
+        QString name;
+        TBinaryWriter file;
+        GetParamFile(index, name, oldFormat, file);
+        archive.Add(name, file.data());
+    }
+    TBinaryWriter clientData;
+    TBinaryWriter clientMap;
+    standin::WriteClientFiles(*this, clientData, clientMap);
+    archive.Add(QStringLiteral("client.dat"), clientData.data());
+    archive.Add(QStringLiteral("client.map"), clientMap.data());
+
+    TBinaryWriter bytes;
+    archive.SaveToStream(bytes);
+    stream.writeBytes(bytes.data());
+}

@@ -1,0 +1,88 @@
+#include "model/paramfilestandins.h"
+
+#include "model/binarystream.h"
+
+namespace standin {
+
+void WriteSubscrDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteKompasDat(const TTervix&, TBinaryWriter& stream, quint16 version)
+{
+    stream.writeU16(version);
+}
+
+void WriteModbusDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteAistDat(const TTervix&, TBinaryWriter& stream, quint16 version)
+{
+    stream.writeU16(version);
+}
+
+void WriteIec104Dat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(12);
+}
+
+void WriteIec101Dat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(9);
+}
+
+void WriteGranitDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(6);
+}
+
+void WriteGranKpDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(2);
+}
+
+void WriteTk113Dat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(3);
+}
+
+void WriteKonusDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(3);
+}
+
+void WriteKonPuDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteTm800aDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteTm512Dat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(3);
+}
+
+void WriteIcpDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteModbusTcpDat(const TTervix&, TBinaryWriter& stream)
+{
+    stream.writeU16(1);
+}
+
+void WriteClientFiles(const TTervix&, TBinaryWriter& dataStream, TBinaryWriter& mapStream)
+{
+    dataStream.writeU16(2);
+    mapStream.writeU16(1);
+}
+
+} // namespace standin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+class TBinaryWriter;
+class TTervix;
+
+// Parameter files whose own writer and reader are not built yet. Each stand-in writes only the file's
+// version word, so the archive already has every entry in its place; nothing is imported from these
+// files (their rows in the import list of model/paramfile.cpp have no reader). When a file's unit
+// arrives, point its rows in both lists of model/paramfile.cpp at the real writer and reader and delete
+// its stand-in here.
+namespace standin {
+
+void WriteSubscrDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteKompasDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
+void WriteModbusDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteAistDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
+void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteGranitDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteGranKpDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteTk113Dat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteKonusDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteKonPuDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteTm800aDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteTm512Dat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteIcpDat(const TTervix& tervix, TBinaryWriter& stream);
+void WriteModbusTcpDat(const TTervix& tervix, TBinaryWriter& stream);
+// client.dat and client.map, the last two entries of the archive.
+void WriteClientFiles(const TTervix& tervix, TBinaryWriter& dataStream, TBinaryWriter& mapStream);
+
+} // namespace standin
