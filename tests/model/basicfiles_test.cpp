@@ -153,7 +153,7 @@ TEST(BasicFiles, CommonDatCarriesNothingOfTheModel)
     EXPECT_EQ(paramFile(filled, 0, false), paramFile(empty, 0, false));
 
     TTervix& before = *tervixs.Add();
-    before.Assign(filled);
+    fillWithDistinctValues(before, 11);
     EXPECT_EQ(importFile(filled, QStringLiteral("common.dat"), paramFile(empty, 0, false)), QStringList());
     EXPECT_EQ(propertyDifference(before, filled), QString());
 }

@@ -196,8 +196,9 @@ protected:
     {
         t = tervixs.Add();
         fillWithDistinctValues(*t, 7);
+        // Filled the same way rather than copied: a controller copy keeps its own IEC reserve peers.
         before = tervixs.Add();
-        before->Assign(*t);
+        fillWithDistinctValues(*before, 7);
     }
 
     void import(TDownloadedParams& params, QStringList* log) { t->LoadDownloadedParams(params, log); }
