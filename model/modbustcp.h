@@ -2,6 +2,9 @@
 
 #include "model/persistent.h"
 
+class TBinaryWriter;
+class TDataFile;
+
 // A Modbus TCP peer of the controller.
 class TModbusTCPDevice : public TCollectionItem
 {
@@ -58,4 +61,8 @@ class TModbusTCPDevices : public TCollectionOf<TModbusTCPDevice>
 public:
     static const TClassInfo& staticClassInfo();
     const TClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    // modbustcp.dat: every device of the list.
+    void WriteModbusTcpDat(TBinaryWriter& stream) const;
+    void ReadModbusTcpDat(TDataFile& file);
 };

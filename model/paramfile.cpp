@@ -14,6 +14,7 @@
 namespace {
 const QString kInvalidVersionMin = QStringLiteral("Неверная версия %d (минимум %d)");
 const QString kInvalidVersionMax = QStringLiteral("Неверная версия %d (поддержана %d)");
+const QString kOutOfRange = QStringLiteral("%s (%d) вне диапазона от %d до %d");
 const QString kImportFailed = QStringLiteral(" ошибка отображения: ");
 
 struct TParamFileEntry
@@ -30,8 +31,8 @@ const TParamFileEntry kParamFiles[] = {
      [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommonDat(s); }},
     {"comm.dat",
      "Параметры поставщиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommDat(s); }},
-    {"subscr.dat", "Параметры подписчиков данных: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteSubscrDat(t, s); }},
+    {"subscr.dat",
+     "Параметры подписчиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteSubscrDat(s); }},
     {"kompas.dat", "Параметры контроллера: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
          standin::WriteKompasDat(t, s, old ? kKompasDatVersionOld : kKompasDatVersion);
@@ -43,7 +44,7 @@ const TParamFileEntry kParamFiles[] = {
     {"debug.dat",
      "Параметры отладки: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteDebugDat(s); }},
     {"modbus.dat",
-     "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusDat(t, s); }},
+     "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteModbusDat(s); }},
     {"aist.dat", "Параметры Аист: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
          standin::WriteAistDat(t, s, old ? kAistDatVersionOld : kAistDatVersion);
@@ -69,7 +70,7 @@ const TParamFileEntry kParamFiles[] = {
     {"icp.dat",
      "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIcpDat(t, s); }},
     {"modbustcp.dat", "Параметры MODBUS TCP: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusTcpDat(t, s); }},
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.ModbusTCPDevices().WriteModbusTcpDat(s); }},
 };
 
 struct TImportStep
@@ -86,7 +87,7 @@ struct TImportStep
 // are kept apart on purpose.
 const TImportStep kImportOrder[] = {
     {"common.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommonDat(f); }},
-    {"subscr.dat", nullptr, nullptr},
+    {"subscr.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadSubscrDat(f); }},
     {"comm.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommDat(f); }},
     {"modem.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModemDat(f); }},
     {"debug.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadDebugDat(f); }},
@@ -94,7 +95,7 @@ const TImportStep kImportOrder[] = {
     {"granit.dat", nullptr, nullptr},
     {"grankp.dat", nullptr, nullptr},
     {"kompas.dat", nullptr, nullptr},
-    {"modbus.dat", nullptr, nullptr},
+    {"modbus.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModbusDat(f); }},
     {"client.dat", "client.map", nullptr},
     {"iec101.dat", nullptr, nullptr},
     {"iec104.dat", nullptr, nullptr},
@@ -104,7 +105,8 @@ const TImportStep kImportOrder[] = {
     {"tm800a.dat", nullptr, nullptr},
     {"tm512.dat", nullptr, nullptr},
     {"icp.dat", nullptr, nullptr},
-    {"modbustcp.dat", nullptr, nullptr},
+    {"modbustcp.dat", nullptr,
+     [](TTervix& t, TDataFile& f, TDataFile*) { t.ModbusTCPDevices().ReadModbusTcpDat(f); }},
 };
 
 } // namespace
@@ -119,6 +121,12 @@ void requireMaxVersion(quint32 version, quint32 maximum)
 {
     if (version > maximum)
         throw Exception(Format(kInvalidVersionMax, version, maximum));
+}
+
+void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field)
+{
+    if (value < minimum || value > maximum)
+        throw Exception(Format(kOutOfRange, field, value, minimum, maximum));
 }
 
 int TTervix::GetParamFileCount() const

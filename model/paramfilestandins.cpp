@@ -4,19 +4,9 @@
 
 namespace standin {
 
-void WriteSubscrDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
-}
-
 void WriteKompasDat(const TTervix&, TBinaryWriter& stream, quint16 version)
 {
     stream.writeU16(version);
-}
-
-void WriteModbusDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
 }
 
 void WriteAistDat(const TTervix&, TBinaryWriter& stream, quint16 version)
@@ -70,11 +60,6 @@ void WriteTm512Dat(const TTervix&, TBinaryWriter& stream)
 }
 
 void WriteIcpDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
-}
-
-void WriteModbusTcpDat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(1);
 }

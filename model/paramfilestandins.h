@@ -12,9 +12,7 @@ class TTervix;
 // its stand-in here.
 namespace standin {
 
-void WriteSubscrDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteKompasDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
-void WriteModbusDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteAistDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
 void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
@@ -26,7 +24,6 @@ void WriteKonPuDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteTm800aDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteTm512Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIcpDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteModbusTcpDat(const TTervix& tervix, TBinaryWriter& stream);
 // client.dat and client.map, the last two entries of the archive.
 void WriteClientFiles(const TTervix& tervix, TBinaryWriter& dataStream, TBinaryWriter& mapStream);
 

@@ -68,6 +68,14 @@ public:
     void WriteDebugDat(TBinaryWriter& stream) const;
     void ReadDebugDat(TDataFile& file);
 
+    // subscr.dat: the subscribers that are not disabled.
+    void WriteSubscrDat(TBinaryWriter& stream) const;
+    void ReadSubscrDat(TDataFile& file);
+
+    // modbus.dat: the Modbus RTU devices that are not disabled.
+    void WriteModbusDat(TBinaryWriter& stream) const;
+    void ReadModbusDat(TDataFile& file);
+
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }
     const QString& SourceIP() const { return m_sourceIP; }

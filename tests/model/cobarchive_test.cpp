@@ -161,7 +161,8 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"common.dat", "0200 0100 1127 1227 1427 1327 0000", nullptr},
         // version 1 | mode (no parity, 8 bits, 1 stop), 57600, no flow control, no redirect, 0.0.0.0, 0
         {"comm.dat", "0100 4C 09 00 00 00000000 0000", nullptr},
-        {"subscr.dat", "0100", nullptr},
+        // version 1 | marker 10000 | no subscribers
+        {"subscr.dat", "0100 1027 00", nullptr},
         {"kompas.dat", "0C00", "0800"},
         // version 4 (old: 2) | address 1, read 1000, 2, 6, 10, activity 60000, trace 0, restart off,
         // level query off (period, address)
@@ -169,7 +170,8 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
          "0200 01 E803 0200 0600 0A00 60EA 0000 00000000 00000000 00000000"},
         // version 1 | debug off, 0.0.0.0, 0
         {"debug.dat", "0100 00 00000000 0000", nullptr},
-        {"modbus.dat", "0100", nullptr},
+        // version 1 | no devices
+        {"modbus.dat", "0100 00", nullptr},
         {"aist.dat", "0800", "0200"},
         {"iec104.dat", "0C00", nullptr},
         {"iec101.dat", "0900", nullptr},
@@ -181,7 +183,8 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"tm800a.dat", "0100", nullptr},
         {"tm512.dat", "0300", nullptr},
         {"icp.dat", "0100", nullptr},
-        {"modbustcp.dat", "0100", nullptr},
+        // version 1 | no devices
+        {"modbustcp.dat", "0100 00", nullptr},
         {"client.dat", "0200", nullptr},
         {"client.map", "0100", nullptr},
     };

@@ -1,0 +1,214 @@
+#include "model/binarystream.h"
+#include "model/downloadedparams.h"
+#include "model/sysutils.h"
+#include "model/tervix.h"
+#include "support/modelfill.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kModbusDat = 6;
+
+QByteArray modbusDat(const TTervix& t)
+{
+    QString name;
+    TBinaryWriter stream;
+    t.GetParamFile(kModbusDat, name, false, stream);
+    EXPECT_EQ(name, "modbus.dat");
+    return stream.data();
+}
+
+QStringList importModbusDat(TTervix& t, const QByteArray& bytes)
+{
+    TDownloadedParams params;
+    params.Add(QStringLiteral("modbus.dat"), std::make_unique<TDataFile>(bytes));
+    QStringList log;
+    t.LoadDownloadedParams(params, &log);
+    return log;
+}
+
+TModbusDevice& addDevice(TTervix& t, quint8 address, quint16 maxCount)
+{
+    TModbusDevice& d = *t.Modbus().Devices().Add();
+    d.SetAddress(address);
+    d.SetMaxCount(maxCount);
+    return d;
+}
+
+void addSubscr(TModbusDevice& d, TModbusLocationType location, quint16 source, quint16 start, quint16 count)
+{
+    TModbusSubscription& s = *d.Subscrs().Add();
+    s.SetLocationType(location);
+    s.SetSourceAddress(source);
+    s.SetStartingAddress(start);
+    s.SetCount(count);
+}
+
+void noChange(TTervix&) {}
+
+void threeDevices(TTervix& t)
+{
+    TModbusDevice& registers = addDevice(t, 17, 64);
+    addSubscr(registers, TModbusLocationType::HoldingRegister, 300, 40001, 10);
+    addSubscr(registers, TModbusLocationType::Coil, 1000, 5, 16);
+    TModbusDevice& disabled = addDevice(t, 18, 32);
+    disabled.SetDisabled(true);
+    addSubscr(disabled, TModbusLocationType::Coil, 2, 3, 4);
+    addDevice(t, 255, 65535);
+}
+
+} // namespace
+
+TEST(ModbusDat, WrittenExactlyAndReadBack)
+{
+    const struct
+    {
+        const char* what;
+        void (*setup)(TTervix&);
+        const char* bytes;
+        void (*readBack)(TTervix&);
+    } cases[] = {
+        {"no devices", noChange,
+         // version 1 | no devices
+         "0100 00", noChange},
+        {"a new device with a new subscription",
+         [](TTervix& t) { t.Modbus().Devices().Add()->Subscrs().Add(); },
+         // version 1 | 1 device | address 1, max count 128, 1 subscription |
+         // coil, device address 1, count 1, local address 1
+         "0100 01 01 8000 01 00 0100 0100 0100", noChange},
+        {"three devices", threeDevices,
+         // version 1 | 2 devices (the disabled one is left out) |
+         // address 17, max count 64, 2 subscriptions:
+         //   register, device address 40001, count 10, local address 300
+         //   coil, device address 5, count 16, local address 1000 |
+         // address 255, max count 65535, no subscriptions
+         "0100 02 "
+         "11 4000 02 01 419C 0A00 2C01 00 0500 1000 E803 "
+         "FF FFFF 00",
+         [](TTervix& t) { t.Modbus().Devices().Delete(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& source = *tervixs.Add();
+        c.setup(source);
+        const QByteArray bytes = modbusDat(source);
+        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
+
+        TTervix& target = *tervixs.Add();
+        addDevice(target, 99, 99);
+        EXPECT_EQ(importModbusDat(target, bytes), QStringList());
+        c.readBack(source);
+        EXPECT_EQ(propertyDifference(source, target), QString());
+    }
+}
+
+TEST(ModbusDat, CountsAboveOneByteAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        void (*setup)(TTervix&);
+        const char* message; // null: written
+    } cases[] = {
+        {"256 devices",
+         [](TTervix& t) {
+             for (int i = 0; i < 256; ++i)
+                 addDevice(t, 1, 128);
+         },
+         "Число устройств MODBUS (256) вне диапазона от 0 до 255"},
+        {"255 devices and a disabled one",
+         [](TTervix& t) {
+             for (int i = 0; i < 256; ++i)
+                 addDevice(t, 1, 128);
+             t.Modbus().Devices().Items(0)->SetDisabled(true);
+         },
+         nullptr},
+        {"256 subscriptions",
+         [](TTervix& t) {
+             TModbusDevice& d = addDevice(t, 9, 128);
+             for (int i = 0; i < 256; ++i)
+                 d.Subscrs().Add();
+         },
+         "Число подписок устройства MODBUS с адресом 9 (256) вне диапазона от 0 до 255"},
+        {"256 subscriptions of a disabled device",
+         [](TTervix& t) {
+             TModbusDevice& d = addDevice(t, 9, 128);
+             d.SetDisabled(true);
+             for (int i = 0; i < 256; ++i)
+                 d.Subscrs().Add();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        c.setup(t);
+        QString error;
+        try {
+            modbusDat(t);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.message ? QStringLiteral("Параметры MODBUS: ") + QString::fromUtf8(c.message)
+                                   : QString());
+    }
+}
+
+TEST(ModbusDat, UnknownLocationCodeKeepsACoil)
+{
+    TTervixCollection tervixs;
+    TTervix& t = *tervixs.Add();
+    // version 1 | 1 device: address 3, max count 16, 2 subscriptions: code 7 ..., register ...
+    EXPECT_EQ(
+        importModbusDat(t, QByteArray::fromHex("0100 01 03 1000 02 07 0200 0300 0400 01 0500 0600 0700")),
+        QStringList());
+    ASSERT_EQ(t.Modbus().Devices().Count(), 1);
+    const TModbusSubscriptions& subscrs = t.Modbus().Devices().Items(0)->Subscrs();
+    ASSERT_EQ(subscrs.Count(), 2);
+    EXPECT_EQ(subscrs.Items(0)->LocationType(), TModbusLocationType::Coil);
+    EXPECT_EQ(subscrs.Items(0)->StartingAddress(), 2);
+    EXPECT_EQ(subscrs.Items(0)->Count(), 3);
+    EXPECT_EQ(subscrs.Items(0)->SourceAddress(), 4);
+    EXPECT_EQ(subscrs.Items(1)->LocationType(), TModbusLocationType::HoldingRegister);
+}
+
+TEST(ModbusDat, ShortOldAndNewerFiles)
+{
+    const struct
+    {
+        const char* what;
+        const char* bytes;
+        const char* message;
+        int devices;
+        int subscrsOfTheLast;
+    } cases[] = {
+        {"empty file", "", "Stream read error", 0, 0},
+        {"version 0", "0000 01 03 1000 00", "Неверная версия 0 (минимум 1)", 0, 0},
+        {"ends inside the second device", "0100 02 03 1000 00 04 10", "Stream read error", 1, 0},
+        {"ends inside a subscription", "0100 01 03 1000 02 01 0200 0300 0400 01 0500", "Stream read error", 1,
+         1},
+        {"version 2 is read, then reported", "0200 01 03 1000 01 01 0200 0300 0400",
+         "Неверная версия 2 (поддержана 1)", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        threeDevices(t);
+        EXPECT_EQ(
+            importModbusDat(t, QByteArray::fromHex(c.bytes)),
+            QStringList{QStringLiteral("modbus.dat ошибка отображения: ") + QString::fromUtf8(c.message)});
+        ASSERT_EQ(t.Modbus().Devices().Count(), c.devices);
+        if (c.devices > 0) {
+            const TModbusDevice& last = *t.Modbus().Devices().Items(c.devices - 1);
+            EXPECT_EQ(last.Address(), 3);
+            EXPECT_EQ(last.MaxCount(), 16);
+            EXPECT_EQ(last.Subscrs().Count(), c.subscrsOfTheLast);
+        }
+    }
+}
