@@ -182,8 +182,9 @@ void TConfigFrame::buildControls()
             [this](QTreeWidgetItem* current) { treeCurrentChanged(current); });
     connect(m_treeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         runGuarded([&] {
-            if (TCustomFolder* folder = TTreeView::Node(item)->Folder())
-                folder->SetSubfoldersLoaded(true);
+            TTreeNode* node = TTreeView::Node(item);
+            if (node && node->Folder())
+                node->Folder()->SetSubfoldersLoaded(true);
         });
     });
     // Commands are enabled by state that changes with everything the user does: bring them up to date
@@ -730,9 +731,10 @@ void TConfigFrame::closeEvent(QCloseEvent* event)
 
 void TConfigFrame::treeCurrentChanged(QTreeWidgetItem* current)
 {
-    if (!current || m_changing || m_destroying)
+    TTreeNode* node = TTreeView::Node(current);
+    if (!node || m_changing || m_destroying)
         return;
-    TCustomFolder* folder = TTreeView::Node(current)->Folder();
+    TCustomFolder* folder = node->Folder();
     if (!folder || folder == m_folder)
         return;
     try {

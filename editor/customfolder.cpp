@@ -149,15 +149,24 @@ void TCustomFolder::DeleteNode()
     const std::function<void(QTreeWidgetItem*)> forgetChildNodes = [&](QTreeWidgetItem* item) {
         for (int i = 0; i < item->childCount(); ++i) {
             TTreeNode* child = TTreeView::Node(item->child(i));
+            if (!child)
+                continue;
             forgetChildNodes(child);
             if (child->Folder())
                 child->Folder()->m_node = nullptr;
         }
     };
     forgetChildNodes(node);
-    // Deleting the current node moves the tree's selection; the window decides what is shown
-    // instead, so the tree must not report the move as the user's choice.
-    const QSignalBlocker blocker(node->treeWidget());
+    // Taking the current node out moves the tree's selection; the window decides what is shown
+    // instead, so the tree must not report the move as the user's choice. The node leaves the tree
+    // whole, before its destructor turns it into a plain tree item.
+    if (QTreeWidget* tree = node->treeWidget()) {
+        const QSignalBlocker blocker(tree);
+        if (QTreeWidgetItem* parent = node->parent())
+            parent->removeChild(node);
+        else
+            tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    }
     delete node;
 }
 

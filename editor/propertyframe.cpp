@@ -95,15 +95,20 @@ void TPropertyFrame::SetStandardLayout(QLayout* content)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 11, 16, 11);
-    grid->setHorizontalSpacing(16);
+    // One spacing for both directions: nested layouts take theirs from it, and a grid with two
+    // different spacings hands them none.
+    grid->setSpacing(6);
+    // The controls start 16 pixels right of the icon.
+    grid->setColumnMinimumWidth(0, 32 + 10);
     grid->addWidget(m_image, 0, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->addLayout(content, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_applyButton);
     buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addItem(new QSpacerItem(0, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
 }
 

@@ -39,7 +39,7 @@ public:
     TImageList* Images() const { return m_images; }
     void SetImages(TImageList* images) { m_images = images; }
 
-    static TTreeNode* Node(QTreeWidgetItem* item) { return static_cast<TTreeNode*>(item); }
+    static TTreeNode* Node(QTreeWidgetItem* item) { return dynamic_cast<TTreeNode*>(item); }
     TTreeNode* Selected() const { return Node(currentItem()); }
     TTreeNode* NodeAt(const QModelIndex& index) const { return Node(itemFromIndex(index)); }
 

@@ -2,6 +2,8 @@
 
 #include "editor/filedialog.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
