@@ -128,12 +128,15 @@ void TCustomFolder::CreateNode()
 {
     DeleteNode();
     TTreeNode* parentNode = m_parent ? m_parent->m_node : nullptr;
+    QTreeWidget* tree = parentNode ? nullptr : GetTreeView();
+    if (!parentNode && !tree)
+        return; // not shown in any window
     auto* node = new TTreeNode(this);
     node->setText(0, GetCaption());
     if (parentNode)
         parentNode->addChild(node);
     else
-        GetTreeView()->addTopLevelItem(node);
+        tree->addTopLevelItem(node);
     m_node = node;
     UpdateNode();
     if (parentNode)

@@ -675,8 +675,10 @@ TEST_F(ConfigFrameTest, WindowTextsFitTheirControls)
             EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
         }
         const QString shots = qEnvironmentVariable("TERVIX_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             frame->grab().save(QStringLiteral("%1/ed-%2.png").arg(shots, QString::fromUtf8(c.name)));
+            QTest::qWait(1000); // time for a screenshot of the whole display
+        }
     }
 }
 
