@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 // What a message box asks: the program's texts, its buttons and its icon.
 struct TMessageBoxRequest

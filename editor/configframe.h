@@ -5,7 +5,6 @@
 #include "editor/imagelist.h"
 
 #include <QMainWindow>
-#include <QStyle>
 
 #include <functional>
 #include <memory>
