@@ -1,0 +1,241 @@
+#pragma once
+
+#include "editor/customfolder.h"
+#include "editor/filedialog.h"
+#include "editor/imagelist.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSplitter;
+class QStyleOptionViewItem;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TFolderView;
+class TListView;
+class TPropertyFrame;
+class TTreeView;
+
+// An extra command of an object kind: in the "Создать" menus (InCreateMenu) or in the pop-up menus.
+struct TObjectAction
+{
+    QAction* Action = nullptr;
+    bool InCreateMenu = false;
+};
+
+// Everything the window knows about one kind of document object.
+struct TObjectDescriptor
+{
+    QString Caption;
+    int Kind = 0;
+    // Kinds of folders under which an object of this kind may be created (and moved).
+    std::vector<int> ParentKinds;
+    TPropertyFrame* Page = nullptr; // not owned
+    TFolderView* View = nullptr;    // not owned, may be shared
+    bool Creatable = false;
+    int Group = 0;
+    int ImageIndex = -1;
+    int SelectedIndex = -1;
+    std::vector<TObjectAction> Actions;
+};
+
+// One column of a view as CreateView takes it.
+struct TColumnDef
+{
+    int Id = 0;
+    QString Caption;
+    int Width = 50;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+};
+
+// The explorer-style document window: the folder tree on the left, the list of the current folder's
+// children above its property page on the right, and a status bar. It knows nothing of what the document
+// holds: a subclass registers the object kinds with their captions, images, columns and pages, builds the
+// root folders and creates, loads and saves the document.
+//
+// Built in two steps: construct, then Init(), which runs the subclass's RegisterObjects and FormCreate.
+class TConfigFrame : public QMainWindow, public TFolderObserver
+{
+    Q_OBJECT
+public:
+    explicit TConfigFrame(QWidget* parent = nullptr);
+    ~TConfigFrame() override;
+
+    void Init();
+
+    // --- Registry of object kinds
+    virtual void RegisterObject(int kind, const QString& caption, int imageIndex, int selectedIndex);
+    virtual void RegisterCreation(int kind, const std::vector<int>& parentKinds, int group);
+    TFolderView* CreateView(const std::vector<TColumnDef>& columns);
+    void AssignView(const std::vector<int>& kinds, TFolderView* view);
+    void AddObjectAction(int kind, QAction* action, bool inCreateMenu);
+    // One page instance per page class, shared by every kind registered with that class.
+    template <class Page> TPropertyFrame* RegisterPage(int kind)
+    {
+        return RegisterPage(kind, typeid(Page), [] { return new Page(); });
+    }
+    TPropertyFrame* RegisterPage(int kind, const std::type_info& pageClass,
+                                 const std::function<TPropertyFrame*()>& create);
+    void AddRootFolder(TCustomFolder* folder);
+
+    TObjectDescriptor* FindDescriptor(int kind) const;
+    // Raises "Не найдено описание объекта %d" for an unregistered kind.
+    TObjectDescriptor& GetDescriptor(int kind) const;
+    TPropertyFrame* FindPageByClass(const std::type_info& pageClass) const;
+    TCustomFolder* FindRootFolder(int kind) const;
+    bool HasPage() const;
+
+    // --- Overridable operations
+    // Adjusts how a node or a subfolder row is drawn; the current folder is bold while edits are pending.
+    virtual void DrawFolder(QStyleOptionViewItem& option, TCustomFolder* folder);
+    virtual TCustomFolder* FindCreateTarget(int kind, TCustomFolder* folder);
+    virtual TPropertyFrame* GetFolderPage(TCustomFolder* folder);
+    virtual bool CanCreate(int kind);
+    virtual void CreateRootFolders() {}
+    virtual void ClearRootFolders();
+    virtual void RegisterObjects() {}
+    // Runs inside Init() after RegisterObjects: pages and object commands are registered here.
+    virtual void FormCreate() {}
+    virtual void CreateObject(TCustomFolder* parentFolder, int kind);
+    virtual void MoveObject(TCustomFolder* folder, TCustomFolder* target);
+    virtual TCustomFolder* CopyObject(TCustomFolder* folder, TCustomFolder* target);
+    virtual void NewDocument() {}
+    virtual void LoadDocument(const QString& fileName);
+    virtual void SaveDocument(const QString& fileName);
+    virtual void LeaveFolder(TCustomFolder* folder);
+    virtual void AfterApply(TCustomFolder* folder);
+    virtual void AfterCancel(TCustomFolder* folder);
+    virtual void ShiftObject(int delta, TCustomFolder* folder);
+    virtual void OpenStartDocument();
+    virtual void UpdateCaption();
+    virtual void ApplyChanges();
+    virtual void CancelChanges();
+    virtual void InitFrame();
+    // The save question; true when the document may be closed.
+    virtual bool CloseQuery();
+    virtual void FormClose();
+    // Brings the commands' enabled state up to date; runs when the event queue drains, after ShowFolder
+    // and SetPageModified, and around every command.
+    virtual void UpdateActions();
+
+    // --- Window core
+    void ShowFolder(TCustomFolder* folder);
+    void NavigateTo(TCustomFolder* folder);
+    bool PageModified() const { return m_pageModified; }
+    void SetPageModified(bool value);
+    void SetView(TFolderView* view);
+    void SetPage(TPropertyFrame* page);
+    void UpdateLayout();
+    void CloseDocument();
+    void ShowDocument();
+    void NewFile();
+    void OpenFile(const QString& fileName);
+    bool Save();
+    bool SaveAs();
+    void SaveToFile(const QString& fileName);
+    void AppHint();
+
+    TCustomFolder* Folder() const { return m_folder; }
+    TPropertyFrame* Page() const { return m_page; }
+    TFolderView* CurrentView() const { return m_currentView; }
+    const QString& FileName() const { return m_fileName; }
+    bool Untitled() const { return m_untitled; }
+    bool Modified() const { return m_modified; }
+    void SetModified(bool value) { m_modified = value; }
+    bool ShowProperties() const { return m_showProperties; }
+    bool Activated() const { return m_activated; }
+    const std::vector<TCustomFolder*>& History() const { return m_history; }
+    int HistoryIndex() const { return m_historyIndex; }
+    const std::vector<TCustomFolder*>& RootFolders() const { return m_rootFolders; }
+    const std::vector<TPropertyFrame*>& Pages() const { return m_pages; }
+
+    TTreeView* TreeView() const { return m_treeView; }
+    TListView* ListView() const { return m_listView; }
+    QScrollArea* DialogView() const { return m_dialogView; }
+    QSplitter* DialogSplitter() const { return m_dialogSplitter; }
+    QLabel* StatusPanel() const { return m_statusPanel; }
+    TImageList& SmallObjectImages() { return m_smallObjectImages; }
+    TImageList& LargeObjectImages() { return m_largeObjectImages; }
+    TImageList& ActionImages() { return m_actionImages; }
+    TFileDialog& OpenDialog() { return m_openDialog; }
+    TFileDialog& SaveDialog() { return m_saveDialog; }
+
+    QAction* acFileNew() const { return m_acFileNew; }
+    QAction* acFileOpen() const { return m_acFileOpen; }
+    QAction* acFileSave() const { return m_acFileSave; }
+    QAction* acFileSaveAs() const { return m_acFileSaveAs; }
+    QAction* acEditApply() const { return m_acEditApply; }
+    QAction* acEditCancel() const { return m_acEditCancel; }
+
+protected:
+    // A command: caption, hint ("short|long") and the work it does, run guarded after UpdateActions.
+    QAction* CreateAction(const QString& name, const QString& caption, const QString& hint,
+                          std::function<void()> execute);
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    void FolderDestroyed(TCustomFolder* folder) override;
+
+private:
+    void buildControls();
+    void createActions();
+    TPropertyFrame* createPage(const std::function<TPropertyFrame*()>& create);
+    void showContents(TCustomFolder* folder);
+    void treeCurrentChanged(QTreeWidgetItem* current);
+    void selectFolderNode(TCustomFolder* folder);
+    void showSurvivor();
+
+    // Kinds, views and pages live as long as the window.
+    std::vector<std::unique_ptr<TObjectDescriptor>> m_descriptors;
+    std::vector<std::unique_ptr<TFolderView>> m_views;
+    std::vector<TPropertyFrame*> m_pages;      // children of the page area, freed by the destructor
+    std::vector<TCustomFolder*> m_rootFolders; // owned
+    std::vector<TCustomFolder*> m_history;
+    int m_historyIndex = -1;
+
+    TFolderView* m_currentView = nullptr;
+    TPropertyFrame* m_page = nullptr;
+    TCustomFolder* m_folder = nullptr;
+    // The nearest ancestor still alive of a current folder that was freed; shown once control returns.
+    TCustomFolder* m_survivor = nullptr;
+    bool m_activated = false;
+    bool m_showProperties = false;
+    bool m_pageModified = false;
+    bool m_changing = false;
+    bool m_destroying = false;
+    bool m_hintHandlerInstalled = false;
+    QString m_fileName;
+    bool m_modified = false;
+    bool m_untitled = true;
+
+    TImageList m_smallObjectImages{QSize(16, 16)};
+    TImageList m_largeObjectImages{QSize(32, 32)};
+    TImageList m_actionImages{QSize(16, 16)};
+    TFileDialog m_openDialog{TFileDialogRequest::Kind::Open};
+    TFileDialog m_saveDialog{TFileDialogRequest::Kind::Save};
+
+    TTreeView* m_treeView = nullptr;
+    TListView* m_listView = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QSplitter* m_dialogSplitter = nullptr;
+    QScrollArea* m_dialogView = nullptr;
+    QWidget* m_pageHost = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
+    QLabel* m_statusPanel = nullptr;
+
+    QAction* m_acFileNew = nullptr;
+    QAction* m_acFileOpen = nullptr;
+    QAction* m_acFileSave = nullptr;
+    QAction* m_acFileSaveAs = nullptr;
+    QAction* m_acEditApply = nullptr;
+    QAction* m_acEditCancel = nullptr;
+};

@@ -1,1 +1,0 @@
-// The editor framework lives here.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QLayout;
+class QPushButton;
+class TConfigFrame;
+class TCustomFolder;
+
+// The base of every property page: the window binds it once (SetConfigFrame), hands it the current folder
+// (SetFolder), asks it to write its controls into the document object (ApplyChanges) or to read the object
+// again (Reload). Whether edits are pending is the window's page flag; the page keeps no state of its own.
+class TPropertyFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPropertyFrame(QWidget* parent = nullptr);
+
+    // The control that shows the object's name, so that a name typed in the tree can be copied into it.
+    virtual QWidget* GetNameControl() const { return nullptr; }
+    // Binds the page to folder; pages call this first, then fill their controls from the folder's object.
+    virtual void SetFolder(TCustomFolder* folder) { m_folder = folder; }
+    // Pages validate and store their controls (the first bad value raises), then call this to refresh the
+    // folder's node and rows.
+    virtual void ApplyChanges();
+    virtual void Reload() { SetFolder(m_folder); }
+
+    bool GetModified() const;
+    void SetModified(bool value);
+
+    // Binds Apply and Cancel to the window's commands.
+    void SetConfigFrame(TConfigFrame* frame);
+    TConfigFrame* ConfigFrame() const { return m_configFrame; }
+    TCustomFolder* Folder() const { return m_folder; }
+
+    QLabel* Image() const { return m_image; }
+    QPushButton* ApplyButton() const { return m_applyButton; }
+    QPushButton* CancelButton() const { return m_cancelButton; }
+
+protected:
+    // The usual arrangement: the kind's icon at the top left, the page's own controls beside it, Apply and
+    // Cancel below them. Pages that need another arrangement place the three controls themselves.
+    void SetStandardLayout(QLayout* content);
+    // Enter applies through the default Apply button while it is enabled.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TConfigFrame;
+    // The window drops the binding when the folder is freed.
+    void forgetFolder() { m_folder = nullptr; }
+
+    TConfigFrame* m_configFrame = nullptr;
+    TCustomFolder* m_folder = nullptr;
+    QLabel* m_image;
+    QPushButton* m_applyButton;
+    QPushButton* m_cancelButton;
+};
+
+// The button shows the action's text, tool tip and enabled state and triggers it when clicked.
+void SetButtonAction(QAbstractButton* button, QAction* action);
+
+// Enables or disables an input control (line edit, spin box, combo box, text editor, grid) and gives it
+// the window background when enabled and the button face when disabled; other controls are left alone.
+void SetControlEnabled(QWidget* control, bool enabled);
+// Enables or disables every control inside container, nested ones included; colours stay as they are.
+void EnableChildControls(QWidget* container, bool enabled);

@@ -1,0 +1,685 @@
+#include "testkinds.h"
+
+#include "editor/application.h"
+#include "editor/folderview.h"
+#include "editor/listview.h"
+#include "editor/treeview.h"
+#include "model/sysutils.h"
+#include "support/dialoganswerer.h"
+#include "support/messageboxanswerer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("TERVIX Configurator");
+
+class ConfigFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application().SetTitle(kTitle);
+        ASSERT_TRUE(dir.isValid());
+        docPath = dir.filePath(QStringLiteral("станции.tvx"));
+        TestDoc doc;
+        TestStation* north = doc.addStation(QStringLiteral("Север"), 12);
+        doc.addSensor(north, QStringLiteral("Датчик 1"), 3);
+        doc.addSensor(north, QStringLiteral("Датчик 2"), 4, true);
+        doc.addStation(QStringLiteral("Юг"), 7);
+        doc.save(docPath);
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            // Closing questions are not part of what a test checks unless it says so.
+            frame->SetModified(false);
+            frame->SetPageModified(false);
+        }
+        frame.reset();
+    }
+
+    // Builds the window and lets its first activation open startFile (or a new document).
+    void start(const QString& startFile = QString(), bool startFails = false)
+    {
+        frame = std::make_unique<TestFrame>();
+        frame->startFile = startFile;
+        frame->startFails = startFails;
+        frame->Init();
+        frame->show();
+        for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(frame->RootFolders().empty());
+    }
+
+    TCustomFolder* root() const { return frame->RootFolders().front(); }
+
+    // The folder reached from the first root by captions, loading and expanding on the way.
+    TCustomFolder* folder(const QStringList& path) const
+    {
+        TCustomFolder* f = root();
+        for (const QString& caption : path) {
+            f->SetExpanded(true);
+            f->SetSubfoldersLoaded(true);
+            TCustomFolder* next = nullptr;
+            for (TCustomFolder* sub : f->Subfolders()) {
+                if (sub->GetCaption() == caption)
+                    next = sub;
+            }
+            if (!next) {
+                ADD_FAILURE() << "No folder " << caption.toStdString();
+                return nullptr;
+            }
+            f = next;
+        }
+        return f;
+    }
+
+    void clickNode(TCustomFolder* f)
+    {
+        TTreeView* tree = frame->TreeView();
+        tree->scrollToItem(f->Node());
+        const QRect rect = tree->visualItemRect(f->Node());
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Selects the whole text and types over it, as a user would.
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // keyClicks() takes Latin-1 only; Russian text goes key by key with its text.
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
+
+    StationPage* stationPage() const { return frame->findChild<StationPage*>(QStringLiteral("StationPage")); }
+    SensorPage* sensorPage() const { return frame->findChild<SensorPage*>(QStringLiteral("SensorPage")); }
+
+    QStringList listRows() const
+    {
+        QStringList rows;
+        const TListView* list = frame->ListView();
+        for (int i = 0; i < list->Count(); ++i)
+            rows << (QStringList{list->Item(i)->Caption()} + list->Item(i)->SubItems()).join(u'|');
+        return rows;
+    }
+
+    static QColor iconColour(const QLabel* image) { return image->pixmap().toImage().pixelColor(16, 16); }
+
+    QTemporaryDir dir;
+    QString docPath;
+    MessageBoxAnswerer boxes;
+    std::unique_ptr<TestFrame> frame;
+};
+
+TEST_F(ConfigFrameTest, FirstActivationShowsAnEmptyUntitledDocument)
+{
+    start();
+    EXPECT_EQ(frame->windowTitle(), kTitle);
+    EXPECT_EQ(frame->StatusPanel()->text(), QStringLiteral("Готов"));
+    EXPECT_EQ(frame->TreeView()->topLevelItemCount(), 2);
+    EXPECT_EQ(frame->Folder(), root());
+    EXPECT_EQ(frame->TreeView()->currentItem(), root()->Node());
+    EXPECT_TRUE(root()->Node()->isExpanded());
+    EXPECT_EQ(frame->History(), std::vector<TCustomFolder*>{root()});
+    EXPECT_TRUE(frame->Untitled());
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_FALSE(frame->acFileSave()->isEnabled());
+    EXPECT_FALSE(frame->acEditApply()->isEnabled());
+    // The root kind has columns and no page.
+    EXPECT_FALSE(frame->ListView()->isHidden());
+    EXPECT_TRUE(frame->DialogView()->isHidden());
+    const QHeaderView* header = frame->ListView()->Header();
+    EXPECT_EQ(header->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
+    EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Номер"));
+    EXPECT_TRUE(listRows().isEmpty());
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(ConfigFrameTest, OpenedDocumentFillsCaptionTreeAndList)
+{
+    start(docPath);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - ") + docPath);
+    EXPECT_FALSE(frame->Untitled());
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Север|12"), QStringLiteral("Юг|7")}));
+    ASSERT_EQ(root()->Node()->childCount(), 2);
+    // Only a station with sensors offers to expand, although neither has loaded its sensors yet.
+    const TCustomFolder* north = root()->Subfolders()[0];
+    const TCustomFolder* south = root()->Subfolders()[1];
+    EXPECT_FALSE(north->SubfoldersLoaded());
+    EXPECT_TRUE(north->Node()->HasChildren());
+    EXPECT_FALSE(south->Node()->HasChildren());
+}
+
+TEST_F(ConfigFrameTest, PageEditsApplyWithButtonAndEnterAndCancelRereads)
+{
+    start(docPath);
+    TCustomFolder* north = folder({QStringLiteral("Север")});
+    clickNode(north);
+    ASSERT_EQ(frame->Folder(), north);
+    StationPage* page = stationPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(frame->Page(), page);
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_EQ(page->nameEdit->text(), QStringLiteral("Север"));
+    EXPECT_EQ(iconColour(page->Image()), kindColour(kStationKind));
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Датчик 1|3"), QStringLiteral("Датчик 2|4")}));
+    // Filling the page fired its change handlers; binding the page cleared the flag afterwards.
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_FALSE(page->ApplyButton()->isEnabled());
+
+    retype(page->nameEdit, QStringLiteral("Северная"));
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_TRUE(page->ApplyButton()->isEnabled());
+    EXPECT_TRUE(page->CancelButton()->isEnabled());
+    EXPECT_TRUE(frame->acFileSave()->isEnabled());
+    EXPECT_FALSE(frame->Modified());
+
+    QTest::mouseClick(page->ApplyButton(), Qt::LeftButton);
+    const TestStation* station = frame->doc()->stations[0].get();
+    EXPECT_EQ(station->name, QStringLiteral("Северная"));
+    EXPECT_EQ(north->Node()->text(0), QStringLiteral("Северная"));
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_FALSE(page->ApplyButton()->isEnabled());
+    EXPECT_EQ(frame->applyCount, 1);
+
+    retype(page->numberEdit, QStringLiteral("15"));
+    QTest::keyClick(page->numberEdit, Qt::Key_Return);
+    EXPECT_EQ(station->number, 15);
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_EQ(frame->applyCount, 2);
+    // Without pending edits Enter finds the Apply button disabled and does nothing.
+    QTest::keyClick(page->numberEdit, Qt::Key_Return);
+    EXPECT_EQ(frame->applyCount, 2);
+
+    retype(page->nameEdit, QStringLiteral("Восток"));
+    QTest::mouseClick(page->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(page->nameEdit->text(), QStringLiteral("Северная"));
+    EXPECT_EQ(station->name, QStringLiteral("Северная"));
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_FALSE(page->ApplyButton()->isEnabled());
+    EXPECT_FALSE(page->CancelButton()->isEnabled());
+    EXPECT_EQ(frame->cancelCount, 1);
+
+    clickNode(root());
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Северная|15"), QStringLiteral("Юг|7")}));
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(ConfigFrameTest, RejectedValueIsReportedAndKeepsTheUsersText)
+{
+    start(docPath);
+    clickNode(folder({QStringLiteral("Север")}));
+    StationPage* page = stationPage();
+    retype(page->nameEdit, QStringLiteral("Новая"));
+    retype(page->numberEdit, QStringLiteral("abc"));
+    QTest::mouseClick(page->ApplyButton(), Qt::LeftButton);
+
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_EQ(boxes.requests()[0].caption, kTitle);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(page->numberEdit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_TRUE(page->ApplyButton()->isEnabled());
+    // Values before the bad one are stored; the node is refreshed only by a complete apply.
+    EXPECT_EQ(frame->doc()->stations[0]->name, QStringLiteral("Новая"));
+    EXPECT_EQ(frame->doc()->stations[0]->number, 12);
+    EXPECT_EQ(root()->Subfolders()[0]->Node()->text(0), QStringLiteral("Север"));
+}
+
+TEST_F(ConfigFrameTest, FailedApplyOnTreeSelectionKeepsTheShownNodeSelected)
+{
+    start(docPath);
+    TCustomFolder* north = folder({QStringLiteral("Север")});
+    TCustomFolder* south = folder({QStringLiteral("Юг")});
+    clickNode(north);
+    StationPage* page = stationPage();
+    retype(page->numberEdit, QStringLiteral("abc"));
+
+    clickNode(south);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("'abc' is not a valid integer value")});
+    EXPECT_EQ(frame->Folder(), north);
+    EXPECT_EQ(frame->TreeView()->currentItem(), north->Node());
+    EXPECT_EQ(page->Folder(), north);
+    EXPECT_EQ(page->numberEdit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(frame->PageModified());
+
+    retype(page->numberEdit, QStringLiteral("5"));
+    clickNode(south);
+    EXPECT_EQ(frame->Folder(), south);
+    EXPECT_EQ(frame->doc()->stations[0]->number, 5);
+    EXPECT_EQ(page->nameEdit->text(), QStringLiteral("Юг"));
+    EXPECT_EQ(frame->History(), (std::vector<TCustomFolder*>{root(), north, south}));
+}
+
+TEST_F(ConfigFrameTest, ShowingTheCurrentFolderAgainDoesNothing)
+{
+    start(docPath);
+    TCustomFolder* north = folder({QStringLiteral("Север")});
+    clickNode(north);
+    retype(stationPage()->nameEdit, QStringLiteral("Другая"));
+    const TListItem* firstRow = frame->ListView()->Item(0);
+    frame->ShowFolder(north);
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_EQ(frame->applyCount, 0);
+    EXPECT_EQ(stationPage()->nameEdit->text(), QStringLiteral("Другая"));
+    EXPECT_EQ(frame->ListView()->Item(0), firstRow);
+}
+
+TEST_F(ConfigFrameTest, CloseQuestionDecidesWhetherTheWindowCloses)
+{
+    struct Case
+    {
+        const char* name;
+        bool untitled;
+        QMessageBox::StandardButton answer;
+        std::optional<QString> saveAsAnswer; // only asked for an untitled document answered Yes
+        bool closes;
+        QString question;
+    };
+    const QString named =
+        QStringLiteral("Конфигурация станции.tvx была изменена. Вы хотите сохранить изменения?");
+    const QString untitled = QStringLiteral("Конфигурация  была изменена. Вы хотите сохранить изменения?");
+    const Case cases[] = {
+        {"cancel", false, QMessageBox::Cancel, std::nullopt, false, named},
+        {"no", false, QMessageBox::No, std::nullopt, true, named},
+        {"yes", false, QMessageBox::Yes, std::nullopt, true, named},
+        {"yes, save dialog cancelled", true, QMessageBox::Yes, std::nullopt, false, untitled},
+        {"yes, saved under a name", true, QMessageBox::Yes, QStringLiteral("новая.tvx"), true, untitled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer answerer;
+        DialogAnswerer dialogs;
+        start(c.untitled ? QString() : docPath);
+        if (c.untitled)
+            frame->SetModified(true);
+        // A sensor has a page and no columns: closing must not need a list layout.
+        TCustomFolder* sensor =
+            c.untitled ? root() : folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")});
+        clickNode(sensor);
+        if (!c.untitled) {
+            retype(sensorPage()->nameEdit, QStringLiteral("Новый"));
+            EXPECT_EQ(frame->CurrentView(), nullptr);
+        }
+        answerer.answer(c.answer);
+        if (c.untitled && c.answer == QMessageBox::Yes)
+            dialogs.answer(c.saveAsAnswer ? std::optional(dir.filePath(*c.saveAsAnswer)) : std::nullopt);
+
+        frame->close();
+        EXPECT_EQ(!frame->isVisible(), c.closes);
+        ASSERT_EQ(answerer.requests().size(), 1u);
+        const TMessageBoxRequest& asked = answerer.requests()[0];
+        EXPECT_EQ(asked.text, c.question);
+        EXPECT_EQ(asked.caption, kTitle);
+        EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(asked.icon, QMessageBox::Warning);
+        if (!c.untitled) {
+            const TestSensor* stored = frame->doc()->stations[0]->sensors[0].get();
+            const QString expected =
+                c.answer == QMessageBox::Yes ? QStringLiteral("Новый") : QStringLiteral("Датчик 1");
+            EXPECT_EQ(stored->name, expected);
+            // No re-reads the page; Cancel leaves the edits pending.
+            EXPECT_EQ(sensorPage()->nameEdit->text(),
+                      c.answer == QMessageBox::Cancel ? QStringLiteral("Новый") : expected);
+            EXPECT_EQ(frame->PageModified(), c.answer == QMessageBox::Cancel);
+        }
+        if (c.saveAsAnswer) {
+            EXPECT_TRUE(QFile::exists(dir.filePath(*c.saveAsAnswer)));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ConfigFrameTest, SavingChangesTheNameAndFlagsOnlyAfterTheFileIsWritten)
+{
+    DialogAnswerer dialogs;
+    start(docPath);
+    clickNode(folder({QStringLiteral("Север")}));
+
+    // A shown page counts as applied even without edits, so the document is modified when written.
+    ASSERT_TRUE(frame->Save());
+    EXPECT_EQ(frame->modifiedAtSave, std::vector<bool>{true});
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_TRUE(dialogs.fileRequests().empty());
+
+    retype(stationPage()->nameEdit, QStringLiteral("Центр"));
+    dialogs.answer(std::nullopt);
+    frame->acFileSaveAs()->trigger();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].kind, TFileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs.fileRequests()[0].fileName, docPath);
+    EXPECT_TRUE(dialogs.fileRequests()[0].overwritePrompt);
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(frame->FileName(), docPath);
+
+    const QString unwritable = dir.filePath(QStringLiteral("нет/такой/папки.tvx"));
+    dialogs.answer(unwritable);
+    frame->acFileSaveAs()->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Не удается создать файл %1").arg(unwritable)});
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(frame->FileName(), docPath);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - ") + docPath);
+
+    const QString other = dir.filePath(QStringLiteral("центр.tvx"));
+    dialogs.answer(other);
+    frame->acFileSaveAs()->trigger();
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_EQ(frame->FileName(), other);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - ") + other);
+    EXPECT_EQ(TestDoc::load(other)->stations[0]->name, QStringLiteral("Центр"));
+    EXPECT_FALSE(frame->acFileSave()->isEnabled());
+}
+
+TEST_F(ConfigFrameTest, UntitledSaveAsksForAName)
+{
+    DialogAnswerer dialogs;
+    start();
+    frame->SetModified(true);
+    frame->UpdateActions(); // as the idle update would
+    const QString target = dir.filePath(QStringLiteral("первый.tvx"));
+    dialogs.answer(target);
+    frame->acFileSave()->trigger();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].fileName, QString());
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(frame->Untitled());
+    EXPECT_EQ(frame->FileName(), target);
+}
+
+TEST_F(ConfigFrameTest, UnreadableFileLeavesAnEmptyUntitledDocument)
+{
+    DialogAnswerer dialogs;
+    start(docPath);
+    const QString broken = dir.filePath(QStringLiteral("испорчен.tvx"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a document\n");
+    file.close();
+
+    dialogs.answer(broken);
+    frame->acFileOpen()->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ошибка чтения файла %1").arg(broken)});
+    EXPECT_TRUE(frame->Untitled());
+    EXPECT_TRUE(frame->FileName().isEmpty());
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_EQ(frame->windowTitle(), kTitle);
+    EXPECT_TRUE(frame->doc()->stations.empty());
+    EXPECT_EQ(frame->Folder(), root());
+    EXPECT_TRUE(listRows().isEmpty());
+}
+
+TEST_F(ConfigFrameTest, NewFileAsksFirstAndNoDiscardsThePageEdits)
+{
+    start(docPath);
+    clickNode(folder({QStringLiteral("Юг")}));
+    retype(stationPage()->nameEdit, QStringLiteral("Запад"));
+
+    boxes.answer(QMessageBox::Cancel);
+    frame->acFileNew()->trigger();
+    EXPECT_EQ(frame->FileName(), docPath);
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_EQ(stationPage()->nameEdit->text(), QStringLiteral("Запад"));
+
+    boxes.answer(QMessageBox::No);
+    frame->acFileNew()->trigger();
+    EXPECT_EQ(frame->cancelCount, 1);
+    EXPECT_TRUE(frame->doc()->stations.empty());
+    EXPECT_TRUE(frame->Untitled());
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_EQ(frame->windowTitle(), kTitle);
+    EXPECT_EQ(boxes.requests().size(), 2u);
+}
+
+TEST_F(ConfigFrameTest, FailingStartDocumentGivesAnEmptyDocumentWithoutAMessage)
+{
+    start(QString(), true);
+    EXPECT_TRUE(boxes.requests().empty());
+    EXPECT_TRUE(frame->Untitled());
+    EXPECT_EQ(frame->Folder(), root());
+    EXPECT_EQ(frame->StatusPanel()->text(), QStringLiteral("Готов"));
+}
+
+TEST_F(ConfigFrameTest, PageAreaAndListFollowTheKind)
+{
+    struct Case
+    {
+        const char* name;
+        bool activated; // the page area is switched on at first activation
+        QStringList path;
+        bool list;
+        bool pageArea;
+        const char* page;
+    };
+    const QString north = QStringLiteral("Север");
+    const Case cases[] = {
+        {"root: columns only", true, {}, true, false, nullptr},
+        {"station: columns and page", true, {north}, true, true, "StationPage"},
+        {"station, page area off", false, {north}, true, false, "StationPage"},
+        {"sensor: page only", true, {north, QStringLiteral("Датчик 1")}, false, true, "SensorPage"},
+        {"sensor, page area off", false, {north, QStringLiteral("Датчик 1")}, false, true, "SensorPage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.activated) {
+            start(docPath);
+        } else {
+            frame = std::make_unique<TestFrame>();
+            frame->Init();
+            frame->OpenFile(docPath);
+        }
+        frame->ShowFolder(folder(c.path));
+        EXPECT_EQ(!frame->ListView()->isHidden(), c.list);
+        EXPECT_EQ(!frame->DialogView()->isHidden(), c.pageArea);
+        ASSERT_EQ(frame->Page() != nullptr, c.page != nullptr);
+        if (c.page) {
+            EXPECT_EQ(frame->Page()->objectName(), QString::fromUtf8(c.page));
+        }
+        frame.reset();
+    }
+
+    // A kind with neither columns nor page shows the empty page area.
+    start(docPath);
+    frame->ShowFolder(frame->RootFolders()[1]);
+    EXPECT_TRUE(frame->ListView()->isHidden());
+    EXPECT_FALSE(frame->DialogView()->isHidden());
+    EXPECT_EQ(frame->Page(), nullptr);
+}
+
+TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)
+{
+    start(docPath);
+    EXPECT_EQ(frame->Pages().size(), 2u);
+    EXPECT_EQ(frame->GetDescriptor(kSensorKind).Page, frame->GetDescriptor(kSpareKind).Page);
+    EXPECT_EQ(frame->RegisterPage<SensorPage>(kSensorKind), sensorPage());
+    EXPECT_EQ(frame->Pages().size(), 2u);
+
+    clickNode(folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")}));
+    TCustomFolder* spare = folder({QStringLiteral("Север"), QStringLiteral("Датчик 2")});
+    clickNode(spare);
+    EXPECT_EQ(spare->GetKind(), kSpareKind);
+    EXPECT_EQ(frame->Page(), sensorPage());
+    EXPECT_EQ(sensorPage()->Folder(), spare);
+    EXPECT_EQ(sensorPage()->nameEdit->text(), QStringLiteral("Датчик 2"));
+    EXPECT_EQ(iconColour(sensorPage()->Image()), kindColour(kSpareKind));
+}
+
+// Every folder the window refers to must still be in the tree.
+bool isInTree(const TConfigFrame& frame, const TCustomFolder* f)
+{
+    std::function<bool(const TCustomFolder*)> below = [&](const TCustomFolder* folder) {
+        if (folder == f)
+            return true;
+        for (const TCustomFolder* sub : folder->Subfolders()) {
+            if (below(sub))
+                return true;
+        }
+        return false;
+    };
+    for (const TCustomFolder* root : frame.RootFolders()) {
+        if (below(root))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ConfigFrameTest, FreedCurrentFolderHandsOverToItsNearestSurvivingAncestor)
+{
+    start(docPath);
+    TCustomFolder* north = folder({QStringLiteral("Север")});
+    clickNode(north);
+    clickNode(folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")}));
+    // Pending edits of the object that goes away must not be applied to it.
+    retype(sensorPage()->nameEdit, QStringLiteral("Удаляемый"));
+    QTest::mouseClick(sensorPage()->deleteButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(frame->doc()->stations[0]->sensors.size(), 1u);
+    EXPECT_EQ(frame->Folder(), north);
+    EXPECT_EQ(frame->TreeView()->currentItem(), north->Node());
+    EXPECT_EQ(frame->Page(), stationPage());
+    EXPECT_TRUE(sensorPage()->isHidden());
+    EXPECT_EQ(sensorPage()->Folder(), nullptr);
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(listRows(), QStringList{QStringLiteral("Датчик 2|4")});
+    for (const TCustomFolder* entry : frame->History())
+        EXPECT_TRUE(isInTree(*frame, entry));
+
+    // Reloading the root frees every station folder, the current one's parent included.
+    clickNode(folder({QStringLiteral("Север"), QStringLiteral("Датчик 2")}));
+    root()->Reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->Folder(), root());
+    EXPECT_EQ(frame->TreeView()->currentItem(), root()->Node());
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Север|12"), QStringLiteral("Юг|7")}));
+    for (const TCustomFolder* entry : frame->History())
+        EXPECT_TRUE(isInTree(*frame, entry));
+    EXPECT_EQ(frame->HistoryIndex(), int(frame->History().size()) - 1);
+}
+
+TEST_F(ConfigFrameTest, LookupsAndUnsupportedOperationsRaiseTheirMessages)
+{
+    start(docPath);
+    TCustomFolder* north = folder({QStringLiteral("Север")});
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {"unknown kind", [&] { frame->GetDescriptor(99); }, QStringLiteral("Не найдено описание объекта 99")},
+        {"folder of an unknown kind", [&] { NewFolder<TFolder>(north, 42); },
+         QStringLiteral("Не найдено описание объекта 42")},
+        {"create", [&] { frame->CreateObject(north, kSensorKind); },
+         QStringLiteral("Невозможно создать элемент")},
+        {"move", [&] { north->MoveTo(frame->RootFolders()[1]); },
+         QStringLiteral("Невозможно переместить объект")},
+        {"copy", [&] { north->CopyTo(root()); }, QStringLiteral("Невозможно создать копию объекта")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    // A failed move leaves the folder where it was.
+    EXPECT_EQ(north->Parent(), root());
+    EXPECT_EQ(root()->Subfolders().size(), 2u);
+}
+
+TEST_F(ConfigFrameTest, StatusBarShowsTheLongHintOrReady)
+{
+    start();
+    struct Case
+    {
+        QString hint;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Удалить|Удаление выделенного объекта"),
+         QStringLiteral("Удаление выделенного объекта")},
+        {QStringLiteral("Сохранить"), QStringLiteral("Сохранить")},
+        {QStringLiteral("Применить|"), QStringLiteral("Готов")},
+        {QString(), QStringLiteral("Готов")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        // Status tips reach the window the way Qt delivers them for hovered widgets and actions.
+        QStatusTipEvent tip(c.hint);
+        QCoreApplication::sendEvent(frame.get(), &tip);
+        EXPECT_EQ(frame->StatusPanel()->text(), c.shown);
+    }
+    frame.reset();
+    // The destroyed window no longer listens.
+    Application().SetHint(QStringLiteral("после окна"));
+    Application().SetHint(QString());
+}
+
+} // namespace
+
+namespace {
+
+// Texts that do not fit their control are cut off on screen: every visible label, button and line edit
+// of the window must get at least the size it asks for. Set TERVIX_SCREENSHOT_DIR to look at the window.
+TEST_F(ConfigFrameTest, WindowTextsFitTheirControls)
+{
+    start(docPath);
+    frame->resize(800, 560);
+    struct Case
+    {
+        const char* name;
+        QStringList path;
+    };
+    const Case cases[] = {
+        {"station", {QStringLiteral("Север")}},
+        {"sensor", {QStringLiteral("Север"), QStringLiteral("Датчик 1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickNode(folder(c.path));
+        retype(frame->Page()->findChild<QLineEdit*>(QStringLiteral("NameEdit")), QStringLiteral("Изменено"));
+        QCoreApplication::processEvents();
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                     qobject_cast<QLineEdit*>(w)))
+                continue;
+            const QSize wanted = w->minimumSizeHint();
+            EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
+        }
+        const QString shots = qEnvironmentVariable("TERVIX_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            frame->grab().save(QStringLiteral("%1/ed-%2.png").arg(shots, QString::fromUtf8(c.name)));
+            QTest::qWait(1000); // time for a screenshot of the whole display
+        }
+    }
+}
+
+} // namespace
