@@ -6,12 +6,15 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -150,14 +153,109 @@ QString toCodePage(const QString& s)
     return isAscii(s) ? s : FromCp1251(ToCp1251(s));
 }
 
+// Windows-1251 byte of every UTF-16 unit ('?' where the code page has none), looked up once: the
+// writer converts every character of every string.
+const std::array<char, 0x10000>& codePageTable()
+{
+    static const std::array<char, 0x10000> table = [] {
+        std::array<char, 0x10000> t{};
+        for (size_t u = 0; u < t.size(); ++u)
+            t[u] = ToCp1251Char(QChar(char16_t(u)));
+        return t;
+    }();
+    return table;
+}
+
 QString fromCodePageBytes(QByteArrayView bytes)
 {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = FromCp1251Char(char(b)).unicode();
+        return t;
+    }();
     QString s(bytes.size(), Qt::Uninitialized);
-    QChar* out = s.data();
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
     for (const char c : bytes)
-        *out++ = FromCp1251Char(c);
+        *out++ = table[quint8(c)];
     return s;
 }
+
+// Appends to a byte array without a capacity check in Qt for every byte: both the text writer and the
+// text-to-binary converter emit millions of small pieces for a large installation.
+class ByteSink
+{
+public:
+    ByteSink() { grow(64 * 1024); }
+
+    char* reserve(qsizetype n)
+    {
+        if (m_size + n > m_capacity) [[unlikely]]
+            grow(n);
+        return m_data + m_size;
+    }
+    void commit(qsizetype n) { m_size += n; }
+    void append(const char* p, qsizetype n)
+    {
+        if (n == 0)
+            return;
+        std::memcpy(reserve(n), p, size_t(n));
+        m_size += n;
+    }
+    void append(QByteArrayView v) { append(v.data(), v.size()); }
+    void append(char c)
+    {
+        *reserve(1) = c;
+        ++m_size;
+    }
+    template <size_t N> void append(const char (&literal)[N]) { append(literal, qsizetype(N - 1)); }
+    void fill(char c, qsizetype n)
+    {
+        std::memset(reserve(n), c, size_t(n));
+        m_size += n;
+    }
+    void appendInt(qint64 v)
+    {
+        char* p = reserve(24);
+        m_size += std::to_chars(p, p + 24, v).ptr - p;
+    }
+
+    // Little-endian values of the binary form.
+    void writeU8(quint8 v) { append(char(v)); }
+    void writeS8(qint8 v) { append(char(v)); }
+    void writeU16(quint16 v) { writeLE(v); }
+    void writeS16(qint16 v) { writeLE(quint16(v)); }
+    void writeU32(quint32 v) { writeLE(v); }
+    void writeS32(qint32 v) { writeLE(quint32(v)); }
+    void writeU64(quint64 v) { writeLE(v); }
+    void writeDouble(double v) { writeLE(std::bit_cast<quint64>(v)); }
+    void writeBytes(QByteArrayView v) { append(v); }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        m_data = nullptr;
+        return std::move(m_bytes);
+    }
+
+private:
+    template <class T> void writeLE(T v)
+    {
+        const T le = qToLittleEndian(v);
+        append(reinterpret_cast<const char*>(&le), qsizetype(sizeof le));
+    }
+    void grow(qsizetype n)
+    {
+        m_bytes.resize(std::max(m_bytes.size() * 2, m_size + n));
+        m_data = m_bytes.data();
+        m_capacity = m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
 
 // ------------------------------------------------------------------------------------------------
 // Writer of the text form
@@ -215,18 +313,17 @@ class TextWriter
 public:
     QByteArray write(const TPersistent& root)
     {
-        m_out.reserve(4096);
         put("object ");
         if (const auto* component = dynamic_cast<const TComponent*>(&root);
             component && !component->Name().isEmpty()) {
-            m_out += component->Name().toLatin1();
+            m_out.append(component->Name().toLatin1());
             put(": ");
         }
-        m_out += root.ClassName().toLatin1();
+        m_out.append(root.ClassName().toLatin1());
         put("\r\n");
         writeProperties(root, 1);
         put("end\r\n");
-        return m_out;
+        return m_out.take();
     }
 
 private:
@@ -251,24 +348,20 @@ private:
         return m_plans.emplace(&info, std::move(entries)).first->second;
     }
 
-    void put(const char* text) { m_out.append(text); }
+    template <size_t N> void put(const char (&text)[N]) { m_out.append(text); }
     void put(char c) { m_out.append(c); }
-    void putIndent(int level) { m_out.append(qsizetype(2 * level), ' '); }
+    void putIndent(int level) { m_out.fill(' ', qsizetype(2 * level)); }
     void newLine(int level)
     {
         put("\r\n");
         putIndent(level);
     }
-    void putInt(qint64 v)
-    {
-        char buf[24];
-        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
-    }
+    void putInt(qint64 v) { m_out.appendInt(v); }
     void beginLine(int level, const QByteArray& name)
     {
         putIndent(level);
-        m_out += m_path;
-        m_out += name;
+        m_out.append(m_path);
+        m_out.append(name);
         put(" = ");
     }
 
@@ -297,7 +390,7 @@ private:
                 if (s.isEmpty())
                     break;
                 beginLine(level, e.name);
-                writeString(toCodePage(s), level + 1);
+                writeString(s, level + 1);
                 put("\r\n");
                 break;
             }
@@ -335,11 +428,14 @@ private:
         switch (p.kind) {
         case TPropKind::Boolean:
         case TPropKind::Bool32:
-            put(v != 0 ? "True" : "False");
+            if (v != 0)
+                put("True");
+            else
+                put("False");
             break;
         case TPropKind::Enum:
             if (v >= 0 && v < p.enumInfo->count())
-                m_out += p.enumInfo->names[v].toLatin1();
+                m_out.append(p.enumInfo->names[v].toLatin1());
             else
                 putInt(v);
             break;
@@ -352,7 +448,7 @@ private:
                 if (!first)
                     put(", ");
                 first = false;
-                m_out += p.enumInfo->names[i].toLatin1();
+                m_out.append(p.enumInfo->names[i].toLatin1());
             }
             put(']');
             break;
@@ -394,13 +490,57 @@ private:
         put('>');
     }
 
+    // The text as the document holds it, in Windows-1251: a character outside the code page is a '?' (a
+    // surrogate pair being one character).
+    const std::string& codePageBytes(const QString& s)
+    {
+        const char16_t* w = reinterpret_cast<const char16_t*>(s.utf16());
+        const qsizetype length = s.size();
+        m_text.resize(size_t(length));
+        char* const begin = m_text.data();
+        char* out = begin;
+        const std::array<char, 0x10000>& codePage = codePageTable();
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = w[i];
+            if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(w[i + 1]))
+                ++i;
+            *out++ = codePage[c];
+        }
+        m_text.resize(size_t(out - begin));
+        return m_text;
+    }
+
+    // "#" and the character's code point, for every byte of the code page.
+    struct CodeText
+    {
+        char text[8];
+        qsizetype size;
+    };
+    static const std::array<CodeText, 256>& codeTexts()
+    {
+        static const std::array<CodeText, 256> table = [] {
+            std::array<CodeText, 256> t{};
+            for (int b = 0; b < 256; ++b) {
+                t[size_t(b)].text[0] = '#';
+                const char16_t code = FromCp1251Char(char(b)).unicode();
+                t[size_t(b)].size =
+                    std::to_chars(t[size_t(b)].text + 1, t[size_t(b)].text + 8, int(code)).ptr -
+                    t[size_t(b)].text;
+            }
+            return t;
+        }();
+        return table;
+    }
+
     // Printable ASCII goes between apostrophes, everything else as #code; long strings are cut into
     // lines of 64 source characters joined by " +".
     void writeString(const QString& s, int level)
     {
-        const char16_t* w = reinterpret_cast<const char16_t*>(s.utf16());
-        const qsizetype length = s.size();
-        auto plain = [](char16_t c) { return c >= u' ' && c != u'\'' && c <= 127; };
+        const std::string& bytes = codePageBytes(s);
+        const char* w = bytes.data();
+        const qsizetype length = qsizetype(bytes.size());
+        const std::array<CodeText, 256>& codes = codeTexts();
+        auto plain = [](char c) { return c >= ' ' && c != '\'' && quint8(c) <= 127; };
         qsizetype i = 0;
         if (length > kStringLineLength)
             newLine(level);
@@ -413,16 +553,16 @@ private:
                     ++i;
                 while (i < length && plain(w[i]) && i - lineStart < kStringLineLength);
                 lineBreak = i - lineStart >= kStringLineLength;
-                put('\'');
-                const qsizetype start = m_out.size();
-                m_out.resize(start + (i - from));
-                char* out = m_out.data() + start;
-                for (qsizetype j = from; j < i; ++j)
-                    *out++ = char(w[j]);
-                put('\'');
+                char* out = m_out.reserve(i - from + 2);
+                *out = '\'';
+                std::memcpy(out + 1, w + from, size_t(i - from));
+                out[i - from + 1] = '\'';
+                m_out.commit(i - from + 2);
             } else {
-                put('#');
-                putInt(w[i]);
+                // The whole 8-byte entry is copied; only its size counts.
+                const CodeText& code = codes[quint8(w[i])];
+                std::memcpy(m_out.reserve(sizeof code.text), code.text, sizeof code.text);
+                m_out.commit(code.size);
                 ++i;
                 lineBreak = i - lineStart >= kStringLineLength;
             }
@@ -434,8 +574,9 @@ private:
         }
     }
 
-    QByteArray m_out;
+    ByteSink m_out;
     QByteArray m_path;
+    std::string m_text;
     std::unordered_map<const TClassInfo*, std::vector<Entry>> m_plans;
 };
 
@@ -455,7 +596,7 @@ public:
         m_out.writeBytes(kSignature);
         nextToken();
         convertObject(0);
-        return m_out.data();
+        return m_out.take();
     }
 
 private:
@@ -521,53 +662,60 @@ private:
         m_tokenEnd = m_p;
     }
 
-    // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks.
+    // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks. The
+    // text is kept in Windows-1251, as the document's strings are: a code the code page cannot hold is '?'.
     void readString()
     {
+        // A local cursor: stores into the text could otherwise alias m_p and force a reload per byte.
+        const char* p = m_p;
+        const char* const end = m_end;
+        const std::array<char, 0x10000>& codePage = codePageTable();
         m_text.clear();
-        m_textAscii = true;
-        while (m_p < m_end) {
-            if (*m_p == '#') {
-                ++m_p;
+        bool afterHighSurrogate = false;
+        while (p < end) {
+            if (*p == '#') {
+                ++p;
                 quint32 code = 0;
-                if (m_p < m_end && *m_p == '$') {
-                    ++m_p;
-                    for (int d; m_p < m_end && (d = hexValue(*m_p)) >= 0; ++m_p)
-                        code = std::min<quint32>(code * 16 + quint32(d), 0x110000);
+                if (p < end && *p == '$') {
+                    ++p;
+                    for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
+                        if (code < 0x110000)
+                            code = code * 16 + quint32(d);
                 } else {
-                    for (; m_p < m_end && isDigit(*m_p); ++m_p)
-                        code = std::min<quint32>(code * 10 + quint32(*m_p - '0'), 0x110000);
+                    for (; p < end && isDigit(*p); ++p)
+                        if (code < 0x110000)
+                            code = code * 10 + quint32(*p - '0');
                 }
-                push(code > 0xFFFF ? u'?' : char16_t(code));
-            } else if (*m_p == '\'') {
-                ++m_p;
+                // A surrogate pair is one character, so one '?'.
+                if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
+                    m_text += code > 0xFFFF ? '?' : codePage[code];
+                afterHighSurrogate = QChar::isHighSurrogate(code);
+            } else if (*p == '\'') {
+                ++p;
+                afterHighSurrogate = false;
                 for (;;) {
-                    if (m_p == m_end || *m_p == '\r' || *m_p == '\n' || *m_p == '\0')
+                    // Bytes above 127 in a hand-edited file are taken as Windows-1251.
+                    const char* run = p;
+                    while (p < end && *p != '\'' && *p != '\r' && *p != '\n' && *p != '\0')
+                        ++p;
+                    m_text.append(run, size_t(p - run));
+                    if (p == end || *p != '\'') {
+                        m_p = p;
                         error(QString::fromLatin1(kInvalidString));
-                    if (*m_p == '\'') {
-                        ++m_p;
-                        if (m_p < m_end && *m_p == '\'') {
-                            push(u'\'');
-                            ++m_p;
-                            continue;
-                        }
-                        break;
                     }
-                    // A hand-edited file holds Windows-1251 bytes outside the apostrophes' ASCII.
-                    push(FromCp1251Char(*m_p).unicode());
-                    ++m_p;
+                    ++p;
+                    if (p < end && *p == '\'') {
+                        m_text += '\'';
+                        ++p;
+                        continue;
+                    }
+                    break;
                 }
             } else {
                 break;
             }
         }
-    }
-
-    void push(char16_t c)
-    {
-        if (c >= 0x80)
-            m_textAscii = false;
-        m_text.push_back(c);
+        m_p = p;
     }
 
     QByteArrayView tokenText() const { return QByteArrayView(m_tokenStart, m_tokenEnd - m_tokenStart); }
@@ -649,24 +797,14 @@ private:
     void writeText()
     {
         const qsizetype n = qsizetype(m_text.size());
-        if (m_textAscii) {
-            if (n <= 255) {
-                m_out.writeU8(vaString);
-                m_out.writeU8(quint8(n));
-            } else {
-                m_out.writeU8(vaLString);
-                m_out.writeU32(quint32(n));
-            }
-            QByteArray bytes(n, Qt::Uninitialized);
-            for (qsizetype i = 0; i < n; ++i)
-                bytes[i] = char(m_text[size_t(i)]);
-            m_out.writeBytes(bytes);
+        if (n <= 255) {
+            m_out.writeU8(vaString);
+            m_out.writeU8(quint8(n));
         } else {
-            m_out.writeU8(vaWString);
+            m_out.writeU8(vaLString);
             m_out.writeU32(quint32(n));
-            for (const char16_t c : m_text)
-                m_out.writeU16(c);
         }
+        m_out.append(m_text.data(), n);
     }
 
     // --- grammar
@@ -796,20 +934,17 @@ private:
 
     void convertString()
     {
-        std::u16string joined;
+        std::string joined;
         joined.swap(m_text);
-        bool ascii = m_textAscii;
         nextToken();
         while (isChar('+')) {
             nextToken();
             if (m_token != Token::String)
                 error(QString::fromLatin1(kStringExpected));
             joined += m_text;
-            ascii = ascii && m_textAscii;
             nextToken();
         }
         m_text.swap(joined);
-        m_textAscii = ascii;
         writeText();
     }
 
@@ -947,9 +1082,8 @@ private:
     const char* m_tokenStart = nullptr;
     const char* m_tokenEnd = nullptr;
     char m_floatType = 0;
-    std::u16string m_text;
-    bool m_textAscii = true;
-    TBinaryWriter m_out;
+    std::string m_text;
+    ByteSink m_out;
 };
 
 // ------------------------------------------------------------------------------------------------
