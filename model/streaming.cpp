@@ -77,7 +77,7 @@ constexpr quint8 kPrefixInherited = 0x01;
 constexpr quint8 kPrefixChildPos = 0x02;
 constexpr quint8 kPrefixInline = 0x04;
 
-const QByteArray kSignature = QByteArrayLiteral("TPF0");
+constexpr QByteArrayView kSignature("TPF0");
 
 bool isAsciiLetter(char c)
 {

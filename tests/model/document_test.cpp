@@ -71,9 +71,14 @@ void dropUnwrittenValues(TPersistent& object, const TPersistent& fresh)
             case TPropKind::Object: {
                 TPersistent& child = p->object(object);
                 dropUnwrittenValues(child, p->object(fresh));
-                if (auto* collection = dynamic_cast<TCollection*>(&child))
-                    for (const auto& item : *collection)
-                        dropUnwrittenValues(*item, *collection->ItemClass().createItem(nullptr));
+                if (auto* collection = dynamic_cast<TCollection*>(&child)) {
+                    // A fresh item of the collection itself, as the reader would build it.
+                    const int count = collection->Count();
+                    const TCollectionItem& freshItem = *collection->TCollection::Add();
+                    for (int i = 0; i < count; ++i)
+                        dropUnwrittenValues(*collection->Items(i), freshItem);
+                    collection->Delete(count);
+                }
                 break;
             }
             case TPropKind::String:
@@ -123,6 +128,7 @@ TEST(Document, NewDocumentSavesAsFourLines)
 
     doc.DoSave(path);
     EXPECT_EQ(readFile(path), kEmptyDocument);
+    EXPECT_EQ(ComponentToString(doc), QString::fromLatin1(kEmptyDocument));
     EXPECT_EQ(doc.FileName(), path);
     EXPECT_FALSE(doc.Untitled());
     EXPECT_FALSE(doc.Modified());
