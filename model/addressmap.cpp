@@ -2,19 +2,24 @@
 
 #include "model/binarystream.h"
 #include "model/proptable.h"
+#include "model/sysutils.h"
+
+namespace {
+const char kTooManyEntries[] = "Таблица адресов содержит %d записей, а в файл помещается не более 65535";
+}
 
 const TClassInfo& TAddressMapItem::staticClassInfo()
 {
-    static const TClassInfo info =
-        TClassInfoBuilder<TAddressMapItem>(QStringLiteral("TAddressMapItem"), TCollectionItem::staticClassInfo())
-            .string("Source", &TAddressMapItem::m_source)
-            .integer("SourceAddress", &TAddressMapItem::m_sourceAddress)
-            .integer("SourceBitNo", &TAddressMapItem::m_sourceBitNo)
-            .integer("LocalAddress", &TAddressMapItem::m_localAddress)
-            .integer("LocalBitNo", &TAddressMapItem::m_localBitNo)
-            .integer("Count", &TAddressMapItem::m_count)
-            .itemFactory()
-            .build();
+    static const TClassInfo info = TClassInfoBuilder<TAddressMapItem>(QStringLiteral("TAddressMapItem"),
+                                                                      TCollectionItem::staticClassInfo())
+                                       .string("Source", &TAddressMapItem::m_source)
+                                       .integer("SourceAddress", &TAddressMapItem::m_sourceAddress)
+                                       .integer("SourceBitNo", &TAddressMapItem::m_sourceBitNo)
+                                       .integer("LocalAddress", &TAddressMapItem::m_localAddress)
+                                       .integer("LocalBitNo", &TAddressMapItem::m_localBitNo)
+                                       .integer("Count", &TAddressMapItem::m_count)
+                                       .itemFactory()
+                                       .build();
     return info;
 }
 
@@ -61,6 +66,9 @@ void TAddressMap::LoadFromStream(TBinaryReader& reader)
 
 void TAddressMap::SaveToStream(TBinaryWriter& writer) const
 {
+    // The count field has 16 bits; a wrapped count would make the controller read a different map.
+    if (TCollection::Count() > 0xFFFF)
+        throw Exception(Format(QString::fromUtf8(kTooManyEntries), TCollection::Count()));
     writer.writeU16(quint16(TCollection::Count()));
     for (int i = 0; i < TCollection::Count(); ++i) {
         const TAddressMapItem* item = Items(i);

@@ -47,7 +47,8 @@ public:
     bool Lookup(quint16 address, quint8 bit, quint16& localAddress, quint8& localBit) const;
 
     // The file form: a 16-bit count, then SourceAddress, LocalAddress and Count
-    // of each entry as 32-bit values. Loading appends to the map.
+    // of each entry as 32-bit values. Loading appends to the map; saving more than 65535 entries raises
+    // an error before anything is written.
     void LoadFromStream(TBinaryReader& reader);
     void SaveToStream(TBinaryWriter& writer) const;
 };

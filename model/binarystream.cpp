@@ -4,7 +4,7 @@
 #include "model/helpers.h"
 #include "model/sysutils.h"
 
-#include <cstring>
+#include <bit>
 
 namespace {
 const char kStreamReadError[] = "Stream read error";
@@ -22,13 +22,15 @@ void TBinaryWriter::writeU32(quint32 v)
     writeU16(quint16(v >> 16));
 }
 
+void TBinaryWriter::writeU64(quint64 v)
+{
+    writeU32(quint32(v));
+    writeU32(quint32(v >> 32));
+}
+
 void TBinaryWriter::writeDouble(double v)
 {
-    quint64 bits;
-    static_assert(sizeof bits == sizeof v);
-    std::memcpy(&bits, &v, sizeof bits);
-    writeU32(quint32(bits));
-    writeU32(quint32(bits >> 32));
+    writeU64(std::bit_cast<quint64>(v));
 }
 
 void TBinaryWriter::writeFixedString(const QString& text, int size)
@@ -81,15 +83,31 @@ quint32 TBinaryReader::readU32()
     return lo | (hi << 16);
 }
 
-double TBinaryReader::readDouble()
+quint64 TBinaryReader::readU64()
 {
     require(8);
     const quint64 lo = readU32();
     const quint64 hi = readU32();
-    const quint64 bits = lo | (hi << 32);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return lo | (hi << 32);
+}
+
+double TBinaryReader::readDouble()
+{
+    return std::bit_cast<double>(readU64());
+}
+
+quint8 TBinaryReader::peekU8() const
+{
+    require(1);
+    return quint8(m_data[m_pos]);
+}
+
+QByteArrayView TBinaryReader::readView(qint64 count)
+{
+    require(count);
+    const QByteArrayView view(m_data.constData() + m_pos, count);
+    m_pos += int(count);
+    return view;
 }
 
 QByteArray TBinaryReader::readBytes(int count)

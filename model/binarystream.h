@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The one little-endian writer and the one bounds-checked reader behind every
@@ -18,8 +19,9 @@ public:
     void writeS8(qint8 v) { writeU8(quint8(v)); }
     void writeS16(qint16 v) { writeU16(quint16(v)); }
     void writeS32(qint32 v) { writeU32(quint32(v)); }
+    void writeU64(quint64 v);
     void writeDouble(double v);
-    void writeBytes(const QByteArray& bytes) { m_data.append(bytes); }
+    void writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
     void writeZeros(int count) { m_data.append(count, '\0'); }
     // A text in Windows-1251 in a field of exactly `size` bytes: cut to the
     // field, the rest filled with zero bytes.
@@ -47,8 +49,13 @@ public:
     qint8 readS8() { return qint8(readU8()); }
     qint16 readS16() { return qint16(readU16()); }
     qint32 readS32() { return qint32(readU32()); }
+    quint64 readU64();
     double readDouble();
+    // The next byte without moving on.
+    quint8 peekU8() const;
     QByteArray readBytes(int count);
+    // The next `count` bytes without copying them; valid while the reader lives.
+    QByteArrayView readView(qint64 count);
     // A Windows-1251 text in a field of `size` bytes, up to its first zero byte.
     QString readFixedString(int size);
     // 4 bytes as a dotted IPv4 address, first byte first ("0.0.0.0" for zeros).

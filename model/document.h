@@ -1,14 +1,14 @@
 #pragma once
 
+#include "model/component.h"
 #include "model/controllerparameters.h"
-#include "model/persistent.h"
 #include "model/tervix.h"
 
 #include <QString>
 
 // Base of a document kept in one file: its name, whether it has ever been
 // saved, and whether it holds unsaved changes.
-class TDocument : public TPersistent
+class TDocument : public TComponent
 {
 public:
     TDocument() = default;
@@ -27,9 +27,10 @@ public:
     virtual void SaveToFile(const QString& fileName);
     virtual void LoadFromFile(const QString& fileName);
     virtual void Clear() {}
-    // Writes the file, then takes its name; a failure changes nothing.
+    // Writes the file, then takes its name. A failure leaves the previous file and the three fields as
+    // they were, and passes on.
     virtual void DoSave(const QString& fileName);
-    // Loads the file, then takes its name; a failure passes on.
+    // Loads the file, then takes its name; a failure passes on and leaves the fields as they were.
     virtual void Open(const QString& fileName);
     virtual void New();
 

@@ -1,0 +1,210 @@
+// Saving and loading a large installation in the document's text form, measured against Qt's JSON
+// writer and parser on a JSON document with the same objects and values.
+
+#include "model/document.h"
+#include "model/streaming.h"
+#include "support/modelfill.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kControllers = 200;
+constexpr int kSignalLines = 100;
+
+QString signalList(int controller)
+{
+    QStringList lines;
+    for (int i = 0; i < kSignalLines; ++i)
+        lines << QStringLiteral("%1 %2 КП%3\\сигнал_%4 // выключатель фидера %4")
+                     .arg(1000 + i)
+                     .arg(i % 3 ? "TS" : "TIT")
+                     .arg(controller % 17)
+                     .arg(i);
+    return lines.join("\r\n");
+}
+
+std::unique_ptr<TTervixDoc> buildInstallation()
+{
+    auto doc = std::make_unique<TTervixDoc>();
+    for (int i = 0; i < 4; ++i)
+        fillWithDistinctValues(*doc->ControllerParameters().Add(), 7 * i);
+    for (int i = 0; i < kControllers; ++i) {
+        TTervix& t = *doc->Tervixs().Add();
+        // Every property of every block that exists, two items per collection.
+        fillWithDistinctValues(t, 1000 * i, 2);
+        t.SetName(QStringLiteral("КП %1").arg(i));
+        t.SetSourceIP(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1));
+        t.SetServersList(signalList(i));
+    }
+    return doc;
+}
+
+// The same objects and values as JSON: objects as objects, collections as arrays of objects,
+// enumeration and set elements by their identifiers.
+QJsonValue toJson(const TPersistent& object)
+{
+    QJsonObject json;
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable)
+            continue;
+        switch (p->kind) {
+        case TPropKind::Integer:
+            json.insert(p->name, double(p->getOrd(object)));
+            break;
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+            json.insert(p->name, p->getOrd(object) != 0);
+            break;
+        case TPropKind::Enum: {
+            const qint64 v = p->getOrd(object);
+            json.insert(p->name, v >= 0 && v < p->enumInfo->count() ? p->enumInfo->names[v] : QString());
+            break;
+        }
+        case TPropKind::Set: {
+            QJsonArray elements;
+            for (int i = 0; i < p->enumInfo->count(); ++i)
+                if ((p->getOrd(object) >> i) & 1)
+                    elements.append(p->enumInfo->names[i]);
+            json.insert(p->name, elements);
+            break;
+        }
+        case TPropKind::String:
+            json.insert(p->name, p->getStr(object));
+            break;
+        case TPropKind::Double:
+            json.insert(p->name, p->getFloat(object));
+            break;
+        case TPropKind::IntList: {
+            QJsonArray values;
+            for (const qint32 v : p->getList(object))
+                values.append(v);
+            json.insert(p->name, values);
+            break;
+        }
+        case TPropKind::Object: {
+            const TPersistent& child = p->object(object);
+            if (const auto* collection = dynamic_cast<const TCollection*>(&child)) {
+                QJsonArray items;
+                for (const auto& item : *collection)
+                    items.append(toJson(*item));
+                json.insert(p->name, items);
+            } else {
+                json.insert(p->name, toJson(child));
+            }
+            break;
+        }
+        }
+    }
+    return json;
+}
+
+struct Fixture
+{
+    std::unique_ptr<TTervixDoc> doc = buildInstallation();
+    QByteArray text = ComponentToText(*doc);
+    QJsonDocument json{toJson(*doc).toObject()};
+    QByteArray jsonText = json.toJson(QJsonDocument::Indented);
+};
+
+const Fixture& fixture()
+{
+    static const Fixture f;
+    return f;
+}
+
+void BM_SaveText(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComponentToText(*f.doc));
+    state.SetBytesProcessed(state.iterations() * f.text.size());
+}
+
+void BM_LoadText(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        TTervixDoc doc;
+        ReadComponentBytes(doc, f.text, TStreamFormat::Auto,
+                           [](const QString&, bool& handled) { handled = true; });
+        benchmark::DoNotOptimize(doc.Tervixs().Count());
+    }
+    state.SetBytesProcessed(state.iterations() * f.text.size());
+}
+
+void BM_SaveJson(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.json.toJson(QJsonDocument::Indented));
+    state.SetBytesProcessed(state.iterations() * f.jsonText.size());
+}
+
+void BM_LoadJson(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(f.jsonText);
+        benchmark::DoNotOptimize(doc.isObject());
+    }
+    state.SetBytesProcessed(state.iterations() * f.jsonText.size());
+}
+
+BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJson)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table and keeps each benchmark's best time per iteration (over repetitions, when
+// asked for) for the ratios: the best time is the one least disturbed by other load on the machine.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added)
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const Fixture& f = fixture();
+    std::printf("Installation: %d controllers, text form %lld bytes, JSON %lld bytes\n", kControllers,
+                static_cast<long long>(f.text.size()), static_cast<long long>(f.jsonText.size()));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* ours, const char* theirs) {
+        const auto a = reporter.times.find(ours);
+        const auto b = reporter.times.find(theirs);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+            return;
+        std::printf("%s / %s = %.2f (time per document; below 1.0 means ours is faster)\n", ours, theirs,
+                    a->second / b->second);
+    };
+    ratio("BM_SaveText", "BM_SaveJson");
+    ratio("BM_LoadText", "BM_LoadJson");
+    benchmark::Shutdown();
+    return 0;
+}

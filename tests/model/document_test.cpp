@@ -1,0 +1,372 @@
+#include "model/document.h"
+#include "model/proptable.h"
+#include "model/streaming.h"
+#include "support/modelfill.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kEmptyDocument = "object TTervixDoc\r\n"
+                                  "  ControllerParameters = <>\r\n"
+                                  "  Tervixs = <>\r\n"
+                                  "end\r\n";
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QList<QByteArray> textLines(const QByteArray& text)
+{
+    QList<QByteArray> result = text.split('\n');
+    for (QByteArray& line : result)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    return result;
+}
+
+// True when `wanted` appear in this order among `all` (other lines may stand between them).
+bool inOrder(const QList<QByteArray>& all, const QList<QByteArray>& wanted)
+{
+    qsizetype at = 0;
+    for (const QByteArray& line : wanted) {
+        at = all.indexOf(line, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+bool hasLineStartingWith(const QList<QByteArray>& all, const QByteArray& prefix)
+{
+    return std::any_of(all.begin(), all.end(), [&](const QByteArray& l) { return l.startsWith(prefix); });
+}
+
+// A value the document does not write (not stored, equal to its declared default, an empty string, a
+// zero float) comes back from a file as the constructor's value; this puts the constructor's value
+// into `object` so that a round trip can be compared property by property.
+void dropUnwrittenValues(TPersistent& object, const TPersistent& fresh)
+{
+    for (int pass = 0; pass < 3; ++pass) { // stored conditions may depend on values reset here
+        for (const TPropInfo* p : object.classInfo().properties()) {
+            if (!p->writable)
+                continue;
+            const bool stored = p->isStored(object);
+            switch (p->kind) {
+            case TPropKind::Object: {
+                TPersistent& child = p->object(object);
+                dropUnwrittenValues(child, p->object(fresh));
+                if (auto* collection = dynamic_cast<TCollection*>(&child)) {
+                    // A fresh item of the collection itself, as the reader would build it.
+                    const int count = collection->Count();
+                    const TCollectionItem& freshItem = *collection->TCollection::Add();
+                    for (int i = 0; i < count; ++i)
+                        dropUnwrittenValues(*collection->Items(i), freshItem);
+                    collection->Delete(count);
+                }
+                break;
+            }
+            case TPropKind::String:
+                if (!stored || p->getStr(object).isEmpty())
+                    p->setStr(object, p->getStr(fresh));
+                break;
+            case TPropKind::Double:
+                if (!stored || p->getFloat(object) == 0)
+                    p->setFloat(object, p->getFloat(fresh));
+                break;
+            case TPropKind::IntList:
+                if (!stored)
+                    p->setList(object, p->getList(fresh));
+                break;
+            default:
+                if (!stored || (p->defaultValue && *p->defaultValue == p->getOrd(object)))
+                    p->setOrd(object, p->getOrd(fresh));
+                break;
+            }
+        }
+    }
+}
+
+// Records what the reader skipped.
+class RecordingDoc : public TTervixDoc
+{
+public:
+    void ReaderError(const QString& message, bool& handled) override
+    {
+        skipped << message;
+        TTervixDoc::ReaderError(message, handled);
+    }
+    QStringList skipped;
+};
+
+} // namespace
+
+TEST(Document, NewDocumentSavesAsFourLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.tvx");
+    TTervixDoc doc;
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_TRUE(doc.FileName().isEmpty());
+    doc.SetModified(true);
+
+    doc.DoSave(path);
+    EXPECT_EQ(readFile(path), kEmptyDocument);
+    EXPECT_EQ(ComponentToString(doc), QString::fromLatin1(kEmptyDocument));
+    EXPECT_EQ(doc.FileName(), path);
+    EXPECT_FALSE(doc.Untitled());
+    EXPECT_FALSE(doc.Modified());
+}
+
+TEST(Document, ControllerIsWrittenByTheTablesRules)
+{
+    const struct Case
+    {
+        const char* name;
+        std::function<void(TTervix&)> setup;
+        QList<QByteArray> present; // in this order
+        QList<QByteArray> absent;  // no line starts with these
+        bool exact = true;         // reading gives the same values back
+    } cases[] = {
+        {"start of a controller",
+         [](TTervix& t) {
+             t.SetName(QStringLiteral("КП1"));
+             t.SetSourceIP("192.168.0.10");
+         },
+         {"object TTervixDoc", "  ControllerParameters = <>", "  Tervixs = <", "    item",
+          "      Name = #1050#1055'1'", "      SourceIP = '192.168.0.10'", "      Subscribers = <>",
+          "      IecAddressMap = <>", "      CommPort.BaudRate = br57600", "      CommPort.BitCount = btc8",
+          "      CommPort.Options = []", "      CommPort.Redirect = False", "      Model = TervixModel3",
+          "    end>", "end", ""},
+         {"      Debug = ", "      CommPort.RedirectIP", "      CommPort.RedirectPort", "      DebugIP"}},
+        {"declared default and stored condition",
+         [](TTervix& t) {
+             t.SetDebug(true);
+             t.CommPort().SetRedirect(true);
+             t.CommPort().SetRedirectIP("10.1.1.1");
+             t.CommPort().SetOptions(1 << copMaster | 1 << copSync);
+         },
+         {"      CommPort.Options = [copSync, copMaster]", "      CommPort.Redirect = True",
+          "      CommPort.RedirectIP = '10.1.1.1'", "      CommPort.RedirectPort = 0", "      Debug = True"},
+         {"      Name = "}},
+        {"unsigned 32-bit above 2147483647 and 32-bit boolean",
+         [](TTervix& t) {
+             t.Modem().SetActivityTimeoutFn2(4294967295u);
+             t.Modem().SetIecAddrLevel(2147483648u);
+             t.Modem().SetUseTimeoutFn2(5);
+         },
+         {"      Modem.ActivityTimeoutFn2 = -1", "      Modem.UseTimeoutFn2 = True",
+          "      Modem.IecAddrLevel = -2147483648"},
+         {},
+         false}, // UseTimeoutFn2 comes back as -1
+        {"multi-line signal list",
+         [](TTervix& t) { t.SetServersList("1 TS a\\b\r\n2 TIT a\\c"); },
+         {"      ServersList = '1 TS a\\b'#13#10'2 TIT a\\c'"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTervixDoc doc;
+        c.setup(*doc.Tervixs().Add());
+        const QByteArray text = ComponentToText(doc);
+        const QList<QByteArray> all = textLines(text);
+        EXPECT_TRUE(inOrder(all, c.present)) << text.constData();
+        for (const QByteArray& prefix : c.absent)
+            EXPECT_FALSE(hasLineStartingWith(all, prefix)) << prefix.constData();
+
+        TTervixDoc back;
+        ReadComponentBytes(back, text, TStreamFormat::Auto, {});
+        if (c.exact) {
+            EXPECT_EQ(propertyDifference(doc, back).toStdString(), "");
+        }
+        EXPECT_EQ(ComponentToText(back), text);
+    }
+}
+
+TEST(Document, EveryPropertyOfTheModelSurvivesSaveAndOpen)
+{
+    QTemporaryDir dir;
+    TTervixDoc original;
+    fillWithDistinctValues(original, 1, 3);
+    TTervixDoc fresh;
+    dropUnwrittenValues(original, fresh);
+    ASSERT_EQ(original.Tervixs().Count(), 3);
+
+    original.DoSave(dir.filePath("first.tvx"));
+    RecordingDoc loaded;
+    loaded.Open(dir.filePath("first.tvx"));
+    EXPECT_EQ(loaded.skipped, QStringList()) << "every written property is read back";
+    EXPECT_EQ(propertyDifference(original, loaded).toStdString(), "");
+    loaded.DoSave(dir.filePath("second.tvx"));
+    const QByteArray first = readFile(dir.filePath("first.tvx"));
+    EXPECT_GT(first.size(), 1000);
+    EXPECT_EQ(readFile(dir.filePath("second.tvx")), first);
+}
+
+TEST(Document, OpenSkipsWhatANewerVersionWrote)
+{
+    const QString path = QStringLiteral(TERVIX_TEST_DATA "/newer_version.tvx");
+    RecordingDoc doc;
+    doc.SetModified(true);
+    doc.Open(path);
+    EXPECT_EQ(doc.FileName(), path);
+    EXPECT_FALSE(doc.Untitled());
+    EXPECT_FALSE(doc.Modified());
+
+    ASSERT_EQ(doc.ControllerParameters().Count(), 1);
+    const TControllerParameters* set = doc.ControllerParameters()[0];
+    EXPECT_EQ(set->Name(), QStringLiteral("Набор"));
+    EXPECT_EQ(set->SourcePort(), 2000);
+    EXPECT_EQ(set->CommPort().BaudRate(), br9600);
+
+    ASSERT_EQ(doc.Tervixs().Count(), 2);
+    const TTervix* t = doc.Tervixs()[0];
+    EXPECT_EQ(t->Name(), QStringLiteral("КП'1"));
+    EXPECT_EQ(t->SourceIP(), "10.0.0.5");
+    EXPECT_EQ(t->CommPort().BaudRate(), br57600) << "unknown identifier keeps the constructor's value";
+    EXPECT_EQ(t->CommPort().BitCount(), btc7);
+    EXPECT_TRUE(t->CommPort().Redirect());
+    EXPECT_EQ(t->CommPort().RedirectPort(), 4001);
+    EXPECT_TRUE(t->Debug());
+    EXPECT_EQ(t->DebugPort(), 0) << "70000 does not fit 16 bits";
+    EXPECT_EQ(t->Model(), TervixModel3);
+    EXPECT_EQ(t->ServersList(), QStringLiteral("1001 TS srv\\a\r\n1002 TIT srv\\b // комментарий"));
+    EXPECT_TRUE(t->IgnoreAnswerIP()) << "properties after the skipped ones are read";
+    EXPECT_EQ(doc.Tervixs()[1]->SourceIP(), "10.0.0.6");
+    EXPECT_EQ(doc.skipped.size(), 8) << doc.skipped.join("\n").toStdString();
+}
+
+TEST(Document, BaseDocumentEndsTheLoadAtTheFirstUnknownProperty)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.tvx");
+    writeFile(path, "object TTervixDoc\r\n  Tervixs = <>\r\nend\r\n");
+    TDocument base;
+    try {
+        base.Open(path);
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Property Tervixs does not exist");
+    }
+    EXPECT_TRUE(base.Untitled());
+    EXPECT_TRUE(base.FileName().isEmpty());
+}
+
+TEST(Document, FailedOpenPassesTheErrorOnAndKeepsTheFields)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("saved.tvx");
+    const QString broken = dir.filePath("broken.tvx");
+    writeFile(broken,
+              "object TTervixDoc\r\n  Tervixs = <\r\n    item\r\n      Name 'x'\r\n    end>\r\nend\r\n");
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {broken, "'=' expected on line 4"},
+        {dir.filePath("missing.tvx"),
+         "Cannot open file \"" + dir.filePath("missing.tvx") + "\". No such file or directory"},
+        {dir.path(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TTervixDoc doc;
+        doc.DoSave(saved);
+        doc.SetModified(true);
+        try {
+            doc.Open(c.path);
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
+        }
+        EXPECT_EQ(doc.FileName(), saved);
+        EXPECT_FALSE(doc.Untitled());
+        EXPECT_TRUE(doc.Modified());
+    }
+}
+
+TEST(Document, FailedSaveKeepsThePreviousFileAndTheFields)
+{
+    QTemporaryDir dir;
+    // The longest name a directory entry can hold: saving needs a temporary file beside it whose
+    // name is longer still, so writing fails even for a privileged user.
+    const QString path = dir.filePath(QString(255 - 4, 'n') + ".tvx");
+    writeFile(path, "previous contents");
+    TTervixDoc doc;
+    doc.Tervixs().Add()->SetName("new");
+    doc.SetModified(true);
+    EXPECT_THROW(doc.DoSave(path), Exception);
+    EXPECT_EQ(readFile(path), "previous contents");
+    EXPECT_TRUE(doc.FileName().isEmpty());
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_TRUE(doc.Modified());
+
+    EXPECT_THROW(doc.DoSave(dir.filePath("no/such/dir/doc.tvx")), Exception);
+    EXPECT_TRUE(doc.Untitled());
+}
+
+TEST(Document, NewKeepsTheDocumentUntitledAndClearsModified)
+{
+    QTemporaryDir dir;
+    TTervixDoc doc;
+    doc.SetModified(true);
+    doc.New();
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_FALSE(doc.Modified());
+}
+
+TEST(Document, HeaderClassNameIsNotCheckedAndANameIsKept)
+{
+    TTervixDoc doc;
+    ReadComponentBytes(
+        doc,
+        "object Station: TOtherDoc\r\n  Tervixs = <\r\n    item\r\n      Name = 'a'\r\n    end>\r\nend\r\n",
+        TStreamFormat::Auto, {});
+    ASSERT_EQ(doc.Tervixs().Count(), 1);
+    EXPECT_EQ(doc.Tervixs()[0]->Name(), "a");
+    EXPECT_TRUE(ComponentToText(doc).startsWith("object Station: TTervixDoc\r\n"));
+}
+
+TEST(Document, OpenReadsTheBinaryForm)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("binary.tvx");
+    // "TPF0", class name "TTervixDoc", no component name
+    QByteArray b = QByteArray::fromHex("54504630 0a5454657276697844 6f63 00");
+    auto shortString = [](const QByteArray& s) { return char(s.size()) + s; };
+    b += shortString("Tervixs") + char(14) + char(1);
+    b += shortString("Name") + QByteArray::fromHex("12 02000000 1a04 1f04");
+    b += shortString("CommPort.BaudRate") + char(7) + shortString("br9600");
+    b += shortString("Debug") + char(9);
+    b += shortString("DebugPort") + QByteArray::fromHex("03 3930");
+    b += QByteArray(4, '\0'); // end of item, end of collection, end of properties, no children
+    writeFile(path, b);
+
+    TTervixDoc doc;
+    doc.Open(path);
+    ASSERT_EQ(doc.Tervixs().Count(), 1);
+    const TTervix* t = doc.Tervixs()[0];
+    EXPECT_EQ(t->Name(), QStringLiteral("КП"));
+    EXPECT_EQ(t->CommPort().BaudRate(), br9600);
+    EXPECT_TRUE(t->Debug());
+    EXPECT_EQ(t->DebugPort(), 12345);
+}

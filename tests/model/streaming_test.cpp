@@ -1,0 +1,810 @@
+#include "model/component.h"
+#include "model/integerlist.h"
+#include "model/proptable.h"
+#include "model/streaming.h"
+#include "support/modelfill.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The engine is generic: these small classes give it one property of every kind, so that each writing
+// and reading rule can be shown on a short text. The real document classes are covered in document_test.
+
+namespace {
+
+enum TSampleColor : quint8 { scRed, scGreen, scBlue };
+const TEnumInfo kColorNames{{"scRed", "scGreen", "scBlue"}};
+const TEnumInfo kFlagNames{{"sfA", "sfB", "sfC", "sfD"}};
+
+class TSampleItem : public TCollectionItem
+{
+public:
+    explicit TSampleItem(TCollection* c) : TCollectionItem(c) {}
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfoBuilder<TSampleItem>("TSampleItem", TCollectionItem::staticClassInfo())
+                .integer("Value", &TSampleItem::value)
+                .string("Text", &TSampleItem::text)
+                .itemFactory()
+                .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    qint32 value = 0;
+    QString text;
+};
+
+// A collection with a published property of its own and an Add with rules of its own.
+class TSampleItems : public TCollectionOf<TSampleItem>
+{
+public:
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfoBuilder<TSampleItems>("TSampleItems", TCollection::staticClassInfo())
+                .integer("Limit", &TSampleItems::limit)
+                .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    TSampleItem* Add()
+    {
+        TSampleItem* item = TCollectionOf<TSampleItem>::Add();
+        item->value = 99;
+        return item;
+    }
+    qint16 limit = 0;
+};
+
+class TSampleBlock : public TPersistent
+{
+public:
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfoBuilder<TSampleBlock>("TSampleBlock", TPersistent::staticClassInfo())
+                .integer("Level", &TSampleBlock::level)
+                .object("List", &TSampleBlock::list)
+                .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    quint8 level = 0;
+    TIntegerList list;
+};
+
+class TSample : public TComponent
+{
+public:
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info = TClassInfoBuilder<TSample>("TSample", TPersistent::staticClassInfo())
+                                           .integer("S8", &TSample::s8)
+                                           .integer("U8", &TSample::u8)
+                                           .integer("S16", &TSample::s16)
+                                           .integer("U16", &TSample::u16)
+                                           .integer("S32", &TSample::s32)
+                                           .integer("U32", &TSample::u32)
+                                           .boolean("Flag", &TSample::flag)
+                                           .withDefault(1)
+                                           .bool32("Wide", &TSample::wide)
+                                           .enumeration("Color", &TSample::color, kColorNames)
+                                           .set("Flags", &TSample::flags, kFlagNames)
+                                           .string("Text", &TSample::text)
+                                           .real("Ratio", &TSample::ratio)
+                                           .boolean("Master", &TSample::master, &TSample::SetMaster)
+                                           .boolean("Slave", &TSample::slave, &TSample::SetSlave)
+                                           .string("Extra", &TSample::extra)
+                                           .storedWhen(&TSample::flag)
+                                           .integer("Legacy", &TSample::legacy)
+                                           .neverWritten()
+                                           .integer("Checked", &TSample::checked, &TSample::SetChecked)
+                                           .object("Block", &TSample::block)
+                                           .object("Items", &TSample::items)
+                                           .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    bool master() const { return m_master; }
+    void SetMaster(bool v)
+    {
+        m_master = v;
+        if (v)
+            m_slave = false;
+    }
+    bool slave() const { return m_slave; }
+    void SetSlave(bool v)
+    {
+        m_slave = v;
+        if (v)
+            m_master = false;
+    }
+    qint32 checked() const { return m_checked; }
+    void SetChecked(qint32 v)
+    {
+        if (v == -5)
+            throw EConvertError("refused");
+        m_checked = v;
+    }
+
+    qint8 s8 = 0;
+    quint8 u8 = 0;
+    qint16 s16 = 0;
+    quint16 u16 = 0;
+    qint32 s32 = 0;
+    quint32 u32 = 0;
+    bool flag = true;
+    qint32 wide = 0;
+    TSampleColor color = scRed;
+    quint8 flags = 0;
+    QString text;
+    double ratio = 0;
+    bool m_master = false;
+    bool m_slave = false;
+    QString extra;
+    qint32 legacy = 0;
+    qint32 m_checked = 0;
+    TSampleBlock block;
+    TSampleItems items;
+};
+
+const QByteArray kEmptySample = "object TSample\r\n"
+                                "  S8 = 0\r\n"
+                                "  U8 = 0\r\n"
+                                "  S16 = 0\r\n"
+                                "  U16 = 0\r\n"
+                                "  S32 = 0\r\n"
+                                "  U32 = 0\r\n"
+                                "  Wide = False\r\n"
+                                "  Color = scRed\r\n"
+                                "  Flags = []\r\n"
+                                "  Master = False\r\n"
+                                "  Slave = False\r\n"
+                                "  Checked = 0\r\n"
+                                "  Block.Level = 0\r\n"
+                                "  Items.Limit = 0\r\n"
+                                "  Items = <>\r\n"
+                                "end\r\n";
+
+// Collects what the reader reports and skips it, as the configuration document does.
+struct Skipper
+{
+    QStringList messages;
+    TReaderErrorHandler handler()
+    {
+        return [this](const QString& message, bool& handled) {
+            messages << message;
+            handled = true;
+        };
+    }
+};
+
+void load(TPersistent& root, const QByteArray& bytes, Skipper* skipper = nullptr)
+{
+    ReadComponentBytes(root, bytes, TStreamFormat::Auto,
+                       skipper ? skipper->handler() : TReaderErrorHandler());
+}
+
+// The property lines of a text between the header and the last "end", without their line ends.
+QList<QByteArray> lines(const QByteArray& text)
+{
+    QList<QByteArray> result = text.split('\n');
+    for (QByteArray& line : result)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return result;
+}
+
+QByteArray sampleText(const QByteArray& properties)
+{
+    return "object TSample\r\n" + properties + "end\r\n";
+}
+
+} // namespace
+
+TEST(StreamingWrite, ObjectWithConstructorValuesWritesOrdinalsAndSkipsEmptyValues)
+{
+    TSample s;
+    EXPECT_EQ(ComponentToText(s), kEmptySample);
+}
+
+TEST(StreamingWrite, EveryKindOfValueInItsTextForm)
+{
+    TSample s;
+    s.SetName("Sample1");
+    s.s8 = -128;
+    s.u8 = 255;
+    s.s16 = -32768;
+    s.u16 = 65535;
+    s.s32 = -2147483647 - 1;
+    s.u32 = 4294967295u; // above 2147483647: written as its two's-complement negative
+    s.flag = false;
+    s.wide = 5;
+    s.color = scBlue;
+    s.flags = 0b1010 | 0b0001; // sfD, sfB, sfA set in any order; written in ordinal order
+    s.text = QStringLiteral("КП 1");
+    s.ratio = -2.5;
+    s.SetSlave(true);
+    s.extra = "not stored while Flag is False";
+    s.legacy = 7;
+    s.block.level = 3;
+    s.block.list.Add(10);
+    s.block.list.Add(-20);
+    s.items.limit = 4;
+    s.items.Add()->text = "a";
+    s.items.Add();
+
+    EXPECT_EQ(ComponentToText(s), "object Sample1: TSample\r\n"
+                                  "  S8 = -128\r\n"
+                                  "  U8 = 255\r\n"
+                                  "  S16 = -32768\r\n"
+                                  "  U16 = 65535\r\n"
+                                  "  S32 = -2147483648\r\n"
+                                  "  U32 = -1\r\n"
+                                  "  Flag = False\r\n"
+                                  "  Wide = True\r\n"
+                                  "  Color = scBlue\r\n"
+                                  "  Flags = [sfA, sfB, sfD]\r\n"
+                                  "  Text = #1050#1055' 1'\r\n"
+                                  "  Ratio = -2.500000000000000000\r\n"
+                                  "  Master = False\r\n"
+                                  "  Slave = True\r\n"
+                                  "  Checked = 0\r\n"
+                                  "  Block.Level = 3\r\n"
+                                  "  Block.List.Data = (\r\n"
+                                  "    10\r\n"
+                                  "    -20)\r\n"
+                                  "  Items.Limit = 4\r\n"
+                                  "  Items = <\r\n"
+                                  "    item\r\n"
+                                  "      Value = 99\r\n"
+                                  "      Text = 'a'\r\n"
+                                  "    end\r\n"
+                                  "    item\r\n"
+                                  "      Value = 99\r\n"
+                                  "    end>\r\n"
+                                  "end\r\n");
+}
+
+TEST(StreamingWrite, FloatsHaveEighteenDecimalsFromSixteenSignificantDigits)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.100000000000000000"},
+        {1.0 / 3, "0.333333333333333300"},
+        {1234.5678, "1234.567800000000000000"},
+        {-1.5, "-1.500000000000000000"},
+        {2.0 / 3 * 1000, "666.666666666666600000"},
+        {123456789012345.67, "123456789012345.700000000000000000"},
+        {0.001234, "0.001234000000000000"},
+        {0.00012345678901234567, "0.000123456789012346"},
+        {9.9999999999999995, "10.000000000000000000"},
+        {1e16, "1.000000000000000E+16"},
+    };
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // a comma locale changes nothing
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TSample s;
+        s.ratio = c.value;
+        EXPECT_TRUE(lines(ComponentToText(s)).contains(QByteArray("  Ratio = ") + c.text));
+        TSample back;
+        load(back, ComponentToText(s));
+        EXPECT_NEAR(back.ratio, c.value, std::max(std::fabs(c.value) * 1e-15, 5e-19));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(StreamingWrite, StringsQuotePrintableRunsAndCodeTheRest)
+{
+    const struct
+    {
+        QString value;
+        QByteArray text;
+    } cases[] = {
+        {"plain text", "'plain text'"},
+        {"it's", "'it'#39's'"},
+        {"'", "#39"},
+        {"line 1\r\nline 2", "'line 1'#13#10'line 2'"},
+        {QStringLiteral("Щит №2"), "#1065#1080#1090' '#8470'2'"},
+        {QString(QChar(0x4E2D)) + "x", "'?x'"}, // outside Windows-1251: the document holds '?'
+        {"\x7f~", "'\x7f~'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.constData());
+        TSample s;
+        s.text = c.value;
+        EXPECT_TRUE(lines(ComponentToText(s)).contains("  Text = " + c.text));
+    }
+}
+
+TEST(StreamingWrite, LongStringsStartOnTheirOwnLineAndSplitEverySixtyFourCharacters)
+{
+    const QString s64(64, 'a');
+    const QString s65 = s64 + "b";
+    const QString coded = QString(63, 'c') + "''" + QString(10, 'd'); // a #39 counts as one character
+    const struct
+    {
+        QString value;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {s64, {"  Text = '" + s64.toLatin1() + "'"}},
+        {s65, {"  Text = ", "    '" + s64.toLatin1() + "' +", "    'b'"}},
+        {coded,
+         {"  Text = ", "    '" + QByteArray(63, 'c') + "'#39 +", "    #39'" + QByteArray(10, 'd') + "'"}},
+        {QString(130, 'e'),
+         {"  Text = ", "    '" + QByteArray(64, 'e') + "' +", "    '" + QByteArray(64, 'e') + "' +",
+          "    'ee'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TSample s;
+        s.text = c.value;
+        const QList<QByteArray> all = lines(ComponentToText(s));
+        const qsizetype at = all.indexOf(c.lines.first());
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(all.mid(at, c.lines.size()), c.lines);
+        TSample back;
+        load(back, ComponentToText(s));
+        EXPECT_EQ(back.text, c.value);
+    }
+}
+
+TEST(StreamingRead, EveryKindOfValueRoundTrips)
+{
+    TSample s;
+    fillWithDistinctValues(s, 5, 3);
+    s.legacy = 0; // never written, so it comes back as the constructor's value
+    s.SetName("Root");
+    const QByteArray text = ComponentToText(s);
+    TSample back;
+    load(back, text);
+    EXPECT_EQ(propertyDifference(s, back), "");
+    EXPECT_EQ(back.Name(), "Root");
+    EXPECT_EQ(ComponentToText(back), text);
+}
+
+TEST(StreamingRead, GrammarIsReadAsLeniently)
+{
+    // keywords, names and identifiers in any letter case, LF-only line ends, tabs, blanks around
+    // points and signs, "+" joins pieces of a string, "#$hex" codes, item indexes, "inherited" header
+    // with a name and an index, and a "$" hexadecimal integer
+    const QByteArray text = "inherited Root : tsomething [3]\n"
+                            "\tS16=$7FFF  u8 = 200\n"
+                            "  BLOCK . level = 7\n"
+                            "  text = 'a''b' +\n"
+                            "     #$41#66 + 'c'\n"
+                            "  color = SCGREEN flags = [ SFD , sfb ]\n"
+                            "  Flag = true Wide = TRUE Ratio = 1.5E2\n"
+                            "  items = <ITEM [5] value = -3 END item end >\n"
+                            "END\n";
+    TSample s;
+    load(s, text);
+    EXPECT_EQ(s.Name(), "Root");
+    EXPECT_EQ(s.s16, 32767);
+    EXPECT_EQ(s.u8, 200);
+    EXPECT_EQ(s.block.level, 7);
+    EXPECT_EQ(s.text, "a'bABc");
+    EXPECT_EQ(s.color, scGreen);
+    EXPECT_EQ(s.flags, 0b1010);
+    EXPECT_EQ(s.wide, -1);
+    EXPECT_EQ(s.ratio, 150);
+    ASSERT_EQ(s.items.Count(), 2);
+    EXPECT_EQ(s.items[0]->value, -3);
+    EXPECT_EQ(s.items[1]->value, 0) << "items are built by the plain constructor, not TSampleItems::Add";
+}
+
+TEST(StreamingRead, ValuesThatCannotBeAppliedAreSkippedAndReported)
+{
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"Unknown = 5", "Property Unknown does not exist"},
+        {"Block.Unknown.Level = 5", "Property Unknown does not exist"},
+        {"S8.Level = 5", "Property S8 does not exist"},
+        {"Color = scPurple", "Invalid property value"},
+        {"Color = 1", "Invalid property value"},
+        {"Flags = [sfA, sfZ]", "Invalid property value"},
+        {"S8 = 'text'", "Invalid property value"},
+        {"S8 = 128", "Invalid property value"},
+        {"U8 = -1", "Invalid property value"},
+        {"U16 = 65536", "Invalid property value"},
+        {"S32 = 2147483648", "Invalid property value"},
+        {"U32 = 4294967296", "Invalid property value"},
+        {"Flag = 1", "Invalid property value"},
+        {"Flag = maybe", "Invalid property value"},
+        {"Text = 12", "Invalid property value"},
+        {"Text = Ident", "Invalid property value"},
+        {"Ratio = 'x'", "Invalid property value"},
+        {"Ratio = [sfA]", "Invalid property value"},
+        {"Block = <item end>", "Invalid property value"},
+        {"Items = 5", "Invalid property value"},
+        {"Items = nil", "Invalid property value"},
+        {"Checked = -5", "refused"},
+        {"S16 = {00 FF}", "Invalid property value"},
+        {"S16 = (1 2 (3))", "Invalid property value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TSample s;
+        s.s8 = 1;
+        s.u8 = 2;
+        s.u16 = 3;
+        s.s16 = 4;
+        s.s32 = 5;
+        s.u32 = 6;
+        s.color = scBlue;
+        s.flags = 4;
+        s.text = "old";
+        s.ratio = 0.5;
+        s.SetChecked(8);
+        s.block.level = 9;
+        s.items.Add();
+        const QByteArray before = ComponentToText(s);
+        Skipper skipper;
+        load(s, sampleText(QByteArray("  ") + c.line + "\r\n  S8 = 11\r\n"), &skipper);
+        EXPECT_EQ(skipper.messages, QStringList{c.message});
+        EXPECT_EQ(s.s8, 11) << "reading goes on after the skipped value";
+        s.s8 = 1;
+        EXPECT_EQ(ComponentToText(s), before) << "the object keeps its values";
+    }
+}
+
+TEST(StreamingRead, WithoutAHandlerTheFirstUnappliableValueEndsTheLoad)
+{
+    TSample s;
+    try {
+        load(s, sampleText("  S8 = 1\r\n  Nope = 2\r\n  S16 = 3\r\n"));
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Property Nope does not exist");
+    }
+    EXPECT_EQ(s.s8, 1);
+    EXPECT_EQ(s.s16, 0);
+}
+
+TEST(StreamingRead, SettersRunInFileOrder)
+{
+    TSample s;
+    load(s, sampleText("  Slave = True\r\n  Master = True\r\n"));
+    EXPECT_TRUE(s.master());
+    EXPECT_FALSE(s.slave());
+    load(s, sampleText("  Master = True\r\n  Slave = True\r\n"));
+    EXPECT_FALSE(s.master());
+    EXPECT_TRUE(s.slave());
+}
+
+TEST(StreamingRead, CollectionIsReplacedOnlyByAtLeastOneItem)
+{
+    TSample s;
+    s.items.Add()->value = 1;
+    s.items.Add()->value = 2;
+    load(s, sampleText("  Items = <>\r\n"));
+    EXPECT_EQ(s.items.Count(), 2);
+    load(s, sampleText("  Items = <\r\n    item\r\n      Text = 'n'\r\n    end>\r\n"));
+    ASSERT_EQ(s.items.Count(), 1);
+    EXPECT_EQ(s.items[0]->value, 0);
+    EXPECT_EQ(s.items[0]->text, "n");
+}
+
+TEST(StreamingRead, AbsentPropertiesKeepTheConstructorValues)
+{
+    TSample s;
+    s.s32 = 77;
+    load(s, sampleText("  Legacy = 12\r\n  Extra = 'e'\r\n"));
+    EXPECT_EQ(s.s32, 77);
+    EXPECT_EQ(s.legacy, 12) << "a property that is never written is still read";
+    EXPECT_EQ(s.extra, "e");
+}
+
+TEST(StreamingRead, AnErrorInsideAnIntegerListEndsTheLoadEvenWhenHandled)
+{
+    const char* bad[] = {
+        "  Block.List.Data = (\r\n    1\r\n    'x')\r\n",
+        "  Block.List.Data = (\r\n    2147483648)\r\n",
+        "  Block.List.Data = 5\r\n",
+    };
+    for (const char* props : bad) {
+        SCOPED_TRACE(props);
+        TSample s;
+        Skipper skipper;
+        EXPECT_THROW(load(s, sampleText(props), &skipper), EReadError);
+    }
+    TSample s;
+    s.block.list.Add(5);
+    load(s, sampleText("  Block.List.Data = (\r\n    -1\r\n    2\r\n    $10)\r\n"));
+    EXPECT_EQ(s.block.list.Values(), (std::vector<qint32>{-1, 2, 16}));
+}
+
+TEST(StreamingRead, CodesOutsideWindows1251BecomeQuestionMarks)
+{
+    TSample s;
+    load(s, sampleText("  Text = #20013'x'#1050#128512#$2116\r\n"));
+    EXPECT_EQ(s.text, QStringLiteral("?xК?№"));
+}
+
+TEST(StreamingRead, SyntaxErrorsReportTheirLine)
+{
+    const struct
+    {
+        QByteArray text;
+        const char* message;
+    } cases[] = {
+        {"object TSample\r\n  S8 = 1\r\n  S16 2\r\nend\r\n", "'=' expected on line 3"},
+        {"object TSample\n  Text = 'abc\n  S8 = 1\nend\n", "Invalid string constant on line 2"},
+        {"object TSample\n  Text = 'a' +\n  12\nend\n", "String expected on line 3"},
+        {"object TSample\n  S8 = 1\n", "Identifier expected on line 3"},
+        {"object TSample\n\n\n  Items = <\n  thing\n  end>\nend\n", "item expected on line 5"},
+        {"object TSample\n  S8 = 99999999999999999999\nend\n",
+         "'99999999999999999999' is not a valid integer value on line 2"},
+        {"object TSample\n  Ratio = 1.2.3\nend\n", "'1.2.3' is not a valid floating point value on line 2"},
+        {"object TSample\n  S8 = = \nend\n", "Invalid property value on line 2"},
+        {"object TSample\n  Flags = [sfA sfB]\nend\n", "',' expected on line 2"},
+        {"object TSample\n  S8 = {0F 1}\nend\n", "Invalid binary value on line 2"},
+        {"other TSample\nend\n", "OBJECT expected on line 1"},
+        {"object\n  : TSample\nend\n", "Identifier expected on line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.constData());
+        TSample s;
+        Skipper skipper;
+        try {
+            load(s, c.text, &skipper);
+            FAIL() << "no error";
+        } catch (const EParserError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(s.s8, 0) << "nothing is applied from a text with a syntax error";
+    }
+}
+
+TEST(StreamingRead, FormatIsDetectedFromTheFirstBytes)
+{
+    const struct
+    {
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"object TSample\r\n  S8 = 1\r\nend\r\n", true},
+        {"Object TSample\n  S8 = 1\nend\n", true},
+        {"inline TSample\n  S8 = 1\nend\n", true},
+        {"\r\n  object TSample S8 = 1 end", true},
+        {" object TSample S8 = 1 end", true},
+        {"\tobject TSample S8 = 1 end", true},
+        {"\vobject TSample S8 = 1 end", true},
+        {"\nobject TSample\n  S8 = 1\nend\n", false},
+        {"", false},
+        {"\xEF\xBB\xBFobject TSample\r\n  S8 = 1\r\nend\r\n", false},
+        {"\xFF\x0A\x00", false},
+        {"TPF1", false},
+        {"xobject TSample S8 = 1 end", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().constData());
+        TSample s;
+        if (c.loads) {
+            load(s, c.bytes);
+            EXPECT_EQ(s.s8, 1);
+        } else {
+            try {
+                load(s, c.bytes);
+                FAIL() << "loaded";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.Message(), "Invalid stream format");
+            }
+        }
+    }
+}
+
+TEST(StreamingRead, ExplicitFormatOverridesDetection)
+{
+    TSample s;
+    EXPECT_THROW(ReadComponentBytes(s, "object TSample S8 = 1 end", TStreamFormat::Binary, {}), EReadError);
+    ReadComponentBytes(s, "object TSample S8 = 1 end", TStreamFormat::Text, {});
+    EXPECT_EQ(s.s8, 1);
+    EXPECT_THROW(ReadComponentBytes(s, "object TSample S8 = 1 end", TStreamFormat(7), {}), EReadError);
+}
+
+TEST(StreamingRead, NestedComponentsAreReportedAndSkipped)
+{
+    TSample s;
+    Skipper skipper;
+    load(s,
+         "object TSample\n  S8 = 1\n  object Child: TButton\n    Caption = 'x'\n"
+         "    object Inner: TLabel\n    end\n  end\nend\n",
+         &skipper);
+    EXPECT_EQ(s.s8, 1);
+    EXPECT_EQ(skipper.messages, QStringList{"Class TButton not found"});
+}
+
+TEST(StreamingRead, NestingDepthIsBounded)
+{
+    TSample s;
+    Skipper skipper;
+    const QByteArray deepList = "object TSample\n  S8 = " + QByteArray(10000, '(') + "\nend\n";
+    EXPECT_THROW(load(s, deepList, &skipper), EParserError);
+
+    // The same in the binary form: a property whose value is a list nested 10000 deep.
+    QByteArray binary = QByteArray("TPF0") + char(7) + "TSample" + char(0) + char(2) + "S8";
+    binary += QByteArray(10000, char(1)) + QByteArray(10002, char(0));
+    EXPECT_THROW(load(s, binary, &skipper), EReadError);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Binary form
+
+namespace {
+
+QByteArray shortString(const QByteArray& s)
+{
+    return char(s.size()) + s;
+}
+
+} // namespace
+
+TEST(StreamingBinary, HandBuiltStreamLoadsEveryValueType)
+{
+    QByteArray b = "TPF0";
+    b += char(0xF2) + QByteArray::fromHex("0205"); // prefix: child position follows (Int8 5)
+    b += shortString("TSomething");                // class name, not checked
+    b += shortString("Bin");                       // component name
+    auto prop = [&](const QByteArray& name, const QByteArray& value) { b += shortString(name) + value; };
+    prop("S8", QByteArray::fromHex("02ff"));                          // Int8 -1
+    prop("S16", QByteArray::fromHex("0334 12"));                      // Int16 0x1234
+    prop("S32", QByteArray::fromHex("04785634 12"));                  // Int32 0x12345678
+    prop("U32", QByteArray::fromHex("13ffffffff00000000"));           // Int64 4294967295
+    prop("U16", QByteArray::fromHex("04ffff0000"));                   // Int32 65535
+    prop("Ratio", QByteArray::fromHex("05 0000000000000080 ff3f"));   // Extended 1.0
+    prop("Text", QByteArray::fromHex("0603616263"));                  // String "abc"
+    prop("Color", QByteArray::fromHex("07") + shortString("scBlue")); // Ident
+    prop("Flag", QByteArray::fromHex("08"));                          // False
+    prop("Wide", QByteArray::fromHex("09"));                          // True
+    prop("Legacy", QByteArray::fromHex("0a03000000aabbcc"));          // Binary: skipped
+    prop("Flags", QByteArray::fromHex("0b") + shortString("sfC") + shortString("sfA") + '\0'); // Set
+    prop("Extra", QByteArray::fromHex("0c0200000078 79"));                                     // LString "xy"
+    prop("U8", QByteArray::fromHex("0d"));                                                     // nil: skipped
+    prop("Items", QByteArray::fromHex("0e"                                                     // Collection
+                                      "0207"
+                                      "01" // item index 7, list
+                                      "0556616c7565"
+                                      "0209" // Value = 9
+                                      "00"   // end of item
+                                      "01"
+                                      "00"                              // item without index
+                                      "00"));                           // end of collection
+    prop("Block.Level", QByteArray::fromHex("0f0000c040"));             // Single 6.0: skipped (integer)
+    prop("Block.List.Data", QByteArray::fromHex("01 0201 0302 01 00")); // List (1, 258)
+    b += '\0';                                                          // end of properties
+    b += '\0';                                                          // no child components
+
+    TSample s;
+    s.u8 = 42;
+    s.block.level = 4;
+    Skipper skipper;
+    load(s, b, &skipper);
+    EXPECT_EQ(s.Name(), "Bin");
+    EXPECT_EQ(s.s8, -1);
+    EXPECT_EQ(s.s16, 0x1234);
+    EXPECT_EQ(s.s32, 0x12345678);
+    EXPECT_EQ(s.u32, 4294967295u);
+    EXPECT_EQ(s.u16, 65535);
+    EXPECT_EQ(s.ratio, 1.0);
+    EXPECT_EQ(s.text, "abc");
+    EXPECT_EQ(s.color, scBlue);
+    EXPECT_FALSE(s.flag);
+    EXPECT_EQ(s.wide, -1);
+    EXPECT_EQ(s.flags, 0b101);
+    EXPECT_EQ(s.extra, "xy");
+    EXPECT_EQ(s.u8, 42);
+    ASSERT_EQ(s.items.Count(), 2);
+    EXPECT_EQ(s.items[0]->value, 9);
+    EXPECT_EQ(s.block.level, 4);
+    EXPECT_EQ(s.block.list.Values(), (std::vector<qint32>{1, 258}));
+    EXPECT_EQ(skipper.messages.size(), 3) << skipper.messages.join("; ").toStdString();
+}
+
+TEST(StreamingBinary, FloatAndStringEncodingsDecodeToTheSameValues)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+        double ratio;
+    } floats[] = {
+        {"Extended 0.1", QByteArray::fromHex("05cdcccccccccccccc fb3f"), 0.1},
+        {"Extended -1234.5678", QByteArray::fromHex("05 cf66d5e76a2b529a 09c0"), -1234.5678},
+        {"Extended 2^-16400 (denormal of extended, zero as double)",
+         QByteArray::fromHex("05 0100000000000000 0000"), 0},
+        {"Single 0.5", QByteArray::fromHex("0f0000003f"), 0.5},
+        {"Currency 12.3456", QByteArray::fromHex("10 40e2010000000000"), 12.3456},
+        {"Date 2.25", QByteArray::fromHex("11 0000000000000240"), 2.25},
+        {"Double -0.75", QByteArray::fromHex("15 000000000000e8bf"), -0.75},
+        {"Int16 300", QByteArray::fromHex("032c01"), 300},
+    };
+    for (const auto& c : floats) {
+        SCOPED_TRACE(c.name);
+        TSample s;
+        s.ratio = 99;
+        load(s, "TPF0" + shortString("TSample") + shortString("") + shortString("Ratio") + c.value + '\0' +
+                    '\0');
+        EXPECT_DOUBLE_EQ(s.ratio, c.ratio);
+    }
+
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+        QString text;
+    } strings[] = {
+        {"String in Windows-1251", QByteArray::fromHex("0602cff1"), QStringLiteral("Пс")},
+        {"UTF-16", QByteArray::fromHex("1203000000 1a04 1f04 2000"), QStringLiteral("КП ")},
+        {"UTF-8", QByteArray::fromHex("1404000000 d09ad09f"), QStringLiteral("КП")},
+        {"UTF-16 outside the code page", QByteArray::fromHex("12010000002d4e"), "?"},
+    };
+    for (const auto& c : strings) {
+        SCOPED_TRACE(c.name);
+        TSample s;
+        load(s,
+             "TPF0" + shortString("TSample") + shortString("") + shortString("Text") + c.value + '\0' + '\0');
+        EXPECT_EQ(s.text, c.text);
+    }
+}
+
+TEST(StreamingBinary, DamagedStreamsRaiseReadErrorsAndNeverCrash)
+{
+    QByteArray good = "TPF0";
+    good += shortString("TSample") + shortString("");
+    good += shortString("Text") + QByteArray::fromHex("0c05000000") + "hello";
+    good += shortString("Extra") + QByteArray::fromHex("1202000000") + QByteArray::fromHex("41004200");
+    good += shortString("Items") + QByteArray::fromHex("0e 01 0556616c7565 0203 00 00");
+    good += shortString("Block.List.Data") + QByteArray::fromHex("01 0201 00");
+    good += QByteArray::fromHex("0000");
+    {
+        TSample s;
+        load(s, good);
+        EXPECT_EQ(s.text, "hello");
+    }
+    Skipper skipper;
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
+        TSample s;
+        EXPECT_THROW(load(s, good.left(n), &skipper), EReadError);
+    }
+    // Any byte changed to any of a few hostile values: loads or raises, but stays in bounds
+    // (the sanitizers watch this one).
+    for (qsizetype n = 4; n < good.size(); ++n) {
+        for (const char bad : {'\x00', '\x01', '\x0e', '\x7f', '\x80', '\xff'}) {
+            QByteArray damaged = good;
+            damaged[n] = bad;
+            TSample s;
+            try {
+                load(s, damaged, &skipper);
+            } catch (const Exception&) {
+            }
+        }
+    }
+    // Lengths far beyond the data are refused before anything is allocated.
+    TSample s;
+    EXPECT_THROW(load(s,
+                      "TPF0" + shortString("TSample") + shortString("") + shortString("Text") +
+                          QByteArray::fromHex("12ffffff7f4100"),
+                      &skipper),
+                 EReadError);
+    EXPECT_THROW(load(s,
+                      "TPF0" + shortString("TSample") + shortString("") + shortString("Text") +
+                          QByteArray::fromHex("0cffffffff"),
+                      &skipper),
+                 EReadError);
+    EXPECT_THROW(
+        load(s, "TPF0" + shortString("TSample") + shortString("bad name") + QByteArray(2, '\0'), &skipper),
+        EReadError);
+}
