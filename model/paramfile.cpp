@@ -34,7 +34,7 @@ const TParamFileEntry kParamFiles[] = {
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteSubscrDat(t, s); }},
     {"kompas.dat", "Параметры контроллера: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
-         standin::WriteKompasDat(t, s, old ? kKompasDatVersionOld : kKompasDatVersion);
+         t.WriteKompasDat(s, old ? kKompasDatVersionOld : kKompasDatVersion);
      }},
     {"modem.dat", "Параметры модема: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
@@ -46,7 +46,7 @@ const TParamFileEntry kParamFiles[] = {
      "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusDat(t, s); }},
     {"aist.dat", "Параметры Аист: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
-         standin::WriteAistDat(t, s, old ? kAistDatVersionOld : kAistDatVersion);
+         t.WriteAistDat(s, old ? kAistDatVersionOld : kAistDatVersion);
      }},
     {"iec104.dat", "Параметры устройств МЭК-104: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec104Dat(t, s); }},
@@ -90,10 +90,10 @@ const TImportStep kImportOrder[] = {
     {"comm.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommDat(f); }},
     {"modem.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModemDat(f); }},
     {"debug.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadDebugDat(f); }},
-    {"aist.dat", nullptr, nullptr},
+    {"aist.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadAistDat(f); }},
     {"granit.dat", nullptr, nullptr},
     {"grankp.dat", nullptr, nullptr},
-    {"kompas.dat", nullptr, nullptr},
+    {"kompas.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadKompasDat(f); }},
     {"modbus.dat", nullptr, nullptr},
     {"client.dat", "client.map", nullptr},
     {"iec101.dat", nullptr, nullptr},

@@ -9,19 +9,9 @@ void WriteSubscrDat(const TTervix&, TBinaryWriter& stream)
     stream.writeU16(1);
 }
 
-void WriteKompasDat(const TTervix&, TBinaryWriter& stream, quint16 version)
-{
-    stream.writeU16(version);
-}
-
 void WriteModbusDat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(1);
-}
-
-void WriteAistDat(const TTervix&, TBinaryWriter& stream, quint16 version)
-{
-    stream.writeU16(version);
 }
 
 void WriteIec104Dat(const TTervix&, TBinaryWriter& stream)

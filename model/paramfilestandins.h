@@ -13,9 +13,7 @@ class TTervix;
 namespace standin {
 
 void WriteSubscrDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteKompasDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
 void WriteModbusDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteAistDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
 void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteGranitDat(const TTervix& tervix, TBinaryWriter& stream);

@@ -2,6 +2,7 @@
 #include "model/cobarchive.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,8 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         // version 1 | mode (no parity, 8 bits, 1 stop), 57600, no flow control, no redirect, 0.0.0.0, 0
         {"comm.dat", "0100 4C 09 00 00 00000000 0000", nullptr},
         {"subscr.dat", "0100", nullptr},
-        {"kompas.dat", "0C00", "0800"},
+        // version 12 (old: 8) | poll mode | no devices | query period 0, no pauses, options 0 (old: none)
+        {"kompas.dat", "0C00 00 00 00000000 00000000", "0800 00 00"},
         // version 4 (old: 2) | address 1, read 1000, 2, 6, 10, activity 60000, trace 0, restart off,
         // level query off (period, address)
         {"modem.dat", "0400 01 E803 0200 0600 0A00 60EA 0000 00000000 00000000 00000000",
@@ -170,7 +172,11 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         // version 1 | debug off, 0.0.0.0, 0
         {"debug.dat", "0100 00 00000000 0000", nullptr},
         {"modbus.dat", "0100", nullptr},
-        {"aist.dat", "0800", "0200"},
+        // layout 3 | server | no entries | version 8 | no receive entries | link state off | counters 0, 0 |
+        // receive time-out 8000 | 31 parameters | options 0;
+        // old firmware: version 2 | server | 251 empty slots
+        {"aist.dat", "0300 0000 0000 0800 0000 00000000 00000000 00000000 401F0000 1F 00000000",
+         "0200 0000 00*753"},
         {"iec104.dat", "0C00", nullptr},
         {"iec101.dat", "0900", nullptr},
         {"granit.dat", "0600", nullptr},
@@ -203,7 +209,7 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
             SCOPED_TRACE(e.name);
             EXPECT_EQ(blocks[i].name, QString::fromLatin1(e.name));
             const char* bytes = oldFormat && e.old ? e.old : e.current;
-            EXPECT_EQ(blocks[i].data.toHex(' '), hex(bytes).toHex(' '));
+            EXPECT_EQ(blocks[i].data.toHex(' '), hexBytes(bytes).toHex(' '));
         }
     }
 }
