@@ -154,3 +154,10 @@ private:
     quint8 m_maxParamTx;
     quint32 m_options;
 };
+
+// The 32-bit source code aist.dat carries for an entry's Source text: a plain integer, or
+// "node:kind:address" (kind S, T, I, C, U, SB or SW in any letter case, address 0..4095), or
+// "node:Online", "node:DatagramCount", "node:ErrorCount"; node is 0..255. A kind or signal word it does
+// not know, or a node or address out of range, raises "Неверный адрес: %s"; a part that is no integer
+// raises EConvertError.
+quint32 AistSourceToCode(const QString& text);

@@ -35,7 +35,7 @@ const TParamFileEntry kParamFiles[] = {
      "Параметры подписчиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteSubscrDat(s); }},
     {"kompas.dat", "Параметры контроллера: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
-         standin::WriteKompasDat(t, s, old ? kKompasDatVersionOld : kKompasDatVersion);
+         t.WriteKompasDat(s, old ? kKompasDatVersionOld : kKompasDatVersion);
      }},
     {"modem.dat", "Параметры модема: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
@@ -47,7 +47,7 @@ const TParamFileEntry kParamFiles[] = {
      "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteModbusDat(s); }},
     {"aist.dat", "Параметры Аист: ",
      [](const TTervix& t, TBinaryWriter& s, bool old) {
-         standin::WriteAistDat(t, s, old ? kAistDatVersionOld : kAistDatVersion);
+         t.WriteAistDat(s, old ? kAistDatVersionOld : kAistDatVersion);
      }},
     {"iec104.dat", "Параметры устройств МЭК-104: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec104Dat(t, s); }},
@@ -91,10 +91,10 @@ const TImportStep kImportOrder[] = {
     {"comm.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadCommDat(f); }},
     {"modem.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModemDat(f); }},
     {"debug.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadDebugDat(f); }},
-    {"aist.dat", nullptr, nullptr},
+    {"aist.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadAistDat(f); }},
     {"granit.dat", nullptr, nullptr},
     {"grankp.dat", nullptr, nullptr},
-    {"kompas.dat", nullptr, nullptr},
+    {"kompas.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadKompasDat(f); }},
     {"modbus.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModbusDat(f); }},
     {"client.dat", "client.map", nullptr},
     {"iec101.dat", nullptr, nullptr},

@@ -4,16 +4,6 @@
 
 namespace standin {
 
-void WriteKompasDat(const TTervix&, TBinaryWriter& stream, quint16 version)
-{
-    stream.writeU16(version);
-}
-
-void WriteAistDat(const TTervix&, TBinaryWriter& stream, quint16 version)
-{
-    stream.writeU16(version);
-}
-
 void WriteIec104Dat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(12);

@@ -12,8 +12,6 @@ class TTervix;
 // its stand-in here.
 namespace standin {
 
-void WriteKompasDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
-void WriteAistDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
 void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteGranitDat(const TTervix& tervix, TBinaryWriter& stream);

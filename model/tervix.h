@@ -76,6 +76,21 @@ public:
     void WriteModbusDat(TBinaryWriter& stream) const;
     void ReadModbusDat(TDataFile& file);
 
+    // kompas.dat in `version` (the current one or the one old firmware reads); the sections after the
+    // device records each come with the version that brought them.
+    void WriteKompasDat(TBinaryWriter& stream, quint16 version) const;
+    void WriteKompasQueryPeriod(TBinaryWriter& stream) const;
+    void WriteKompasKpnuSection(TBinaryWriter& stream) const;
+    void WriteKompasMtsSection(TBinaryWriter& stream) const;
+    void ReadKompasDat(TDataFile& file);
+
+    // aist.dat: version 2 gives the old firmware's layout, any other the current layout in that version.
+    void WriteAistDat(TBinaryWriter& stream, quint16 version) const;
+    void WriteAistDatCurrent(TBinaryWriter& stream, quint16 version) const;
+    void WriteAistDatOld(TBinaryWriter& stream) const;
+    // Reads the current layout only.
+    void ReadAistDat(TDataFile& file);
+
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }
     const QString& SourceIP() const { return m_sourceIP; }

@@ -2,6 +2,7 @@
 #include "model/cobarchive.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,8 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"comm.dat", "0100 4C 09 00 00 00000000 0000", nullptr},
         // version 1 | marker 10000 | no subscribers
         {"subscr.dat", "0100 1027 00", nullptr},
-        {"kompas.dat", "0C00", "0800"},
+        // version 12 (old: 8) | poll mode | no devices | query period 0, no pauses, options 0 (old: none)
+        {"kompas.dat", "0C00 00 00 00000000 00000000", "0800 00 00"},
         // version 4 (old: 2) | address 1, read 1000, 2, 6, 10, activity 60000, trace 0, restart off,
         // level query off (period, address)
         {"modem.dat", "0400 01 E803 0200 0600 0A00 60EA 0000 00000000 00000000 00000000",
@@ -172,7 +174,11 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"debug.dat", "0100 00 00000000 0000", nullptr},
         // version 1 | no devices
         {"modbus.dat", "0100 00", nullptr},
-        {"aist.dat", "0800", "0200"},
+        // layout 3 | server | no entries | version 8 | no receive entries | link state off | counters 0, 0 |
+        // receive time-out 8000 | 31 parameters | options 0;
+        // old firmware: version 2 | server | 251 empty slots
+        {"aist.dat", "0300 0000 0000 0800 0000 00000000 00000000 00000000 401F0000 1F 00000000",
+         "0200 0000 00*753"},
         {"iec104.dat", "0C00", nullptr},
         {"iec101.dat", "0900", nullptr},
         {"granit.dat", "0600", nullptr},
@@ -206,7 +212,7 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
             SCOPED_TRACE(e.name);
             EXPECT_EQ(blocks[i].name, QString::fromLatin1(e.name));
             const char* bytes = oldFormat && e.old ? e.old : e.current;
-            EXPECT_EQ(blocks[i].data.toHex(' '), hex(bytes).toHex(' '));
+            EXPECT_EQ(blocks[i].data.toHex(' '), hexBytes(bytes).toHex(' '));
         }
     }
 }
