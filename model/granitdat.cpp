@@ -238,8 +238,8 @@ void TTervix::WriteGranitDat(TBinaryWriter& stream)
     stream.writeU16(kGranitDatVersion);
     writeCount8(stream, qsizetype(masters.size()), "GranitClients");
     for (TGranitClient* device : masters) {
-        // A retranslation device, and every device while polling is off for all, only listens: the model
-        // is brought in line before the flags are written.
+        // A retranslation device, and every device while polling is off for all, must not query: the model
+        // itself is brought in line, so that the page and the next file show what the controller got.
         if (device->Proto() == TGranitClient::kRetranslationProto || clients.MasterEmptyCommonPoll()) {
             device->SetQueryMeandr(false);
             device->SetListen(false);

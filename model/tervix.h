@@ -69,7 +69,8 @@ public:
     void ReadDebugDat(TDataFile& file);
 
     // granit.dat carries the master-side Granit devices. Writing it also changes the model: retranslation
-    // devices, and every device while polling is off for all, are set to listen without querying.
+    // devices, and every device while polling is off for all, get queries disabled and meander query and
+    // listen-only mode switched off.
     void WriteGranitDat(TBinaryWriter& stream);
     void ReadGranitDat(TDataFile& file);
     // grankp.dat carries the KP-side Granit devices.

@@ -269,8 +269,8 @@ TEST(GranitFiles, WrittenExactlyAndReadBack)
 }
 
 // The firmware knows no protocol 4: a retranslation device goes out as protocol 2 with the retranslation
-// flag and only listens. Devices of the other protocols only listen while polling is off for all.
-TEST(GranitDat, ListeningDevicesAreSetToListenOnlyInTheModel)
+// flag and never queries. Devices of the other protocols do not query while polling is off for all.
+TEST(GranitDat, DevicesThatMustNotQueryHaveQueriesDisabledInTheModel)
 {
     const struct
     {
