@@ -14,31 +14,6 @@ void WriteIec101Dat(const TTervix&, TBinaryWriter& stream)
     stream.writeU16(9);
 }
 
-void WriteGranitDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(6);
-}
-
-void WriteGranKpDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(2);
-}
-
-void WriteTk113Dat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(3);
-}
-
-void WriteKonusDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(3);
-}
-
-void WriteKonPuDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
-}
-
 void WriteTm800aDat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(1);

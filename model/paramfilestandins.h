@@ -14,11 +14,6 @@ namespace standin {
 
 void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteGranitDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteGranKpDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteTk113Dat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteKonusDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteKonPuDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteTm800aDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteTm512Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteIcpDat(const TTervix& tervix, TBinaryWriter& stream);

@@ -91,6 +91,23 @@ public:
     // Reads the current layout only.
     void ReadAistDat(TDataFile& file);
 
+    // granit.dat carries the master-side Granit devices. Writing it also changes the model: retranslation
+    // devices, and every device while polling is off for all, get queries disabled and meander query and
+    // listen-only mode switched off.
+    void WriteGranitDat(TBinaryWriter& stream);
+    void ReadGranitDat(TDataFile& file);
+    // grankp.dat carries the KP-side Granit devices.
+    void WriteGranKpDat(TBinaryWriter& stream) const;
+    void ReadGranKpDat(TDataFile& file);
+
+    void WriteTk113Dat(TBinaryWriter& stream) const;
+    void ReadTk113Dat(TDataFile& file);
+
+    void WriteKonusDat(TBinaryWriter& stream) const;
+    void ReadKonusDat(TDataFile& file);
+    void WriteKonPuDat(TBinaryWriter& stream) const;
+    void ReadKonPuDat(TDataFile& file);
+
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }
     const QString& SourceIP() const { return m_sourceIP; }

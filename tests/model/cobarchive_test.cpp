@@ -181,11 +181,17 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
          "0200 0000 00*753"},
         {"iec104.dat", "0C00", nullptr},
         {"iec101.dat", "0900", nullptr},
-        {"granit.dat", "0600", nullptr},
-        {"grankp.dat", "0200", nullptr},
-        {"tk113.dat", "0300", nullptr},
-        {"konus.dat", "0300", nullptr},
-        {"konpu.dat", "0100", nullptr},
+        // version 6 | no devices | settings word 0, no pause, no common poll period
+        {"granit.dat", "0600 00 0000 00000000 00000000", nullptr},
+        // version 2 | no devices | settings word 0, no pause
+        {"grankp.dat", "0200 00 0000 00000000", nullptr},
+        // version 3 | options 0 | receive 8000 | link 60000 ms | 2001, 0, 0 | no TS, TIT, TII groups, no TU |
+        // reserve pause 5000
+        {"tk113.dat", "0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 88130000", nullptr},
+        // version 3 | no devices | options 0, RTS active 1, RTS pause 100, no radio TS
+        {"konus.dat", "0300 00 00000000 01 64000000 00000000", nullptr},
+        // version 1 | one link: options 0, receive 100, link 300000 ms, no TS, TIT groups, 0, 0, 0
+        {"konpu.dat", "0100 01 00000000 6400 E0930400 00 00 00000000 00000000 00000000", nullptr},
         {"tm800a.dat", "0100", nullptr},
         {"tm512.dat", "0300", nullptr},
         {"icp.dat", "0100", nullptr},

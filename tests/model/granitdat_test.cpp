@@ -1,0 +1,555 @@
+#include "model/binarystream.h"
+#include "model/downloadedparams.h"
+#include "model/sysutils.h"
+#include "model/tervix.h"
+#include "support/modelfill.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kGranitDat = 10;
+constexpr int kGranKpDat = 11;
+
+QByteArray paramFile(const TTervix& t, int index)
+{
+    QString name;
+    TBinaryWriter stream;
+    t.GetParamFile(index, name, false, stream);
+    return stream.data();
+}
+
+QStringList importFiles(TTervix& t, const QList<std::pair<const char*, QByteArray>>& files)
+{
+    TDownloadedParams params;
+    for (const auto& [name, bytes] : files)
+        params.Add(QString::fromLatin1(name), std::make_unique<TDataFile>(bytes));
+    QStringList log;
+    t.LoadDownloadedParams(params, &log);
+    return log;
+}
+
+QStringList importFile(TTervix& t, const char* name, const QByteArray& bytes)
+{
+    return importFiles(t, {{name, bytes}});
+}
+
+QString failureLine(const char* file, const char* message)
+{
+    return QString::fromLatin1(file) + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
+}
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+void removeSide(TGranitClients& clients, bool slave)
+{
+    for (int i = clients.Count() - 1; i >= 0; --i) {
+        if (clients.Items(i)->Slave() == slave)
+            clients.Delete(i);
+    }
+}
+
+TGranitClient& addDevice(TGranitClients& clients, bool slave)
+{
+    TGranitClient& device = *clients.Add();
+    device.SetSlave(slave);
+    device.SetDefaults();
+    return device;
+}
+
+void setAfbMapTS(TGranitClient& device, std::initializer_list<qint32> values)
+{
+    device.AfbMapTS().Clear();
+    for (const qint32 value : values)
+        device.AfbMapTS().Add()->SetValue(value);
+}
+
+void addAfbTI(TGranitClient& device, qint32 source, qint32 local, qint32 count)
+{
+    TAddressMapItem& item = *device.AfbMapTI().Add();
+    item.SetSourceAddress(source);
+    item.SetLocalAddress(local);
+    item.SetCount(count);
+}
+
+void oneDefaultDevicePerSide(TTervix& t)
+{
+    addDevice(t.GranitClients(), false);
+    addDevice(t.GranitClients(), true);
+}
+
+// A KP-side device ahead of two master-side ones, a retranslation master among them, and the common
+// settings away from their defaults.
+void mixedGranit(TTervix& t)
+{
+    TGranitClients& clients = t.GranitClients();
+    clients.SetMasterCommonPollTS(true);
+    clients.SetWaitModemAck(true);
+    clients.SetMasterCommonPollPeriod(60000);
+    clients.SetIsPauseAfterTxEnabled(true);
+    clients.SetPauseAfterTx(150);
+
+    TGranitClient& kp = addDevice(clients, true);
+    kp.SetAddress(9);
+    kp.SetTSInversion(true);
+    kp.SetTSIecAddr(300);
+    kp.SetTITIecAddr(400);
+    kp.SetMessPreambleEmpty(true);
+
+    TGranitClient& relay = addDevice(clients, false);
+    relay.SetProto(TGranitClient::kRetranslationProto);
+    relay.SetAddress(5);
+    relay.SetResponseTimeout(1500);
+    relay.SetRetryCount(2);
+    relay.SetQueryMeandr(true);
+    relay.SetListen(true);
+    relay.SetBytesRevers(true);
+    relay.SetSporadicGranit(true);
+    relay.SetOnlineIecAddr(7);
+    relay.SetLinkTimeout(120);
+
+    TGranitClient& granit = addDevice(clients, false);
+    granit.SetProto(3);
+    granit.SetAddress(0x21);
+    granit.SetSporadicGranit(true);
+    granit.SetTuCode91();
+    granit.SetAfbMapTSEnabled(true);
+    granit.SetAfbMapTIEnabled(true);
+    granit.SetDisableTsPoll(true);
+    granit.SetTITPollPeriod(90000);
+    granit.SetMeandrInEmpty(true);
+    granit.SetMeandrOut(QStringLiteral("0AAA0"));
+    granit.SetMessPreamble(QStringLiteral("ff01"));
+    setAfbMapTS(granit, {0, 2, 16, -3});
+    addAfbTI(granit, 3, 1, 4);
+    addAfbTI(granit, 3, 17, 16);
+    addAfbTI(granit, 3, 2, 2);  // both pairs of AFB 3 are taken
+    addAfbTI(granit, 20, 5, 3); // no such AFB: counts as AFB 0
+    addAfbTI(granit, 5, 17, 1); // "any input group" in one pair only
+    addAfbTI(granit, 7, 18, 5); // no such input group
+
+    TGranitClient& kp2 = addDevice(clients, true);
+    kp2.SetProto(1);
+    kp2.SetAddress(10);
+    kp2.SetNoModemProto(true);
+    kp2.SetSporadicGranit(true);
+    kp2.SetMeandrInEmpty(true);
+    kp2.SetMessPreamble(QStringLiteral("0A"));
+}
+
+} // namespace
+
+// The bytes of both files for default and non-default devices, and the Granit block that a controller
+// sent these bytes back reads from them.
+TEST(GranitFiles, WrittenExactlyAndReadBack)
+{
+    const struct
+    {
+        const char* what;
+        int index;
+        void (*setup)(TTervix&);
+        const char* bytes;
+        // The source's Granit block as the reader gives it back: what the file does not carry and what it
+        // carries in another form.
+        void (*readBack)(TGranitClients&);
+    } cases[] = {
+        {"granit.dat, no devices", kGranitDat, [](TTervix&) {},
+         // version 6 | 0 devices | settings word 0 | no pause | no common poll period
+         "0600 00 0000 00000000 00000000", [](TGranitClients& g) { g.SetPauseAfterTx(0); }},
+        {"granit.dat, default devices", kGranitDat, oneDefaultDevicePerSide,
+         // version 6 | 1 device
+         "0600 01"
+         // protocol 1 | address 1 | response 5000 | 3 retries | flags 0 | TS poll 60000 | TIT poll 300000 |
+         // online 0 | TS 1 | TIT 1001 | TU 10001 | meander in 0AAA | meander out 0AAA00 | preamble 0AAA
+         "01 01 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000"
+         " 02 0AAA 03 0AAA00 02 0AAA"
+         // link time-out 300000 ms | settings word 0 | no pause | no common poll period
+         " E0930400 0000 00000000 00000000"
+         // AFB TS map, AFB TI table
+         " 00000000000000000000000000000000"
+         " 0000000000000000000000000000000000000000000000000000000000000000"
+         " 0000000000000000000000000000000000000000000000000000000000000000",
+         [](TGranitClients& g) {
+             removeSide(g, true);
+             g.SetPauseAfterTx(0);
+             setAfbMapTS(*g.Items(0), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         }},
+        {"granit.dat", kGranitDat, mixedGranit,
+         // version 6 | 2 devices: the KP-side one before them is passed over
+         "0600 02"
+         // protocol 4 as 2 | address 5 | response 1500 | 2 retries | flags 0x34: disable query 04, byte
+         // reversal 10, retranslation 20 (query meander, listen and sporadic cleared) | TS poll 60000 |
+         // TIT poll 300000 | online 7 | TS 1 | TIT 1001 | TU 10001 | 0AAA | 0AAA00 | 0AAA
+         " 02 05 DC050000 02 34000000 60EA0000 E0930400 07000000 01000000 E9030000 11270000"
+         " 02 0AAA 03 0AAA00 02 0AAA"
+         // protocol 3 | address 21 | response 5000 | 3 retries | flags 0x1680: TU codes 91 80, AFB TS 200,
+         // AFB TI 400, sporadic 1000 | TS poll off | TIT poll 90000 | online 0 | TS 1 | TIT 1001 | TU 10001 |
+         // no meander in | meander out 0AAA (odd digit dropped) | preamble FF01
+         " 03 21 88130000 03 80160000 00000000 905F0100 00000000 01000000 E9030000 11270000"
+         " 00 02 0AAA 02 FF01"
+         // link time-outs 120000 and 300000 ms
+         " C0D40100 E0930400"
+         // settings word: common TS poll 1, wait for modem 4 | pause 150 | common poll period 60000
+         " 0500 96000000 60EA0000"
+         // first device: empty AFB maps
+         " 00000000000000000000000000000000"
+         " 0000000000000000000000000000000000000000000000000000000000000000"
+         " 0000000000000000000000000000000000000000000000000000000000000000"
+         // second device: AFB TS map 0, 2, 16, 0 (below 1), then nothing
+         " 00021000000000000000000000000000"
+         // AFB TI cells of two pairs (input group, output group): AFB 0 gets 5/3 of the item for AFB 20;
+         // AFB 3 gets 1/4 and 17/16, its third item is dropped; AFB 5 with "any input group" in one pair
+         // only is cleared; AFB 7 keeps output group 5 under input group 0
+         " 05030000 00000000 00000000 01041110 00000000 00000000 00000000 00050000"
+         " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000",
+         [](TGranitClients& g) {
+             removeSide(g, true);
+             TGranitClient& relay = *g.Items(0);
+             relay.SetSporadicGranit(false);
+             setAfbMapTS(relay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+             TGranitClient& granit = *g.Items(1);
+             granit.SetTSPollPeriod(0);
+             granit.SetMeandrIn(QString());
+             granit.SetMeandrOut(QStringLiteral("0AAA"));
+             granit.SetMessPreamble(QStringLiteral("FF01"));
+             setAfbMapTS(granit, {0, 2, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+             granit.AfbMapTI().Clear();
+             addAfbTI(granit, 0, 5, 3);
+             addAfbTI(granit, 3, 1, 4);
+             addAfbTI(granit, 3, 17, 16);
+         }},
+        {"grankp.dat, no devices", kGranKpDat, [](TTervix&) {},
+         // version 2 | 0 devices | settings word 0 | no pause
+         "0200 00 0000 00000000", [](TGranitClients& g) { g.SetPauseAfterTx(0); }},
+        {"grankp.dat, default devices", kGranKpDat, oneDefaultDevicePerSide,
+         // version 2 | 1 device: protocol 2 | address 1 | flags 0 | TS 1 | TIT 1001 | meander in 0AAA |
+         // preamble 0AAA | settings word 0 | no pause
+         "0200 01 02 01 00000000 01000000 E9030000 02 0AAA 02 0AAA 0000 00000000",
+         [](TGranitClients& g) {
+             removeSide(g, false);
+             g.SetPauseAfterTx(0);
+         }},
+        {"grankp.dat", kGranKpDat, mixedGranit,
+         // version 2 | 2 devices, the masters between them passed over
+         "0200 02"
+         // protocol 2 | address 9 | flags: TS inversion 100 | TS 300 | TIT 400 | meander in 0AAA |
+         // no preamble
+         " 02 09 00010000 2C010000 90010000 02 0AAA 00"
+         // protocol 1 | address 10 | flags: no modem protocol 1, sporadic 1000 (kept on this side) | TS 1 |
+         // TIT 1001 | no meander in | preamble 0A
+         " 01 0A 01100000 01000000 E9030000 00 01 0A"
+         // settings word 5 | pause 150
+         " 0500 96000000",
+         [](TGranitClients& g) {
+             removeSide(g, false);
+             g.SetMasterCommonPollPeriod(0);
+             g.Items(0)->SetMessPreamble(QString());
+             g.Items(1)->SetMeandrIn(QString());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& source = *tervixs.Add();
+        c.setup(source);
+        const char* name = c.index == kGranitDat ? "granit.dat" : "grankp.dat";
+        const QByteArray bytes = paramFile(source, c.index);
+        EXPECT_EQ(bytes.toHex(' '), hex(c.bytes).toHex(' '));
+
+        TTervix& target = *tervixs.Add();
+        EXPECT_EQ(importFile(target, name, bytes), QStringList());
+        c.readBack(source.GranitClients());
+        EXPECT_EQ(propertyDifference(source.GranitClients(), target.GranitClients()), QString());
+    }
+}
+
+// The firmware knows no protocol 4: a retranslation device goes out as protocol 2 with the retranslation
+// flag and never queries. Devices of the other protocols do not query while polling is off for all.
+TEST(GranitDat, DevicesThatMustNotQueryHaveQueriesDisabledInTheModel)
+{
+    const struct
+    {
+        quint8 proto;
+        bool emptyCommonPoll;
+        quint8 writtenProto;
+        quint32 writtenFlags;
+        quint8 readProto;
+    } cases[] = {
+        // query meander 02 and listen 08 cleared, disable query 04 set, retranslation 20 kept
+        {4, false, 2, 0x34, 4},
+        {2, true, 2, 0x14, 2},
+        {0, true, 0, 0x14, 0},
+        // left as they are
+        {2, false, 2, 0x1A, 2},
+        {3, false, 3, 0x1A, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.proto) * 10 + c.emptyCommonPoll);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        t.GranitClients().SetMasterEmptyCommonPoll(c.emptyCommonPoll);
+        TGranitClient& device = addDevice(t.GranitClients(), false);
+        device.SetProto(c.proto);
+        device.SetQueryMeandr(true);
+        device.SetListen(true);
+        device.SetBytesRevers(true);
+
+        const QByteArray bytes = paramFile(t, kGranitDat);
+        // after the version and the count: protocol, address, response time-out, retries, flags
+        TBinaryReader record(bytes, 3);
+        EXPECT_EQ(record.readU8(), c.writtenProto);
+        record.skip(1 + 4 + 1);
+        EXPECT_EQ(record.readU32(), c.writtenFlags);
+        EXPECT_EQ(device.Flags(), c.writtenFlags) << "the model is changed as written";
+
+        TTervix& readBack = *tervixs.Add();
+        EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+        ASSERT_EQ(readBack.GranitClients().Count(), 1);
+        const TGranitClient& read = *readBack.GranitClients().Items(0);
+        EXPECT_EQ(read.Proto(), c.readProto);
+        EXPECT_EQ(read.Flags(), c.writtenFlags);
+        // A document saved after the download writes the device as it was written to the controller.
+        EXPECT_EQ(paramFile(readBack, kGranitDat), bytes);
+    }
+}
+
+// The common poll period goes out only while a common poll is in use; a file without it means polling
+// is off for all devices whenever a common poll is switched on.
+TEST(GranitDat, CommonPollSettings)
+{
+    const struct
+    {
+        const char* what;
+        bool ts, tit, waitModemAck, emptyCommonPoll;
+        quint32 period;
+        bool pauseEnabled;
+        const char* settings; // settings word | pause | common poll period
+        bool readEmptyCommonPoll;
+        quint32 readPeriod;
+    } cases[] = {
+        {"polling off for all", true, false, false, true, 60000, false, "0100 00000000 00000000", true, 0},
+        {"common poll of both", true, true, false, false, 60000, true, "0300 D0070000 60EA0000", false,
+         60000},
+        {"common poll without a period", false, true, true, false, 0, false, "0600 00000000 00000000", true,
+         0},
+        {"period without a common poll", false, false, false, true, 5000, false, "0000 00000000 00000000",
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        TGranitClients& g = t.GranitClients();
+        g.SetMasterCommonPollTS(c.ts);
+        g.SetMasterCommonPollTIT(c.tit);
+        g.SetWaitModemAck(c.waitModemAck);
+        g.SetMasterEmptyCommonPoll(c.emptyCommonPoll);
+        g.SetMasterCommonPollPeriod(c.period);
+        g.SetIsPauseAfterTxEnabled(c.pauseEnabled);
+
+        const QByteArray bytes = paramFile(t, kGranitDat);
+        // version 6 | no devices | the settings
+        EXPECT_EQ(bytes.toHex(' '), (hex("0600 00") + hex(c.settings)).toHex(' '));
+
+        TTervix& readBack = *tervixs.Add();
+        EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+        EXPECT_EQ(readBack.GranitClients().MasterEmptyCommonPoll(), c.readEmptyCommonPoll);
+        EXPECT_EQ(readBack.GranitClients().MasterCommonPollPeriod(), c.readPeriod);
+        EXPECT_EQ(readBack.GranitClients().SettingsWord(), g.SettingsWord());
+        EXPECT_EQ(readBack.GranitClients().IsPauseAfterTxEnabled(), c.pauseEnabled);
+    }
+}
+
+// A download brings both files, granit.dat first; each side ends up once, whatever the controller held.
+TEST(GranitFiles, DownloadLeavesEachDeviceOnce)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    mixedGranit(source);
+    const QByteArray granit = paramFile(source, kGranitDat);
+    const QByteArray grankp = paramFile(source, kGranKpDat);
+
+    TTervix& target = *tervixs.Add();
+    fillWithDistinctValues(target.GranitClients(), 5, 3);
+    target.GranitClients().Items(1)->SetSlave(true);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(importFiles(target, {{"grankp.dat", grankp}, {"granit.dat", granit}}), QStringList());
+        for (const bool slave : {false, true}) {
+            QList<int> expected;
+            QList<int> found;
+            for (const auto& [from, to] : {std::pair{&source, &expected}, std::pair{&target, &found}}) {
+                const TGranitClients& clients = from->GranitClients();
+                for (int i = 0; i < clients.Count(); ++i) {
+                    if (clients.Items(i)->Slave() == slave)
+                        *to << clients.Items(i)->Address();
+                }
+            }
+            EXPECT_EQ(found, expected) << (slave ? "KP side" : "master side");
+        }
+    }
+}
+
+// Older files are read section by section; whatever a file does not carry keeps the reader's reset values,
+// which are not those of a new collection.
+TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
+{
+    // protocol 3 | address 7 | response 5000 | 3 retries | flags 0 | TS poll 60000 | TIT poll 300000 |
+    // online 0 | TS 1 | TIT 1001 | TU 10001 | no meanders, no preamble
+    const QByteArray record =
+        hex("03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        quint32 linkTimeout;
+        quint16 settings;
+        quint32 pause;
+        int afbItems;
+    } cases[] = {
+        {"version 1: records only", hex("0100 01") + record, 300, 3, 2000, 0},
+        {"version 3: link time-outs", hex("0300 01") + record + hex("20A10700"), 500, 3, 2000, 0},
+        {"version 5: common settings", hex("0500 01") + record + hex("20A10700 0400 64000000 00000000"), 500,
+         4, 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        EXPECT_EQ(importFile(t, "granit.dat", c.bytes), QStringList());
+        const TGranitClients& g = t.GranitClients();
+        ASSERT_EQ(g.Count(), 1);
+        EXPECT_EQ(g.Items(0)->Address(), 7);
+        EXPECT_EQ(g.Items(0)->LinkTimeout(), c.linkTimeout);
+        EXPECT_EQ(g.SettingsWord(), c.settings);
+        EXPECT_EQ(g.PauseAfterTx(), c.pause);
+        EXPECT_EQ(g.IsPauseAfterTxEnabled(), c.pause != 2000);
+        EXPECT_EQ(g.Items(0)->AfbMapTS().Count(), c.afbItems);
+    }
+
+    TTervixCollection tervixs;
+    TTervix& t = *tervixs.Add();
+    // version 1 | 1 device: protocol 1 | address 4 | flags 0 | TS 1 | TIT 1001 | no meander, no preamble
+    EXPECT_EQ(importFile(t, "grankp.dat", hex("0100 01 01 04 00000000 01000000 E9030000 00 00")),
+              QStringList());
+    ASSERT_EQ(t.GranitClients().Count(), 1);
+    EXPECT_TRUE(t.GranitClients().Items(0)->Slave());
+    EXPECT_EQ(t.GranitClients().Items(0)->Proto(), 1);
+    EXPECT_EQ(t.GranitClients().SettingsWord(), 3);
+    EXPECT_EQ(t.GranitClients().PauseAfterTx(), 2000u);
+}
+
+TEST(GranitFiles, BadFilesAreRefusedAndTheOtherSideStays)
+{
+    const struct
+    {
+        const char* file;
+        const char* bytes;
+        const char* message;
+        int devicesOfTheFile; // what the reader added before it stopped
+    } cases[] = {
+        {"granit.dat", "0000 00 0000 00000000 00000000", "Неверная версия 0 (минимум 1)", 0},
+        {"grankp.dat", "0000 00 0000 00000000", "Неверная версия 0 (минимум 1)", 0},
+        // a newer file is applied as far as it is understood
+        {"granit.dat", "0700 00 0000 00000000 00000000 FFFF", "Неверная версия 7 (поддержана 6)", 0},
+        {"grankp.dat", "0300 01 02 09 00000000 01000000 E9030000 00 00 0000 00000000",
+         "Неверная версия 3 (поддержана 2)", 1},
+        {"granit.dat", "", "Stream read error", 0},
+        // two records announced, the second one missing
+        {"granit.dat",
+         "0100 02 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00",
+         "Stream read error", 2},
+        // a meander of 2 bytes with one left
+        {"grankp.dat", "0200 01 02 09 00000000 01000000 E9030000 02 0A", "Stream read error", 1},
+        // the AFB table ends early
+        {"granit.dat",
+         "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
+         " E0930400 0000 00000000 00000000 00000000000000000000000000000000 0000",
+         "Stream read error", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        mixedGranit(t);
+        EXPECT_EQ(importFile(t, c.file, hex(c.bytes)), QStringList{failureLine(c.file, c.message)});
+        const bool kpFile = QByteArray(c.file) == "grankp.dat";
+        const TGranitClients& g = t.GranitClients();
+        EXPECT_EQ(kpFile ? g.KPCount() : g.MasterCount(), c.devicesOfTheFile);
+        EXPECT_EQ(kpFile ? g.MasterCount() : g.KPCount(), 2);
+    }
+}
+
+TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        int index;
+        void (*setup)(TGranitClients&);
+        const char* message;
+    } cases[] = {
+        {"master count", kGranitDat,
+         [](TGranitClients& g) {
+             for (int i = 0; i < 256; ++i)
+                 addDevice(g, false);
+             addDevice(g, true);
+         },
+         "Параметры устройств Гранит ПУ: Число элементов GranitClients (256) вне диапазона от 0 до 255"},
+        {"KP count", kGranKpDat,
+         [](TGranitClients& g) {
+             for (int i = 0; i < 256; ++i)
+                 addDevice(g, true);
+         },
+         "Параметры устройств Гранит КП: Число элементов GranitClients (256) вне диапазона от 0 до 255"},
+        {"meander of 256 bytes", kGranitDat,
+         [](TGranitClients& g) { addDevice(g, false).SetMeandrOut(QString(512, u'A')); },
+         "Параметры устройств Гранит ПУ: Длина MeandrOut (256 байт) вне диапазона от 0 до 255"},
+        {"preamble of 256 bytes", kGranKpDat,
+         [](TGranitClients& g) { addDevice(g, true).SetMessPreamble(QString(513, u'A')); },
+         "Параметры устройств Гранит КП: Длина MessPreamble (256 байт) вне диапазона от 0 до 255"},
+        {"link time-out beyond 32 bits of milliseconds", kGranitDat,
+         [](TGranitClients& g) { addDevice(g, false).SetLinkTimeout(4294968); },
+         "Параметры устройств Гранит ПУ: Значение LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
+        {"AFB group beyond a byte", kGranitDat,
+         [](TGranitClients& g) {
+             setAfbMapTS(addDevice(g, false), {1, 256});
+         },
+         "Параметры устройств Гранит ПУ: Значение AfbMapTS (256) вне диапазона от 0 до 255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        c.setup(t.GranitClients());
+        QString name;
+        TBinaryWriter stream;
+        try {
+            t.GetParamFile(c.index, name, false, stream);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+    }
+
+    // The largest of each still goes out.
+    TTervixCollection tervixs;
+    TTervix& t = *tervixs.Add();
+    TGranitClient& device = addDevice(t.GranitClients(), false);
+    device.SetMeandrIn(QString(510, u'F') + u'0');
+    device.SetLinkTimeout(4294967);
+    setAfbMapTS(device, {255});
+    const QByteArray bytes = paramFile(t, kGranitDat);
+    // version, count, then the record up to the meander: 1 + 1 + 4 + 1 + 4 + 4 + 4 + 16
+    EXPECT_EQ(quint8(bytes[2 + 1 + 35]), 255);
+    TTervix& readBack = *tervixs.Add();
+    EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+    EXPECT_EQ(readBack.GranitClients().Items(0)->MeandrIn(), QString(510, u'F'));
+    EXPECT_EQ(readBack.GranitClients().Items(0)->LinkTimeout(), 4294967u);
+    EXPECT_EQ(readBack.GranitClients().Items(0)->AfbMapTS().Items(0)->Value(), 255);
+}
