@@ -49,9 +49,9 @@ const TParamFileEntry kParamFiles[] = {
          standin::WriteAistDat(t, s, old ? kAistDatVersionOld : kAistDatVersion);
      }},
     {"iec104.dat", "Параметры устройств МЭК-104: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec104Dat(t, s); }},
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec104Dat(s); }},
     {"iec101.dat", "Параметры устройств МЭК-101: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec101Dat(t, s); }},
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec101Dat(s); }},
     {"granit.dat", "Параметры устройств Гранит ПУ: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteGranitDat(t, s); }},
     {"grankp.dat", "Параметры устройств Гранит КП: ",
@@ -63,11 +63,9 @@ const TParamFileEntry kParamFiles[] = {
     {"konpu.dat", "Параметры Конус ПУ-ПУ: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteKonPuDat(t, s); }},
     {"tm800a.dat",
-     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm800aDat(t, s); }},
-    {"tm512.dat",
-     "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm512Dat(t, s); }},
-    {"icp.dat",
-     "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIcpDat(t, s); }},
+     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm800aDat(s); }},
+    {"tm512.dat", "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm512Dat(s); }},
+    {"icp.dat", "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteIcpDat(s); }},
     {"modbustcp.dat", "Параметры MODBUS TCP: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteModbusTcpDat(t, s); }},
 };
@@ -95,15 +93,15 @@ const TImportStep kImportOrder[] = {
     {"grankp.dat", nullptr, nullptr},
     {"kompas.dat", nullptr, nullptr},
     {"modbus.dat", nullptr, nullptr},
-    {"client.dat", "client.map", nullptr},
-    {"iec101.dat", nullptr, nullptr},
-    {"iec104.dat", nullptr, nullptr},
+    {"client.dat", "client.map", [](TTervix& t, TDataFile& f, TDataFile* map) { t.ReadClientFiles(f, map); }},
+    {"iec101.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.IecClients().ReadIec101Dat(f); }},
+    {"iec104.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.IecClients().ReadIec104Dat(f); }},
     {"tk113.dat", nullptr, nullptr},
     {"konus.dat", nullptr, nullptr},
     {"konpu.dat", nullptr, nullptr},
-    {"tm800a.dat", nullptr, nullptr},
-    {"tm512.dat", nullptr, nullptr},
-    {"icp.dat", nullptr, nullptr},
+    {"tm800a.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm800aDat(f); }},
+    {"tm512.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm512Dat(f); }},
+    {"icp.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadIcpDat(f); }},
     {"modbustcp.dat", nullptr, nullptr},
 };
 
@@ -180,7 +178,7 @@ void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const
     }
     TBinaryWriter clientData;
     TBinaryWriter clientMap;
-    standin::WriteClientFiles(*this, clientData, clientMap);
+    WriteClientFiles(clientData, clientMap);
     archive.Add(QStringLiteral("client.dat"), clientData.data());
     archive.Add(QStringLiteral("client.map"), clientMap.data());
 

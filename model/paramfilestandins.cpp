@@ -24,16 +24,6 @@ void WriteAistDat(const TTervix&, TBinaryWriter& stream, quint16 version)
     stream.writeU16(version);
 }
 
-void WriteIec104Dat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(12);
-}
-
-void WriteIec101Dat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(9);
-}
-
 void WriteGranitDat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(6);
@@ -59,30 +49,9 @@ void WriteKonPuDat(const TTervix&, TBinaryWriter& stream)
     stream.writeU16(1);
 }
 
-void WriteTm800aDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
-}
-
-void WriteTm512Dat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(3);
-}
-
-void WriteIcpDat(const TTervix&, TBinaryWriter& stream)
-{
-    stream.writeU16(1);
-}
-
 void WriteModbusTcpDat(const TTervix&, TBinaryWriter& stream)
 {
     stream.writeU16(1);
-}
-
-void WriteClientFiles(const TTervix&, TBinaryWriter& dataStream, TBinaryWriter& mapStream)
-{
-    dataStream.writeU16(2);
-    mapStream.writeU16(1);
 }
 
 } // namespace standin

@@ -16,18 +16,11 @@ void WriteSubscrDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteKompasDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
 void WriteModbusDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteAistDat(const TTervix& tervix, TBinaryWriter& stream, quint16 version);
-void WriteIec104Dat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteIec101Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteGranitDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteGranKpDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteTk113Dat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteKonusDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteKonPuDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteTm800aDat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteTm512Dat(const TTervix& tervix, TBinaryWriter& stream);
-void WriteIcpDat(const TTervix& tervix, TBinaryWriter& stream);
 void WriteModbusTcpDat(const TTervix& tervix, TBinaryWriter& stream);
-// client.dat and client.map, the last two entries of the archive.
-void WriteClientFiles(const TTervix& tervix, TBinaryWriter& dataStream, TBinaryWriter& mapStream);
 
 } // namespace standin

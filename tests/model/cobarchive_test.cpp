@@ -171,18 +171,24 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"debug.dat", "0100 00 00000000 0000", nullptr},
         {"modbus.dat", "0100", nullptr},
         {"aist.dat", "0800", "0200"},
-        {"iec104.dat", "0C00", nullptr},
-        {"iec101.dat", "0900", nullptr},
+        // version 12 | no LAN peers (every section is per peer)
+        {"iec104.dat", "0C00 00", nullptr},
+        // version 9 | no serial peers | periods off: active, passive, pause | TU work time 3000
+        {"iec101.dat", "0900 00 00000000 00000000 00000000 B80B0000", nullptr},
         {"granit.dat", "0600", nullptr},
         {"grankp.dat", "0200", nullptr},
         {"tk113.dat", "0300", nullptr},
         {"konus.dat", "0300", nullptr},
         {"konpu.dat", "0100", nullptr},
         {"tm800a.dat", "0100", nullptr},
-        {"tm512.dat", "0300", nullptr},
-        {"icp.dat", "0100", nullptr},
+        // version 3 | no device
+        {"tm512.dat", "0300 0000", nullptr},
+        // version 1 | no modules
+        {"icp.dat", "0100 0000", nullptr},
         {"modbustcp.dat", "0100", nullptr},
-        {"client.dat", "0200", nullptr},
+        // version 2 | target count 0 | no servers | extension DA0D, version 4 | empty signal list |
+        // no conversions | no channel ranges
+        {"client.dat", "0200 0000 00 0DDA 0400 0000 0000 0000", nullptr},
         {"client.map", "0100", nullptr},
     };
     TTervixCollection tervixs;
