@@ -2,6 +2,7 @@
 
 #include "model/sysutils.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <cmath>
@@ -30,7 +31,7 @@ inline quint32 singleBits(double value, const QString& field)
 {
     if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
         throw Exception(QStringLiteral("%1 (%2) не помещается в 4-байтовое число с плавающей точкой")
-                            .arg(field, QString::number(value, 'g', 17)));
+                            .arg(field, QString::number(value, 'g', QLocale::FloatingPointShortest)));
     const float single = float(value);
     quint32 bits;
     static_assert(sizeof bits == sizeof single);
