@@ -58,12 +58,18 @@ public:
     const QString& Caption() const { return m_caption; }
     void SetCaption(const QString& v) { m_caption = v; }
 
+    // A word client.dat keeps free in each conversion record, taken back as the controller sent it.
+    // Run time only: neither stored in the document nor copied.
+    quint16 Reserved() const { return m_reserved; }
+    void SetReserved(quint16 v) { m_reserved = v; }
+
 private:
     double m_euLow = 0;
     double m_euHigh = 0;
     double m_irLow = 0;
     double m_irHigh = 0;
     QString m_caption;
+    quint16 m_reserved = 0;
 };
 
 // Conversions are referred to by their index in this list.

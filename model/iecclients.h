@@ -3,6 +3,9 @@
 #include "model/addressmap.h"
 #include "model/persistent.h"
 
+class TBinaryWriter;
+class TDataFile;
+
 enum TQueueType : quint8 { QUEUE_SERVICE, QUEUE_TS, QUEUE_TIT, QUEUE_TII, QUEUE_GPOLL, QUEUE_CPOLL };
 
 // Parameters of one transmit queue of an IEC link.
@@ -284,6 +287,24 @@ public:
     void SetPauseTime(quint32 v) { m_pauseTime = v; }
     quint32 TuWorkTime() const { return m_tuWorkTime; }
     void SetTuWorkTime(quint32 v) { m_tuWorkTime = v; }
+
+    // iec104.dat carries the LAN peers, iec101.dat the serial ones: a list of peers, each with its client
+    // block, then numbered sections that hold one field group per peer of the file, in collection order.
+    static quint16 GetIec104Version() { return 12; }
+    static quint16 GetIec101Version() { return 9; }
+    void WriteIec104Dat(TBinaryWriter& stream) const;
+    void WriteIec101Dat(TBinaryWriter& stream) const;
+    // Each reader replaces the peers of its own side only and reads the sections its file's version has.
+    void ReadIec104Dat(TDataFile& file);
+    void ReadIec101Dat(TDataFile& file);
+
+    static void WriteClientBlock(const TIecClient& client, TBinaryWriter& stream);
+    static void ReadClientBlock(TIecClient& client, TDataFile& file);
+    // A section number outside the file's table raises "Unknown iec 104 version - <n>" (or 101).
+    void WriteIec104Section(int section, TBinaryWriter& stream) const;
+    void WriteIec101Section(int section, TBinaryWriter& stream) const;
+    void ReadIec104Section(int section, TDataFile& file);
+    void ReadIec101Section(int section, TDataFile& file);
 
 private:
     bool m_simpleMode = false;

@@ -4,7 +4,6 @@
 #include "model/cobarchive.h"
 #include "model/datafile.h"
 #include "model/downloadedparams.h"
-#include "model/paramfilestandins.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
@@ -50,9 +49,9 @@ const TParamFileEntry kParamFiles[] = {
          t.WriteAistDat(s, old ? kAistDatVersionOld : kAistDatVersion);
      }},
     {"iec104.dat", "Параметры устройств МЭК-104: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec104Dat(t, s); }},
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec104Dat(s); }},
     {"iec101.dat", "Параметры устройств МЭК-101: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIec101Dat(t, s); }},
+     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec101Dat(s); }},
     {"granit.dat", "Параметры устройств Гранит ПУ: ",
      [](const TTervix& t, TBinaryWriter& s, bool) {
          // The one writer that changes the model (see WriteGranitDat). Controllers are never created
@@ -66,11 +65,9 @@ const TParamFileEntry kParamFiles[] = {
     {"konpu.dat",
      "Параметры Конус ПУ-ПУ: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteKonPuDat(s); }},
     {"tm800a.dat",
-     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm800aDat(t, s); }},
-    {"tm512.dat",
-     "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteTm512Dat(t, s); }},
-    {"icp.dat",
-     "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { standin::WriteIcpDat(t, s); }},
+     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm800aDat(s); }},
+    {"tm512.dat", "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm512Dat(s); }},
+    {"icp.dat", "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteIcpDat(s); }},
     {"modbustcp.dat", "Параметры MODBUS TCP: ",
      [](const TTervix& t, TBinaryWriter& s, bool) { t.ModbusTCPDevices().WriteModbusTcpDat(s); }},
 };
@@ -98,15 +95,15 @@ const TImportStep kImportOrder[] = {
     {"grankp.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadGranKpDat(f); }},
     {"kompas.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadKompasDat(f); }},
     {"modbus.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadModbusDat(f); }},
-    {"client.dat", "client.map", nullptr},
-    {"iec101.dat", nullptr, nullptr},
-    {"iec104.dat", nullptr, nullptr},
+    {"client.dat", "client.map", [](TTervix& t, TDataFile& f, TDataFile* map) { t.ReadClientFiles(f, map); }},
+    {"iec101.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.IecClients().ReadIec101Dat(f); }},
+    {"iec104.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.IecClients().ReadIec104Dat(f); }},
     {"tk113.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTk113Dat(f); }},
     {"konus.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadKonusDat(f); }},
     {"konpu.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadKonPuDat(f); }},
-    {"tm800a.dat", nullptr, nullptr},
-    {"tm512.dat", nullptr, nullptr},
-    {"icp.dat", nullptr, nullptr},
+    {"tm800a.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm800aDat(f); }},
+    {"tm512.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm512Dat(f); }},
+    {"icp.dat", nullptr, [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadIcpDat(f); }},
     {"modbustcp.dat", nullptr,
      [](TTervix& t, TDataFile& f, TDataFile*) { t.ModbusTCPDevices().ReadModbusTcpDat(f); }},
 };
@@ -190,7 +187,7 @@ void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const
     }
     TBinaryWriter clientData;
     TBinaryWriter clientMap;
-    standin::WriteClientFiles(*this, clientData, clientMap);
+    WriteClientFiles(clientData, clientMap);
     archive.Add(QStringLiteral("client.dat"), clientData.data());
     archive.Add(QStringLiteral("client.map"), clientMap.data());
 

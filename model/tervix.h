@@ -108,6 +108,21 @@ public:
     void WriteKonPuDat(TBinaryWriter& stream) const;
     void ReadKonPuDat(TDataFile& file);
 
+    // tm800a.dat and tm512.dat carry only the first device of their list, icp.dat every module.
+    void WriteTm800aDat(TBinaryWriter& stream) const;
+    void ReadTm800aDat(TDataFile& file);
+    void WriteTm512Dat(TBinaryWriter& stream) const;
+    void ReadTm512Dat(TDataFile& file);
+    void WriteIcpDat(TBinaryWriter& stream) const;
+    void ReadIcpDat(TDataFile& file);
+
+    // client.dat into `dataStream` and its companion client.map into `mapStream`, written together because
+    // client.dat points into client.map. Symbolic sources are resolved against the other controllers of
+    // the document; the messages carry no file prefix.
+    void WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStream) const;
+    // `mapFile` may be null: a file without map subscriptions needs none.
+    void ReadClientFiles(TDataFile& dataFile, TDataFile* mapFile);
+
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }
     const QString& SourceIP() const { return m_sourceIP; }

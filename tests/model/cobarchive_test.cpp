@@ -179,8 +179,10 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         // old firmware: version 2 | server | 251 empty slots
         {"aist.dat", "0300 0000 0000 0800 0000 00000000 00000000 00000000 401F0000 1F 00000000",
          "0200 0000 00*753"},
-        {"iec104.dat", "0C00", nullptr},
-        {"iec101.dat", "0900", nullptr},
+        // version 12 | no LAN peers (every section is per peer)
+        {"iec104.dat", "0C00 00", nullptr},
+        // version 9 | no serial peers | periods off: active, passive, pause | TU work time 3000
+        {"iec101.dat", "0900 00 00000000 00000000 00000000 B80B0000", nullptr},
         // version 6 | no devices | settings word 0, no pause, no common poll period
         {"granit.dat", "0600 00 0000 00000000 00000000", nullptr},
         // version 2 | no devices | settings word 0, no pause
@@ -193,11 +195,15 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         // version 1 | one link: options 0, receive 100, link 300000 ms, no TS, TIT groups, 0, 0, 0
         {"konpu.dat", "0100 01 00000000 6400 E0930400 00 00 00000000 00000000 00000000", nullptr},
         {"tm800a.dat", "0100", nullptr},
-        {"tm512.dat", "0300", nullptr},
-        {"icp.dat", "0100", nullptr},
+        // version 3 | no device
+        {"tm512.dat", "0300 0000", nullptr},
+        // version 1 | no modules
+        {"icp.dat", "0100 0000", nullptr},
         // version 1 | no devices
         {"modbustcp.dat", "0100 00", nullptr},
-        {"client.dat", "0200", nullptr},
+        // version 2 | target count 0 | no servers | extension DA0D, version 4 | empty signal list |
+        // no conversions | no channel ranges
+        {"client.dat", "0200 0000 00 0DDA 0400 0000 0000 0000", nullptr},
         {"client.map", "0100", nullptr},
     };
     TTervixCollection tervixs;

@@ -1,0 +1,487 @@
+#include "model/binarystream.h"
+#include "model/clientdat.h"
+#include "model/tervix.h"
+#include "support/modelfill.h"
+#include "support/paramfiletesting.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+const QString kDataName = QStringLiteral("client.dat");
+const QString kMapName = QStringLiteral("client.map");
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+struct MapEntry
+{
+    const char* source;
+    qint32 localAddress;
+    quint8 localBit;
+};
+
+// A controller that takes data from other controllers of its document. The supplier at 10.0.0.2 has no
+// name, so a server of that address finds it; its KOMPAS devices give the symbolic sources their addresses.
+class ClientFiles : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        supplier = tervixs.Add();
+        supplier->SetSourceIP(QStringLiteral("10.0.0.2"));
+        addKompasDevice(*supplier, "D1", 2000, 200);
+        // Near the top of the address space.
+        addKompasDevice(*supplier, "D2", 65500, 65534);
+        t = tervixs.Add();
+        t->SetName(QStringLiteral("PU"));
+    }
+
+    static void addKompasDevice(TTervix& tervix, const char* name, quint16 ts, quint16 tit)
+    {
+        TKompasDevice* device = tervix.Kompas().Devices().Add();
+        device->SetName(QString::fromLatin1(name));
+        device->SetStartingAddressTS(ts);
+        device->SetStartingAddressTIT(tit);
+    }
+
+    TServer& addServer(const char* ip, quint16 port = 10000)
+    {
+        TServer& server = *t->Servers().Add();
+        server.SetIP(QString::fromLatin1(ip));
+        server.SetPort(port);
+        return server;
+    }
+
+    static void addRange(TServer& server, quint16 start, quint16 count, quint16 target)
+    {
+        TClientSubscr& subscr = *server.Subscrs().Add();
+        subscr.SetStartingAddress(start);
+        subscr.SetCount(count);
+        subscr.SetTargetAddress(target);
+    }
+
+    static void addMap(TServer& server, std::initializer_list<MapEntry> entries)
+    {
+        TClientSubscr& subscr = *server.Subscrs().Add();
+        subscr.SetKind(CSKindMap);
+        for (const MapEntry& e : entries) {
+            TAddressMapItem& item = *subscr.AddressMap().Add();
+            item.SetSource(QString::fromUtf8(e.source));
+            item.SetLocalAddress(e.localAddress);
+            item.SetLocalBitNo(e.localBit);
+        }
+    }
+
+    TIECAddressEntry& addIecEntry(const char* source, TIecSourceType type, quint16 address, quint8 bit,
+                                  quint32 iecAddress)
+    {
+        TIECAddressEntry& entry = *t->IecAddressMap().Add();
+        entry.SetSource(QString::fromUtf8(source));
+        entry.SetSourceType(type);
+        entry.SetSourceAddress(address);
+        entry.SetSourceBit(bit);
+        entry.SetIECAddress(iecAddress);
+        return entry;
+    }
+
+    TConversionEntry& addConversion(double euLow, double euHigh, double irLow, double irHigh,
+                                    const char* caption)
+    {
+        TConversionEntry& c = *t->ServerConversions().Add();
+        c.SetEULow(euLow);
+        c.SetEUHigh(euHigh);
+        c.SetIRLow(irLow);
+        c.SetIRHigh(irHigh);
+        c.SetCaption(QString::fromUtf8(caption));
+        return c;
+    }
+
+    void addChannels(quint32 start, qint32 count, qint32 convIndex)
+    {
+        TChannelConvEntry& c = *t->ServerChannelConv().Add();
+        c.SetStartAddress(start);
+        c.SetChannelCount(count);
+        c.SetConvIndex(convIndex);
+    }
+
+    struct Files
+    {
+        QByteArray data;
+        QByteArray map;
+    };
+
+    Files write() const
+    {
+        TBinaryWriter data;
+        TBinaryWriter map;
+        t->WriteClientFiles(data, map);
+        return {data.data(), map.data()};
+    }
+
+    QString writeError() const
+    {
+        return messageOf([this] { write(); });
+    }
+
+    TTervixCollection tervixs;
+    TTervix* supplier = nullptr;
+    TTervix* t = nullptr;
+};
+
+} // namespace
+
+TEST_F(ClientFiles, ControllerWithoutServers)
+{
+    const Files files = write();
+    // version 2 | target count 0 | no servers | extension DA0D, version 4 | empty signal list |
+    // no conversions | no channel ranges
+    EXPECT_EQ(files.data.toHex(' '), hex("0200 0000 00 0DDA 0400 0000 0000 0000").toHex(' '));
+    // version 1 alone
+    EXPECT_EQ(files.map.toHex(' '), hex("0100").toHex(' '));
+}
+
+TEST_F(ClientFiles, WrittenExactlyAndReadBack)
+{
+    t->Servers().SetTargetCount(300);
+    TServer& first = addServer("10.0.0.2");
+    addRange(first, 1, 64, 101);
+    addMap(first, {{"2000.3", 10, 1}, {"D1\\TS\\1.3", 11, 2}, {"D1\\TS\\1", 12, 0}, {"D1\\TIT\\1", 13, 0}});
+    TServer& second = addServer("10.0.0.9", 10001);
+    addMap(second, {{"7.0", 20, 0}});
+    t->SetServersList(QStringLiteral("ТС\r\n2\r\n"));
+    addIecEntry("10.0.0.2\\D1\\TS\\1.3", IecSourceTS, 2000, 3, 1001).SetConversion(IecConversionInvert);
+    addIecEntry("10.0.0.2\\D1\\TIT\\1", IecSourceTIT, 202, 0, 4001);
+    // A supplier outside the document is named by its address.
+    addIecEntry("10.0.0.9\\x", IecSourceTS, 7, 0, 1002);
+    // Going nowhere: no supplier, a supplier that is no server, no kind.
+    addIecEntry("nothing", IecSourceTS, 1, 1, 1);
+    addIecEntry("10.0.0.5\\y", IecSourceTIT, 1, 0, 2);
+    addIecEntry("10.0.0.2\\z", IecSourceNone, 1, 0, 3);
+    addConversion(0, 100, 4, 20, "  Давление \t");
+    addConversion(-1.5, 1.5, 0, 1000, "");
+    addChannels(4001, 8, 0);
+    addChannels(4009, 2, -1);
+    addChannels(4011, 1, 5);
+
+    const Files files = write();
+    EXPECT_EQ(files.data.toHex(' '),
+              hex(
+                  // version 2 | target count 300 | 2 servers
+                  "0200 2C01 02"
+                  // 10.0.0.2 port 10000, 2 subscriptions:
+                  // range: kind 0, start 1, count 64, target 101, no map (FFFF)
+                  // map: kind 1, start 1, count 1, target 1 (as new), entries at offset 2 of client.map
+                  " 0A000002 1027 02  00 0100 4000 6500 FFFF  01 0100 0100 0100 0200"
+                  // 10.0.0.9 port 10001, 1 subscription: map at offset 2 + 2 + 4 x 6 = 28
+                  " 0A000009 1127 01  01 0100 0100 0100 1C00"
+                  // extension DA0D, version 4
+                  " 0DDA 0400"
+                  // signal list of 7 bytes, Windows-1251, line ends as stored
+                  " 0700 D2D10D0A320D0A"
+                  // 10.0.0.2: TS list of 1 (2000 bit 3, inverted, IEC 1001) | TIT list of 1 (202, IEC 4001)
+                  " 0100 00 D007 03 01 E9030000  0100 01 CA00 A10F0000"
+                  // 10.0.0.9: TS list of 1 (7 bit 0, IEC 1002) | empty TIT list
+                  " 0100 00 0700 00 00 EA030000  0000 01"
+                  // 2 conversions: EU 0..100, IR 4..20, reserved 0, the caption trimmed (8 bytes) |
+                  // EU -1.5..1.5, IR 0..1000, reserved 0, no caption
+                  " 0200 00000000 0000C842 00008040 0000A041 0000 08 C4E0E2EBE5EDE8E5"
+                  "  0000C0BF 0000C03F 00000000 00007A44 0000 00"
+                  // 3 channel ranges: 4001 x 8 -> 0 | 4009 x 2 -> none | 4011 x 1 -> 5
+                  " 0300 A10F0000 0800 0000  A90F0000 0200 FFFF  AB0F0000 0100 0500")
+                  .toHex(' '));
+    EXPECT_EQ(files.map.toHex(' '),
+              hex(
+                  // version 1
+                  "0100"
+                  // 4 entries (source address, bit, local address, bit): 2000.3 | D1\TS\1.3 = 2000.3 |
+                  // D1\TS\1 = 2001.0 | D1\TIT\1 = 202.0
+                  " 0400 D007 03 0A00 01  D007 03 0B00 02  D107 00 0C00 00  CA00 00 0D00 00"
+                  // 1 entry: 7.0 -> 20.0
+                  " 0100 0700 00 1400 00")
+                  .toHex(' '));
+
+    TTervix& target = *tervixs.Add();
+    EXPECT_EQ(importParamFiles(target, {{kDataName, files.data}, {kMapName, files.map}}), QStringList());
+    // Read back, every map source is numeric and the IEC data sources stay with name resolution.
+    const char* const numericSources[] = {"2000.3", "2000.3", "2001.0", "202.0"};
+    TAddressMap& map = t->Servers().Items(0)->Subscrs().Items(1)->AddressMap();
+    for (int i = 0; i < map.Count(); ++i)
+        map.Items(i)->SetSource(QString::fromLatin1(numericSources[i]));
+    t->ServerConversions().Items(0)->SetCaption(QStringLiteral("Давление"));
+    t->ServerChannelConv().Items(2)->SetConvIndex(-1);
+    EXPECT_EQ(propertyDifference(t->Servers(), target.Servers()), QString());
+    EXPECT_EQ(target.ServersList(), t->ServersList());
+    EXPECT_EQ(propertyDifference(t->ServerConversions(), target.ServerConversions()), QString());
+    EXPECT_EQ(propertyDifference(t->ServerChannelConv(), target.ServerChannelConv()), QString());
+    EXPECT_EQ(target.IecAddressMap().Count(), 0);
+    EXPECT_EQ(target.Servers().TargetCount(), 0);
+}
+
+TEST_F(ClientFiles, ReservedWordOfAConversionTravelsBack)
+{
+    addConversion(0, 1, 0, 1, "a").SetReserved(0x1234);
+    const Files files = write();
+    // ... reserved word | caption "a" | no channel ranges
+    EXPECT_EQ(files.data.right(6).toHex(' '), "34 12 01 61 00 00");
+    TTervix& target = *tervixs.Add();
+    importParamFiles(target, {{kDataName, files.data}});
+    ASSERT_EQ(target.ServerConversions().Count(), 1);
+    EXPECT_EQ(target.ServerConversions().Items(0)->Reserved(), 0x1234);
+}
+
+TEST(KompasSignalNames, ResolveToAddressAndBit)
+{
+    TTervixCollection tervixs;
+    TTervix& supplier = *tervixs.Add();
+    TKompasDevice& d1 = *supplier.Kompas().Devices().Add();
+    d1.SetName(QStringLiteral("D1"));
+    d1.SetStartingAddressTS(2000);
+    d1.SetStartingAddressTIT(200);
+    TKompasDevice& d2 = *supplier.Kompas().Devices().Add();
+    d2.SetName(QStringLiteral("D2"));
+    d2.SetStartingAddressTS(65500);
+    d2.SetStartingAddressTIT(65534);
+
+    const struct
+    {
+        const char* name;
+        bool resolved;
+        quint16 address;
+        quint8 bit;
+    } cases[] = {
+        {"D1\\TS\\1.3", true, 2000, 3},
+        {"d1\\тс\\1.3", true, 2000, 3},
+        {"D1\\TS\\128.8", true, 2127, 8},
+        // A whole group counts from one further on.
+        {"D1\\TS\\1", true, 2001, 0},
+        {"D1\\ТС\\128", true, 2128, 0},
+        {"D1\\TIT\\1", true, 202, 0},
+        {"D1\\тит\\3", true, 206, 0},
+        {"D2\\TS\\36.1", true, 65535, 1},
+        {"D1\\TS\\129", false, 0, 0},
+        {"D1\\TS\\0", false, 0, 0},
+        {"D1\\TS\\1.9", false, 0, 0},
+        {"D1\\TS\\1.0", false, 0, 0},
+        {"D1\\TS\\1.", false, 0, 0},
+        {"D1\\TS\\1.2.3", false, 0, 0},
+        {"D9\\TS\\1", false, 0, 0},
+        {"D1\\TU\\1", false, 0, 0},
+        {"D1\\TIT\\0", false, 0, 0},
+        {"D1\\TIT\\x", false, 0, 0},
+        {"D1\\TS", false, 0, 0},
+        {"D1", false, 0, 0},
+        {"", false, 0, 0},
+        // Beyond 16 bits.
+        {"D2\\TS\\37.1", false, 0, 0},
+        {"D2\\TIT\\1", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quint16 address = 0;
+        quint8 bit = 0;
+        EXPECT_EQ(ResolveKompasSignal(supplier, QString::fromUtf8(c.name), address, bit), c.resolved);
+        if (c.resolved) {
+            EXPECT_EQ(address, c.address);
+            EXPECT_EQ(bit, c.bit);
+        }
+    }
+}
+
+TEST(KompasSignalNames, SplitAtTheFirstBackslash)
+{
+    QString left = QStringLiteral("old");
+    QString right = QStringLiteral("old");
+    EXPECT_FALSE(SplitAtBackslash(QStringLiteral("no backslash"), left, right));
+    EXPECT_TRUE(left.isEmpty());
+    EXPECT_TRUE(right.isEmpty());
+    EXPECT_TRUE(SplitAtBackslash(QStringLiteral("a\\b\\c"), left, right));
+    EXPECT_EQ(left, "a");
+    EXPECT_EQ(right, "b\\c");
+    EXPECT_TRUE(SplitAtBackslash(QStringLiteral("\\x"), left, right));
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(right, "x");
+}
+
+TEST_F(ClientFiles, BadMapSourcesAreRefusedWithTheirOwnMessage)
+{
+    const char* const unknownSource = "PU: Поставщик 10.0.0.2: Неизвестный адрес источника данных данных: ";
+    const struct
+    {
+        const char* source;
+        QString message;
+    } cases[] = {
+        {"D1\\TS\\129", QString::fromUtf8(unknownSource) + QStringLiteral("D1\\TS\\129")},
+        {"D1\\TS\\1.9", QString::fromUtf8(unknownSource) + QStringLiteral("D1\\TS\\1.9")},
+        {"D9\\TS\\1", QString::fromUtf8(unknownSource) + QStringLiteral("D9\\TS\\1")},
+        {"D1\\TU\\1", QString::fromUtf8(unknownSource) + QStringLiteral("D1\\TU\\1")},
+        {"D1\\TIT\\0", QString::fromUtf8(unknownSource) + QStringLiteral("D1\\TIT\\0")},
+        {"D1", QString::fromUtf8(unknownSource) + QStringLiteral("D1")},
+        {"D2\\TIT\\1", QString::fromUtf8(unknownSource) + QStringLiteral("D2\\TIT\\1")},
+        {"", QString::fromUtf8(unknownSource)},
+        // A numeric source needs its bit.
+        {"2000", QString::fromUtf8(unknownSource) + QStringLiteral("2000")},
+        {"2000.x", QStringLiteral("'x' is not a valid integer value")},
+        {"70000.1",
+         QStringLiteral("PU: Поставщик 10.0.0.2: Адрес источника данных 70000.1 вне диапазона: адрес от 0 "
+                        "до 65535, бит от 0 до 255")},
+        {"1.256",
+         QStringLiteral("PU: Поставщик 10.0.0.2: Адрес источника данных 1.256 вне диапазона: адрес от 0 до "
+                        "65535, бит от 0 до 255")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        t->Servers().Clear();
+        addMap(addServer("10.0.0.2"), {{"1.1", 1, 0}, {c.source, 2, 0}});
+        EXPECT_EQ(writeError(), c.message);
+    }
+}
+
+TEST_F(ClientFiles, SymbolicSourceNeedsAServerThatNamesAControllerOfTheDocument)
+{
+    // Controllers are found by name; only an unnamed one is found by its address.
+    TTervix& named = *tervixs.Add();
+    named.SetName(QStringLiteral("KP2"));
+    named.SetSourceIP(QStringLiteral("10.0.0.4"));
+    addKompasDevice(named, "D1", 2000, 200);
+    for (const char* ip : {"10.0.0.3", "10.0.0.4"}) {
+        SCOPED_TRACE(ip);
+        t->Servers().Clear();
+        addMap(addServer(ip), {{"D1\\TS\\1", 1, 0}});
+        EXPECT_EQ(writeError(),
+                  QStringLiteral("PU: Неизвестный адрес поставщика данных: ") + QString::fromLatin1(ip));
+    }
+}
+
+TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        void (*setup)(ClientFiles&);
+        const char* message;
+    } cases[] = {
+        {"256 servers",
+         [](ClientFiles& f) {
+             for (int i = 0; i < 256; ++i)
+                 f.addServer("10.0.0.2");
+         },
+         "PU: Число поставщиков данных (256) вне диапазона от 0 до 255"},
+        {"256 subscriptions",
+         [](ClientFiles& f) {
+             TServer& server = f.addServer("10.0.0.2");
+             for (int i = 0; i < 256; ++i)
+                 addRange(server, 1, 1, 1);
+         },
+         "PU: Поставщик 10.0.0.2: число подписок (256) вне диапазона от 0 до 255"},
+        {"local address",
+         [](ClientFiles& f) {
+             addMap(f.addServer("10.0.0.2"), {{"1.1", 65536, 0}});
+         },
+         "PU: Поставщик 10.0.0.2: LocalAddress (65536) вне диапазона от 0 до 65535"},
+        {"signal list", [](ClientFiles& f) { f.t->SetServersList(QString(65536, u'Ж')); },
+         "PU: Длина списка сигналов в байтах (65536) вне диапазона от 0 до 65535"},
+        {"caption", [](ClientFiles& f) { f.addConversion(0, 1, 0, 1, "").SetCaption(QString(256, u'x')); },
+         nullptr},
+        {"channel count", [](ClientFiles& f) { f.addChannels(1, 65536, 0); },
+         "PU: ChannelCount (65536) вне диапазона от 0 до 65535"},
+        {"conversion index", [](ClientFiles& f) { f.addChannels(1, 1, -2); },
+         "PU: ConvIndex (-2) вне диапазона от -1 до 65535"},
+        {"limit beyond a single", [](ClientFiles& f) { f.addConversion(0, 1e40, 0, 1, "p"); },
+         "PU: Преобразование \"p\": EUHigh (1e+40) не помещается в 4-байтовое число с плавающей точкой"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t->Servers().Clear();
+        t->SetServersList(QString());
+        t->ServerConversions().Clear();
+        t->ServerChannelConv().Clear();
+        c.setup(*this);
+        const QString expected = c.message
+                                     ? QString::fromUtf8(c.message)
+                                     : QStringLiteral("PU: Преобразование \"") + QString(256, u'x') +
+                                           QStringLiteral("\": длина названия в байтах (256) вне диапазона "
+                                                          "от 0 до 255");
+        EXPECT_EQ(writeError(), expected);
+    }
+    // At the limits everything goes.
+    t->ServerConversions().Clear();
+    t->SetServersList(QString(65535, u'Ж'));
+    addConversion(0, 1, 0, 1, "").SetCaption(QStringLiteral(" ") + QString(255, u'x') + QStringLiteral(" "));
+    EXPECT_NO_THROW(write());
+}
+
+TEST_F(ClientFiles, ArchiveCarriesTheMessagesWithoutAFilePrefix)
+{
+    addMap(addServer("10.0.0.2"), {{"D1\\TS\\129", 1, 0}});
+    TBinaryWriter stream;
+    EXPECT_EQ(messageOf([&] { t->SaveParamArchive(stream, false); }),
+              "PU: Поставщик 10.0.0.2: Неизвестный адрес источника данных данных: D1\\TS\\129");
+    EXPECT_EQ(stream.size(), 0);
+}
+
+TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
+{
+    const struct
+    {
+        const char* what;
+        const char* data;
+        const char* map; // null: no client.map
+        const char* message;
+        int servers;
+    } cases[] = {
+        {"client.dat version 1", "0100 0000 00", "0100", "Неверная версия 1 (минимум 2)", 0},
+        {"client.map version 0", "0200 0000 00", "0000", "Неверная версия 0 (минимум 1)", 0},
+        // 1 server with 1 map subscription
+        {"map subscription without client.map", "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200",
+         nullptr, "Invalid map", 1},
+        {"subscription kind 2", "0200 0000 01 0A000002 1027 01 02 0100 0100 0100 FFFF", "0100",
+         "Неизвестный вид подписки 2", 1},
+        {"client.map ends early", "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200",
+         "0100 0200 D007 03 0A00 01", "Stream read error", 1},
+        {"wrong extension identifier", "0200 0000 01 0A000002 1027 00 0EDA 0400", "0100",
+         "Неверный идентификатор версии 0xDA0E (ожидается 0xDA0D)", 1},
+        {"extension version 2", "0200 0000 00 0DDA 0200", "0100", "Неверная версия 2 (минимум 3)", 0},
+        {"signal list shorter than its length", "0200 0000 00 0DDA 0400 0500 4142", "0100",
+         "Stream read error", 0},
+        {"source list kind 2", "0200 0000 01 0A000002 1027 00 0DDA 0400 0000 0000 02", "0100",
+         "Неизвестный вид списка источников данных 2", 1},
+        {"caption shorter than its length",
+         "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 00000000 00000000 0000 05 41", "0100",
+         "Stream read error", 0},
+        {"newer extension, read as far as understood", "0200 0000 00 0DDA 0500 0000 0000 0000", "0100",
+         "Неверная версия 5 (поддержана 4)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervix& target = *tervixs.Add();
+        addConversion(0, 1, 0, 1, "old");
+        target.SetServerConversions(t->ServerConversions());
+        addServer("10.9.9.9");
+        target.SetServers(t->Servers());
+        QStringList log = c.map ? importParamFiles(target, {{kDataName, hex(c.data)}, {kMapName, hex(c.map)}})
+                                : importParamFiles(target, {{kDataName, hex(c.data)}});
+        EXPECT_EQ(log, QStringList{QStringLiteral("client.dat/client.map ошибка отображения: ") +
+                                   QString::fromUtf8(c.message)});
+        EXPECT_EQ(target.Servers().Count(), c.servers);
+        EXPECT_EQ(target.ServerConversions().Count(), 0);
+    }
+}
+
+TEST_F(ClientFiles, OlderExtensionHasNoConversions)
+{
+    // version 2 | target 0 | 1 server 10.0.0.2:10000 without subscriptions | extension DA0D, version 3 |
+    // signal list "A" | empty TS list, TIT list of 1 (skipped)
+    const QByteArray data =
+        hex("0200 0000 01 0A000002 1027 00 0DDA 0300 0100 41 0000 00 0100 01 CA00 A10F0000");
+    TTervix& target = *tervixs.Add();
+    EXPECT_EQ(importParamFiles(target, {{kDataName, data}}), QStringList());
+    ASSERT_EQ(target.Servers().Count(), 1);
+    EXPECT_EQ(target.Servers().Items(0)->IP(), "10.0.0.2");
+    EXPECT_EQ(target.ServersList(), "A");
+    EXPECT_EQ(target.ServerConversions().Count(), 0);
+}
