@@ -13,7 +13,6 @@
 namespace {
 const QString kInvalidVersionMin = QStringLiteral("Неверная версия %d (минимум %d)");
 const QString kInvalidVersionMax = QStringLiteral("Неверная версия %d (поддержана %d)");
-const QString kOutOfRange = QStringLiteral("%s (%d) вне диапазона от %d до %d");
 const QString kImportFailed = QStringLiteral(" ошибка отображения: ");
 
 struct TParamFileEntry
@@ -120,12 +119,6 @@ void requireMaxVersion(quint32 version, quint32 maximum)
 {
     if (version > maximum)
         throw Exception(Format(kInvalidVersionMax, version, maximum));
-}
-
-void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field)
-{
-    if (value < minimum || value > maximum)
-        throw Exception(Format(kOutOfRange, field, value, minimum, maximum));
 }
 
 int TTervix::GetParamFileCount() const

@@ -392,9 +392,9 @@ TEST(AistDat, DamagedOrForeignFilesAreRefusedWithTheBlockCleared)
          concat({"0300 0200", kTransmitEntries, " 0800", kReceiveEntries,
                  " 01100000 04100000 05100000 28230000 14 4100"}),
          "Stream read error"},
-        {"unknown mode", "0300 0300 0000 0800", "Недопустимое значение Mode: 3 (допустимо от 0 до 2)"},
+        {"unknown mode", "0300 0300 0000 0800", "Mode (3) вне диапазона от 0 до 2"},
         {"unknown conversion", "0300 0000 0100 01 01 05A00300 07 0800",
-         "Недопустимое значение Conversion: 7 (допустимо от 0 до 6)"},
+         "Conversion (7) вне диапазона от 0 до 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -77,12 +77,13 @@ TEST(CobArchive, RefusesWhatTheDirectoryCannotHold)
     } cases[] = {
         {name255, 65535, {}},
         {cyrillic200, 0, {}},
-        {QString(), 1, QStringLiteral("Длина имени блока архива \"\" (0 байт) вне диапазона от 1 до 255")},
+        {QString(), 1,
+         QStringLiteral("Длина имени блока архива \"\" в байтах (0) вне диапазона от 1 до 255")},
         {name256, 1,
          QStringLiteral("Длина имени блока архива \"") + name256 +
-             QStringLiteral("\" (256 байт) вне диапазона от 1 до 255")},
+             QStringLiteral("\" в байтах (256) вне диапазона от 1 до 255")},
         {QStringLiteral("big.dat"), 65536,
-         QStringLiteral("Размер блока архива \"big.dat\" (65536 байт) вне диапазона от 0 до 65535")},
+         QStringLiteral("Размер блока архива \"big.dat\" в байтах (65536) вне диапазона от 0 до 65535")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.toStdString());

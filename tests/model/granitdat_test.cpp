@@ -509,18 +509,18 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
          "Параметры устройств Гранит КП: Число элементов GranitClients (256) вне диапазона от 0 до 255"},
         {"meander of 256 bytes", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetMeandrOut(QString(512, u'A')); },
-         "Параметры устройств Гранит ПУ: Длина MeandrOut (256 байт) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: Длина MeandrOut в байтах (256) вне диапазона от 0 до 255"},
         {"preamble of 256 bytes", kGranKpDat,
          [](TGranitClients& g) { addDevice(g, true).SetMessPreamble(QString(513, u'A')); },
-         "Параметры устройств Гранит КП: Длина MessPreamble (256 байт) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит КП: Длина MessPreamble в байтах (256) вне диапазона от 0 до 255"},
         {"link time-out beyond 32 bits of milliseconds", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetLinkTimeout(4294968); },
-         "Параметры устройств Гранит ПУ: Значение LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
+         "Параметры устройств Гранит ПУ: LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
         {"AFB group beyond a byte", kGranitDat,
          [](TGranitClients& g) {
              setAfbMapTS(addDevice(g, false), {1, 256});
          },
-         "Параметры устройств Гранит ПУ: Значение AfbMapTS (256) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: AfbMapTS (256) вне диапазона от 0 до 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

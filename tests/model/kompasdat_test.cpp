@@ -278,62 +278,62 @@ TEST(KompasDat, WriterRefusesWhatTheControllerCannotTake)
          },
          "Устройство B: блок 9 уже используется"},
         {"33 TS groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTS(33); },
-         "Устройство A: недопустимое значение NumGroupTS: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupTS (33) вне диапазона от 0 до 32"},
         {"33 TU groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupsTu(33); },
-         "Устройство A: недопустимое значение NumGroupsTu: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
         {"256 TIT groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTIT(256); },
-         "Устройство A: недопустимое значение NumGroupTIT: 256 (допустимо от 0 до 255)"},
+         "Устройство A: NumGroupTIT (256) вне диапазона от 0 до 255"},
         {"256 TII groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTII(256); },
-         "Устройство A: недопустимое значение NumGroupTII: 256 (допустимо от 0 до 255)"},
+         "Устройство A: NumGroupTII (256) вне диапазона от 0 до 255"},
         {"256 blocks", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetBlockCount(256); },
-         "Устройство A: недопустимое значение BlockCount: 256 (допустимо от 0 до 255)"},
+         "Устройство A: BlockCount (256) вне диапазона от 0 до 255"},
         {"negative block count", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetBlockCount(-1); },
-         "Устройство A: недопустимое значение BlockCount: -1 (допустимо от 0 до 255)"},
+         "Устройство A: BlockCount (-1) вне диапазона от 0 до 255"},
         {"simulated device on block 300",
          [](TTervix& t) {
              t.Kompas().SetMode(KompasModeSimulate);
              addDevice(t, QStringLiteral("A"), 300);
          },
-         "Устройство A: недопустимое значение Block: 300 (допустимо от 0 до 255)"},
+         "Устройство A: Block (300) вне диапазона от 0 до 255"},
         {"inversion past the TS groups",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetNumGroupTS(2);
              d.TSInversions().SetValues({15, 16});
          },
-         "Устройство A: недопустимое значение TSInversions: 16 (допустимо от 0 до 15)"},
+         "Устройство A: TSInversions (16) вне диапазона от 0 до 15"},
         {"negative inversion",
          [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).TSInversions().SetValues({-1}); },
-         "Устройство A: недопустимое значение TSInversions: -1 (допустимо от 0 до 63)"},
+         "Устройство A: TSInversions (-1) вне диапазона от 0 до 63"},
         {"control past the TS groups",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetNumGroupTS(2);
              d.Controls().SetValues({16, 17});
          },
-         "Устройство A: недопустимое значение Controls: 17 (допустимо от 0 до 16)"},
+         "Устройство A: Controls (17) вне диапазона от 0 до 16"},
         {"negative control",
          [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).Controls().SetValues({-1}); },
-         "Устройство A: недопустимое значение Controls: -1 (допустимо от 0 до 64)"},
+         "Устройство A: Controls (-1) вне диапазона от 0 до 64"},
         {"257 controls",
          [](TTervix& t) {
              addDevice(t, QStringLiteral("A"), 1).Controls().SetValues(std::vector<qint32>(257, 0));
          },
-         "Устройство A: слишком много значений Controls: 257 (не более 256)"},
+         "Устройство A: Число элементов Controls (257) вне диапазона от 0 до 256"},
         {"KP TU channel above a byte",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetFlags(TKompasFlags(1u << KompasFlagKpPuNu));
              d.KPNUInfo().Add()->SetKPTUChannel(256);
          },
-         "Устройство A: недопустимое значение KPTUChannel: 256 (допустимо от 0 до 255)"},
+         "Устройство A: KPTUChannel (256) вне диапазона от 0 до 255"},
         {"256 enabled devices",
          [](TTervix& t) {
              t.Kompas().SetMode(KompasModeSimulate);
              for (int i = 0; i < 256; ++i)
                  addDevice(t, QStringLiteral("A"), 1);
          },
-         "Недопустимое значение EnabledCount: 256 (допустимо от 0 до 255)"},
+         "EnabledCount (256) вне диапазона от 0 до 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -516,12 +516,12 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedWithTheDriverReset)
         {"ends in the PU-NU block", goodBytes.left(goodBytes.size() - 4 - 8 - 3), "Stream read error"},
         {"ends before the options", goodBytes.left(goodBytes.size() - 2), "Stream read error"},
         {"unknown mode", hexBytes("0C00 03 00 00000000 00000000"),
-         "Недопустимое значение Mode: 3 (допустимо от 0 до 2)"},
+         "Mode (3) вне диапазона от 0 до 2"},
         // address 1 | 33 TS groups | ... | name "A"
         {"33 TS groups", hexBytes("0C00 00 01 01 21 00 00 00 01 01 4100000000000000 00*31 00*33 0000*264"),
-         "Устройство A: недопустимое значение NumGroupTS: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupTS (33) вне диапазона от 0 до 32"},
         {"33 TU groups", hexBytes("0C00 00 01 01 00 00 00 21 01 01 4100000000000000 00*31 0000*264"),
-         "Устройство A: недопустимое значение NumGroupsTu: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

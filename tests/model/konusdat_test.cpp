@@ -284,9 +284,9 @@ TEST(KonusFiles, BadFilesAreRefusedWithTheirPartReset)
         {"konpu.dat", "0100 01 00000000 6400 E0930400 00 00 00000000 0000", "Stream read error"},
         // link time-outs of 65536 s do not fit the model
         {"konus.dat", "0300 01 01 00000000 E803 0000E803 00000000 00000000 00000000 00 00 00 E0930400",
-         "Значение LinkTimeout (65536) вне диапазона от 0 до 65535"},
+         "LinkTimeout (65536) вне диапазона от 0 до 65535"},
         {"konpu.dat", "0100 01 00000000 6400 0000E803 00 00 00000000 00000000 00000000",
-         "Значение LinkTimeout (65536) вне диапазона от 0 до 65535"},
+         "LinkTimeout (65536) вне диапазона от 0 до 65535"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
@@ -330,10 +330,10 @@ TEST(KonusFiles, WhatTheFilesCannotHoldIsRefused)
         // A KP's block number has one byte; it is not cut to its low byte.
         {"block number 300", kKonusDat,
          [](TTervix& t) { addGroup(t.KonusDevices().Add()->TSGroups(), 300, 1); },
-         "Параметры Конус: Значение GrpNum (300) вне диапазона от 0 до 255"},
+         "Параметры Конус: GrpNum (300) вне диапазона от 0 до 255"},
         {"data topical time beyond 32 bits of milliseconds", kKonusDat,
          [](TTervix& t) { t.KonusDevices().Add()->SetDataTopicalTime(4294968); },
-         "Параметры Конус: Значение DataTopicalTime (4294968) вне диапазона от 0 до 4294967"},
+         "Параметры Конус: DataTopicalTime (4294968) вне диапазона от 0 до 4294967"},
         {"256 PU-PU TIT groups", kKonPuDat,
          [](TTervix& t) {
              for (int i = 0; i < 256; ++i)

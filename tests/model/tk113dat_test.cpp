@@ -237,7 +237,7 @@ TEST(Tk113Dat, WhatTheFileCannotHoldIsRefused)
          },
          "Параметры ТК113: Число элементов TuTable (256) вне диапазона от 0 до 255", nullptr},
         {"link time-out beyond 32 bits of milliseconds", [](TTK113& tk) { tk.SetLinkTimeout(4294968); },
-         "Параметры ТК113: Значение LinkTimeout (4294968) вне диапазона от 0 до 4294967", nullptr},
+         "Параметры ТК113: LinkTimeout (4294968) вне диапазона от 0 до 4294967", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,7 +359,7 @@ TEST(Tk113Dat, BadFilesAreRefused)
         {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 8813", "Stream read error", 0},
         // version 1 with a receive time-out of 65536 s
         {"0100 00000000 0000E803 00000000 00000000 00000000 00 00 00 00",
-         "Значение ReceiveTimeout (65536) вне диапазона от 0 до 65535", 0},
+         "ReceiveTimeout (65536) вне диапазона от 0 до 65535", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
