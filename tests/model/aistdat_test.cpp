@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kAistDatIndex = 7;
 
-QByteArray aistDat(const TTervix& t, bool oldFormat)
+QByteArray aistDat(TTervix& t, bool oldFormat)
 {
     QString name;
     TBinaryWriter stream;

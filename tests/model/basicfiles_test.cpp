@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray paramFile(const TTervix& t, int index, bool oldFormat, QString* name = nullptr)
+QByteArray paramFile(TTervix& t, int index, bool oldFormat, QString* name = nullptr)
 {
     QString fileName;
     TBinaryWriter stream;
@@ -149,7 +149,7 @@ TEST(BasicFiles, CommonDatCarriesNothingOfTheModel)
     TTervixCollection tervixs;
     TTervix& filled = *tervixs.Add();
     fillWithDistinctValues(filled, 11);
-    const TTervix& empty = *tervixs.Add();
+    TTervix& empty = *tervixs.Add();
     EXPECT_EQ(paramFile(filled, 0, false), paramFile(empty, 0, false));
 
     TTervix& before = *tervixs.Add();

@@ -208,7 +208,7 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"client.map", "0100", nullptr},
     };
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     for (const bool oldFormat : {false, true}) {
         SCOPED_TRACE(oldFormat ? "old" : "current");
         TBinaryWriter stream;

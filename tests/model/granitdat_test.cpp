@@ -13,7 +13,7 @@ namespace {
 constexpr int kGranitDat = 10;
 constexpr int kGranKpDat = 11;
 
-QByteArray paramFile(const TTervix& t, int index)
+QByteArray paramFile(TTervix& t, int index)
 {
     QString name;
     TBinaryWriter stream;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kKompasDatIndex = 3;
 
-QByteArray kompasDat(const TTervix& t, bool oldFormat)
+QByteArray kompasDat(TTervix& t, bool oldFormat)
 {
     QString name;
     TBinaryWriter stream;

@@ -18,7 +18,7 @@ const char* fileName(int index)
     return index == kKonusDat ? "konus.dat" : "konpu.dat";
 }
 
-QByteArray paramFile(const TTervix& t, int index)
+QByteArray paramFile(TTervix& t, int index)
 {
     QString name;
     TBinaryWriter stream;

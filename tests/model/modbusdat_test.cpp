@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kModbusDat = 6;
 
-QByteArray modbusDat(const TTervix& t)
+QByteArray modbusDat(TTervix& t)
 {
     QString name;
     TBinaryWriter stream;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kModbusTcpDat = 18;
 
-QByteArray modbusTcpDat(const TTervix& t)
+QByteArray modbusTcpDat(TTervix& t)
 {
     QString name;
     TBinaryWriter stream;

@@ -29,7 +29,7 @@ TEST(ParamFileList, NamesTheNineteenFilesInArchiveOrder)
                                  "granit.dat", "grankp.dat", "tk113.dat",  "konus.dat",    "konpu.dat",
                                  "tm800a.dat", "tm512.dat",  "icp.dat",    "modbustcp.dat"};
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     ASSERT_EQ(t.GetParamFileCount(), 19);
     for (int index = 0; index < 19; ++index) {
         SCOPED_TRACE(index);
@@ -45,7 +45,7 @@ TEST(ParamFileList, NamesTheNineteenFilesInArchiveOrder)
 TEST(ParamFileList, IndexOutsideTheListNamesNothingAndWritesNothing)
 {
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     for (const int index : {19, -1, 1000}) {
         SCOPED_TRACE(index);
         QString name = QStringLiteral("common.dat");

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSubscrDat = 2;
 
-QByteArray subscrDat(const TTervix& t)
+QByteArray subscrDat(TTervix& t)
 {
     QString name;
     TBinaryWriter stream;

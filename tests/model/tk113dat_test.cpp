@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kTk113Dat = 12;
 
-QByteArray paramFile(const TTervix& t)
+QByteArray paramFile(TTervix& t)
 {
     QString name;
     TBinaryWriter stream;

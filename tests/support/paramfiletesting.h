@@ -19,7 +19,7 @@
 // does, and catching a writer's message.
 
 // File number `index` of the controller's list, current firmware.
-inline QByteArray writeParamFile(const TTervix& tervix, int index)
+inline QByteArray writeParamFile(TTervix& tervix, int index)
 {
     QString name;
     TBinaryWriter stream;
