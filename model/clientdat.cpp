@@ -7,6 +7,7 @@
 #include "model/binarystream.h"
 #include "model/codepage.h"
 #include "model/datafile.h"
+#include "model/document.h"
 #include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
@@ -52,10 +53,13 @@ bool isOneOf(const QString& kind, const QString (&names)[2])
     return SameText(kind, names[0]) || SameText(kind, names[1]);
 }
 
-// The controllers a symbolic source may name: those of the controller's document, which is the list the
-// controller itself belongs to (a list outside a document counts the same way).
+// The controllers a symbolic source may name: those of the controller's document. A controller list
+// outside a document stands for one; a controller in no list names none, and its sources take the
+// fallbacks a missing supplier gets.
 const TTervix* findController(const TTervix& tervix, const QString& name)
 {
+    if (const TTervixDoc* document = tervix.GetDocument())
+        return document->Tervixs().FindByName(name);
     const TTervixCollection* tervixs = tervix.Tervixs();
     return tervixs ? tervixs->FindByName(name) : nullptr;
 }

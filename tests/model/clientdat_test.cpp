@@ -1,5 +1,6 @@
 #include "model/binarystream.h"
 #include "model/clientdat.h"
+#include "model/document.h"
 #include "model/tervix.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
@@ -24,6 +25,19 @@ struct MapEntry
     qint32 localAddress;
     quint8 localBit;
 };
+
+// An IEC address map entry of `client`; its source names the supplier before the first backslash.
+TIECAddressEntry& addIecSource(TTervix& client, const char* source, TIecSourceType type, quint16 address,
+                               quint8 bit, quint32 iecAddress)
+{
+    TIECAddressEntry& entry = *client.IecAddressMap().Add();
+    entry.SetSource(QString::fromUtf8(source));
+    entry.SetSourceType(type);
+    entry.SetSourceAddress(address);
+    entry.SetSourceBit(bit);
+    entry.SetIECAddress(iecAddress);
+    return entry;
+}
 
 // A controller that takes data from other controllers of its document. The supplier at 10.0.0.2 has no
 // name, so a server of that address finds it; its KOMPAS devices give the symbolic sources their addresses.
@@ -80,13 +94,7 @@ public:
     TIECAddressEntry& addIecEntry(const char* source, TIecSourceType type, quint16 address, quint8 bit,
                                   quint32 iecAddress)
     {
-        TIECAddressEntry& entry = *t->IecAddressMap().Add();
-        entry.SetSource(QString::fromUtf8(source));
-        entry.SetSourceType(type);
-        entry.SetSourceAddress(address);
-        entry.SetSourceBit(bit);
-        entry.SetIECAddress(iecAddress);
-        return entry;
+        return addIecSource(*t, source, type, address, bit, iecAddress);
     }
 
     TConversionEntry& addConversion(double euLow, double euHigh, double irLow, double irHigh,
@@ -355,6 +363,83 @@ TEST_F(ClientFiles, SymbolicSourceNeedsAServerThatNamesAControllerOfTheDocument)
         EXPECT_EQ(writeError(),
                   QStringLiteral("PU: Неизвестный адрес поставщика данных: ") + QString::fromLatin1(ip));
     }
+}
+
+// The symbolic sources of a controller of a real document: suppliers are the controllers of its own
+// document, never those of another one.
+TEST(ClientFilesInADocument, SuppliersAreTheControllersOfTheClientsDocument)
+{
+    TTervixDoc document;
+    TTervix& supplier = *document.Tervixs().Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    ClientFiles::addKompasDevice(supplier, "D1", 2000, 200);
+    TTervix& named = *document.Tervixs().Add();
+    named.SetName(QStringLiteral("KP1"));
+    named.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TTervix& client = *document.Tervixs().Add();
+    client.SetName(QStringLiteral("PU"));
+    ASSERT_EQ(client.GetDocument(), &document);
+
+    TTervixDoc other;
+    TTervix& stranger = *other.Tervixs().Add();
+    stranger.SetName(QStringLiteral("KP2"));
+    stranger.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TTervix& strangerByAddress = *other.Tervixs().Add();
+    strangerByAddress.SetSourceIP(QStringLiteral("10.0.0.3"));
+    ClientFiles::addKompasDevice(strangerByAddress, "D1", 3000, 300);
+
+    TServer& server = *client.Servers().Add();
+    server.SetIP(QStringLiteral("10.0.0.2"));
+    server.SetPort(10000);
+    ClientFiles::addMap(server, {{"D1\\TS\\1.3", 10, 1}});
+    addIecSource(client, "KP1\\D1\\TS\\2.1", IecSourceTS, 2001, 1, 1001);
+    // KP2 is not of this document: its name stays a name, which no server has.
+    addIecSource(client, "KP2\\D1\\TS\\2.2", IecSourceTS, 2001, 2, 1002);
+
+    TBinaryWriter data;
+    TBinaryWriter map;
+    client.WriteClientFiles(data, map);
+    // version 1 | 1 entry: D1\TS\1.3 of the supplier = 2000.3 -> 10.1
+    EXPECT_EQ(map.data().toHex(' '), hex("0100 0100 D007 03 0A00 01").toHex(' '));
+    EXPECT_EQ(data.data().toHex(' '),
+              hex(
+                  // version 2 | target count 0 | 1 server 10.0.0.2:10000 with a map subscription at offset 2
+                  "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200"
+                  // extension DA0D, version 4 | empty signal list
+                  " 0DDA 0400 0000"
+                  // TS list of 1: KP1's source 2001 bit 1, IEC 1001 | empty TIT list
+                  " 0100 00 D107 01 00 E9030000  0000 01"
+                  // no conversions, no channel ranges
+                  " 0000 0000")
+                  .toHex(' '));
+
+    // The controller at 10.0.0.3 belongs to the other document.
+    server.SetIP(QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(messageOf([&] { client.WriteClientFiles(data, map); }),
+              "PU: Неизвестный адрес поставщика данных: 10.0.0.3");
+}
+
+// Without a document or a list there is nobody to supply: a data source keeps its supplier's name as the
+// address, and a symbolic map source is refused.
+TEST(ClientFilesInADocument, ControllerInNoListHasNoSuppliers)
+{
+    TTervix lone(nullptr);
+    lone.SetName(QStringLiteral("PU"));
+    ASSERT_EQ(lone.GetDocument(), nullptr);
+    TServer& server = *lone.Servers().Add();
+    server.SetIP(QStringLiteral("10.0.0.2"));
+    addIecSource(lone, "10.0.0.2\\x", IecSourceTS, 7, 0, 1002);
+
+    TBinaryWriter data;
+    TBinaryWriter map;
+    lone.WriteClientFiles(data, map);
+    // ... extension, empty signal list | TS list of 1: 7 bit 0, IEC 1002 | empty TIT list | no conversions,
+    // no channel ranges
+    EXPECT_TRUE(data.data().endsWith(hex("0DDA 0400 0000 0100 00 0700 00 00 EA030000 0000 01 0000 0000")));
+
+    ClientFiles::addMap(server, {{"D1\\TS\\1", 1, 0}});
+    EXPECT_EQ(messageOf([&] { lone.WriteClientFiles(data, map); }),
+              "PU: Неизвестный адрес поставщика данных: 10.0.0.2");
 }
 
 TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
