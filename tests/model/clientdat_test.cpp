@@ -2,6 +2,7 @@
 #include "model/clientdat.h"
 #include "model/document.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 const QString kDataName = QStringLiteral("client.dat");
 const QString kMapName = QStringLiteral("client.map");
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 struct MapEntry
 {
@@ -148,9 +144,9 @@ TEST_F(ClientFiles, ControllerWithoutServers)
     const Files files = write();
     // version 2 | target count 0 | no servers | extension DA0D, version 4 | empty signal list |
     // no conversions | no channel ranges
-    EXPECT_EQ(files.data.toHex(' '), hex("0200 0000 00 0DDA 0400 0000 0000 0000").toHex(' '));
+    EXPECT_EQ(files.data.toHex(' '), hexBytes("0200 0000 00 0DDA 0400 0000 0000 0000").toHex(' '));
     // version 1 alone
-    EXPECT_EQ(files.map.toHex(' '), hex("0100").toHex(' '));
+    EXPECT_EQ(files.map.toHex(' '), hexBytes("0100").toHex(' '));
 }
 
 TEST_F(ClientFiles, WrittenExactlyAndReadBack)
@@ -178,7 +174,7 @@ TEST_F(ClientFiles, WrittenExactlyAndReadBack)
 
     const Files files = write();
     EXPECT_EQ(files.data.toHex(' '),
-              hex(
+              hexBytes(
                   // version 2 | target count 300 | 2 servers
                   "0200 2C01 02"
                   // 10.0.0.2 port 10000, 2 subscriptions:
@@ -203,7 +199,7 @@ TEST_F(ClientFiles, WrittenExactlyAndReadBack)
                   " 0300 A10F0000 0800 0000  A90F0000 0200 FFFF  AB0F0000 0100 0500")
                   .toHex(' '));
     EXPECT_EQ(files.map.toHex(' '),
-              hex(
+              hexBytes(
                   // version 1
                   "0100"
                   // 4 entries (source address, bit, local address, bit): 2000.3 | D1\TS\1.3 = 2000.3 |
@@ -400,9 +396,9 @@ TEST(ClientFilesInADocument, SuppliersAreTheControllersOfTheClientsDocument)
     TBinaryWriter map;
     client.WriteClientFiles(data, map);
     // version 1 | 1 entry: D1\TS\1.3 of the supplier = 2000.3 -> 10.1
-    EXPECT_EQ(map.data().toHex(' '), hex("0100 0100 D007 03 0A00 01").toHex(' '));
+    EXPECT_EQ(map.data().toHex(' '), hexBytes("0100 0100 D007 03 0A00 01").toHex(' '));
     EXPECT_EQ(data.data().toHex(' '),
-              hex(
+              hexBytes(
                   // version 2 | target count 0 | 1 server 10.0.0.2:10000 with a map subscription at offset 2
                   "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200"
                   // extension DA0D, version 4 | empty signal list
@@ -435,7 +431,8 @@ TEST(ClientFilesInADocument, ControllerInNoListHasNoSuppliers)
     lone.WriteClientFiles(data, map);
     // ... extension, empty signal list | TS list of 1: 7 bit 0, IEC 1002 | empty TIT list | no conversions,
     // no channel ranges
-    EXPECT_TRUE(data.data().endsWith(hex("0DDA 0400 0000 0100 00 0700 00 00 EA030000 0000 01 0000 0000")));
+    EXPECT_TRUE(
+        data.data().endsWith(hexBytes("0DDA 0400 0000 0100 00 0700 00 00 EA030000 0000 01 0000 0000")));
 
     ClientFiles::addMap(server, {{"D1\\TS\\1", 1, 0}});
     EXPECT_EQ(messageOf([&] { lone.WriteClientFiles(data, map); }),
@@ -548,8 +545,9 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
         target.SetServerConversions(t->ServerConversions());
         addServer("10.9.9.9");
         target.SetServers(t->Servers());
-        QStringList log = c.map ? importParamFiles(target, {{kDataName, hex(c.data)}, {kMapName, hex(c.map)}})
-                                : importParamFiles(target, {{kDataName, hex(c.data)}});
+        QStringList log =
+            c.map ? importParamFiles(target, {{kDataName, hexBytes(c.data)}, {kMapName, hexBytes(c.map)}})
+                  : importParamFiles(target, {{kDataName, hexBytes(c.data)}});
         EXPECT_EQ(log, QStringList{QStringLiteral("client.dat/client.map ошибка отображения: ") +
                                    QString::fromUtf8(c.message)});
         EXPECT_EQ(target.Servers().Count(), c.servers);
@@ -562,7 +560,7 @@ TEST_F(ClientFiles, OlderExtensionHasNoConversions)
     // version 2 | target 0 | 1 server 10.0.0.2:10000 without subscriptions | extension DA0D, version 3 |
     // signal list "A" | empty TS list, TIT list of 1 (skipped)
     const QByteArray data =
-        hex("0200 0000 01 0A000002 1027 00 0DDA 0300 0100 41 0000 00 0100 01 CA00 A10F0000");
+        hexBytes("0200 0000 01 0A000002 1027 00 0DDA 0300 0100 41 0000 00 0100 01 CA00 A10F0000");
     TTervix& target = *tervixs.Add();
     EXPECT_EQ(importParamFiles(target, {{kDataName, data}}), QStringList());
     ASSERT_EQ(target.Servers().Count(), 1);
