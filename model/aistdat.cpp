@@ -3,6 +3,7 @@
 #include "model/aist.h"
 #include "model/binarystream.h"
 #include "model/datafile.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -11,8 +12,6 @@
 
 namespace {
 const QString kInvalidAddress = QStringLiteral("Неверный адрес: %s");
-const QString kTooManyEntries = QStringLiteral("Слишком много записей %s: %d (не более %d)");
-const QString kValueOutOfRange = QStringLiteral("Недопустимое значение %s: %d (допустимо от %d до %d)");
 
 // The word that opens the current layout; the old layout opens with its version (2) instead.
 constexpr quint16 kAistDatLayout = 3;
@@ -25,7 +24,6 @@ constexpr quint16 kOptionsVersion = 8;
 static_assert(kAistDatVersion == kOptionsVersion);
 
 constexpr int kEntrySize = 7;
-constexpr int kWordMax = 65535;
 
 // Old layout: one index slot per AIST parameter 0..250, then the records of the filled slots.
 constexpr int kOldSlots = 251;
@@ -71,12 +69,6 @@ quint32 nodeBits(const QString& text)
     return quint32(node) << kNodeShift;
 }
 
-void requireCount(const TAistAddressMap& map, const char* name)
-{
-    if (map.Count() > kWordMax)
-        throw Exception(Format(kTooManyEntries, name, map.Count(), kWordMax));
-}
-
 void writeEntries(TBinaryWriter& stream, const TAistAddressMap& map)
 {
     stream.writeU16(quint16(map.Count()));
@@ -99,8 +91,7 @@ void readEntries(TDataFile& file, TAistAddressMap& map)
         const quint8 aistBit = quint8(file.ReadByte());
         const quint32 code = file.ReadDWord();
         const quint8 conversion = quint8(file.ReadByte());
-        if (conversion > AistConversionInvert)
-            throw Exception(Format(kValueOutOfRange, "Conversion", conversion, 0, int(AistConversionInvert)));
+        requireFieldRange(conversion, 0, AistConversionInvert, "Conversion");
         entry.SetAistAddress(aistAddress);
         entry.SetAistBit(aistBit);
         entry.SetSource(CardinalToStr(code));
@@ -159,8 +150,8 @@ void TTervix::WriteAistDatCurrent(TBinaryWriter& stream, quint16 version) const
     // A client only receives; a server only sends; client-server does both.
     const bool sends = aist.Mode() == AistModeServer || aist.Mode() == AistModeClientServer;
     const bool receives = aist.Mode() == AistModeClientServer;
-    requireCount(aist.AddressMap(), "AddressMap");
-    requireCount(aist.AddressMapRecv(), "AddressMapRecv");
+    requireCount(aist.AddressMap().Count(), kMaxUInt16, "AddressMap");
+    requireCount(aist.AddressMapRecv().Count(), kMaxUInt16, "AddressMapRecv");
     const TAistAddressMap empty;
 
     stream.writeU16(kAistDatLayout);
@@ -226,8 +217,7 @@ void TTervix::ReadAistDat(TDataFile& file)
     // Read whole before anything is applied: a damaged file leaves the part as cleared above.
     TAist read;
     const quint8 mode = quint8(file.ReadWord());
-    if (mode > AistModeClientServer)
-        throw Exception(Format(kValueOutOfRange, "Mode", mode, 0, int(AistModeClientServer)));
+    requireFieldRange(mode, 0, AistModeClientServer, "Mode");
     read.SetMode(TAistMode(mode));
     readEntries(file, read.AddressMap());
     const quint32 version = file.ReadWord();

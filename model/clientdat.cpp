@@ -7,7 +7,8 @@
 #include "model/binarystream.h"
 #include "model/codepage.h"
 #include "model/datafile.h"
-#include "model/filefields.h"
+#include "model/document.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -52,10 +53,13 @@ bool isOneOf(const QString& kind, const QString (&names)[2])
     return SameText(kind, names[0]) || SameText(kind, names[1]);
 }
 
-// The controllers a symbolic source may name: those of the controller's document, which is the list the
-// controller itself belongs to (a list outside a document counts the same way).
+// The controllers a symbolic source may name: those of the controller's document. A controller list
+// outside a document stands for one; a controller in no list names none, and its sources take the
+// fallbacks a missing supplier gets.
 const TTervix* findController(const TTervix& tervix, const QString& name)
 {
+    if (const TTervixDoc* document = tervix.GetDocument())
+        return document->Tervixs().FindByName(name);
     const TTervixCollection* tervixs = tervix.Tervixs();
     return tervixs ? tervixs->FindByName(name) : nullptr;
 }
@@ -99,16 +103,16 @@ void resolveMapSource(const TTervix& tervix, const TServer& server, const QStrin
 
 void writeMap(const TTervix& tervix, const TServer& server, const TAddressMap& map, TBinaryWriter& mapStream)
 {
-    checkFieldRange(map.Count(), 0, 0xFFFF,
-                    context(tervix, &server) + QStringLiteral("число записей карты адресов"));
+    requireFieldRange(map.Count(), 0, kMaxUInt16,
+                      context(tervix, &server) + QStringLiteral("число записей карты адресов"));
     mapStream.writeU16(quint16(map.Count()));
     for (int i = 0; i < map.Count(); ++i) {
         const TAddressMapItem& item = *map.Items(i);
         quint16 address = 0;
         quint8 bit = 0;
         resolveMapSource(tervix, server, item.Source(), address, bit);
-        checkFieldRange(item.LocalAddress(), 0, 0xFFFF,
-                        context(tervix, &server) + QStringLiteral("LocalAddress"));
+        requireFieldRange(item.LocalAddress(), 0, kMaxUInt16,
+                          [&] { return context(tervix, &server) + QStringLiteral("LocalAddress"); });
         mapStream.writeU16(address);
         mapStream.writeU8(bit);
         mapStream.writeU16(quint16(item.LocalAddress()));
@@ -119,15 +123,16 @@ void writeMap(const TTervix& tervix, const TServer& server, const TAddressMap& m
 void writeServers(const TTervix& tervix, TBinaryWriter& stream, TBinaryWriter& mapStream)
 {
     const TServers& servers = tervix.Servers();
-    checkFieldRange(servers.Count(), 0, 0xFF, context(tervix) + QStringLiteral("Число поставщиков данных"));
+    requireFieldRange(servers.Count(), 0, kMaxUInt8,
+                      context(tervix) + QStringLiteral("Число поставщиков данных"));
     stream.writeU8(quint8(servers.Count()));
     for (int i = 0; i < servers.Count(); ++i) {
         const TServer& server = *servers.Items(i);
         const TClientSubscrs& subscrs = server.Subscrs();
         stream.writeIP(server.IP());
         stream.writeU16(server.Port());
-        checkFieldRange(subscrs.Count(), 0, 0xFF,
-                        context(tervix, &server) + QStringLiteral("число подписок"));
+        requireFieldRange(subscrs.Count(), 0, kMaxUInt8,
+                          context(tervix, &server) + QStringLiteral("число подписок"));
         stream.writeU8(quint8(subscrs.Count()));
         for (int j = 0; j < subscrs.Count(); ++j) {
             const TClientSubscr& subscr = *subscrs.Items(j);
@@ -135,8 +140,8 @@ void writeServers(const TTervix& tervix, TBinaryWriter& stream, TBinaryWriter& m
             quint16 mapOffset = kNoMapOffset;
             if (isMap) {
                 // The offset counts from the start of the client.map stream, version word included.
-                checkFieldRange(mapStream.size(), 0, kNoMapOffset - 1,
-                                context(tervix, &server) + QStringLiteral("смещение в client.map"));
+                requireFieldRange(mapStream.size(), 0, kNoMapOffset - 1,
+                                  context(tervix, &server) + QStringLiteral("смещение в client.map"));
                 mapOffset = quint16(mapStream.size());
                 writeMap(tervix, server, subscr.AddressMap(), mapStream);
             }
@@ -171,8 +176,8 @@ void writeDataSources(const TTervix& tervix, const TServer& server, TBinaryWrite
             tit.push_back(entry);
     }
 
-    checkFieldRange(qint64(ts.size()), 0, 0xFFFF,
-                    context(tervix, &server) + QStringLiteral("число источников ТС"));
+    requireFieldRange(qint64(ts.size()), 0, kMaxUInt16,
+                      context(tervix, &server) + QStringLiteral("число источников ТС"));
     stream.writeU16(quint16(ts.size()));
     stream.writeU8(kTSSourceList);
     for (const TIECAddressEntry* entry : ts) {
@@ -181,8 +186,8 @@ void writeDataSources(const TTervix& tervix, const TServer& server, TBinaryWrite
         stream.writeU8(entry->Conversion() == IecConversionInvert ? 1 : 0);
         stream.writeU32(entry->IECAddress());
     }
-    checkFieldRange(qint64(tit.size()), 0, 0xFFFF,
-                    context(tervix, &server) + QStringLiteral("число источников ТИТ"));
+    requireFieldRange(qint64(tit.size()), 0, kMaxUInt16,
+                      context(tervix, &server) + QStringLiteral("число источников ТИТ"));
     stream.writeU16(quint16(tit.size()));
     stream.writeU8(kTITSourceList);
     for (const TIECAddressEntry* entry : tit) {
@@ -194,7 +199,8 @@ void writeDataSources(const TTervix& tervix, const TServer& server, TBinaryWrite
 void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
 {
     const TConversionList& conversions = tervix.ServerConversions();
-    checkFieldRange(conversions.Count(), 0, 0xFFFF, context(tervix) + QStringLiteral("Число преобразований"));
+    requireFieldRange(conversions.Count(), 0, kMaxUInt16,
+                      context(tervix) + QStringLiteral("Число преобразований"));
     stream.writeU16(quint16(conversions.Count()));
     for (int i = 0; i < conversions.Count(); ++i) {
         const TConversionEntry& entry = *conversions.Items(i);
@@ -206,20 +212,22 @@ void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
         stream.writeU32(singleBits(entry.IRHigh(), field + QStringLiteral("IRHigh")));
         stream.writeU16(entry.Reserved());
         const QByteArray caption = ToCp1251(Trim(name));
-        checkFieldRange(caption.size(), 0, 0xFF, field + QStringLiteral("длина названия в байтах"));
+        requireFieldRange(caption.size(), 0, kMaxUInt8, field + QStringLiteral("длина названия в байтах"));
         stream.writeU8(quint8(caption.size()));
         stream.writeBytes(caption);
     }
 
     const TChannelConvTable& channels = tervix.ServerChannelConv();
-    checkFieldRange(channels.Count(), 0, 0xFFFF,
-                    context(tervix) + QStringLiteral("Число диапазонов каналов"));
+    requireFieldRange(channels.Count(), 0, kMaxUInt16,
+                      context(tervix) + QStringLiteral("Число диапазонов каналов"));
     stream.writeU16(quint16(channels.Count()));
     for (int i = 0; i < channels.Count(); ++i) {
         const TChannelConvEntry& entry = *channels.Items(i);
-        checkFieldRange(entry.ChannelCount(), 0, 0xFFFF, context(tervix) + QStringLiteral("ChannelCount"));
+        requireFieldRange(entry.ChannelCount(), 0, kMaxUInt16,
+                          [&] { return context(tervix) + QStringLiteral("ChannelCount"); });
         // -1 ("no conversion") goes out as FFFF.
-        checkFieldRange(entry.ConvIndex(), -1, 0xFFFF, context(tervix) + QStringLiteral("ConvIndex"));
+        requireFieldRange(entry.ConvIndex(), -1, kMaxUInt16,
+                          [&] { return context(tervix) + QStringLiteral("ConvIndex"); });
         stream.writeU32(entry.StartAddress());
         stream.writeU16(quint16(entry.ChannelCount()));
         stream.writeU16(quint16(entry.ConvIndex()));
@@ -320,8 +328,8 @@ void TTervix::WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStre
     dataStream.writeU16(kExtensionId);
     dataStream.writeU16(kExtensionVersion);
     const QByteArray signalList = ToCp1251(m_serversList);
-    checkFieldRange(signalList.size(), 0, 0xFFFF,
-                    context(*this) + QStringLiteral("Длина списка сигналов в байтах"));
+    requireFieldRange(signalList.size(), 0, kMaxUInt16,
+                      context(*this) + QStringLiteral("Длина списка сигналов в байтах"));
     dataStream.writeU16(quint16(signalList.size()));
     dataStream.writeBytes(signalList);
     for (int i = 0; i < m_servers.Count(); ++i)

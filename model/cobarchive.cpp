@@ -2,18 +2,15 @@
 
 #include "model/binarystream.h"
 #include "model/codepage.h"
+#include "model/paramfields.h"
 #include "model/sysutils.h"
 
 namespace {
-const QString kNameLengthOutOfRange =
-    QStringLiteral("Длина имени блока архива \"%s\" (%d байт) вне диапазона от 1 до 255");
-const QString kBlockSizeOutOfRange =
-    QStringLiteral("Размер блока архива \"%s\" (%d байт) вне диапазона от 0 до 65535");
+const QString kNameLengthField = QStringLiteral("Длина имени блока архива \"%s\" в байтах");
+const QString kBlockSizeField = QStringLiteral("Размер блока архива \"%s\" в байтах");
 
 const char kSignature[] = "CoB1";
 constexpr int kSignatureSize = 4;
-constexpr qsizetype kMaxNameLength = 255;
-constexpr qsizetype kMaxBlockSize = 65535;
 // Name length, block size and block offset before the name itself.
 constexpr int kDirectoryRecordSize = 1 + 2 + 4;
 } // namespace
@@ -21,10 +18,9 @@ constexpr int kDirectoryRecordSize = 1 + 2 + 4;
 void TCobArchive::Add(const QString& name, const QByteArray& data)
 {
     const qsizetype nameLength = ToCp1251(name).size();
-    if (nameLength < 1 || nameLength > kMaxNameLength)
-        throw Exception(Format(kNameLengthOutOfRange, name, qint64(nameLength)));
-    if (data.size() > kMaxBlockSize)
-        throw Exception(Format(kBlockSizeOutOfRange, name, qint64(data.size())));
+    // The directory holds a name's length in one byte and a block's size in two.
+    requireFieldRange(nameLength, 1, kMaxUInt8, [&] { return Format(kNameLengthField, name); });
+    requireFieldRange(data.size(), 0, kMaxUInt16, [&] { return Format(kBlockSizeField, name); });
     m_entries.emplace_back(name, data);
 }
 

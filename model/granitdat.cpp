@@ -9,11 +9,12 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace {
-const QString kHexTooLong = QStringLiteral("Длина %s (%d байт) вне диапазона от 0 до %d");
+const QString kHexLengthField = QStringLiteral("Длина %s в байтах");
 
 constexpr quint16 kGranitDatVersion = 6;
 constexpr quint16 kGranitDatVersionMin = 1;
@@ -33,8 +34,6 @@ static_assert(kGranKpDatVersion == kGranKpDatSettingsVersion);
 constexpr quint8 kRetranslationFileProto = 2;
 // Sporadic transmission exists only in the plain Granit protocol.
 constexpr quint8 kSporadicProto = 3;
-
-constexpr int kMaxHexBytes = 255;
 
 // Every device has 16 AFBs: one byte of the TS map and one cell of the TI table each.
 constexpr int kAfbCount = 16;
@@ -65,8 +64,7 @@ quint8 fileProto(quint8 proto)
 void writeHex(TBinaryWriter& stream, const QString& text, bool empty, const char* field)
 {
     const qsizetype count = empty ? 0 : text.size() / 2;
-    if (count > kMaxHexBytes)
-        throw Exception(Format(kHexTooLong, field, qint64(count), kMaxHexBytes));
+    requireFieldRange(count, 0, kMaxUInt8, [field] { return Format(kHexLengthField, field); });
     stream.writeU8(quint8(count));
     for (qsizetype k = 0; k < count; ++k)
         stream.writeU8(quint8(HexToInt(text.mid(2 * k, 2))));
@@ -172,8 +170,10 @@ void readSharedSettings(TDataFile& file, TGranitClients& clients)
 void writeAfbMapTS(TBinaryWriter& stream, const TIntCollection& map)
 {
     for (int afb = 0; afb < kAfbCount; ++afb) {
-        const qint32 value = afb < map.Count() ? map.Items(afb)->Value() : 0;
-        stream.writeU8(value < 1 ? 0 : quint8(requireAtMost(quint32(value), kMaxAfbTSValue, "AfbMapTS")));
+        // Anything below 1 means no group.
+        const qint32 group = std::max(afb < map.Count() ? map.Items(afb)->Value() : 0, 0);
+        requireFieldRange(group, 0, kMaxAfbTSValue, "AfbMapTS");
+        stream.writeU8(quint8(group));
     }
 }
 

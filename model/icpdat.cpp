@@ -1,7 +1,7 @@
 // icp.dat: the I-7017 analog input modules. Every module is written; the firmware reads only the first.
 #include "model/binarystream.h"
 #include "model/datafile.h"
-#include "model/filefields.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/tervix.h"
 
@@ -12,11 +12,11 @@ constexpr quint16 kIcpDatVersion = 1;
 void TTervix::WriteIcpDat(TBinaryWriter& stream) const
 {
     stream.writeU16(kIcpDatVersion);
-    checkFieldRange(m_icpDevices.Count(), 0, 0xFFFF, "Число модулей I-7017");
+    requireFieldRange(m_icpDevices.Count(), 0, kMaxUInt16, "Число модулей I-7017");
     stream.writeU16(quint16(m_icpDevices.Count()));
     for (int i = 0; i < m_icpDevices.Count(); ++i) {
         const TIcpDevice& device = *m_icpDevices.Items(i);
-        checkFieldRange(device.RecvTimeout(), 0, 0xFFFF, "RecvTimeout");
+        requireFieldRange(device.RecvTimeout(), 0, kMaxUInt16, "RecvTimeout");
         stream.writeU32(device.Header());
         stream.writeU16(quint16(device.RecvTimeout()));
         stream.writeU32(device.LinkTimeout());

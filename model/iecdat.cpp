@@ -4,8 +4,8 @@
 // sections simply stops reading.
 #include "model/binarystream.h"
 #include "model/datafile.h"
-#include "model/filefields.h"
 #include "model/iecclients.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 
@@ -53,10 +53,11 @@ void deletePeers(TIecClients& clients, bool lan)
 }
 
 // A peer's own field that the file holds narrower than the model; the message names the peer.
-void checkPeerField(const TIecClient& client, qint64 value, qint64 minimum, qint64 maximum, const char* field)
+void requirePeerField(const TIecClient& client, qint64 value, qint64 minimum, qint64 maximum,
+                      const char* field)
 {
-    checkFieldRange(value, minimum, maximum,
-                    client.DisplayName() + QStringLiteral(": ") + QString::fromUtf8(field));
+    requireFieldRange(value, minimum, maximum,
+                      [&] { return client.DisplayName() + QStringLiteral(": ") + QString::fromUtf8(field); });
 }
 
 void writeAddressOrNone(bool present, const QString& address, TBinaryWriter& stream)
@@ -70,7 +71,7 @@ void writeAddressOrNone(bool present, const QString& address, TBinaryWriter& str
 void writeQueueParams(const TIecClient& client, TBinaryWriter& stream)
 {
     const TQueueParams& params = client.QueueParams();
-    checkPeerField(client, params.Count(), 0, 0xFFFF, "число параметров очередей");
+    requirePeerField(client, params.Count(), 0, kMaxUInt16, "число параметров очередей");
     stream.writeU16(quint16(params.Count()));
     for (int i = 0; i < params.Count(); ++i) {
         const TQueueParam& param = *params.Items(i);
@@ -117,12 +118,12 @@ void readCounterPollPeriod(TDataFile& file, TIecClient& client)
 
 void TIecClients::WriteClientBlock(const TIecClient& client, TBinaryWriter& stream)
 {
-    checkPeerField(client, client.TimeFmt(), 0, 0xFF, "TimeFmt");
+    requirePeerField(client, client.TimeFmt(), 0, kMaxUInt8, "TimeFmt");
     // Two bits per size: anything outside 1..4 would end up as another size.
-    checkPeerField(client, client.FldCmn(), 1, 4, "FldCmn");
-    checkPeerField(client, client.FldCot(), 1, 4, "FldCot");
-    checkPeerField(client, client.FldObj(), 1, 4, "FldObj");
-    checkPeerField(client, client.FldLnk(), 1, 4, "FldLnk");
+    requirePeerField(client, client.FldCmn(), 1, 4, "FldCmn");
+    requirePeerField(client, client.FldCot(), 1, 4, "FldCot");
+    requirePeerField(client, client.FldObj(), 1, 4, "FldObj");
+    requirePeerField(client, client.FldLnk(), 1, 4, "FldLnk");
 
     stream.writeU16(kClientBlockVersion);
     stream.writeU16(client.FlagWordA());
@@ -186,7 +187,7 @@ void TIecClients::WriteIec104Section(int section, TBinaryWriter& stream) const
             client->MapMasterOut().SaveToStream(stream);
             break;
         case 5:
-            checkPeerField(*client, client->Addr(), 0, 0xFFFF, "Addr");
+            requirePeerField(*client, client->Addr(), 0, kMaxUInt16, "Addr");
             stream.writeU16(quint16(client->Addr()));
             break;
         case 6:
@@ -306,13 +307,13 @@ void TIecClients::WriteIec101Dat(TBinaryWriter& stream) const
 {
     stream.writeU16(GetIec101Version());
     const std::vector<const TIecClient*> peers = peersOf(*this, false);
-    checkFieldRange(qint64(peers.size()), 0, 0xFF, "Число устройств МЭК-101");
+    requireFieldRange(qint64(peers.size()), 0, kMaxUInt8, "Число устройств МЭК-101");
     stream.writeU8(quint8(peers.size()));
     for (const TIecClient* client : peers) {
-        checkPeerField(*client, client->IO(), 0, 0xFF, "IO");
-        checkPeerField(*client, client->Addr(), 0, 0xFFFF, "Addr");
-        checkPeerField(*client, client->Retries(), 0, 0xFF, "Retries");
-        checkPeerField(*client, client->Timeo(), 0, 0xFFFF, "Timeo");
+        requirePeerField(*client, client->IO(), 0, kMaxUInt8, "IO");
+        requirePeerField(*client, client->Addr(), 0, kMaxUInt16, "Addr");
+        requirePeerField(*client, client->Retries(), 0, kMaxUInt8, "Retries");
+        requirePeerField(*client, client->Timeo(), 0, kMaxUInt16, "Timeo");
         stream.writeU8(quint8(client->IO()));
         stream.writeU16(quint16(client->Addr()));
         stream.writeU8(quint8(client->Retries()));

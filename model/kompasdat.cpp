@@ -2,6 +2,7 @@
 // version 8, which ends after the device records; later versions append one section each.
 #include "model/binarystream.h"
 #include "model/datafile.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -14,11 +15,7 @@ const QString kNameMissing = QStringLiteral("Имя устройства %d не
 const QString kNameTooLong = QStringLiteral("Имя устройства %s длинее 8 символов");
 const QString kInvalidBlock = QStringLiteral("Недопустимый номер блока устройства %s");
 const QString kBlockInUse = QStringLiteral("Устройство %s: блок %d уже используется");
-const QString kDeviceValueOutOfRange =
-    QStringLiteral("Устройство %s: недопустимое значение %s: %d (допустимо от %d до %d)");
-const QString kDeviceTooManyValues =
-    QStringLiteral("Устройство %s: слишком много значений %s: %d (не более %d)");
-const QString kValueOutOfRange = QStringLiteral("Недопустимое значение %s: %d (допустимо от %d до %d)");
+const QString kDeviceField = QStringLiteral("Устройство %s: %s");
 
 constexpr quint16 kKompasDatVersionMin = 8;
 // The versions that brought each section after the device records.
@@ -32,8 +29,6 @@ static_assert(kKompasDatVersion == kOptionsVersion);
 constexpr int kNameSize = 8;
 constexpr int kFirstBlock = 1;
 constexpr int kLastBlock = 9;
-constexpr int kByteMax = 255;
-constexpr int kWordMax = 65535;
 // The controller builds a device's tables in buffers of 256 entries: 32 groups of 8 objects.
 constexpr int kObjectsPerGroup = 8;
 constexpr int kMaxGroups = 32;
@@ -70,10 +65,17 @@ TKompasFlags flagsFromFile(quint16 bits)
     return flags;
 }
 
-void requireDeviceRange(const TKompasDevice& device, const char* field, qint64 value, qint64 min, qint64 max)
+// A device's own field and the length of one of its lists; the messages name the device.
+void requireDeviceField(const TKompasDevice& device, const char* field, qint64 value, qint64 min, qint64 max)
 {
-    if (value < min || value > max)
-        throw Exception(Format(kDeviceValueOutOfRange, device.Name(), field, value, min, max));
+    requireFieldRange(value, min, max, [&] { return Format(kDeviceField, device.Name(), field); });
+}
+
+void requireDeviceCount(const TKompasDevice& device, const char* list, qint64 count, qint64 max)
+{
+    requireFieldRange(count, 0, max, [&] {
+        return Format(kDeviceField, device.Name(), countField(QString::fromUtf8(list)));
+    });
 }
 
 // The set holds the blocks taken by the devices written before this one.
@@ -89,29 +91,27 @@ void validateKompasDevice(const TKompasDevice& device, TKompasMode mode, std::se
         if (device.Block() < kFirstBlock || device.Block() > kLastBlock)
             throw Exception(Format(kInvalidBlock, name));
     }
-    requireDeviceRange(device, "Block", device.Block(), 0, kByteMax);
-    requireDeviceRange(device, "BlockCount", device.BlockCount(), 0, kByteMax);
+    requireDeviceField(device, "Block", device.Block(), 0, kMaxUInt8);
+    requireDeviceField(device, "BlockCount", device.BlockCount(), 0, kMaxUInt8);
     if (mode != KompasModeSimulate) {
         for (qint64 block = device.Block(); block < qint64(device.Block()) + device.BlockCount(); ++block) {
             if (!usedBlocks.insert(block).second)
                 throw Exception(Format(kBlockInUse, name, block));
         }
     }
-    requireDeviceRange(device, "NumGroupTS", device.NumGroupTS(), 0, kMaxGroups);
-    requireDeviceRange(device, "NumGroupTIT", device.NumGroupTIT(), 0, kByteMax);
-    requireDeviceRange(device, "NumGroupTII", device.NumGroupTII(), 0, kByteMax);
-    requireDeviceRange(device, "NumGroupsTu", device.NumGroupsTu(), 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupTS", device.NumGroupTS(), 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupTIT", device.NumGroupTIT(), 0, kMaxUInt8);
+    requireDeviceField(device, "NumGroupTII", device.NumGroupTII(), 0, kMaxUInt8);
+    requireDeviceField(device, "NumGroupsTu", device.NumGroupsTu(), 0, kMaxGroups);
 
     const int tsCount = device.NumGroupTS() * kObjectsPerGroup;
     for (const qint32 ts : device.TSInversions().Values())
-        requireDeviceRange(device, "TSInversions", ts, 0, tsCount - 1);
+        requireDeviceField(device, "TSInversions", ts, 0, tsCount - 1);
     const auto& controls = device.Controls().Values();
-    if (controls.size() > std::size_t(kTableEntries))
-        throw Exception(
-            Format(kDeviceTooManyValues, name, "Controls", qint64(controls.size()), kTableEntries));
+    requireDeviceCount(device, "Controls", qint64(controls.size()), kTableEntries);
     // A control names a TS object counted from 1; 0 links nothing.
     for (const qint32 ts : controls)
-        requireDeviceRange(device, "Controls", ts, 0, tsCount);
+        requireDeviceField(device, "Controls", ts, 0, tsCount);
 }
 
 void writeKompasDevice(TBinaryWriter& stream, const TKompasDevice& device)
@@ -179,8 +179,8 @@ void readKompasDevice(TDataFile& file, TKompasDevice& device)
     device.SetOnlineTime(file.ReadDWord());
     device.SetWriteTimeout(quint16(file.ReadWord()));
     device.SetFlags(flagsFromFile(quint16(file.ReadWord())));
-    requireDeviceRange(device, "NumGroupTS", numGroupTS, 0, kMaxGroups);
-    requireDeviceRange(device, "NumGroupsTu", numGroupsTu, 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupTS", numGroupTS, 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupsTu", numGroupsTu, 0, kMaxGroups);
 
     std::vector<qint32> inversions;
     for (int group = 0; group < numGroupTS; ++group) {
@@ -225,8 +225,7 @@ void TTervix::WriteKompasDat(TBinaryWriter& stream, quint16 version) const
     const TKompasProps& kompas = m_kompas;
     const TKompasDevices& devices = kompas.Devices();
     const int enabled = devices.EnabledCount();
-    if (enabled > kByteMax)
-        throw Exception(Format(kValueOutOfRange, "EnabledCount", enabled, 0, kByteMax));
+    requireFieldRange(enabled, 0, kMaxUInt8, "EnabledCount");
     stream.writeU16(version);
     stream.writeU8(quint8(kompas.Mode()));
     stream.writeU8(quint8(enabled));
@@ -263,12 +262,11 @@ void TTervix::WriteKompasKpnuSection(TBinaryWriter& stream) const
         if (device.Disabled() || !device.HasFlag(KompasFlagKpPuNu))
             continue;
         const TKompasKPNUInfo& info = device.KPNUInfo();
-        if (info.Count() > kWordMax)
-            throw Exception(Format(kDeviceTooManyValues, device.Name(), "KPNUInfo", info.Count(), kWordMax));
+        requireDeviceCount(device, "KPNUInfo", info.Count(), kMaxUInt16);
         stream.writeU16(quint16(info.Count()));
         for (const auto& entry : info) {
             const auto& kpnu = static_cast<const TKompasKPNUInfoItem&>(*entry);
-            requireDeviceRange(device, "KPTUChannel", kpnu.KPTUChannel(), 0, kByteMax);
+            requireDeviceField(device, "KPTUChannel", kpnu.KPTUChannel(), 0, kMaxUInt8);
             stream.writeU16(kpnu.TUChannel());
             stream.writeU16(kpnu.ChannelCount());
             stream.writeS16(kpnu.Host1());
@@ -302,8 +300,7 @@ void TTervix::ReadKompasDat(TDataFile& file)
 
     // Read whole before anything is applied: a damaged file leaves the part as reset above.
     const quint8 mode = quint8(file.ReadByte());
-    if (mode > KompasModeSimulate)
-        throw Exception(Format(kValueOutOfRange, "Mode", mode, 0, int(KompasModeSimulate)));
+    requireFieldRange(mode, 0, KompasModeSimulate, "Mode");
     const int count = int(file.ReadByte());
     TKompasDevices devices(&m_kompas);
     for (int i = 0; i < count; ++i)

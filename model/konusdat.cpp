@@ -6,8 +6,6 @@
 #include "model/paramfile.h"
 #include "model/tervix.h"
 
-#include <limits>
-
 namespace {
 constexpr quint16 kKonusDatVersion = 3;
 constexpr quint16 kKonusDatVersionMin = 1;
@@ -20,22 +18,14 @@ constexpr quint16 kKonPuDatVersion = 1;
 // The firmware reads a list of links; the controller has one.
 constexpr quint8 kKonPuBlockCount = 1;
 
-constexpr quint32 kMaxUInt8 = std::numeric_limits<quint8>::max();
-constexpr quint32 kMaxUInt16 = std::numeric_limits<quint16>::max();
-
-// A time-out the model keeps in 16 bits of seconds, from the milliseconds the file carries.
-quint16 msToSeconds16(quint32 ms, const char* field)
-{
-    return quint16(requireAtMost(ms / kMillisecondsPerSecond, kMaxUInt16, field));
-}
-
 // A KP's groups carry a one-byte block number.
 void writeKonusGroups(TBinaryWriter& stream, const TKonusGroups& groups, const char* list)
 {
     writeCount8(stream, groups.Count(), list);
     for (int i = 0; i < groups.Count(); ++i) {
         const TKonusGroup& group = *groups.Items(i);
-        stream.writeU8(quint8(requireAtMost(group.GrpNum(), kMaxUInt8, "GrpNum")));
+        requireFieldRange(group.GrpNum(), 0, kMaxUInt8, "GrpNum");
+        stream.writeU8(quint8(group.GrpNum()));
         stream.writeU32(group.IecAddr());
     }
 }

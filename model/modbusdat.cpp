@@ -1,6 +1,7 @@
 // modbus.dat: the Modbus RTU devices the controller polls. Disabled devices are left out.
 #include "model/binarystream.h"
 #include "model/datafile.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -10,7 +11,6 @@ const QString kDeviceCountField = QStringLiteral("Число устройств 
 const QString kSubscriptionCountField = QStringLiteral("Число подписок устройства MODBUS с адресом %d");
 
 constexpr quint16 kModbusDatVersion = 1;
-constexpr qint64 kByteMax = 255;
 
 struct TLocationCode
 {
@@ -36,7 +36,7 @@ void writeDevice(TBinaryWriter& stream, const TModbusDevice& device)
     stream.writeU8(device.Address());
     stream.writeU16(device.MaxCount());
     const TModbusSubscriptions& subscrs = device.Subscrs();
-    requireFieldRange(subscrs.Count(), 0, kByteMax, Format(kSubscriptionCountField, device.Address()));
+    requireFieldRange(subscrs.Count(), 0, kMaxUInt8, Format(kSubscriptionCountField, device.Address()));
     stream.writeU8(quint8(subscrs.Count()));
     for (int i = 0; i < subscrs.Count(); ++i) {
         const TModbusSubscription& subscr = *subscrs.Items(i);
@@ -82,7 +82,7 @@ void TTervix::WriteModbusDat(TBinaryWriter& stream) const
     const TModbusDevices& devices = m_modbus.Devices();
     stream.writeU16(kModbusDatVersion);
     const int count = devices.EnabledCount();
-    requireFieldRange(count, 0, kByteMax, kDeviceCountField);
+    requireFieldRange(count, 0, kMaxUInt8, kDeviceCountField);
     stream.writeU8(quint8(count));
     for (int i = 0; i < devices.Count(); ++i) {
         const TModbusDevice& device = *devices.Items(i);

@@ -2,19 +2,19 @@
 #include "model/binarystream.h"
 #include "model/datafile.h"
 #include "model/modbustcp.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 
 namespace {
 const QString kDeviceCountField = QStringLiteral("Число устройств MODBUS TCP");
 
 constexpr quint16 kModbusTcpDatVersion = 1;
-constexpr qint64 kByteMax = 255;
 } // namespace
 
 void TModbusTCPDevices::WriteModbusTcpDat(TBinaryWriter& stream) const
 {
     stream.writeU16(kModbusTcpDatVersion);
-    requireFieldRange(Count(), 0, kByteMax, kDeviceCountField);
+    requireFieldRange(Count(), 0, kMaxUInt8, kDeviceCountField);
     stream.writeU8(quint8(Count()));
     for (int i = 0; i < Count(); ++i) {
         const TModbusTCPDevice& device = *Items(i);

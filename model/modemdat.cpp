@@ -2,6 +2,7 @@
 // fields.
 #include "model/binarystream.h"
 #include "model/datafile.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/tervix.h"
 
@@ -13,7 +14,6 @@ constexpr quint16 kModemDatLevelVersion = 4;
 static_assert(kModemDatVersion == kModemDatLevelVersion);
 // Fixed values the firmware expects between the time-outs.
 constexpr quint16 kModemDatFixedWords[] = {2, 6, 10};
-constexpr quint32 kMsPerSecond = 1000;
 // How a read restart time-out sets the 32-bit flag: the value pages store for true.
 constexpr qint32 kBool32True = -1;
 } // namespace
@@ -30,7 +30,7 @@ void TTervix::WriteModemDat(TBinaryWriter& stream, quint16 version) const
     stream.writeU16(modem.TraceFlags());
     stream.writeU32(modem.UseTimeoutFn2() ? modem.ActivityTimeoutFn2() : 0);
     if (modem.LevelQueryEnabled()) {
-        stream.writeU32(quint32(modem.LevelQueryPeriod()) * kMsPerSecond);
+        stream.writeU32(quint32(modem.LevelQueryPeriod()) * kMillisecondsPerSecond);
         stream.writeU32(modem.IecAddrLevel());
     } else {
         stream.writeZeros(4 + 4);
@@ -66,7 +66,7 @@ void TTervix::ReadModemDat(TDataFile& file)
         const bool enabled = levelQueryPeriodMs != 0 && iecAddrLevel != 0;
         modem.SetLevelQueryEnabled(enabled);
         if (enabled) {
-            modem.SetLevelQueryPeriod(quint16(levelQueryPeriodMs / kMsPerSecond));
+            modem.SetLevelQueryPeriod(quint16(levelQueryPeriodMs / kMillisecondsPerSecond));
             modem.SetIecAddrLevel(iecAddrLevel);
         }
     }

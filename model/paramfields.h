@@ -1,19 +1,49 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include <concepts>
+#include <utility>
 
 class TBinaryWriter;
 
-// Field checks the parameter-file writers and readers share. A value that does not fit the field it goes
-// into is refused with a message naming the field and its range; it is never cut to its low bits, since
-// the controller would then work with a value nobody entered.
+// Field checks and conversions every parameter-file writer and reader shares. A value that does not fit the
+// field it goes into is refused with a message naming the field and its range; it is never cut to its low
+// bits, since the controller would then work with a value nobody entered.
 
+inline constexpr qint64 kMaxUInt8 = 255;
+inline constexpr qint64 kMaxUInt16 = 65535;
 inline constexpr quint32 kMillisecondsPerSecond = 1000;
 
-// The one-byte count in front of a list. Raises "Число элементов <list> (<count>) вне диапазона от 0 до 255".
+// Raises Exception "<field> (<value>) вне диапазона от <minimum> до <maximum>".
+[[noreturn]] void throwFieldOutOfRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field);
+
+// Raises the message above unless minimum <= value <= maximum.
+void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field);
+void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const char* field);
+// For a field whose name takes work to build (it names a device or a peer): `fieldName()` runs only when
+// the value is refused, so checking every entry of a long table costs no text.
+template <std::invocable FieldName>
+void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, FieldName&& fieldName)
+{
+    if (value < minimum || value > maximum)
+        throwFieldOutOfRange(value, minimum, maximum, std::forward<FieldName>(fieldName)());
+}
+
+// How the messages name the length of a list: "Число элементов <list>".
+QString countField(const QString& list);
+// A list's length against the count field in front of it.
+void requireCount(qint64 count, qint64 maximum, const char* list);
+// The one-byte count in front of a list.
 void writeCount8(TBinaryWriter& stream, qsizetype count, const char* list);
-// The value itself when it is at most `maximum`. Raises "Значение <field> (<value>) вне диапазона от 0 до
-// <maximum>" otherwise.
-quint32 requireAtMost(quint64 value, quint32 maximum, const char* field);
+
 // A time kept in seconds as the milliseconds a 32-bit field carries.
 quint32 secondsToMs(quint32 seconds, const char* field);
+// Milliseconds from a file as the seconds a 16-bit property keeps.
+quint16 msToSeconds16(quint32 ms, const char* field);
+
+// The bits of a 4-byte IEEE 754 single nearest to `value`. A finite value beyond the single's range would
+// turn into an infinity on the controller, so it is refused under the field's name.
+quint32 singleBits(double value, const QString& field);
+double fromSingleBits(quint32 bits);

@@ -13,7 +13,6 @@
 namespace {
 const QString kInvalidVersionMin = QStringLiteral("Неверная версия %d (минимум %d)");
 const QString kInvalidVersionMax = QStringLiteral("Неверная версия %d (поддержана %d)");
-const QString kOutOfRange = QStringLiteral("%s (%d) вне диапазона от %d до %d");
 const QString kImportFailed = QStringLiteral(" ошибка отображения: ");
 
 struct TParamFileEntry
@@ -21,55 +20,48 @@ struct TParamFileEntry
     const char* name;
     // Put before a writer's message. The first one has no ": " of its own: the message runs straight on.
     const char* errorPrefix;
-    void (*write)(const TTervix& tervix, TBinaryWriter& stream, bool oldFormat);
+    void (*write)(TTervix& tervix, TBinaryWriter& stream, bool oldFormat);
 };
 
 // Archive order: the index of a file is its place in the controller's archive and in a saved directory.
 const TParamFileEntry kParamFiles[] = {
     {"common.dat", "Параметры возможно повреждены или созданы в более поздней версии конфигуратора",
-     [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommonDat(s); }},
+     [](TTervix& t, TBinaryWriter& s, bool) { t.WriteCommonDat(s); }},
     {"comm.dat",
-     "Параметры поставщиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteCommDat(s); }},
+     "Параметры поставщиков данных: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteCommDat(s); }},
     {"subscr.dat",
-     "Параметры подписчиков данных: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteSubscrDat(s); }},
+     "Параметры подписчиков данных: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteSubscrDat(s); }},
     {"kompas.dat", "Параметры контроллера: ",
-     [](const TTervix& t, TBinaryWriter& s, bool old) {
+     [](TTervix& t, TBinaryWriter& s, bool old) {
          t.WriteKompasDat(s, old ? kKompasDatVersionOld : kKompasDatVersion);
      }},
     {"modem.dat", "Параметры модема: ",
-     [](const TTervix& t, TBinaryWriter& s, bool old) {
+     [](TTervix& t, TBinaryWriter& s, bool old) {
          t.WriteModemDat(s, old ? kModemDatVersionOld : kModemDatVersion);
      }},
-    {"debug.dat",
-     "Параметры отладки: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteDebugDat(s); }},
-    {"modbus.dat",
-     "Параметры MODBUS: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteModbusDat(s); }},
+    {"debug.dat", "Параметры отладки: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteDebugDat(s); }},
+    {"modbus.dat", "Параметры MODBUS: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteModbusDat(s); }},
     {"aist.dat", "Параметры Аист: ",
-     [](const TTervix& t, TBinaryWriter& s, bool old) {
+     [](TTervix& t, TBinaryWriter& s, bool old) {
          t.WriteAistDat(s, old ? kAistDatVersionOld : kAistDatVersion);
      }},
     {"iec104.dat", "Параметры устройств МЭК-104: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec104Dat(s); }},
+     [](TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec104Dat(s); }},
     {"iec101.dat", "Параметры устройств МЭК-101: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec101Dat(s); }},
+     [](TTervix& t, TBinaryWriter& s, bool) { t.IecClients().WriteIec101Dat(s); }},
     {"granit.dat", "Параметры устройств Гранит ПУ: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) {
-         // The one writer that changes the model (see WriteGranitDat). Controllers are never created
-         // const: they all come from a controller collection.
-         const_cast<TTervix&>(t).WriteGranitDat(s);
-     }},
-    {"grankp.dat", "Параметры устройств Гранит КП: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteGranKpDat(s); }},
-    {"tk113.dat", "Параметры ТК113: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTk113Dat(s); }},
-    {"konus.dat", "Параметры Конус: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteKonusDat(s); }},
-    {"konpu.dat",
-     "Параметры Конус ПУ-ПУ: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteKonPuDat(s); }},
-    {"tm800a.dat",
-     "Параметры ТМ800А: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm800aDat(s); }},
-    {"tm512.dat", "Параметры ТМ512: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteTm512Dat(s); }},
-    {"icp.dat", "Параметры ICP: ", [](const TTervix& t, TBinaryWriter& s, bool) { t.WriteIcpDat(s); }},
+     // The one writer that changes the model (see WriteGranitDat).
+     [](TTervix& t, TBinaryWriter& s, bool) { t.WriteGranitDat(s); }},
+    {"grankp.dat",
+     "Параметры устройств Гранит КП: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteGranKpDat(s); }},
+    {"tk113.dat", "Параметры ТК113: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteTk113Dat(s); }},
+    {"konus.dat", "Параметры Конус: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteKonusDat(s); }},
+    {"konpu.dat", "Параметры Конус ПУ-ПУ: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteKonPuDat(s); }},
+    {"tm800a.dat", "Параметры ТМ800А: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteTm800aDat(s); }},
+    {"tm512.dat", "Параметры ТМ512: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteTm512Dat(s); }},
+    {"icp.dat", "Параметры ICP: ", [](TTervix& t, TBinaryWriter& s, bool) { t.WriteIcpDat(s); }},
     {"modbustcp.dat", "Параметры MODBUS TCP: ",
-     [](const TTervix& t, TBinaryWriter& s, bool) { t.ModbusTCPDevices().WriteModbusTcpDat(s); }},
+     [](TTervix& t, TBinaryWriter& s, bool) { t.ModbusTCPDevices().WriteModbusTcpDat(s); }},
 };
 
 struct TImportStep
@@ -122,18 +114,12 @@ void requireMaxVersion(quint32 version, quint32 maximum)
         throw Exception(Format(kInvalidVersionMax, version, maximum));
 }
 
-void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field)
-{
-    if (value < minimum || value > maximum)
-        throw Exception(Format(kOutOfRange, field, value, minimum, maximum));
-}
-
 int TTervix::GetParamFileCount() const
 {
     return int(std::size(kParamFiles));
 }
 
-void TTervix::GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream) const
+void TTervix::GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream)
 {
     fileName.clear();
     if (index < 0 || index >= GetParamFileCount())
@@ -175,7 +161,7 @@ void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
     }
 }
 
-void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const
+void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat)
 {
     // Built whole before anything reaches the stream, so a failing writer leaves the stream as it was.
     TCobArchive archive;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
 
 // What every parameter file shares: its version word and the rule its reader follows. A reader first
@@ -12,10 +11,6 @@
 void requireMinVersion(quint32 version, quint32 minimum);
 // Raises Exception "Неверная версия <version> (поддержана <maximum>)" when version > maximum.
 void requireMaxVersion(quint32 version, quint32 maximum);
-
-// A number going into a field of fixed width is refused rather than cut to its low bits. Raises Exception
-// "<field> (<value>) вне диапазона от <minimum> до <maximum>" unless minimum <= value <= maximum.
-void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field);
 
 // The files older firmware reads in another version; the controller's parameter list picks one of each.
 inline constexpr quint16 kModemDatVersion = 4;

@@ -1,6 +1,7 @@
 // subscr.dat: the peers the controller sends its signal values to, each with its address ranges.
 #include "model/binarystream.h"
 #include "model/datafile.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -19,8 +20,6 @@ constexpr quint16 kSubscrDatMarker = 10000;
 // firmware knows no other way to say "all".
 constexpr quint16 kAllAddressesStart = 1;
 constexpr quint16 kAllAddressesCount = 2048;
-constexpr qint64 kByteMax = 255;
-constexpr qint64 kWordMax = 65535;
 
 // How the messages name a subscriber: its name, or its address while it has none.
 QString subscriberLabel(const TSubscriber& subscriber)
@@ -30,8 +29,8 @@ QString subscriberLabel(const TSubscriber& subscriber)
 
 void writeRange(TBinaryWriter& stream, const TSubscription& range, const QString& label)
 {
-    requireFieldRange(range.StartingAddress(), 0, kWordMax, Format(kRangeStartField, label));
-    requireFieldRange(range.Count(), 0, kWordMax, Format(kRangeLengthField, label));
+    requireFieldRange(range.StartingAddress(), 0, kMaxUInt16, Format(kRangeStartField, label));
+    requireFieldRange(range.Count(), 0, kMaxUInt16, Format(kRangeLengthField, label));
     stream.writeU16(quint16(range.StartingAddress()));
     stream.writeU16(quint16(range.Count()));
 }
@@ -40,7 +39,7 @@ void writeSubscriber(TBinaryWriter& stream, const TSubscriber& subscriber)
 {
     const QString label = subscriberLabel(subscriber);
     stream.writeIP(subscriber.IP());
-    requireFieldRange(subscriber.Port(), 0, kWordMax, Format(kPortField, label));
+    requireFieldRange(subscriber.Port(), 0, kMaxUInt16, Format(kPortField, label));
     stream.writeU16(quint16(subscriber.Port()));
     stream.writeU8(subscriber.MaxCount());
     stream.writeU8(subscriber.MaxMerge());
@@ -52,7 +51,7 @@ void writeSubscriber(TBinaryWriter& stream, const TSubscriber& subscriber)
         return;
     }
     const TSubscriptions& ranges = subscriber.Subscriptions();
-    requireFieldRange(ranges.Count(), 0, kByteMax, Format(kRangeCountField, label));
+    requireFieldRange(ranges.Count(), 0, kMaxUInt8, Format(kRangeCountField, label));
     stream.writeU8(quint8(ranges.Count()));
     for (int i = 0; i < ranges.Count(); ++i)
         writeRange(stream, *ranges.Items(i), label);
@@ -91,7 +90,7 @@ void TTervix::WriteSubscrDat(TBinaryWriter& stream) const
     stream.writeU16(kSubscrDatVersion);
     stream.writeU16(kSubscrDatMarker);
     const int count = m_subscribers.EnabledCount();
-    requireFieldRange(count, 0, kByteMax, kSubscriberCountField);
+    requireFieldRange(count, 0, kMaxUInt8, kSubscriberCountField);
     stream.writeU8(quint8(count));
     for (int i = 0; i < m_subscribers.Count(); ++i) {
         const TSubscriber& subscriber = *m_subscribers.Items(i);

@@ -52,12 +52,14 @@ public:
     // Appends file number `index` to `stream` and names it; outside the numbered list the name is empty
     // and nothing is written. A writer's failure comes out as Exception with the file's prefix, and what
     // it wrote before failing stays in `stream`. `oldFormat` picks the variants older firmware reads.
-    void GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream) const;
+    // Not const: granit.dat brings the Granit devices in line with what it writes (see WriteGranitDat).
+    void GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream);
     // Imports every file the controller sent back, each on its own: a file that fails is logged and the
     // next one is imported. `log` may be null.
     void LoadDownloadedParams(TDownloadedParams& params, QStringList* log);
-    // Appends the COB archive of every parameter file to `stream`, or nothing when a writer fails.
-    void SaveParamArchive(TBinaryWriter& stream, bool oldFormat) const;
+    // Appends the COB archive of every parameter file to `stream`, or nothing when a writer fails. Changes
+    // the model as GetParamFile does.
+    void SaveParamArchive(TBinaryWriter& stream, bool oldFormat);
 
     void WriteCommonDat(TBinaryWriter& stream) const;
     void ReadCommonDat(TDataFile& file);

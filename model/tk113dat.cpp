@@ -6,8 +6,6 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
-#include <limits>
-
 namespace {
 const QString kInvalidExecTime = QStringLiteral("Неверное \"время выполнения ТУ\" в ТК113 (# %u): %u");
 
@@ -115,9 +113,7 @@ void readTuTable(TDataFile& file, TTK113TuTable& table, bool decont, bool withCh
 void readVersion1(TDataFile& file, TTK113& tk)
 {
     tk.SetOptions(file.ReadDWord());
-    const quint32 receiveTimeout = file.ReadDWord() / kMillisecondsPerSecond;
-    tk.SetReceiveTimeout(
-        quint16(requireAtMost(receiveTimeout, std::numeric_limits<quint16>::max(), "ReceiveTimeout")));
+    tk.SetReceiveTimeout(msToSeconds16(file.ReadDWord(), "ReceiveTimeout"));
     tk.SetLinkStateIecAddr(file.ReadDWord());
     tk.SetDgmCounterIecAddr(file.ReadDWord());
     tk.SetErrCounterIecAddr(file.ReadDWord());

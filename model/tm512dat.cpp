@@ -2,7 +2,7 @@
 // the one of the current direction, as bit 0 of the options word.
 #include "model/binarystream.h"
 #include "model/datafile.h"
-#include "model/filefields.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/tervix.h"
 
@@ -13,7 +13,6 @@ constexpr quint16 kTm512DatVersionMin = 1;
 constexpr quint16 kTm512DatConditionVersion = 2;
 constexpr quint16 kTm512DatIecWaitVersion = 3;
 static_assert(kTm512DatVersion == kTm512DatIecWaitVersion);
-constexpr quint32 kMsPerSecond = 1000;
 
 // A group is either in use with both values set or written as two zeros.
 void writeGroup(bool enabled, quint8 count, quint32 startAddress, TBinaryWriter& stream)
@@ -30,13 +29,13 @@ struct TGroup
     quint32 startAddress = 0;
 };
 
-TGroup readGroup(TDataFile& file, const char* countField)
+TGroup readGroup(TDataFile& file, const char* field)
 {
     const quint32 count = file.ReadWord();
     const quint32 startAddress = file.ReadDWord();
     if (count == 0 || startAddress == 0)
         return TGroup{};
-    checkFieldRange(count, 0, 0xFF, countField);
+    requireFieldRange(count, 0, kMaxUInt8, field);
     return TGroup{true, quint8(count), startAddress};
 }
 } // namespace
@@ -49,10 +48,10 @@ void TTervix::WriteTm512Dat(TBinaryWriter& stream) const
         return;
     const TTM512Device& device = *m_tm512Devices.Items(0);
     const bool sendsWithoutModem = device.SlaveMode() && device.NoModemProtoTx();
-    checkFieldRange(device.PacketRecvTimeout(), 0, 0xFFFF, "PacketRecvTimeout");
-    checkFieldRange(device.LinkTimeout(), 0, 0xFFFFFFFF / kMsPerSecond, "LinkTimeout");
+    requireFieldRange(device.PacketRecvTimeout(), 0, kMaxUInt16, "PacketRecvTimeout");
+    const quint32 linkTimeout = secondsToMs(device.LinkTimeout(), "LinkTimeout");
     if (sendsWithoutModem)
-        checkFieldRange(device.PacketSendPeriod(), 0, 0xFFFF, "PacketSendPeriod");
+        requireFieldRange(device.PacketSendPeriod(), 0, kMaxUInt16, "PacketSendPeriod");
 
     // Bit 0 is derived from the switches here rather than trusted from the word.
     const bool noModem = device.SlaveMode() ? device.NoModemProtoTx() : device.NoModemProtoRx();
@@ -61,7 +60,7 @@ void TTervix::WriteTm512Dat(TBinaryWriter& stream) const
         options |= TTM512Device::OptNoModemProto;
     stream.writeU32(options);
     stream.writeU16(quint16(device.PacketRecvTimeout()));
-    stream.writeU32(device.LinkTimeout() * kMsPerSecond);
+    stream.writeU32(linkTimeout);
     stream.writeU16(sendsWithoutModem ? quint16(device.PacketSendPeriod()) : 0);
     writeGroup(device.TsGroupEnabled(), device.TsGroupCount(), device.TsGroupStartAddress(), stream);
     writeGroup(device.TITGroupEnabled(), device.TITGroupCount(), device.TITGroupStartAddress(), stream);
@@ -93,7 +92,7 @@ void TTervix::ReadTm512Dat(TDataFile& file)
                 device.SetNoModemProtoRx(true);
         }
         device.SetPacketRecvTimeout(file.ReadWord());
-        device.SetLinkTimeout(file.ReadDWord() / kMsPerSecond);
+        device.SetLinkTimeout(file.ReadDWord() / kMillisecondsPerSecond);
         const quint16 sendPeriod = quint16(file.ReadWord());
         if (device.SlaveMode() && device.NoModemProtoTx())
             device.SetPacketSendPeriod(sendPeriod);

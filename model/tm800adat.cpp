@@ -2,18 +2,17 @@
 // before TIT, whatever their order in the model.
 #include "model/binarystream.h"
 #include "model/datafile.h"
-#include "model/filefields.h"
+#include "model/paramfields.h"
 #include "model/paramfile.h"
 #include "model/tervix.h"
 
 namespace {
 constexpr quint16 kTm800aDatVersion = 1;
-constexpr quint32 kMsPerSecond = 1000;
 
 void writeCycles(const TTM800ASCycles& cycles, bool tsType, TBinaryWriter& stream)
 {
     const int count = tsType ? cycles.CountTS() : cycles.CountTIT();
-    checkFieldRange(count, 0, 0xFFFF, tsType ? "Число циклов ТС" : "Число циклов ТИТ");
+    requireFieldRange(count, 0, kMaxUInt16, tsType ? "Число циклов ТС" : "Число циклов ТИТ");
     stream.writeU16(quint16(count));
     for (int i = 0; i < cycles.Count(); ++i) {
         const TTM800ASCycle* cycle = cycles.Items(i);
@@ -44,14 +43,14 @@ void TTervix::WriteTm800aDat(TBinaryWriter& stream) const
     if (m_tm800aDevices.Count() == 0)
         return;
     const TTM800ADevice& device = *m_tm800aDevices.Items(0);
-    checkFieldRange(device.PacketRecvTimeout(), 0, 0xFFFF, "PacketRecvTimeout");
-    checkFieldRange(device.PacketSendPeriod(), 0, 0xFFFF, "PacketSendPeriod");
-    checkFieldRange(device.LinkTimeout(), 0, 0xFFFFFFFF / kMsPerSecond, "LinkTimeout");
+    requireFieldRange(device.PacketRecvTimeout(), 0, kMaxUInt16, "PacketRecvTimeout");
+    requireFieldRange(device.PacketSendPeriod(), 0, kMaxUInt16, "PacketSendPeriod");
+    const quint32 linkTimeout = secondsToMs(device.LinkTimeout(), "LinkTimeout");
 
     stream.writeU32(device.Options());
     stream.writeU16(quint16(device.PacketRecvTimeout()));
     stream.writeU16(quint16(device.PacketSendPeriod()));
-    stream.writeU32(device.LinkTimeout() * kMsPerSecond);
+    stream.writeU32(linkTimeout);
     stream.writeU32(device.LinkStateIecAddr());
     stream.writeU32(device.DgmCounterIecAddr());
     stream.writeU32(device.ErrCounterIecAddr());
@@ -74,7 +73,7 @@ void TTervix::ReadTm800aDat(TDataFile& file)
         device.SetOptions(file.ReadDWord());
         device.SetPacketRecvTimeout(file.ReadWord());
         device.SetPacketSendPeriod(file.ReadWord());
-        device.SetLinkTimeout(file.ReadDWord() / kMsPerSecond);
+        device.SetLinkTimeout(file.ReadDWord() / kMillisecondsPerSecond);
         device.SetLinkStateIecAddr(file.ReadDWord());
         device.SetDgmCounterIecAddr(file.ReadDWord());
         device.SetErrCounterIecAddr(file.ReadDWord());

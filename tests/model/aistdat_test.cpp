@@ -1,42 +1,14 @@
 #include "model/aist.h"
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kAistDatIndex = 7;
-
-QByteArray aistDat(const TTervix& t, bool oldFormat)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kAistDatIndex, name, oldFormat, stream);
-    EXPECT_EQ(name, "aist.dat");
-    return stream.data();
-}
-
-// Imports aist.dat the way a download does; returns the log.
-QStringList importAistDat(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("aist.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QString failureLine(const QString& message)
-{
-    return QStringLiteral("aist.dat ошибка отображения: ") + message;
-}
 
 TAistAddressEntry& addEntry(TAistAddressMap& map, quint8 aistAddress, quint8 aistBit, const char* source,
                             TAistConversion conversion)
@@ -216,11 +188,8 @@ TEST(AistDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = aistDat(source, c.oldFormat);
-        EXPECT_EQ(bytes.toHex(' '), hexBytes(c.bytes.c_str()).toHex(' '));
-
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importAistDat(target, bytes), QStringList());
+        expectWrittenAndImported(source, kAistDat, hexBytes(c.bytes.c_str()), target, c.oldFormat);
         c.readBack(source);
         EXPECT_EQ(propertyDifference(source.Aist(), target.Aist()), QString());
         EXPECT_EQ(target.Aist().Options(), source.Aist().Options());
@@ -233,10 +202,10 @@ TEST(AistDat, ReadBackSourcesAreDecimalCodesThatWriteBackUnchanged)
     TTervix& source = *tervixs.Add();
     nonDefaultAist(source, AistModeClientServer);
     addEntry(source.Aist().AddressMap(), 3, 0, "$FFFFFFFF", AistConversionNone);
-    const QByteArray bytes = aistDat(source, false);
+    const QByteArray bytes = writeParamFile(source, kAistDat, false);
 
     TTervix& target = *tervixs.Add();
-    EXPECT_EQ(importAistDat(target, bytes), QStringList());
+    EXPECT_EQ(importParamFile(target, kAistDat.name, bytes), QStringList());
     const TAistAddressMap& map = target.Aist().AddressMap();
     ASSERT_EQ(map.Count(), 3);
     EXPECT_EQ(map.Items(0)->Source(), "237573");
@@ -245,7 +214,7 @@ TEST(AistDat, ReadBackSourcesAreDecimalCodesThatWriteBackUnchanged)
     EXPECT_EQ(map.Items(1)->SourceType(), AistSourceWord);
     EXPECT_EQ(map.Items(2)->Source(), "4294967295");
     EXPECT_EQ(target.Aist().AddressMapRecv().Items(0)->Source(), "172033");
-    EXPECT_EQ(aistDat(target, false), bytes);
+    EXPECT_EQ(writeParamFile(target, kAistDat, false), bytes);
 }
 
 TEST(AistDat, OldFirmwareLayout)
@@ -274,7 +243,7 @@ TEST(AistDat, OldFirmwareLayout)
     add(251, AistSourceWord, 0, 8, 0, AistConversionNone);
     addEntry(aist.AddressMapRecv(), 9, 3, "2:Online", AistConversionNone);
 
-    const QByteArray bytes = aistDat(t, true);
+    const QByteArray bytes = writeParamFile(t, kAistDat, true);
     EXPECT_EQ(bytes.toHex(' '), hexBytes(
                                     // version 2 | client-server
                                     "0200 0200"
@@ -290,8 +259,8 @@ TEST(AistDat, OldFirmwareLayout)
     // Our reader takes only the current layout.
     TTervix& target = *tervixs.Add();
     fillWithDistinctValues(target.Aist(), 4);
-    EXPECT_EQ(importAistDat(target, bytes),
-              QStringList{failureLine(QStringLiteral("Неверная версия 2 (минимум 3)"))});
+    EXPECT_EQ(importParamFile(target, kAistDat.name, bytes),
+              QStringList{failureLine(kAistDat.name, QStringLiteral("Неверная версия 2 (минимум 3)"))});
     EXPECT_EQ(propertyDifference(target.Aist(), TAist()), QString());
 }
 
@@ -306,7 +275,7 @@ TEST(AistDat, EachVersionCarriesTheSectionsItBrought)
         TBinaryWriter stream;
         source.WriteAistDatCurrent(stream, version);
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importAistDat(target, stream.data()), QStringList());
+        EXPECT_EQ(importParamFile(target, kAistDat.name, stream.data()), QStringList());
         const TAist& aist = target.Aist();
         EXPECT_EQ(aist.Mode(), AistModeClientServer);
         EXPECT_EQ(aist.AddressMap().Count(), 2);
@@ -326,8 +295,9 @@ TEST(AistDat, ReceiveEntriesAreReadWhateverTheMode)
     TTervixCollection tervixs;
     TTervix& t = *tervixs.Add();
     // layout 3 | server | no entries | version 4 | one receive entry
-    EXPECT_EQ(importAistDat(t, hexBytes(concat({"0300 0000 0000 0400", kReceiveEntries}).c_str())),
-              QStringList());
+    EXPECT_EQ(
+        importParamFile(t, kAistDat.name, hexBytes(concat({"0300 0000 0000 0400", kReceiveEntries}).c_str())),
+        QStringList());
     EXPECT_EQ(t.Aist().Mode(), AistModeServer);
     ASSERT_EQ(t.Aist().AddressMapRecv().Count(), 1);
     EXPECT_EQ(t.Aist().AddressMapRecv().Items(0)->AistAddress(), 9);
@@ -354,14 +324,8 @@ TEST(AistDat, WriterRefusesSourcesItCannotEncode)
         t.Aist().SetMode(c.mode);
         addEntry(c.receive ? t.Aist().AddressMapRecv() : t.Aist().AddressMap(), 1, 1, c.source,
                  AistConversionNone);
-        QString name;
-        TBinaryWriter stream;
-        try {
-            t.GetParamFile(kAistDatIndex, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Параметры Аист: ") + QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(paramFileError(t, kAistDat),
+                  QStringLiteral("Параметры Аист: ") + QString::fromUtf8(c.message));
     }
 
     // Maps the mode does not carry, and the old layout, never look at the source texts.
@@ -370,9 +334,9 @@ TEST(AistDat, WriterRefusesSourcesItCannotEncode)
     t.Aist().SetMode(AistModeClient);
     addEntry(t.Aist().AddressMap(), 1, 1, "", AistConversionNone);
     addEntry(t.Aist().AddressMapRecv(), 1, 1, "1:Foo", AistConversionNone);
-    EXPECT_NO_THROW(aistDat(t, false));
+    EXPECT_NO_THROW(writeParamFile(t, kAistDat, false));
     t.Aist().SetMode(AistModeServer);
-    EXPECT_NO_THROW(aistDat(t, true));
+    EXPECT_NO_THROW(writeParamFile(t, kAistDat, true));
 }
 
 TEST(AistDat, DamagedOrForeignFilesAreRefusedWithTheBlockCleared)
@@ -392,17 +356,17 @@ TEST(AistDat, DamagedOrForeignFilesAreRefusedWithTheBlockCleared)
          concat({"0300 0200", kTransmitEntries, " 0800", kReceiveEntries,
                  " 01100000 04100000 05100000 28230000 14 4100"}),
          "Stream read error"},
-        {"unknown mode", "0300 0300 0000 0800", "Недопустимое значение Mode: 3 (допустимо от 0 до 2)"},
+        {"unknown mode", "0300 0300 0000 0800", "Mode (3) вне диапазона от 0 до 2"},
         {"unknown conversion", "0300 0000 0100 01 01 05A00300 07 0800",
-         "Недопустимое значение Conversion: 7 (допустимо от 0 до 6)"},
+         "Conversion (7) вне диапазона от 0 до 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         nonDefaultAist(t, AistModeClientServer);
-        EXPECT_EQ(importAistDat(t, hexBytes(c.bytes.c_str())),
-                  QStringList{failureLine(QString::fromUtf8(c.message))});
+        EXPECT_EQ(importParamFile(t, kAistDat.name, hexBytes(c.bytes.c_str())),
+                  QStringList{failureLine(kAistDat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(propertyDifference(t.Aist(), TAist()), QString());
         EXPECT_EQ(t.Aist().Options(), 0u);
     }
@@ -415,8 +379,8 @@ TEST(AistDat, NewerFileIsAppliedThenReported)
     // version 9, with a field this reader does not know after the options
     const std::string bytes =
         concat({"0300 0200", kTransmitEntries, " 0900", kReceiveEntries, kSettings, " FF"});
-    EXPECT_EQ(importAistDat(t, hexBytes(bytes.c_str())),
-              QStringList{failureLine(QStringLiteral("Неверная версия 9 (поддержана 8)"))});
+    EXPECT_EQ(importParamFile(t, kAistDat.name, hexBytes(bytes.c_str())),
+              QStringList{failureLine(kAistDat.name, QStringLiteral("Неверная версия 9 (поддержана 8)"))});
 
     TTervix& expected = *tervixs.Add();
     nonDefaultAist(expected, AistModeClientServer);
@@ -436,7 +400,7 @@ TEST(AistDat, ImportTouchesOnlyTheAistBlock)
     TTervix& before = *tervixs.Add();
     fillWithDistinctValues(before, 7);
 
-    EXPECT_EQ(importAistDat(t, aistDat(source, false)), QStringList());
+    EXPECT_EQ(importParamFile(t, kAistDat.name, writeParamFile(source, kAistDat, false)), QStringList());
     ASSERT_EQ(t.Aist().AddressMapRecv().Count(), 1);
     before.SetAist(t.Aist());
     EXPECT_EQ(propertyDifference(before, t), QString());

@@ -1,40 +1,11 @@
-#include "model/binarystream.h"
-#include "model/downloadedparams.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-QByteArray paramFile(const TTervix& t, int index, bool oldFormat, QString* name = nullptr)
-{
-    QString fileName;
-    TBinaryWriter stream;
-    t.GetParamFile(index, fileName, oldFormat, stream);
-    if (name)
-        *name = fileName;
-    return stream.data();
-}
-
-// Imports one file the way a download does; returns the log.
-QStringList importFile(TTervix& t, const QString& name, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(name, std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QString failureLine(const char* file, const char* message)
-{
-    return QString::fromLatin1(file) + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
-}
-
-void noChange(TTervix&) {}
 
 void nonDefaultPort(TTervix& t)
 {
@@ -80,36 +51,35 @@ TEST(BasicFiles, WrittenExactlyAndReadBack)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         bool oldFormat;
         void (*setup)(TTervix&);
-        const char* name;
         const char* bytes;
         // The fields a file does not carry, as the reader sets them.
         void (*readBack)(TTervix&);
     } cases[] = {
-        {"common.dat", 0, false, noChange, "common.dat",
+        {"common.dat", kCommonDat, false, noChange,
          // version 2 | 1, 10001, 10002, 10004, 10003, 0
          "0200 0100 1127 1227 1427 1327 0000", noChange},
-        {"comm.dat default", 1, false, noChange, "comm.dat",
+        {"comm.dat default", kCommDat, false, noChange,
          // version 1 | mode: no parity 00 | 8 bits 0C | 1 stop 40 | 57600 | no flow control |
          // no redirect | address | port
          "0100 4C 09 00 00 00000000 0000",
          [](TTervix& t) { t.CommPort().SetRedirectIP(QStringLiteral("0.0.0.0")); }},
-        {"comm.dat", 1, false, nonDefaultPort, "comm.dat",
+        {"comm.dat", kCommDat, false, nonDefaultPort,
          // version 1 | mode: even 30 | 7 bits 08 | 2 stop C0 | 230400 | hardware | redirect |
          // 192.168.1.20 | 4001
          "0100 F8 0A 02 01 C0A80114 A10F", [](TTervix& t) { t.CommPort().SetOptions(0); }},
-        {"modem.dat default", 4, false, noChange, "modem.dat",
+        {"modem.dat default", kModemDat, false, noChange,
          // version 4 | address 1 | read time-out 1000 | 2 | 6 | 10 | activity 60000 | trace 0 |
          // restart off | level query off: period, address
          "0400 01 E803 0200 0600 0A00 60EA 0000 00000000 00000000 00000000",
          [](TTervix& t) { t.Modem().SetActivityTimeoutFn2(0); }},
-        {"modem.dat", 4, false, nonDefaultModem, "modem.dat",
+        {"modem.dat", kModemDat, false, nonDefaultModem,
          // version 4 | address 7 | read 2500 | 2 | 6 | 10 | activity 30000 | trace 5 | restart 120000 ms |
          // level period 15000 ms | level address 4100
          "0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 04100000", noChange},
-        {"modem.dat old firmware", 4, true, nonDefaultModem, "modem.dat",
+        {"modem.dat old firmware", kModemDat, true, nonDefaultModem,
          // version 2, the same body; version 2 carries neither the restart nor the level query
          "0200 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 04100000",
          [](TTervix& t) {
@@ -120,10 +90,10 @@ TEST(BasicFiles, WrittenExactlyAndReadBack)
              t.Modem().SetLevelQueryPeriod(defaults.LevelQueryPeriod());
              t.Modem().SetIecAddrLevel(defaults.IecAddrLevel());
          }},
-        {"debug.dat default", 5, false, noChange, "debug.dat",
+        {"debug.dat default", kDebugDat, false, noChange,
          // version 1 | off | address | port
          "0100 00 00000000 0000", [](TTervix& t) { t.SetDebugIP(QStringLiteral("0.0.0.0")); }},
-        {"debug.dat", 5, false, debugOn, "debug.dat",
+        {"debug.dat", kDebugDat, false, debugOn,
          // version 1 | on | 10.0.0.5 | 514
          "0100 01 0A000005 0202", noChange},
     };
@@ -132,13 +102,8 @@ TEST(BasicFiles, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        QString name;
-        const QByteArray bytes = paramFile(source, c.index, c.oldFormat, &name);
-        EXPECT_EQ(name, QString::fromLatin1(c.name));
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importFile(target, name, bytes), QStringList());
+        expectWrittenAndImported(source, c.file, hexBytes(c.bytes), target, c.oldFormat);
         c.readBack(source);
         EXPECT_EQ(propertyDifference(source, target), QString());
     }
@@ -149,12 +114,12 @@ TEST(BasicFiles, CommonDatCarriesNothingOfTheModel)
     TTervixCollection tervixs;
     TTervix& filled = *tervixs.Add();
     fillWithDistinctValues(filled, 11);
-    const TTervix& empty = *tervixs.Add();
-    EXPECT_EQ(paramFile(filled, 0, false), paramFile(empty, 0, false));
+    TTervix& empty = *tervixs.Add();
+    EXPECT_EQ(writeParamFile(filled, kCommonDat), writeParamFile(empty, kCommonDat));
 
     TTervix& before = *tervixs.Add();
     fillWithDistinctValues(before, 11);
-    EXPECT_EQ(importFile(filled, QStringLiteral("common.dat"), paramFile(empty, 0, false)), QStringList());
+    EXPECT_EQ(importParamFile(filled, kCommonDat.name, writeParamFile(empty, kCommonDat)), QStringList());
     EXPECT_EQ(propertyDifference(before, filled), QString());
 }
 
@@ -174,9 +139,9 @@ TEST(CommDat, SpeedCodesFollowTheFirmwaresNumbering)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         t.CommPort().SetBaudRate(c.rate);
-        const QByteArray bytes = paramFile(t, 1, false);
+        const QByteArray bytes = writeParamFile(t, kCommDat);
         EXPECT_EQ(quint8(bytes[3]), c.code);
-        importFile(readBack, QStringLiteral("comm.dat"), bytes);
+        importParamFile(readBack, kCommDat.name, bytes);
         EXPECT_EQ(readBack.CommPort().BaudRate(), c.rate);
     }
 }
@@ -205,10 +170,10 @@ TEST(CommDat, ModeAndFlowCodes)
         t.CommPort().SetBitCount(c.bits);
         t.CommPort().SetStopBits(c.stop);
         t.CommPort().SetFlowCtl(c.flow);
-        const QByteArray bytes = paramFile(t, 1, false);
+        const QByteArray bytes = writeParamFile(t, kCommDat);
         EXPECT_EQ(quint8(bytes[2]), c.mode);
         EXPECT_EQ(quint8(bytes[4]), c.flowCode);
-        importFile(readBack, QStringLiteral("comm.dat"), bytes);
+        importParamFile(readBack, kCommDat.name, bytes);
         EXPECT_EQ(readBack.CommPort().Parity(), c.parity);
         EXPECT_EQ(readBack.CommPort().BitCount(), c.bits);
         EXPECT_EQ(readBack.CommPort().StopBits(), c.stop);
@@ -273,7 +238,7 @@ TEST(BasicFiles, ReadersApplyTheirOwnRules)
         TTervix& t = *tervixs.Add();
         // Settings from before the import that the file does not carry must not survive it.
         t.CommPort().SetOptions(0x1F);
-        EXPECT_EQ(importFile(t, QString::fromLatin1(c.file), QByteArray::fromHex(c.bytes)), QStringList());
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList());
         c.check(t);
     }
 }
@@ -304,8 +269,7 @@ TEST(BasicFiles, ShortOrTooOldFilesAreRefusedWithTheirPartReset)
         nonDefaultPort(t);
         nonDefaultModem(t);
         debugOn(t);
-        EXPECT_EQ(importFile(t, QString::fromLatin1(c.file), QByteArray::fromHex(c.bytes)),
-                  QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
 
         const QString file = QString::fromLatin1(c.file);
         if (file == "comm.dat") {
@@ -340,8 +304,7 @@ TEST(BasicFiles, NewerFilesAreAppliedThenReported)
         SCOPED_TRACE(c.file);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        EXPECT_EQ(importFile(t, QString::fromLatin1(c.file), QByteArray::fromHex(c.bytes)),
-                  QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
         TTervix& expected = *tervixs.Add();
         c.expected(expected);
         EXPECT_EQ(propertyDifference(expected, t), QString());

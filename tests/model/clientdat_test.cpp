@@ -1,6 +1,8 @@
 #include "model/binarystream.h"
 #include "model/clientdat.h"
+#include "model/document.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
@@ -13,17 +15,25 @@ namespace {
 const QString kDataName = QStringLiteral("client.dat");
 const QString kMapName = QStringLiteral("client.map");
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
 struct MapEntry
 {
     const char* source;
     qint32 localAddress;
     quint8 localBit;
 };
+
+// An IEC address map entry of `client`; its source names the supplier before the first backslash.
+TIECAddressEntry& addIecSource(TTervix& client, const char* source, TIecSourceType type, quint16 address,
+                               quint8 bit, quint32 iecAddress)
+{
+    TIECAddressEntry& entry = *client.IecAddressMap().Add();
+    entry.SetSource(QString::fromUtf8(source));
+    entry.SetSourceType(type);
+    entry.SetSourceAddress(address);
+    entry.SetSourceBit(bit);
+    entry.SetIECAddress(iecAddress);
+    return entry;
+}
 
 // A controller that takes data from other controllers of its document. The supplier at 10.0.0.2 has no
 // name, so a server of that address finds it; its KOMPAS devices give the symbolic sources their addresses.
@@ -80,13 +90,7 @@ public:
     TIECAddressEntry& addIecEntry(const char* source, TIecSourceType type, quint16 address, quint8 bit,
                                   quint32 iecAddress)
     {
-        TIECAddressEntry& entry = *t->IecAddressMap().Add();
-        entry.SetSource(QString::fromUtf8(source));
-        entry.SetSourceType(type);
-        entry.SetSourceAddress(address);
-        entry.SetSourceBit(bit);
-        entry.SetIECAddress(iecAddress);
-        return entry;
+        return addIecSource(*t, source, type, address, bit, iecAddress);
     }
 
     TConversionEntry& addConversion(double euLow, double euHigh, double irLow, double irHigh,
@@ -140,9 +144,9 @@ TEST_F(ClientFiles, ControllerWithoutServers)
     const Files files = write();
     // version 2 | target count 0 | no servers | extension DA0D, version 4 | empty signal list |
     // no conversions | no channel ranges
-    EXPECT_EQ(files.data.toHex(' '), hex("0200 0000 00 0DDA 0400 0000 0000 0000").toHex(' '));
+    EXPECT_EQ(files.data.toHex(' '), hexBytes("0200 0000 00 0DDA 0400 0000 0000 0000").toHex(' '));
     // version 1 alone
-    EXPECT_EQ(files.map.toHex(' '), hex("0100").toHex(' '));
+    EXPECT_EQ(files.map.toHex(' '), hexBytes("0100").toHex(' '));
 }
 
 TEST_F(ClientFiles, WrittenExactlyAndReadBack)
@@ -170,7 +174,7 @@ TEST_F(ClientFiles, WrittenExactlyAndReadBack)
 
     const Files files = write();
     EXPECT_EQ(files.data.toHex(' '),
-              hex(
+              hexBytes(
                   // version 2 | target count 300 | 2 servers
                   "0200 2C01 02"
                   // 10.0.0.2 port 10000, 2 subscriptions:
@@ -195,7 +199,7 @@ TEST_F(ClientFiles, WrittenExactlyAndReadBack)
                   " 0300 A10F0000 0800 0000  A90F0000 0200 FFFF  AB0F0000 0100 0500")
                   .toHex(' '));
     EXPECT_EQ(files.map.toHex(' '),
-              hex(
+              hexBytes(
                   // version 1
                   "0100"
                   // 4 entries (source address, bit, local address, bit): 2000.3 | D1\TS\1.3 = 2000.3 |
@@ -357,6 +361,84 @@ TEST_F(ClientFiles, SymbolicSourceNeedsAServerThatNamesAControllerOfTheDocument)
     }
 }
 
+// The symbolic sources of a controller of a real document: suppliers are the controllers of its own
+// document, never those of another one.
+TEST(ClientFilesInADocument, SuppliersAreTheControllersOfTheClientsDocument)
+{
+    TTervixDoc document;
+    TTervix& supplier = *document.Tervixs().Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    ClientFiles::addKompasDevice(supplier, "D1", 2000, 200);
+    TTervix& named = *document.Tervixs().Add();
+    named.SetName(QStringLiteral("KP1"));
+    named.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TTervix& client = *document.Tervixs().Add();
+    client.SetName(QStringLiteral("PU"));
+    ASSERT_EQ(client.GetDocument(), &document);
+
+    TTervixDoc other;
+    TTervix& stranger = *other.Tervixs().Add();
+    stranger.SetName(QStringLiteral("KP2"));
+    stranger.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TTervix& strangerByAddress = *other.Tervixs().Add();
+    strangerByAddress.SetSourceIP(QStringLiteral("10.0.0.3"));
+    ClientFiles::addKompasDevice(strangerByAddress, "D1", 3000, 300);
+
+    TServer& server = *client.Servers().Add();
+    server.SetIP(QStringLiteral("10.0.0.2"));
+    server.SetPort(10000);
+    ClientFiles::addMap(server, {{"D1\\TS\\1.3", 10, 1}});
+    addIecSource(client, "KP1\\D1\\TS\\2.1", IecSourceTS, 2001, 1, 1001);
+    // KP2 is not of this document: its name stays a name, which no server has.
+    addIecSource(client, "KP2\\D1\\TS\\2.2", IecSourceTS, 2001, 2, 1002);
+
+    TBinaryWriter data;
+    TBinaryWriter map;
+    client.WriteClientFiles(data, map);
+    // version 1 | 1 entry: D1\TS\1.3 of the supplier = 2000.3 -> 10.1
+    EXPECT_EQ(map.data().toHex(' '), hexBytes("0100 0100 D007 03 0A00 01").toHex(' '));
+    EXPECT_EQ(data.data().toHex(' '),
+              hexBytes(
+                  // version 2 | target count 0 | 1 server 10.0.0.2:10000 with a map subscription at offset 2
+                  "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200"
+                  // extension DA0D, version 4 | empty signal list
+                  " 0DDA 0400 0000"
+                  // TS list of 1: KP1's source 2001 bit 1, IEC 1001 | empty TIT list
+                  " 0100 00 D107 01 00 E9030000  0000 01"
+                  // no conversions, no channel ranges
+                  " 0000 0000")
+                  .toHex(' '));
+
+    // The controller at 10.0.0.3 belongs to the other document.
+    server.SetIP(QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(messageOf([&] { client.WriteClientFiles(data, map); }),
+              "PU: Неизвестный адрес поставщика данных: 10.0.0.3");
+}
+
+// Without a document or a list there is nobody to supply: a data source keeps its supplier's name as the
+// address, and a symbolic map source is refused.
+TEST(ClientFilesInADocument, ControllerInNoListHasNoSuppliers)
+{
+    TTervix lone(nullptr);
+    lone.SetName(QStringLiteral("PU"));
+    ASSERT_EQ(lone.GetDocument(), nullptr);
+    TServer& server = *lone.Servers().Add();
+    server.SetIP(QStringLiteral("10.0.0.2"));
+    addIecSource(lone, "10.0.0.2\\x", IecSourceTS, 7, 0, 1002);
+
+    TBinaryWriter data;
+    TBinaryWriter map;
+    lone.WriteClientFiles(data, map);
+    // ... extension, empty signal list | TS list of 1: 7 bit 0, IEC 1002 | empty TIT list | no conversions,
+    // no channel ranges
+    EXPECT_TRUE(
+        data.data().endsWith(hexBytes("0DDA 0400 0000 0100 00 0700 00 00 EA030000 0000 01 0000 0000")));
+
+    ClientFiles::addMap(server, {{"D1\\TS\\1", 1, 0}});
+    EXPECT_EQ(messageOf([&] { lone.WriteClientFiles(data, map); }),
+              "PU: Неизвестный адрес поставщика данных: 10.0.0.2");
+}
+
 TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
 {
     const struct
@@ -463,8 +545,9 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
         target.SetServerConversions(t->ServerConversions());
         addServer("10.9.9.9");
         target.SetServers(t->Servers());
-        QStringList log = c.map ? importParamFiles(target, {{kDataName, hex(c.data)}, {kMapName, hex(c.map)}})
-                                : importParamFiles(target, {{kDataName, hex(c.data)}});
+        QStringList log =
+            c.map ? importParamFiles(target, {{kDataName, hexBytes(c.data)}, {kMapName, hexBytes(c.map)}})
+                  : importParamFiles(target, {{kDataName, hexBytes(c.data)}});
         EXPECT_EQ(log, QStringList{QStringLiteral("client.dat/client.map ошибка отображения: ") +
                                    QString::fromUtf8(c.message)});
         EXPECT_EQ(target.Servers().Count(), c.servers);
@@ -477,7 +560,7 @@ TEST_F(ClientFiles, OlderExtensionHasNoConversions)
     // version 2 | target 0 | 1 server 10.0.0.2:10000 without subscriptions | extension DA0D, version 3 |
     // signal list "A" | empty TS list, TIT list of 1 (skipped)
     const QByteArray data =
-        hex("0200 0000 01 0A000002 1027 00 0DDA 0300 0100 41 0000 00 0100 01 CA00 A10F0000");
+        hexBytes("0200 0000 01 0A000002 1027 00 0DDA 0300 0100 41 0000 00 0100 01 CA00 A10F0000");
     TTervix& target = *tervixs.Add();
     EXPECT_EQ(importParamFiles(target, {{kDataName, data}}), QStringList());
     ASSERT_EQ(target.Servers().Count(), 1);

@@ -3,15 +3,11 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QByteArray saved(const TCobArchive& archive)
 {
@@ -27,12 +23,12 @@ TEST(CobArchive, SmallArchivesAreExactToTheByte)
     TCobArchive empty;
 
     TCobArchive one;
-    one.Add(QStringLiteral("a"), hex("010203"));
+    one.Add(QStringLiteral("a"), hexBytes("010203"));
 
     // The name length counts Windows-1251 bytes: "б" is one byte there.
     TCobArchive two;
-    two.Add(QStringLiteral("ab"), hex("1122"));
-    two.Add(QStringLiteral("б"), hex("334455"));
+    two.Add(QStringLiteral("ab"), hexBytes("1122"));
+    two.Add(QStringLiteral("б"), hexBytes("334455"));
 
     const struct
     {
@@ -48,19 +44,19 @@ TEST(CobArchive, SmallArchivesAreExactToTheByte)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(saved(c.archive).toHex(' '), hex(c.expected).toHex(' '));
+        EXPECT_EQ(saved(c.archive).toHex(' '), hexBytes(c.expected).toHex(' '));
     }
 }
 
 TEST(CobArchive, SavingAppendsAtTheStreamsEnd)
 {
     TCobArchive archive;
-    archive.Add(QStringLiteral("a"), hex("01"));
+    archive.Add(QStringLiteral("a"), hexBytes("01"));
     TBinaryWriter stream;
     stream.writeU16(0xFFFF);
     archive.SaveToStream(stream);
     // The offsets count from the archive's own start.
-    EXPECT_EQ(stream.data().toHex(' '), hex("FFFF 436F4231 01 0100 0D000000 61 00 01").toHex(' '));
+    EXPECT_EQ(stream.data().toHex(' '), hexBytes("FFFF 436F4231 01 0100 0D000000 61 00 01").toHex(' '));
 }
 
 TEST(CobArchive, RefusesWhatTheDirectoryCannotHold)
@@ -77,12 +73,13 @@ TEST(CobArchive, RefusesWhatTheDirectoryCannotHold)
     } cases[] = {
         {name255, 65535, {}},
         {cyrillic200, 0, {}},
-        {QString(), 1, QStringLiteral("Длина имени блока архива \"\" (0 байт) вне диапазона от 1 до 255")},
+        {QString(), 1,
+         QStringLiteral("Длина имени блока архива \"\" в байтах (0) вне диапазона от 1 до 255")},
         {name256, 1,
          QStringLiteral("Длина имени блока архива \"") + name256 +
-             QStringLiteral("\" (256 байт) вне диапазона от 1 до 255")},
+             QStringLiteral("\" в байтах (256) вне диапазона от 1 до 255")},
         {QStringLiteral("big.dat"), 65536,
-         QStringLiteral("Размер блока архива \"big.dat\" (65536 байт) вне диапазона от 0 до 65535")},
+         QStringLiteral("Размер блока архива \"big.dat\" в байтах (65536) вне диапазона от 0 до 65535")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
@@ -102,11 +99,11 @@ TEST(CobArchive, LargestBlockKeepsItsSizeAndOffset)
 {
     TCobArchive archive;
     archive.Add(QStringLiteral("a"), QByteArray(65535, '\x01'));
-    archive.Add(QStringLiteral("b"), hex("02"));
+    archive.Add(QStringLiteral("b"), hexBytes("02"));
     const QByteArray bytes = saved(archive);
     // "CoB1" | 1, size 65535, offset 21, "a" | 1, size 1, offset 21 + 65535, "b" | end
     EXPECT_EQ(bytes.left(21).toHex(' '),
-              hex("436F4231 01 FFFF 15000000 61 01 0100 14000100 62 00").toHex(' '));
+              hexBytes("436F4231 01 FFFF 15000000 61 01 0100 14000100 62 00").toHex(' '));
     EXPECT_EQ(bytes.size(), 21 + 65535 + 1);
     EXPECT_EQ(bytes.back(), '\x02');
 }
@@ -207,7 +204,7 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         {"client.map", "0100", nullptr},
     };
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     for (const bool oldFormat : {false, true}) {
         SCOPED_TRACE(oldFormat ? "old" : "current");
         TBinaryWriter stream;
@@ -215,7 +212,7 @@ TEST(ParamArchive, DefaultControllerInCurrentAndOldForm)
         // "CoB1", then the first record: length 10, size 14, the first block right after the
         // 21 records and the end byte (offset 352), "common.dat"
         EXPECT_EQ(stream.data().left(21).toHex(' '),
-                  hex("436F4231 0A 0E00 60010000 636F6D6D6F6E2E646174").toHex(' '));
+                  hexBytes("436F4231 0A 0E00 60010000 636F6D6D6F6E2E646174").toHex(' '));
 
         const QList<CobBlock> blocks = readArchive(stream.data());
         ASSERT_EQ(blocks.size(), int(std::size(expected)));
@@ -237,11 +234,7 @@ TEST(ParamArchive, FailingWriterLeavesTheStreamUntouched)
     t.SetDebugIP(QStringLiteral("10.0.0.256"));
     TBinaryWriter stream;
     stream.writeU8(0x42);
-    try {
-        t.SaveParamArchive(stream, false);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Параметры отладки: Неверный адрес IP '10.0.0.256'");
-    }
-    EXPECT_EQ(stream.data(), hex("42"));
+    EXPECT_EQ(messageOf([&] { t.SaveParamArchive(stream, false); }),
+              "Параметры отладки: Неверный адрес IP '10.0.0.256'");
+    EXPECT_EQ(stream.data(), hexBytes("42"));
 }

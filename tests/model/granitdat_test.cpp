@@ -1,50 +1,12 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kGranitDat = 10;
-constexpr int kGranKpDat = 11;
-
-QByteArray paramFile(const TTervix& t, int index)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(index, name, false, stream);
-    return stream.data();
-}
-
-QStringList importFiles(TTervix& t, const QList<std::pair<const char*, QByteArray>>& files)
-{
-    TDownloadedParams params;
-    for (const auto& [name, bytes] : files)
-        params.Add(QString::fromLatin1(name), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QStringList importFile(TTervix& t, const char* name, const QByteArray& bytes)
-{
-    return importFiles(t, {{name, bytes}});
-}
-
-QString failureLine(const char* file, const char* message)
-{
-    return QString::fromLatin1(file) + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
-}
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 void removeSide(TGranitClients& clients, bool slave)
 {
@@ -151,7 +113,7 @@ TEST(GranitFiles, WrittenExactlyAndReadBack)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         void (*setup)(TTervix&);
         const char* bytes;
         // The source's Granit block as the reader gives it back: what the file does not carry and what it
@@ -257,12 +219,8 @@ TEST(GranitFiles, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const char* name = c.index == kGranitDat ? "granit.dat" : "grankp.dat";
-        const QByteArray bytes = paramFile(source, c.index);
-        EXPECT_EQ(bytes.toHex(' '), hex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importFile(target, name, bytes), QStringList());
+        expectWrittenAndImported(source, c.file, hexBytes(c.bytes), target);
         c.readBack(source.GranitClients());
         EXPECT_EQ(propertyDifference(source.GranitClients(), target.GranitClients()), QString());
     }
@@ -299,7 +257,7 @@ TEST(GranitDat, DevicesThatMustNotQueryHaveQueriesDisabledInTheModel)
         device.SetListen(true);
         device.SetBytesRevers(true);
 
-        const QByteArray bytes = paramFile(t, kGranitDat);
+        const QByteArray bytes = writeParamFile(t, kGranitDat);
         // after the version and the count: protocol, address, response time-out, retries, flags
         TBinaryReader record(bytes, 3);
         EXPECT_EQ(record.readU8(), c.writtenProto);
@@ -308,13 +266,13 @@ TEST(GranitDat, DevicesThatMustNotQueryHaveQueriesDisabledInTheModel)
         EXPECT_EQ(device.Flags(), c.writtenFlags) << "the model is changed as written";
 
         TTervix& readBack = *tervixs.Add();
-        EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+        EXPECT_EQ(importParamFile(readBack, kGranitDat.name, bytes), QStringList());
         ASSERT_EQ(readBack.GranitClients().Count(), 1);
         const TGranitClient& read = *readBack.GranitClients().Items(0);
         EXPECT_EQ(read.Proto(), c.readProto);
         EXPECT_EQ(read.Flags(), c.writtenFlags);
         // A document saved after the download writes the device as it was written to the controller.
-        EXPECT_EQ(paramFile(readBack, kGranitDat), bytes);
+        EXPECT_EQ(writeParamFile(readBack, kGranitDat), bytes);
     }
 }
 
@@ -352,12 +310,12 @@ TEST(GranitDat, CommonPollSettings)
         g.SetMasterCommonPollPeriod(c.period);
         g.SetIsPauseAfterTxEnabled(c.pauseEnabled);
 
-        const QByteArray bytes = paramFile(t, kGranitDat);
+        const QByteArray bytes = writeParamFile(t, kGranitDat);
         // version 6 | no devices | the settings
-        EXPECT_EQ(bytes.toHex(' '), (hex("0600 00") + hex(c.settings)).toHex(' '));
+        EXPECT_EQ(bytes.toHex(' '), (hexBytes("0600 00") + hexBytes(c.settings)).toHex(' '));
 
         TTervix& readBack = *tervixs.Add();
-        EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+        EXPECT_EQ(importParamFile(readBack, kGranitDat.name, bytes), QStringList());
         EXPECT_EQ(readBack.GranitClients().MasterEmptyCommonPoll(), c.readEmptyCommonPoll);
         EXPECT_EQ(readBack.GranitClients().MasterCommonPollPeriod(), c.readPeriod);
         EXPECT_EQ(readBack.GranitClients().SettingsWord(), g.SettingsWord());
@@ -371,15 +329,16 @@ TEST(GranitFiles, DownloadLeavesEachDeviceOnce)
     TTervixCollection tervixs;
     TTervix& source = *tervixs.Add();
     mixedGranit(source);
-    const QByteArray granit = paramFile(source, kGranitDat);
-    const QByteArray grankp = paramFile(source, kGranKpDat);
+    const QByteArray granit = writeParamFile(source, kGranitDat);
+    const QByteArray grankp = writeParamFile(source, kGranKpDat);
 
     TTervix& target = *tervixs.Add();
     fillWithDistinctValues(target.GranitClients(), 5, 3);
     target.GranitClients().Items(1)->SetSlave(true);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(importFiles(target, {{"grankp.dat", grankp}, {"granit.dat", granit}}), QStringList());
+        EXPECT_EQ(importParamFiles(target, {{kGranKpDat.name, grankp}, {kGranitDat.name, granit}}),
+                  QStringList());
         for (const bool slave : {false, true}) {
             QList<int> expected;
             QList<int> found;
@@ -402,7 +361,7 @@ TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
     // protocol 3 | address 7 | response 5000 | 3 retries | flags 0 | TS poll 60000 | TIT poll 300000 |
     // online 0 | TS 1 | TIT 1001 | TU 10001 | no meanders, no preamble
     const QByteArray record =
-        hex("03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00");
+        hexBytes("03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00");
     const struct
     {
         const char* what;
@@ -412,16 +371,16 @@ TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
         quint32 pause;
         int afbItems;
     } cases[] = {
-        {"version 1: records only", hex("0100 01") + record, 300, 3, 2000, 0},
-        {"version 3: link time-outs", hex("0300 01") + record + hex("20A10700"), 500, 3, 2000, 0},
-        {"version 5: common settings", hex("0500 01") + record + hex("20A10700 0400 64000000 00000000"), 500,
-         4, 100, 0},
+        {"version 1: records only", hexBytes("0100 01") + record, 300, 3, 2000, 0},
+        {"version 3: link time-outs", hexBytes("0300 01") + record + hexBytes("20A10700"), 500, 3, 2000, 0},
+        {"version 5: common settings",
+         hexBytes("0500 01") + record + hexBytes("20A10700 0400 64000000 00000000"), 500, 4, 100, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        EXPECT_EQ(importFile(t, "granit.dat", c.bytes), QStringList());
+        EXPECT_EQ(importParamFile(t, kGranitDat.name, c.bytes), QStringList());
         const TGranitClients& g = t.GranitClients();
         ASSERT_EQ(g.Count(), 1);
         EXPECT_EQ(g.Items(0)->Address(), 7);
@@ -435,7 +394,7 @@ TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
     TTervixCollection tervixs;
     TTervix& t = *tervixs.Add();
     // version 1 | 1 device: protocol 1 | address 4 | flags 0 | TS 1 | TIT 1001 | no meander, no preamble
-    EXPECT_EQ(importFile(t, "grankp.dat", hex("0100 01 01 04 00000000 01000000 E9030000 00 00")),
+    EXPECT_EQ(importParamFile(t, kGranKpDat.name, hexBytes("0100 01 01 04 00000000 01000000 E9030000 00 00")),
               QStringList());
     ASSERT_EQ(t.GranitClients().Count(), 1);
     EXPECT_TRUE(t.GranitClients().Items(0)->Slave());
@@ -477,7 +436,7 @@ TEST(GranitFiles, BadFilesAreRefusedAndTheOtherSideStays)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         mixedGranit(t);
-        EXPECT_EQ(importFile(t, c.file, hex(c.bytes)), QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
         const bool kpFile = QByteArray(c.file) == "grankp.dat";
         const TGranitClients& g = t.GranitClients();
         EXPECT_EQ(kpFile ? g.KPCount() : g.MasterCount(), c.devicesOfTheFile);
@@ -490,7 +449,7 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         void (*setup)(TGranitClients&);
         const char* message;
     } cases[] = {
@@ -509,32 +468,25 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
          "Параметры устройств Гранит КП: Число элементов GranitClients (256) вне диапазона от 0 до 255"},
         {"meander of 256 bytes", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetMeandrOut(QString(512, u'A')); },
-         "Параметры устройств Гранит ПУ: Длина MeandrOut (256 байт) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: Длина MeandrOut в байтах (256) вне диапазона от 0 до 255"},
         {"preamble of 256 bytes", kGranKpDat,
          [](TGranitClients& g) { addDevice(g, true).SetMessPreamble(QString(513, u'A')); },
-         "Параметры устройств Гранит КП: Длина MessPreamble (256 байт) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит КП: Длина MessPreamble в байтах (256) вне диапазона от 0 до 255"},
         {"link time-out beyond 32 bits of milliseconds", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetLinkTimeout(4294968); },
-         "Параметры устройств Гранит ПУ: Значение LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
+         "Параметры устройств Гранит ПУ: LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
         {"AFB group beyond a byte", kGranitDat,
          [](TGranitClients& g) {
              setAfbMapTS(addDevice(g, false), {1, 256});
          },
-         "Параметры устройств Гранит ПУ: Значение AfbMapTS (256) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: AfbMapTS (256) вне диапазона от 0 до 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t.GranitClients());
-        QString name;
-        TBinaryWriter stream;
-        try {
-            t.GetParamFile(c.index, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(paramFileError(t, c.file), QString::fromUtf8(c.message));
     }
 
     // The largest of each still goes out.
@@ -544,11 +496,11 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
     device.SetMeandrIn(QString(510, u'F') + u'0');
     device.SetLinkTimeout(4294967);
     setAfbMapTS(device, {255});
-    const QByteArray bytes = paramFile(t, kGranitDat);
+    const QByteArray bytes = writeParamFile(t, kGranitDat);
     // version, count, then the record up to the meander: 1 + 1 + 4 + 1 + 4 + 4 + 4 + 16
     EXPECT_EQ(quint8(bytes[2 + 1 + 35]), 255);
     TTervix& readBack = *tervixs.Add();
-    EXPECT_EQ(importFile(readBack, "granit.dat", bytes), QStringList());
+    EXPECT_EQ(importParamFile(readBack, kGranitDat.name, bytes), QStringList());
     EXPECT_EQ(readBack.GranitClients().Items(0)->MeandrIn(), QString(510, u'F'));
     EXPECT_EQ(readBack.GranitClients().Items(0)->LinkTimeout(), 4294967u);
     EXPECT_EQ(readBack.GranitClients().Items(0)->AfbMapTS().Items(0)->Value(), 255);

@@ -1,13 +1,11 @@
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kIcpDat = 17;
-const QString kFileName = QStringLiteral("icp.dat");
 
 // Eight zero singles.
 const char kEightZeros[] = "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
@@ -67,12 +65,9 @@ TEST(IcpDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source.IcpDevices());
-        const QByteArray bytes = writeParamFile(source, kIcpDat);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes.toLatin1()).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         target.IcpDevices().Add();
-        EXPECT_EQ(importParamFiles(target, {{kFileName, bytes}}), QStringList());
+        expectWrittenAndImported(source, kIcpDat, hexBytes(c.bytes.toLatin1()), target);
         c.readBack(source.IcpDevices());
         EXPECT_EQ(propertyDifference(source.IcpDevices(), target.IcpDevices()), QString());
         if (target.IcpDevices().Count() > 0) {
@@ -87,7 +82,7 @@ TEST(IcpDat, ScaleComesBackAsTheNearestSingle)
     TTervix& source = *tervixs.Add();
     source.IcpDevices().Add()->SetTitScale1(0.1);
     TTervix& target = *tervixs.Add();
-    importParamFiles(target, {{kFileName, writeParamFile(source, kIcpDat)}});
+    importParamFile(target, kIcpDat.name, writeParamFile(source, kIcpDat));
     ASSERT_EQ(target.IcpDevices().Count(), 1);
     EXPECT_GT(target.IcpDevices().Items(0)->TitScale1(), 0.1);
     EXPECT_LT(target.IcpDevices().Items(0)->TitScale1(), 0.1 + 1e-8);
@@ -105,7 +100,7 @@ TEST(IcpDat, EveryModuleIsWrittenOnlyTheFirstIsRead)
     EXPECT_EQ(bytes.mid(2, 2).toHex(), "0300");
 
     TTervix& target = *tervixs.Add();
-    EXPECT_EQ(importParamFiles(target, {{kFileName, bytes}}), QStringList());
+    EXPECT_EQ(importParamFile(target, kIcpDat.name, bytes), QStringList());
     ASSERT_EQ(target.IcpDevices().Count(), 1);
     EXPECT_EQ(target.IcpDevices().Items(0)->TitIecAddr(), 1001u);
 }
@@ -126,7 +121,7 @@ TEST(IcpDat, ValuesBeyondTheirFieldsAreRefused)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(*t.IcpDevices().Add());
-        EXPECT_EQ(messageOf([&] { writeParamFile(t, kIcpDat); }),
+        EXPECT_EQ(paramFileError(t, kIcpDat),
                   QStringLiteral("Параметры ICP: ") + QString::fromUtf8(c.message));
     }
 }
@@ -148,9 +143,8 @@ TEST(IcpDat, ReaderFollowsTheVersionRule)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         t.IcpDevices().Add();
-        EXPECT_EQ(
-            importParamFiles(t, {{kFileName, QByteArray::fromHex(c.bytes)}}),
-            QStringList{kFileName + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(c.message)});
+        EXPECT_EQ(importParamFile(t, kIcpDat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kIcpDat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(t.IcpDevices().Count(), c.modules);
     }
 }

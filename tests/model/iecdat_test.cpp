@@ -1,22 +1,13 @@
 #include "model/binarystream.h"
 #include "model/datafile.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kIec104Dat = 8;
-constexpr int kIec101Dat = 9;
-const QString kIec104Name = QStringLiteral("iec104.dat");
-const QString kIec101Name = QStringLiteral("iec101.dat");
-
-QString failure(const QString& file, const char* message)
-{
-    return file + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
-}
 
 void addMapEntry(TAddressMap& map, qint32 source, qint32 local, qint32 count)
 {
@@ -123,11 +114,6 @@ const QString kNewLanSections = QStringLiteral(
 const QString kNewSerialSections =
     QStringLiteral("00000000  00000000 00000000 00000000 00000000  0000  0000  B80B0000  0500");
 
-QByteArray hex(const QString& text)
-{
-    return QByteArray::fromHex(text.toLatin1());
-}
-
 // Two peers of the file with every section they do not share.
 const char kFullBlock[] =
     // block version 2 | flag word A: slave 2, master data 0x1000, stop when 104 offline 0x8000 |
@@ -146,7 +132,7 @@ TEST(IecDat, WrittenExactlyAndReadBack)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         void (*setup)(TIecClients&);
         QString bytes;
         // What the file does not carry, as the reader sets it.
@@ -259,9 +245,6 @@ TEST(IecDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source.IecClients());
-        const QByteArray bytes = writeParamFile(source, c.index);
-        EXPECT_EQ(bytes.toHex(' '), hex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         // Shared settings as the source has them: only iec101.dat carries them.
         target.IecClients().SetSimpleMode(source.IecClients().SimpleMode());
@@ -269,8 +252,7 @@ TEST(IecDat, WrittenExactlyAndReadBack)
         target.IecClients().SetPassivePeriod(source.IecClients().PassivePeriod());
         target.IecClients().SetPauseTime(source.IecClients().PauseTime());
         target.IecClients().SetTuWorkTime(source.IecClients().TuWorkTime());
-        const QString name = c.index == kIec104Dat ? kIec104Name : kIec101Name;
-        EXPECT_EQ(importParamFiles(target, {{name, bytes}}), QStringList());
+        expectWrittenAndImported(source, c.file, hexBytes(c.bytes.toLatin1()), target);
         c.readBack(source.IecClients());
         EXPECT_EQ(propertyDifference(source.IecClients(), target.IecClients()), QString());
     }
@@ -309,7 +291,7 @@ TEST(IecDat, EightLanPeersAreTheMost)
     newPeer(t.IecClients(), true, false);
     QString name;
     TBinaryWriter stream;
-    EXPECT_EQ(messageOf([&] { t.GetParamFile(kIec104Dat, name, false, stream); }),
+    EXPECT_EQ(messageOf([&] { t.GetParamFile(kIec104Dat.index, name, false, stream); }),
               "Параметры устройств МЭК-104: Слишком много серверов");
     EXPECT_EQ(stream.data().toHex(), "0c00") << "the version word is already written";
 }
@@ -318,7 +300,7 @@ TEST(IecDat, ValuesBeyondTheirFieldsAreRefused)
 {
     const struct
     {
-        int index;
+        ParamFileId file;
         void (*setup)(TIecClient&);
         const char* message;
     } cases[] = {
@@ -349,8 +331,8 @@ TEST(IecDat, ValuesBeyondTheirFieldsAreRefused)
         SCOPED_TRACE(c.message);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        c.setup(newPeer(t.IecClients(), c.index == kIec104Dat, false));
-        EXPECT_EQ(messageOf([&] { writeParamFile(t, c.index); }), QString::fromUtf8(c.message));
+        c.setup(newPeer(t.IecClients(), c.file.index == kIec104Dat.index, false));
+        EXPECT_EQ(paramFileError(t, c.file), QString::fromUtf8(c.message));
     }
 }
 
@@ -362,7 +344,7 @@ TEST(IecDat, MoreThan255SerialPeersAreRefused)
         newPeer(t.IecClients(), false, false);
     EXPECT_EQ(quint8(writeParamFile(t, kIec101Dat)[2]), 255);
     newPeer(t.IecClients(), false, false);
-    EXPECT_EQ(messageOf([&] { writeParamFile(t, kIec101Dat); }),
+    EXPECT_EQ(paramFileError(t, kIec101Dat),
               "Параметры устройств МЭК-101: Число устройств МЭК-101 (256) вне диапазона от 0 до 255");
 }
 
@@ -380,14 +362,14 @@ TEST(IecDat, EachReaderReplacesOnlyItsOwnSide)
     newPeer(target.IecClients(), true, false).SetPort(3000);
     newPeer(target.IecClients(), false, false).SetIO(2);
 
-    EXPECT_EQ(importParamFiles(target, {{kIec104Name, iec104}}), QStringList());
+    EXPECT_EQ(importParamFile(target, kIec104Dat.name, iec104), QStringList());
     // The serial peers keep their places; the new LAN peer comes after them.
     ASSERT_EQ(target.IecClients().Count(), 3);
     EXPECT_EQ(target.IecClients().Items(0)->IO(), 1);
     EXPECT_EQ(target.IecClients().Items(1)->IO(), 2);
     EXPECT_EQ(target.IecClients().Items(2)->IP(), "10.1.1.1");
 
-    EXPECT_EQ(importParamFiles(target, {{kIec101Name, iec101}}), QStringList());
+    EXPECT_EQ(importParamFile(target, kIec101Dat.name, iec101), QStringList());
     ASSERT_EQ(target.IecClients().Count(), 2);
     EXPECT_EQ(target.IecClients().Items(0)->IP(), "10.1.1.1");
     EXPECT_TRUE(target.IecClients().Items(0)->Lan());
@@ -400,15 +382,17 @@ TEST(IecDat, OlderFilesEndWithTheirLastSection)
     // version 5 | 1 LAN peer: ПУ at 10.0.0.1:2404 | block of a new ПУ peer |
     // 2 counter poll 1000 | 3 one queue parameter of type TS | 4 empty master map | 5 address 7
     const QByteArray iec104 =
-        hex(QStringLiteral("0500 01 0A000001 6409") + newBlock("0200") +
-            QStringLiteral("E8030000  0100 0100 01000000 0500 0100 0000 00000000  0000  0700"));
+        hexBytes((QStringLiteral("0500 01 0A000001 6409") + newBlock("0200") +
+                  QStringLiteral("E8030000  0100 0100 01000000 0500 0100 0000 00000000  0000  0700"))
+                     .toLatin1());
     // version 5 | 1 serial peer | block | 4 counter poll 0 | 5 suspension 0; active 1, passive 0, pause 0
-    const QByteArray iec101 = hex(QStringLiteral("0500 01 03 0900 02 E803") + newBlock("0100") +
-                                  QStringLiteral("00000000  00000000 01000000 00000000 00000000"));
+    const QByteArray iec101 = hexBytes((QStringLiteral("0500 01 03 0900 02 E803") + newBlock("0100") +
+                                        QStringLiteral("00000000  00000000 01000000 00000000 00000000"))
+                                           .toLatin1());
     TTervixCollection tervixs;
     TTervix& t = *tervixs.Add();
     t.IecClients().SetTuWorkTime(1234);
-    EXPECT_EQ(importParamFiles(t, {{kIec104Name, iec104}, {kIec101Name, iec101}}), QStringList());
+    EXPECT_EQ(importParamFiles(t, {{kIec104Dat.name, iec104}, {kIec101Dat.name, iec101}}), QStringList());
 
     ASSERT_EQ(t.IecClients().Count(), 2);
     const TIecClient& serial = *t.IecClients().Items(0);
@@ -439,35 +423,35 @@ TEST(IecDat, ReadersRefuseWhatTheyCannotHold)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"iec104.dat version 0", kIec104Name, QByteArray::fromHex("0000 00"),
-         "Неверная версия 0 (минимум 1)"},
-        {"iec101.dat version 0", kIec101Name, QByteArray::fromHex("0000 00"),
-         "Неверная версия 0 (минимум 1)"},
-        {"iec104.dat newer", kIec104Name, QByteArray::fromHex("0D00 00"),
-         "Неверная версия 13 (поддержана 12)"},
-        {"iec101.dat newer", kIec101Name, QByteArray::fromHex("0A00 00 00000000 00000000 00000000 B80B0000"),
+        {"iec104.dat version 0", kIec104Dat.name, hexBytes("0000 00"), "Неверная версия 0 (минимум 1)"},
+        {"iec101.dat version 0", kIec101Dat.name, hexBytes("0000 00"), "Неверная версия 0 (минимум 1)"},
+        {"iec104.dat newer", kIec104Dat.name, hexBytes("0D00 00"), "Неверная версия 13 (поддержана 12)"},
+        {"iec101.dat newer", kIec101Dat.name, hexBytes("0A00 00 00000000 00000000 00000000 B80B0000"),
          "Неверная версия 10 (поддержана 9)"},
-        {"client block version 1", kIec104Name, QByteArray::fromHex("0C00 01 FFFFFFFF 6409 0100"),
+        {"client block version 1", kIec104Dat.name, hexBytes("0C00 01 FFFFFFFF 6409 0100"),
          "Неверная версия 1 (минимум 2)"},
-        {"client block version 3", kIec101Name,
-         QByteArray::fromHex(
-             "0100 01 00 0100 03 8813 0300 0100 00000000 00000000 00000000 00 10 00000000 0000"),
+        {"client block version 3", kIec101Dat.name,
+         hexBytes("0100 01 00 0100 03 8813 0300 0100 00000000 00000000 00000000 00 10 00000000 0000"),
          "Неверная версия 3 (поддержана 2)"},
-        {"queue type outside its list", kIec104Name,
-         hex(QStringLiteral("0300 01 FFFFFFFF 6409") + newBlock("0100") +
-             QStringLiteral("00000000  0100 0600 01000000 0500 0100 0000 00000000")),
+        {"queue type outside its list", kIec104Dat.name,
+         hexBytes((QStringLiteral("0300 01 FFFFFFFF 6409") + newBlock("0100") +
+                   QStringLiteral("00000000  0100 0600 01000000 0500 0100 0000 00000000"))
+                      .toLatin1()),
          "Неизвестный тип очереди 6"},
-        {"ends inside a client block", kIec104Name, QByteArray::fromHex("0C00 01 FFFFFFFF 6409 0200 01"),
+        {"ends inside a client block", kIec104Dat.name, hexBytes("0C00 01 FFFFFFFF 6409 0200 01"),
          "Stream read error"},
-        {"ends inside a section", kIec104Name,
-         hex(QStringLiteral("0C00 01 FFFFFFFF 6409") + newBlock("0100") + QStringLiteral("00000000 0000")),
+        {"ends inside a section", kIec104Dat.name,
+         hexBytes(
+             (QStringLiteral("0C00 01 FFFFFFFF 6409") + newBlock("0100") + QStringLiteral("00000000 0000"))
+                 .toLatin1()),
          "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        EXPECT_EQ(importParamFiles(t, {{c.file, c.bytes}}), QStringList{failure(c.file, c.message)});
+        EXPECT_EQ(importParamFile(t, c.file, c.bytes),
+                  QStringList{failureLine(c.file, QString::fromUtf8(c.message))});
     }
 }
 

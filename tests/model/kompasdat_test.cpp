@@ -1,41 +1,13 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kKompasDatIndex = 3;
-
-QByteArray kompasDat(const TTervix& t, bool oldFormat)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kKompasDatIndex, name, oldFormat, stream);
-    EXPECT_EQ(name, "kompas.dat");
-    return stream.data();
-}
-
-// Imports kompas.dat the way a download does; returns the log.
-QStringList importKompasDat(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("kompas.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QString failureLine(const QString& message)
-{
-    return QStringLiteral("kompas.dat ошибка отображения: ") + message;
-}
 
 TKompasDevice& addDevice(TTervix& t, const QString& name, qint32 block)
 {
@@ -210,11 +182,8 @@ TEST(KompasDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = kompasDat(source, c.oldFormat);
-        EXPECT_EQ(bytes.toHex(' '), hexBytes(c.bytes.c_str()).toHex(' '));
-
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importKompasDat(target, bytes), QStringList());
+        expectWrittenAndImported(source, kKompasDat, hexBytes(c.bytes.c_str()), target, c.oldFormat);
         c.readBack(source);
         EXPECT_EQ(propertyDifference(source.Kompas(), target.Kompas()), QString());
         EXPECT_EQ(target.Kompas().Options(), source.Kompas().Options());
@@ -231,7 +200,7 @@ TEST(KompasDat, EachVersionCarriesTheSectionsItBrought)
         TBinaryWriter stream;
         source.WriteKompasDat(stream, version);
         TTervix& target = *tervixs.Add();
-        EXPECT_EQ(importKompasDat(target, stream.data()), QStringList());
+        EXPECT_EQ(importParamFile(target, kKompasDat.name, stream.data()), QStringList());
         const TKompasProps& kompas = target.Kompas();
         ASSERT_EQ(kompas.Devices().Count(), 2);
         const TKompasDevice& kp = *kompas.Devices().Items(0);
@@ -278,76 +247,70 @@ TEST(KompasDat, WriterRefusesWhatTheControllerCannotTake)
          },
          "Устройство B: блок 9 уже используется"},
         {"33 TS groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTS(33); },
-         "Устройство A: недопустимое значение NumGroupTS: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupTS (33) вне диапазона от 0 до 32"},
         {"33 TU groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupsTu(33); },
-         "Устройство A: недопустимое значение NumGroupsTu: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
         {"256 TIT groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTIT(256); },
-         "Устройство A: недопустимое значение NumGroupTIT: 256 (допустимо от 0 до 255)"},
+         "Устройство A: NumGroupTIT (256) вне диапазона от 0 до 255"},
         {"256 TII groups", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetNumGroupTII(256); },
-         "Устройство A: недопустимое значение NumGroupTII: 256 (допустимо от 0 до 255)"},
+         "Устройство A: NumGroupTII (256) вне диапазона от 0 до 255"},
         {"256 blocks", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetBlockCount(256); },
-         "Устройство A: недопустимое значение BlockCount: 256 (допустимо от 0 до 255)"},
+         "Устройство A: BlockCount (256) вне диапазона от 0 до 255"},
         {"negative block count", [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).SetBlockCount(-1); },
-         "Устройство A: недопустимое значение BlockCount: -1 (допустимо от 0 до 255)"},
+         "Устройство A: BlockCount (-1) вне диапазона от 0 до 255"},
         {"simulated device on block 300",
          [](TTervix& t) {
              t.Kompas().SetMode(KompasModeSimulate);
              addDevice(t, QStringLiteral("A"), 300);
          },
-         "Устройство A: недопустимое значение Block: 300 (допустимо от 0 до 255)"},
+         "Устройство A: Block (300) вне диапазона от 0 до 255"},
         {"inversion past the TS groups",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetNumGroupTS(2);
              d.TSInversions().SetValues({15, 16});
          },
-         "Устройство A: недопустимое значение TSInversions: 16 (допустимо от 0 до 15)"},
+         "Устройство A: TSInversions (16) вне диапазона от 0 до 15"},
         {"negative inversion",
          [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).TSInversions().SetValues({-1}); },
-         "Устройство A: недопустимое значение TSInversions: -1 (допустимо от 0 до 63)"},
+         "Устройство A: TSInversions (-1) вне диапазона от 0 до 63"},
         {"control past the TS groups",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetNumGroupTS(2);
              d.Controls().SetValues({16, 17});
          },
-         "Устройство A: недопустимое значение Controls: 17 (допустимо от 0 до 16)"},
+         "Устройство A: Controls (17) вне диапазона от 0 до 16"},
         {"negative control",
          [](TTervix& t) { addDevice(t, QStringLiteral("A"), 1).Controls().SetValues({-1}); },
-         "Устройство A: недопустимое значение Controls: -1 (допустимо от 0 до 64)"},
+         "Устройство A: Controls (-1) вне диапазона от 0 до 64"},
         {"257 controls",
          [](TTervix& t) {
              addDevice(t, QStringLiteral("A"), 1).Controls().SetValues(std::vector<qint32>(257, 0));
          },
-         "Устройство A: слишком много значений Controls: 257 (не более 256)"},
+         "Устройство A: Число элементов Controls (257) вне диапазона от 0 до 256"},
         {"KP TU channel above a byte",
          [](TTervix& t) {
              TKompasDevice& d = addDevice(t, QStringLiteral("A"), 1);
              d.SetFlags(TKompasFlags(1u << KompasFlagKpPuNu));
              d.KPNUInfo().Add()->SetKPTUChannel(256);
          },
-         "Устройство A: недопустимое значение KPTUChannel: 256 (допустимо от 0 до 255)"},
+         "Устройство A: KPTUChannel (256) вне диапазона от 0 до 255"},
         {"256 enabled devices",
          [](TTervix& t) {
              t.Kompas().SetMode(KompasModeSimulate);
              for (int i = 0; i < 256; ++i)
                  addDevice(t, QStringLiteral("A"), 1);
          },
-         "Недопустимое значение EnabledCount: 256 (допустимо от 0 до 255)"},
+         "EnabledCount (256) вне диапазона от 0 до 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t);
-        QString name;
-        TBinaryWriter stream;
-        try {
-            t.GetParamFile(kKompasDatIndex, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Параметры контроллера: ") + QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(paramFileError(t, kKompasDat),
+                  QStringLiteral("Параметры контроллера: ") + QString::fromUtf8(c.message));
     }
 }
 
@@ -396,9 +359,7 @@ TEST(KompasDat, WriterAcceptsWhatFits)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t);
-        QString name;
-        TBinaryWriter stream;
-        EXPECT_NO_THROW(t.GetParamFile(kKompasDatIndex, name, false, stream));
+        EXPECT_NO_THROW(writeParamFile(t, kKompasDat));
     }
 }
 
@@ -413,7 +374,7 @@ TEST(KompasDat, FullTablesKeepTheirLastEntries)
     std::vector<qint32> controls(256, 0);
     controls[255] = 256;
     d.Controls().SetValues(controls);
-    const QByteArray bytes = kompasDat(t, true);
+    const QByteArray bytes = writeParamFile(t, kKompasDat, true);
     // version, mode, count | header | inversions | control table | TS-to-control
     ASSERT_EQ(bytes.size(), 4 + 46 + 32 + 512 + 512);
     EXPECT_EQ(quint8(bytes[4 + 46 + 31]), 0x80);
@@ -421,7 +382,7 @@ TEST(KompasDat, FullTablesKeepTheirLastEntries)
     EXPECT_EQ(bytes.right(2), hexBytes("0001"));
 
     TTervix& readBack = *tervixs.Add();
-    EXPECT_EQ(importKompasDat(readBack, bytes), QStringList());
+    EXPECT_EQ(importParamFile(readBack, kKompasDat.name, bytes), QStringList());
     ASSERT_EQ(readBack.Kompas().Devices().Count(), 1);
     EXPECT_EQ(readBack.Kompas().Devices().Items(0)->TSInversions().Values(), std::vector<qint32>{255});
     EXPECT_EQ(readBack.Kompas().Devices().Items(0)->Controls().Values(), controls);
@@ -438,9 +399,10 @@ TEST(KompasDat, FailureKeepsTheRecordsOfEarlierDevices)
 
     QString name;
     TBinaryWriter stream;
-    EXPECT_THROW(t.GetParamFile(kKompasDatIndex, name, false, stream), Exception);
+    EXPECT_THROW(t.GetParamFile(kKompasDat.index, name, false, stream), Exception);
     // version 12, poll mode, 2 devices, then A's record as a file of A alone has it.
-    EXPECT_EQ(stream.data().toHex(' '), (hexBytes("0C00 00 02") + kompasDat(first, true).mid(4)).toHex(' '));
+    EXPECT_EQ(stream.data().toHex(' '),
+              (hexBytes("0C00 00 02") + writeParamFile(first, kKompasDat, true).mid(4)).toHex(' '));
 }
 
 // What the reader makes of bytes our writer does not produce.
@@ -478,7 +440,7 @@ TEST(KompasDat, ReaderTakesTheFileAsItIs)
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        EXPECT_EQ(importKompasDat(t, hexBytes(c.bytes.c_str())), QStringList());
+        EXPECT_EQ(importParamFile(t, kKompasDat.name, hexBytes(c.bytes.c_str())), QStringList());
         ASSERT_EQ(t.Kompas().Devices().Count(), 1);
         c.check(*t.Kompas().Devices().Items(0));
     }
@@ -494,7 +456,7 @@ TEST(KompasDat, ReaderResetsTheDriverButKeepsItsControls)
     TTervix& before = *tervixs.Add();
     before.Kompas().Controls().Assign(t.Kompas().Controls());
 
-    EXPECT_EQ(importKompasDat(t, hexBytes("0C00 00 00 00000000 00000000")), QStringList());
+    EXPECT_EQ(importParamFile(t, kKompasDat.name, hexBytes("0C00 00 00 00000000 00000000")), QStringList());
     EXPECT_EQ(propertyDifference(t.Kompas(), before.Kompas()), QString());
     EXPECT_EQ(t.Kompas().Options(), 0u);
 }
@@ -515,20 +477,20 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedWithTheDriverReset)
         {"ends in the TS-to-control table", goodBytes.left(4 + 46 + 2 + 16 + 10), "Stream read error"},
         {"ends in the PU-NU block", goodBytes.left(goodBytes.size() - 4 - 8 - 3), "Stream read error"},
         {"ends before the options", goodBytes.left(goodBytes.size() - 2), "Stream read error"},
-        {"unknown mode", hexBytes("0C00 03 00 00000000 00000000"),
-         "Недопустимое значение Mode: 3 (допустимо от 0 до 2)"},
+        {"unknown mode", hexBytes("0C00 03 00 00000000 00000000"), "Mode (3) вне диапазона от 0 до 2"},
         // address 1 | 33 TS groups | ... | name "A"
         {"33 TS groups", hexBytes("0C00 00 01 01 21 00 00 00 01 01 4100000000000000 00*31 00*33 0000*264"),
-         "Устройство A: недопустимое значение NumGroupTS: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupTS (33) вне диапазона от 0 до 32"},
         {"33 TU groups", hexBytes("0C00 00 01 01 00 00 00 21 01 01 4100000000000000 00*31 0000*264"),
-         "Устройство A: недопустимое значение NumGroupsTu: 33 (допустимо от 0 до 32)"},
+         "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         nonDefaultKompas(t);
-        EXPECT_EQ(importKompasDat(t, c.bytes), QStringList{failureLine(QString::fromUtf8(c.message))});
+        EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
+                  QStringList{failureLine(kKompasDat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(t.Kompas().Devices().Count(), 0);
         EXPECT_EQ(t.Kompas().Mode(), KompasModePoll);
         EXPECT_EQ(t.Kompas().QueryStatePeriod(), 0u);
@@ -541,13 +503,14 @@ TEST(KompasDat, NewerFileIsAppliedThenReported)
     TTervixCollection tervixs;
     TTervix& source = *tervixs.Add();
     nonDefaultKompas(source);
-    QByteArray bytes = kompasDat(source, false);
+    QByteArray bytes = writeParamFile(source, kKompasDat, false);
     bytes[0] = 13;
     bytes += hexBytes("FFFFFFFF");
 
     TTervix& t = *tervixs.Add();
-    EXPECT_EQ(importKompasDat(t, bytes),
-              QStringList{failureLine(QStringLiteral("Неверная версия 13 (поддержана 12)"))});
+    EXPECT_EQ(
+        importParamFile(t, kKompasDat.name, bytes),
+        QStringList{failureLine(kKompasDat.name, QStringLiteral("Неверная версия 13 (поддержана 12)"))});
     nonDefaultReadBack(source);
     EXPECT_EQ(propertyDifference(source.Kompas(), t.Kompas()), QString());
     EXPECT_EQ(t.Kompas().Options(), 0x81u);
@@ -563,7 +526,7 @@ TEST(KompasDat, ImportTouchesOnlyTheKompasBlock)
     TTervix& before = *tervixs.Add();
     fillWithDistinctValues(before, 7);
 
-    EXPECT_EQ(importKompasDat(t, kompasDat(source, false)), QStringList());
+    EXPECT_EQ(importParamFile(t, kKompasDat.name, writeParamFile(source, kKompasDat, false)), QStringList());
     ASSERT_EQ(t.Kompas().Devices().Count(), 2);
     before.SetKompas(t.Kompas());
     EXPECT_EQ(propertyDifference(before, t), QString());

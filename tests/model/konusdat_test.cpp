@@ -1,50 +1,12 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kKonusDat = 13;
-constexpr int kKonPuDat = 14;
-
-const char* fileName(int index)
-{
-    return index == kKonusDat ? "konus.dat" : "konpu.dat";
-}
-
-QByteArray paramFile(const TTervix& t, int index)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(index, name, false, stream);
-    EXPECT_EQ(name, QString::fromLatin1(fileName(index)));
-    return stream.data();
-}
-
-QStringList importFile(TTervix& t, const char* name, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QString::fromLatin1(name), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QString failureLine(const char* file, const char* message)
-{
-    return QString::fromLatin1(file) + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
-}
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 void addGroup(TCollectionOf<TKonusGroup>& groups, quint16 number, quint32 iecAddr)
 {
@@ -103,7 +65,7 @@ TEST(KonusFiles, WrittenExactlyAndReadBack)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         void (*setup)(TTervix&);
         const char* bytes;
     } cases[] = {
@@ -145,14 +107,11 @@ TEST(KonusFiles, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = paramFile(source, c.index);
-        EXPECT_EQ(bytes.toHex(' '), hex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         fillWithDistinctValues(target.KonusDevices(), 3);
         fillWithDistinctValues(target.KonusPuPu(), 3);
-        EXPECT_EQ(importFile(target, fileName(c.index), bytes), QStringList());
-        if (c.index == kKonusDat) {
+        expectWrittenAndImported(source, c.file, hexBytes(c.bytes), target);
+        if (c.file.index == kKonusDat.index) {
             EXPECT_EQ(propertyDifference(source.KonusDevices(), target.KonusDevices()), QString());
         } else {
             EXPECT_EQ(propertyDifference(source.KonusPuPu(), target.KonusPuPu()), QString());
@@ -181,13 +140,13 @@ TEST(KonusDat, RadioTsAddress)
         TTervix& t = *tervixs.Add();
         t.KonusDevices().SetTsRadioEnabled(c.enabled);
         t.KonusDevices().SetTsRadioAddr(c.address);
-        const QByteArray bytes = paramFile(t, kKonusDat);
+        const QByteArray bytes = writeParamFile(t, kKonusDat);
         TBinaryReader reader(bytes, int(bytes.size()) - 4);
         EXPECT_EQ(reader.readU32(), c.written);
 
         TTervix& readBack = *tervixs.Add();
         readBack.KonusDevices().SetTsRadioAddr(5);
-        EXPECT_EQ(importFile(readBack, "konus.dat", bytes), QStringList());
+        EXPECT_EQ(importParamFile(readBack, kKonusDat.name, bytes), QStringList());
         EXPECT_EQ(readBack.KonusDevices().TsRadioEnabled(), c.readEnabled);
         EXPECT_EQ(readBack.KonusDevices().TsRadioAddr(), c.readAddress);
     }
@@ -261,7 +220,7 @@ TEST(KonusFiles, OlderAndNewerVersions)
         fillWithDistinctValues(t.KonusPuPu(), 3);
         const QStringList expectedLog =
             c.message ? QStringList{failureLine(c.file, c.message)} : QStringList();
-        EXPECT_EQ(importFile(t, c.file, hex(c.bytes)), expectedLog);
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), expectedLog);
         c.check(t);
     }
 }
@@ -284,9 +243,9 @@ TEST(KonusFiles, BadFilesAreRefusedWithTheirPartReset)
         {"konpu.dat", "0100 01 00000000 6400 E0930400 00 00 00000000 0000", "Stream read error"},
         // link time-outs of 65536 s do not fit the model
         {"konus.dat", "0300 01 01 00000000 E803 0000E803 00000000 00000000 00000000 00 00 00 E0930400",
-         "Значение LinkTimeout (65536) вне диапазона от 0 до 65535"},
+         "LinkTimeout (65536) вне диапазона от 0 до 65535"},
         {"konpu.dat", "0100 01 00000000 6400 0000E803 00 00 00000000 00000000 00000000",
-         "Значение LinkTimeout (65536) вне диапазона от 0 до 65535"},
+         "LinkTimeout (65536) вне диапазона от 0 до 65535"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
@@ -294,7 +253,7 @@ TEST(KonusFiles, BadFilesAreRefusedWithTheirPartReset)
         TTervix& t = *tervixs.Add();
         fillWithDistinctValues(t.KonusDevices(), 3);
         fillWithDistinctValues(t.KonusPuPu(), 3);
-        EXPECT_EQ(importFile(t, c.file, hex(c.bytes)), QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
         if (QByteArray(c.file) == "konus.dat") {
             EXPECT_LE(t.KonusDevices().Count(), 1);
             EXPECT_EQ(t.KonusDevices().RTSPause(), 100u);
@@ -310,7 +269,7 @@ TEST(KonusFiles, WhatTheFilesCannotHoldIsRefused)
     const struct
     {
         const char* what;
-        int index;
+        ParamFileId file;
         void (*setup)(TTervix&);
         const char* message;
     } cases[] = {
@@ -330,10 +289,10 @@ TEST(KonusFiles, WhatTheFilesCannotHoldIsRefused)
         // A KP's block number has one byte; it is not cut to its low byte.
         {"block number 300", kKonusDat,
          [](TTervix& t) { addGroup(t.KonusDevices().Add()->TSGroups(), 300, 1); },
-         "Параметры Конус: Значение GrpNum (300) вне диапазона от 0 до 255"},
+         "Параметры Конус: GrpNum (300) вне диапазона от 0 до 255"},
         {"data topical time beyond 32 bits of milliseconds", kKonusDat,
          [](TTervix& t) { t.KonusDevices().Add()->SetDataTopicalTime(4294968); },
-         "Параметры Конус: Значение DataTopicalTime (4294968) вне диапазона от 0 до 4294967"},
+         "Параметры Конус: DataTopicalTime (4294968) вне диапазона от 0 до 4294967"},
         {"256 PU-PU TIT groups", kKonPuDat,
          [](TTervix& t) {
              for (int i = 0; i < 256; ++i)
@@ -346,14 +305,7 @@ TEST(KonusFiles, WhatTheFilesCannotHoldIsRefused)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t);
-        QString name;
-        TBinaryWriter stream;
-        try {
-            t.GetParamFile(c.index, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(paramFileError(t, c.file), QString::fromUtf8(c.message));
     }
 
     // The largest of each still goes out.
@@ -366,8 +318,8 @@ TEST(KonusFiles, WhatTheFilesCannotHoldIsRefused)
     addGroup(t.KonusDevices().Items(0)->TITGroups(), 255, 1);
     t.KonusDevices().Items(0)->SetDataTopicalTime(4294967);
     TTervix& readBack = *tervixs.Add();
-    EXPECT_EQ(importFile(readBack, "konus.dat", paramFile(t, kKonusDat)), QStringList());
-    EXPECT_EQ(importFile(readBack, "konpu.dat", paramFile(t, kKonPuDat)), QStringList());
+    EXPECT_EQ(importParamFile(readBack, kKonusDat.name, writeParamFile(t, kKonusDat)), QStringList());
+    EXPECT_EQ(importParamFile(readBack, kKonPuDat.name, writeParamFile(t, kKonPuDat)), QStringList());
     EXPECT_EQ(propertyDifference(t.KonusDevices(), readBack.KonusDevices()), QString());
     EXPECT_EQ(propertyDifference(t.KonusPuPu(), readBack.KonusPuPu()), QString());
 }

@@ -1,34 +1,11 @@
-#include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kModbusDat = 6;
-
-QByteArray modbusDat(const TTervix& t)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kModbusDat, name, false, stream);
-    EXPECT_EQ(name, "modbus.dat");
-    return stream.data();
-}
-
-QStringList importModbusDat(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("modbus.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
 
 TModbusDevice& addDevice(TTervix& t, quint8 address, quint16 maxCount)
 {
@@ -46,8 +23,6 @@ void addSubscr(TModbusDevice& d, TModbusLocationType location, quint16 source, q
     s.SetStartingAddress(start);
     s.SetCount(count);
 }
-
-void noChange(TTervix&) {}
 
 void threeDevices(TTervix& t)
 {
@@ -95,12 +70,9 @@ TEST(ModbusDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = modbusDat(source);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         addDevice(target, 99, 99);
-        EXPECT_EQ(importModbusDat(target, bytes), QStringList());
+        expectWrittenAndImported(source, kModbusDat, hexBytes(c.bytes), target);
         c.readBack(source);
         EXPECT_EQ(propertyDifference(source, target), QString());
     }
@@ -148,14 +120,9 @@ TEST(ModbusDat, CountsAboveOneByteAreRefused)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t);
-        QString error;
-        try {
-            modbusDat(t);
-        } catch (const Exception& e) {
-            error = e.Message();
-        }
-        EXPECT_EQ(error, c.message ? QStringLiteral("Параметры MODBUS: ") + QString::fromUtf8(c.message)
-                                   : QString());
+        EXPECT_EQ(paramFileError(t, kModbusDat),
+                  c.message ? QStringLiteral("Параметры MODBUS: ") + QString::fromUtf8(c.message)
+                            : QString());
     }
 }
 
@@ -164,9 +131,9 @@ TEST(ModbusDat, UnknownLocationCodeKeepsACoil)
     TTervixCollection tervixs;
     TTervix& t = *tervixs.Add();
     // version 1 | 1 device: address 3, max count 16, 2 subscriptions: code 7 ..., register ...
-    EXPECT_EQ(
-        importModbusDat(t, QByteArray::fromHex("0100 01 03 1000 02 07 0200 0300 0400 01 0500 0600 0700")),
-        QStringList());
+    EXPECT_EQ(importParamFile(t, kModbusDat.name,
+                              hexBytes("0100 01 03 1000 02 07 0200 0300 0400 01 0500 0600 0700")),
+              QStringList());
     ASSERT_EQ(t.Modbus().Devices().Count(), 1);
     const TModbusSubscriptions& subscrs = t.Modbus().Devices().Items(0)->Subscrs();
     ASSERT_EQ(subscrs.Count(), 2);
@@ -200,9 +167,8 @@ TEST(ModbusDat, ShortOldAndNewerFiles)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         threeDevices(t);
-        EXPECT_EQ(
-            importModbusDat(t, QByteArray::fromHex(c.bytes)),
-            QStringList{QStringLiteral("modbus.dat ошибка отображения: ") + QString::fromUtf8(c.message)});
+        EXPECT_EQ(importParamFile(t, kModbusDat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kModbusDat.name, QString::fromUtf8(c.message))});
         ASSERT_EQ(t.Modbus().Devices().Count(), c.devices);
         if (c.devices > 0) {
             const TModbusDevice& last = *t.Modbus().Devices().Items(c.devices - 1);

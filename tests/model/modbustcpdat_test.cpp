@@ -1,34 +1,11 @@
-#include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kModbusTcpDat = 18;
-
-QByteArray modbusTcpDat(const TTervix& t)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kModbusTcpDat, name, false, stream);
-    EXPECT_EQ(name, "modbustcp.dat");
-    return stream.data();
-}
-
-QStringList importModbusTcpDat(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("modbustcp.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
 
 void twoDevices(TTervix& t)
 {
@@ -72,12 +49,9 @@ TEST(ModbusTcpDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = modbusTcpDat(source);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         target.ModbusTCPDevices().Add()->SetPort(1);
-        EXPECT_EQ(importModbusTcpDat(target, bytes), QStringList());
+        expectWrittenAndImported(source, kModbusTcpDat, hexBytes(c.bytes), target);
         EXPECT_EQ(propertyDifference(source, target), QString());
     }
 }
@@ -88,16 +62,11 @@ TEST(ModbusTcpDat, MoreThan255DevicesAreRefused)
     TTervix& t = *tervixs.Add();
     for (int i = 0; i < 255; ++i)
         t.ModbusTCPDevices().Add();
-    EXPECT_EQ(modbusTcpDat(t).size(), 2 + 1 + 255 * 26);
+    EXPECT_EQ(writeParamFile(t, kModbusTcpDat).size(), 2 + 1 + 255 * 26);
 
     t.ModbusTCPDevices().Add();
-    try {
-        modbusTcpDat(t);
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(),
-                  "Параметры MODBUS TCP: Число устройств MODBUS TCP (256) вне диапазона от 0 до 255");
-    }
+    EXPECT_EQ(paramFileError(t, kModbusTcpDat),
+              "Параметры MODBUS TCP: Число устройств MODBUS TCP (256) вне диапазона от 0 до 255");
 }
 
 TEST(ModbusTcpDat, OnlyTheByteOneMakesASlave)
@@ -106,8 +75,8 @@ TEST(ModbusTcpDat, OnlyTheByteOneMakesASlave)
     TTervix& t = *tervixs.Add();
     // version 1 | 1 device: slave byte 2, then the fields of a new device
     EXPECT_EQ(
-        importModbusTcpDat(
-            t, QByteArray::fromHex("0100 01 02 C0A80065 F601 01 00000000 DC050000 0100 00000000 00000000")),
+        importParamFile(t, kModbusTcpDat.name,
+                        hexBytes("0100 01 02 C0A80065 F601 01 00000000 DC050000 0100 00000000 00000000")),
         QStringList());
     ASSERT_EQ(t.ModbusTCPDevices().Count(), 1);
     EXPECT_FALSE(t.ModbusTCPDevices().Items(0)->Slave());
@@ -135,9 +104,8 @@ TEST(ModbusTcpDat, ShortOldAndNewerFiles)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         twoDevices(t);
-        EXPECT_EQ(
-            importModbusTcpDat(t, QByteArray::fromHex(c.bytes)),
-            QStringList{QStringLiteral("modbustcp.dat ошибка отображения: ") + QString::fromUtf8(c.message)});
+        EXPECT_EQ(importParamFile(t, kModbusTcpDat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kModbusTcpDat.name, QString::fromUtf8(c.message))});
         ASSERT_EQ(t.ModbusTCPDevices().Count(), c.devices);
         if (c.devices > 0) {
             EXPECT_EQ(t.ModbusTCPDevices().Items(0)->GetDisplayName(), "S;10.0.0.5:503;7");

@@ -2,7 +2,9 @@
 #include "model/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,7 @@ namespace {
 
 std::unique_ptr<TDataFile> dataFile(const char* hex)
 {
-    return std::make_unique<TDataFile>(QByteArray::fromHex(hex));
-}
-
-QString failureLine(const char* file, const QString& message)
-{
-    return QString::fromLatin1(file) + QStringLiteral(" ошибка отображения: ") + message;
+    return std::make_unique<TDataFile>(hexBytes(hex));
 }
 
 } // namespace
@@ -29,7 +26,7 @@ TEST(ParamFileList, NamesTheNineteenFilesInArchiveOrder)
                                  "granit.dat", "grankp.dat", "tk113.dat",  "konus.dat",    "konpu.dat",
                                  "tm800a.dat", "tm512.dat",  "icp.dat",    "modbustcp.dat"};
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     ASSERT_EQ(t.GetParamFileCount(), 19);
     for (int index = 0; index < 19; ++index) {
         SCOPED_TRACE(index);
@@ -45,7 +42,7 @@ TEST(ParamFileList, NamesTheNineteenFilesInArchiveOrder)
 TEST(ParamFileList, IndexOutsideTheListNamesNothingAndWritesNothing)
 {
     TTervixCollection tervixs;
-    const TTervix& t = *tervixs.Add();
+    TTervix& t = *tervixs.Add();
     for (const int index : {19, -1, 1000}) {
         SCOPED_TRACE(index);
         QString name = QStringLiteral("common.dat");
@@ -53,7 +50,7 @@ TEST(ParamFileList, IndexOutsideTheListNamesNothingAndWritesNothing)
         stream.writeU8(0xAB);
         t.GetParamFile(index, name, false, stream);
         EXPECT_TRUE(name.isEmpty());
-        EXPECT_EQ(stream.data(), QByteArray::fromHex("AB"));
+        EXPECT_EQ(stream.data(), hexBytes("AB"));
     }
 }
 
@@ -87,28 +84,23 @@ TEST(ParamFileList, WriterFailureIsPrefixedAndKeepsWhatWasWritten)
 
     const struct
     {
-        int index;
-        const char* name;
+        ParamFileId file;
         const char* prefix;
         const char* writtenBeforeFailure;
     } cases[] = {
         // version, mode, baud, flow, redirect flag
-        {1, "comm.dat", "Параметры поставщиков данных: ", "0100 4C 09 00 01"},
+        {kCommDat, "Параметры поставщиков данных: ", "0100 4C 09 00 01"},
         // version, debug flag
-        {5, "debug.dat", "Параметры отладки: ", "0100 01"},
+        {kDebugDat, "Параметры отладки: ", "0100 01"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.file.name);
         QString name;
         TBinaryWriter stream;
-        try {
-            t.GetParamFile(c.index, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.prefix) + badAddress);
-        }
-        EXPECT_EQ(name, QString::fromLatin1(c.name));
-        EXPECT_EQ(stream.data().toHex(), QByteArray::fromHex(c.writtenBeforeFailure).toHex());
+        EXPECT_EQ(messageOf([&] { t.GetParamFile(c.file.index, name, false, stream); }),
+                  QString::fromUtf8(c.prefix) + badAddress);
+        EXPECT_EQ(name, QLatin1StringView(c.file.name));
+        EXPECT_EQ(stream.data().toHex(), hexBytes(c.writtenBeforeFailure).toHex());
     }
 }
 
@@ -175,7 +167,7 @@ TEST(DownloadedParams, OutOfRangeAccessIsHarmless)
 
 TEST(DataFile, ReadsLittleEndianAndRefusesToReadPastTheEnd)
 {
-    TDataFile file(QByteArray::fromHex("FE 3412 78563412 01"));
+    TDataFile file(hexBytes("FE 3412 78563412 01"));
     EXPECT_EQ(file.ReadByte(), 0xFEu);
     EXPECT_EQ(file.ReadWord(), 0x1234u);
     EXPECT_EQ(file.ReadDWord(), 0x12345678u);

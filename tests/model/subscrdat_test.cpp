@@ -1,40 +1,11 @@
-#include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kSubscrDat = 2;
-
-QByteArray subscrDat(const TTervix& t)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kSubscrDat, name, false, stream);
-    EXPECT_EQ(name, "subscr.dat");
-    return stream.data();
-}
-
-// Imports the file the way a download does; returns the log.
-QStringList importSubscrDat(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("subscr.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QString failureLine(const QString& message)
-{
-    return QStringLiteral("subscr.dat ошибка отображения: ") + message;
-}
 
 TSubscriber& addSubscriber(TTervix& t, const char* name, const char* ip, qint32 port)
 {
@@ -51,8 +22,6 @@ void addRange(TSubscriber& s, qint32 start, qint32 count)
     range.SetStartingAddress(start);
     range.SetCount(count);
 }
-
-void noChange(TTervix&) {}
 
 // What a controller gets back for a subscriber of every address: that one range, as a plain subscriber.
 void asSingleRange(TSubscriber& s)
@@ -128,12 +97,9 @@ TEST(SubscrDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = subscrDat(source);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         addSubscriber(target, "старый", "1.1.1.1", 1);
-        EXPECT_EQ(importSubscrDat(target, bytes), QStringList());
+        expectWrittenAndImported(source, kSubscrDat, hexBytes(c.bytes), target);
         c.readBack(source);
         EXPECT_EQ(propertyDifference(source, target), QString());
     }
@@ -206,15 +172,9 @@ TEST(SubscrDat, NumbersTheFileCannotHoldAreRefused)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(t);
-        QString error;
-        try {
-            subscrDat(t);
-        } catch (const Exception& e) {
-            error = e.Message();
-        }
-        EXPECT_EQ(error, c.message
-                             ? QStringLiteral("Параметры подписчиков данных: ") + QString::fromUtf8(c.message)
-                             : QString());
+        EXPECT_EQ(paramFileError(t, kSubscrDat),
+                  c.message ? QStringLiteral("Параметры подписчиков данных: ") + QString::fromUtf8(c.message)
+                            : QString());
     }
 }
 
@@ -242,8 +202,8 @@ TEST(SubscrDat, ShortOldAndNewerFiles)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         threeSubscribers(t);
-        EXPECT_EQ(importSubscrDat(t, QByteArray::fromHex(c.bytes)),
-                  QStringList{failureLine(QString::fromUtf8(c.message))});
+        EXPECT_EQ(importParamFile(t, kSubscrDat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kSubscrDat.name, QString::fromUtf8(c.message))});
         ASSERT_EQ(t.Subscribers().Count(), c.subscribers);
         if (c.subscribers > 0) {
             const TSubscriber& last = *t.Subscribers().Items(c.subscribers - 1);

@@ -1,39 +1,12 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
-#include "model/sysutils.h"
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-constexpr int kTk113Dat = 12;
-
-QByteArray paramFile(const TTervix& t)
-{
-    QString name;
-    TBinaryWriter stream;
-    t.GetParamFile(kTk113Dat, name, false, stream);
-    EXPECT_EQ(name, "tk113.dat");
-    return stream.data();
-}
-
-QStringList importFile(TTervix& t, const QByteArray& bytes)
-{
-    TDownloadedParams params;
-    params.Add(QStringLiteral("tk113.dat"), std::make_unique<TDataFile>(bytes));
-    QStringList log;
-    t.LoadDownloadedParams(params, &log);
-    return log;
-}
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 void addGroup(TTK113Groups& groups, quint8 kp, quint16 port, quint32 iecAddr)
 {
@@ -126,26 +99,27 @@ TEST(Tk113Dat, WrittenExactlyAndReadBack)
         {"default", [](TTervix&) {},
          // version 3 | options 0 | receive 8000 | link 60000 ms | 2001, 0, 0 | no TS, TIT, TII groups |
          // no TU | reserve pause 5000
-         hex("0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 88130000"), [](TTK113&) {}},
+         hexBytes("0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 88130000"),
+         [](TTK113&) {}},
         {"Decont TU", decontTk113,
          // version 3 | options: no modem protocol 1, Decont TU 2, reserve slave 10
-         hex("0300 13000000") + hex(kCommonBytes) +
+         hexBytes("0300 13000000") + hexBytes(kCommonBytes) +
              // 3 TU records: IEC, receiver, sender, port, channel, channel count, execution time as a code:
              // 6000 ms is 3, 5000 ms (no code of its own) 4, 2000 ms 1
-             hex("03 89130000 02 03 0400 0500 0600 0300"
-                 " 89130000 01 01 0100 0900 0100 0400"
-                 " 8B130000 01 01 0100 0100 0100 0100"
-                 // reserve pause 7000
-                 " 581B0000"),
+             hexBytes("03 89130000 02 03 0400 0500 0600 0300"
+                      " 89130000 01 01 0100 0900 0100 0400"
+                      " 8B130000 01 01 0100 0100 0100 0100"
+                      // reserve pause 7000
+                      " 581B0000"),
          [](TTK113& tk) {
              clearDescriptions(tk);
              tk.TuTable().Items(1)->SetExecTime(8000);
          }},
         {"TU in milliseconds", plainTk113,
          // version 3 | options: ignore device time 4, reserve master 8
-         hex("0300 0C000000") + hex(kCommonBytes) +
+         hexBytes("0300 0C000000") + hexBytes(kCommonBytes) +
              // 2 TU records with the execution time in ms: 32767, 1500 | reserve pause 7000
-             hex("02 89130000 01 01 0100 0100 0100 FF7F 92130000 01 01 0100 0100 0100 DC05 581B0000"),
+             hexBytes("02 89130000 01 01 0100 0100 0100 FF7F 92130000 01 01 0100 0100 0100 DC05 581B0000"),
          clearDescriptions},
     };
     for (const auto& c : cases) {
@@ -153,12 +127,9 @@ TEST(Tk113Dat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source);
-        const QByteArray bytes = paramFile(source);
-        EXPECT_EQ(bytes.toHex(' '), c.bytes.toHex(' '));
-
         TTervix& target = *tervixs.Add();
         fillWithDistinctValues(target.TK113(), 3);
-        EXPECT_EQ(importFile(target, bytes), QStringList());
+        expectWrittenAndImported(source, kTk113Dat, c.bytes, target);
         c.readBack(source.TK113());
         EXPECT_EQ(propertyDifference(source.TK113(), target.TK113()), QString());
     }
@@ -184,13 +155,13 @@ TEST(Tk113Dat, ExecutionTimeCodes)
         TTervix& t = *tervixs.Add();
         t.TK113().SetUseDecontTu(c.decont);
         addTu(t.TK113(), c.execTime);
-        const QByteArray bytes = paramFile(t);
+        const QByteArray bytes = writeParamFile(t, kTk113Dat);
         // the execution time is the last field of the record, before the reserve pause
         TBinaryReader reader(bytes, int(bytes.size()) - 6);
         EXPECT_EQ(reader.readU16(), c.written);
 
         TTervix& readBack = *tervixs.Add();
-        EXPECT_EQ(importFile(readBack, bytes), QStringList());
+        EXPECT_EQ(importParamFile(readBack, kTk113Dat.name, bytes), QStringList());
         ASSERT_EQ(readBack.TK113().TuTable().Count(), 1);
         EXPECT_EQ(readBack.TK113().TuTable().Items(0)->ExecTime(), c.readBack);
     }
@@ -237,7 +208,7 @@ TEST(Tk113Dat, WhatTheFileCannotHoldIsRefused)
          },
          "Параметры ТК113: Число элементов TuTable (256) вне диапазона от 0 до 255", nullptr},
         {"link time-out beyond 32 bits of milliseconds", [](TTK113& tk) { tk.SetLinkTimeout(4294968); },
-         "Параметры ТК113: Значение LinkTimeout (4294968) вне диапазона от 0 до 4294967", nullptr},
+         "Параметры ТК113: LinkTimeout (4294968) вне диапазона от 0 до 4294967", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,14 +217,10 @@ TEST(Tk113Dat, WhatTheFileCannotHoldIsRefused)
         c.setup(t.TK113());
         QString name;
         TBinaryWriter stream;
-        try {
-            t.GetParamFile(kTk113Dat, name, false, stream);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(messageOf([&] { t.GetParamFile(kTk113Dat.index, name, false, stream); }),
+                  QString::fromUtf8(c.message));
         if (c.writtenBeforeFailure) {
-            EXPECT_EQ(stream.data().toHex(' '), hex(c.writtenBeforeFailure).toHex(' '));
+            EXPECT_EQ(stream.data().toHex(' '), hexBytes(c.writtenBeforeFailure).toHex(' '));
         }
     }
 
@@ -265,7 +232,7 @@ TEST(Tk113Dat, WhatTheFileCannotHoldIsRefused)
         t.TK113().TuTable().Add();
     }
     TTervix& readBack = *tervixs.Add();
-    EXPECT_EQ(importFile(readBack, paramFile(t)), QStringList());
+    EXPECT_EQ(importParamFile(readBack, kTk113Dat.name, writeParamFile(t, kTk113Dat)), QStringList());
     EXPECT_EQ(readBack.TK113().TITGroups().Count(), 255);
     EXPECT_EQ(readBack.TK113().TuTable().Count(), 255);
 }
@@ -327,7 +294,7 @@ TEST(Tk113Dat, OlderVersionsAreRead)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         fillWithDistinctValues(t.TK113(), 5);
-        EXPECT_EQ(importFile(t, hex(c.bytes)), QStringList());
+        EXPECT_EQ(importParamFile(t, kTk113Dat.name, hexBytes(c.bytes)), QStringList());
         TTK113 expected;
         c.expected(expected);
         EXPECT_EQ(propertyDifference(expected, t.TK113()), QString());
@@ -359,15 +326,15 @@ TEST(Tk113Dat, BadFilesAreRefused)
         {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 8813", "Stream read error", 0},
         // version 1 with a receive time-out of 65536 s
         {"0100 00000000 0000E803 00000000 00000000 00000000 00 00 00 00",
-         "Значение ReceiveTimeout (65536) вне диапазона от 0 до 65535", 0},
+         "ReceiveTimeout (65536) вне диапазона от 0 до 65535", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         fillWithDistinctValues(t.TK113(), 5);
-        EXPECT_EQ(importFile(t, hex(c.bytes)), QStringList{QStringLiteral("tk113.dat ошибка отображения: ") +
-                                                           QString::fromUtf8(c.message)});
+        EXPECT_EQ(importParamFile(t, kTk113Dat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kTk113Dat.name, QString::fromUtf8(c.message))});
         // Reset before the version was read: nothing of the old block survives.
         EXPECT_EQ(t.TK113().TsGroups().Count(), 0);
         EXPECT_EQ(t.TK113().TuTable().Count(), c.tuRecords);

@@ -1,20 +1,9 @@
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-constexpr int kTm512Dat = 16;
-const QString kFileName = QStringLiteral("tm512.dat");
-
-QString failure(const char* message)
-{
-    return kFileName + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(message);
-}
-
-} // namespace
 
 TEST(Tm512Dat, WrittenExactlyAndReadBack)
 {
@@ -87,12 +76,9 @@ TEST(Tm512Dat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source.Tm512Devices());
-        const QByteArray bytes = writeParamFile(source, kTm512Dat);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         target.Tm512Devices().Add();
-        EXPECT_EQ(importParamFiles(target, {{kFileName, bytes}}), QStringList());
+        expectWrittenAndImported(source, kTm512Dat, hexBytes(c.bytes), target);
         if (c.readBack) {
             while (source.Tm512Devices().Count() > 1)
                 source.Tm512Devices().Delete(1);
@@ -124,7 +110,7 @@ TEST(Tm512Dat, OlderVersionsEndEarlier)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         const QString hex = QString::fromLatin1(c.version) + body + QString::fromLatin1(c.tail);
-        EXPECT_EQ(importParamFiles(t, {{kFileName, QByteArray::fromHex(hex.toLatin1())}}), QStringList());
+        EXPECT_EQ(importParamFile(t, kTm512Dat.name, hexBytes(hex.toLatin1())), QStringList());
         ASSERT_EQ(t.Tm512Devices().Count(), 1);
         const TTM512Device& d = *t.Tm512Devices().Items(0);
         EXPECT_TRUE(d.SlaveMode());
@@ -160,8 +146,8 @@ TEST(Tm512Dat, ReaderRefusesWhatTheModelCannotHold)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         t.Tm512Devices().Add();
-        EXPECT_EQ(importParamFiles(t, {{kFileName, QByteArray::fromHex(c.bytes)}}),
-                  QStringList{failure(c.message)});
+        EXPECT_EQ(importParamFile(t, kTm512Dat.name, hexBytes(c.bytes)),
+                  QStringList{failureLine(kTm512Dat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(t.Tm512Devices().Count(), c.devices);
     }
 }
@@ -176,10 +162,10 @@ TEST(Tm512Dat, ValuesBeyondTheirFieldsAreRefused)
     EXPECT_NO_THROW(writeParamFile(t, kTm512Dat));
     device.SetSlaveMode(true);
     device.SetNoModemProtoTx(true);
-    EXPECT_EQ(messageOf([&] { writeParamFile(t, kTm512Dat); }),
+    EXPECT_EQ(paramFileError(t, kTm512Dat),
               "Параметры ТМ512: PacketSendPeriod (70000) вне диапазона от 0 до 65535");
     device.SetPacketSendPeriod(0);
     device.SetPacketRecvTimeout(65536);
-    EXPECT_EQ(messageOf([&] { writeParamFile(t, kTm512Dat); }),
+    EXPECT_EQ(paramFileError(t, kTm512Dat),
               "Параметры ТМ512: PacketRecvTimeout (65536) вне диапазона от 0 до 65535");
 }

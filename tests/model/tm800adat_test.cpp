@@ -1,13 +1,11 @@
 #include "model/tervix.h"
+#include "support/hexbytes.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kTm800aDat = 15;
-const QString kFileName = QStringLiteral("tm800a.dat");
 
 void addCycle(TTM800ASCycles& cycles, bool ts, quint8 number, quint32 address)
 {
@@ -72,12 +70,9 @@ TEST(Tm800aDat, WrittenExactlyAndReadBack)
         TTervixCollection tervixs;
         TTervix& source = *tervixs.Add();
         c.setup(source.Tm800aDevices());
-        const QByteArray bytes = writeParamFile(source, kTm800aDat);
-        EXPECT_EQ(bytes.toHex(' '), QByteArray::fromHex(c.bytes).toHex(' '));
-
         TTervix& target = *tervixs.Add();
         target.Tm800aDevices().Add();
-        EXPECT_EQ(importParamFiles(target, {{kFileName, bytes}}), QStringList());
+        expectWrittenAndImported(source, kTm800aDat, hexBytes(c.bytes), target);
         c.readBack(source.Tm800aDevices());
         EXPECT_EQ(propertyDifference(source.Tm800aDevices(), target.Tm800aDevices()), QString());
     }
@@ -103,7 +98,7 @@ TEST(Tm800aDat, ValuesBeyondTheirFieldsAreRefused)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         c.setup(*t.Tm800aDevices().Add());
-        EXPECT_EQ(messageOf([&] { writeParamFile(t, kTm800aDat); }),
+        EXPECT_EQ(paramFileError(t, kTm800aDat),
                   QStringLiteral("Параметры ТМ800А: ") + QString::fromUtf8(c.message));
     }
 }
@@ -130,9 +125,8 @@ TEST(Tm800aDat, ReaderFollowsTheVersionRule)
         TTervix& t = *tervixs.Add();
         t.Tm800aDevices().Add();
         t.Tm800aDevices().Add();
-        EXPECT_EQ(
-            importParamFiles(t, {{kFileName, QByteArray::fromHex(c.bytes.toLatin1())}}),
-            QStringList{kFileName + QStringLiteral(" ошибка отображения: ") + QString::fromUtf8(c.message)});
+        EXPECT_EQ(importParamFile(t, kTm800aDat.name, hexBytes(c.bytes.toLatin1())),
+                  QStringList{failureLine(kTm800aDat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(t.Tm800aDevices().Count(), c.devices);
     }
 }

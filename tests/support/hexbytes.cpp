@@ -2,10 +2,10 @@
 
 #include <QList>
 
-QByteArray hexBytes(const char* text)
+QByteArray hexBytes(QByteArrayView text)
 {
     QByteArray bytes;
-    const QList<QByteArray> tokens = QByteArray(text).simplified().split(' ');
+    const QList<QByteArray> tokens = text.toByteArray().simplified().split(' ');
     for (const QByteArray& token : tokens) {
         const qsizetype star = token.indexOf('*');
         if (star < 0) {
