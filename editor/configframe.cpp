@@ -849,7 +849,8 @@ void TConfigFrame::renameSelected()
 void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
 {
     TCustomFolder* folder = node->Folder();
-    if (!folder)
+    // An editor still open while the window goes must not reach a document that may be gone already.
+    if (!folder || m_destroying)
         return;
     folder->Rename(text);
     if (m_page && folder == m_folder) {
@@ -867,7 +868,7 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
 void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
 {
     TFolderItem* row = item->Data();
-    if (!row || !row->CanRename())
+    if (!row || m_destroying || !row->CanRename())
         return;
     row->Rename(text);
     m_modified = true;

@@ -43,8 +43,12 @@ TCustomFolder::~TCustomFolder()
         m_parent->dropRowsOf(this);
     if (TFolderObserver* observer = Observer())
         observer->FolderDestroyed(this);
-    if (m_parent)
+    if (m_parent) {
         removeOne(m_parent->m_subfolders, this);
+        // The last child gone: the parent's node stops offering to expand.
+        if (m_parent->m_subfolders.empty() && m_parent->m_subfoldersLoaded && m_parent->m_node)
+            m_parent->m_node->SetHasChildren(false);
+    }
 }
 
 void TCustomFolder::Init()

@@ -163,9 +163,10 @@ void TTreeView::CancelEdit()
 {
     if (!IsEditing())
         return;
-    // The editor is a child of the viewport; closing it without commitData drops the typed text.
+    // The editor is a child of the viewport; closing it without commitData drops the typed text. The tree
+    // places no widgets of its own on nodes, so every child of the viewport is an editor.
     for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (indexWidget(currentIndex()) != child && child->isVisible())
+        if (child->isVisible())
             closeEditor(child, QAbstractItemDelegate::RevertModelCache);
     }
 }

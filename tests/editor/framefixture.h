@@ -9,6 +9,7 @@
 #include "editor/treeview.h"
 #include "support/messageboxanswerer.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -17,6 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline const QString kTitle = QStringLiteral("TERVIX Configurator");
 
@@ -84,6 +92,8 @@ protected:
 
     void clickNode(TCustomFolder* f)
     {
+        // The window lays its parts out again once the shown folder changed what is visible.
+        QCoreApplication::processEvents();
         TTreeView* tree = frame->TreeView();
         tree->scrollToItem(f->Node());
         const QRect rect = tree->visualItemRect(f->Node());
@@ -95,10 +105,77 @@ protected:
     static void retype(QLineEdit* edit, const QString& text)
     {
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        // keyClicks() takes Latin-1 only; Russian text goes key by key with its text.
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        type(edit, text);
+    }
+
+    // keyClicks() takes Latin-1 only; Russian text goes key by key with its text.
+    static void type(QWidget* widget, const QString& text)
+    {
         for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(ch.toUpper().unicode()), QString(ch),
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch),
                                 Qt::NoModifier);
+    }
+
+    // Makes the window the active one, as it is for a user: shortcuts and the focus need that.
+    void activate()
+    {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    // What the window does once the event queue has drained: commands follow the focus and the
+    // selection. An action disabled by an earlier update ignores trigger() until then.
+    void idle()
+    {
+        QCoreApplication::processEvents();
+        frame->UpdateActions();
+    }
+
+    QAbstractItemView* listView() const { return frame->ListView()->CurrentView(); }
+
+    TListItem* listItem(const QString& caption) const
+    {
+        const TListView* list = frame->ListView();
+        for (int i = 0; i < list->Count(); ++i) {
+            if (list->Item(i)->Caption() == caption)
+                return list->Item(i);
+        }
+        ADD_FAILURE() << "No row " << caption.toStdString();
+        return nullptr;
+    }
+
+    // Clicks rows of the list, the further ones with Ctrl, as a user selects several.
+    void clickRows(const QStringList& captions)
+    {
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = listView();
+        bool first = true;
+        for (const QString& caption : captions) {
+            const QRect rect = view->visualRect(frame->ListView()->IndexOf(listItem(caption)));
+            ASSERT_TRUE(rect.isValid()) << caption.toStdString();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                              rect.center());
+            first = false;
+        }
+    }
+
+    // Enter in an in-place editor; the view takes the text once control is back in the event loop.
+    static void confirm(QLineEdit* editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // The editor of an in-place edit of a node or a row, or null when none is open.
+    static QLineEdit* inPlaceEditor(QAbstractItemView* view)
+    {
+        for (QLineEdit* edit : view->viewport()->findChildren<QLineEdit*>()) {
+            if (edit->isVisible())
+                return edit;
+        }
+        return nullptr;
     }
 
     StationPage* stationPage() const { return frame->findChild<StationPage*>(QStringLiteral("StationPage")); }
