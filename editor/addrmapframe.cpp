@@ -128,8 +128,9 @@ TAddrMapFrame::TAddrMapFrame(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(CellEditorHeight());
+    // Three columns share the width, so none is out of sight without a horizontal scroll bar.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // The editor opens as soon as a cell becomes current, as if it were always shown.

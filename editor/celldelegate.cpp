@@ -5,6 +5,16 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 
+#include <algorithm>
+
+int CellEditorHeight()
+{
+    QLineEdit probe;
+    probe.setFrame(false);
+    // One more for the grid line below the cell.
+    return std::max(16, probe.minimumSizeHint().height() + 1);
+}
+
 QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex& index) const
 {

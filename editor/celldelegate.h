@@ -4,6 +4,9 @@
 
 #include <functional>
 
+// Row height of the grid editors: the in-place editor fits a row whole.
+int CellEditorHeight();
+
 // The in-place editor of the grid editors. The cell follows the editor as the user types, so the page
 // reads what is on screen even while a cell is still being edited, and every keystroke is reported.
 class TCellDelegate : public QStyledItemDelegate

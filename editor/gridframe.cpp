@@ -67,7 +67,9 @@ TGridFrame::TGridFrame(QWidget* parent) : QWidget(parent), m_grid(new QTableWidg
     setObjectName(QStringLiteral("GridFrame"));
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+    m_grid->verticalHeader()->setDefaultSectionSize(CellEditorHeight());
+    m_grid->horizontalHeader()->setDefaultSectionSize(64);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The editor opens as soon as a cell becomes current, as if it were always shown.

@@ -9,6 +9,7 @@
 #include "editor/treeview.h"
 #include "support/messageboxanswerer.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,31 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+// Texts that do not fit their control are cut off on screen: every visible label, button and line edit
+// inside top must get at least the size it asks for.
+inline void expectTextsFit(const QWidget* top)
+{
+    for (const QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+                                 qobject_cast<const QLineEdit*>(w)))
+            continue;
+        const QSize wanted = w->minimumSizeHint();
+        EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
+    }
+}
+
+// Saves a picture of a window under TERVIX_SCREENSHOT_DIR, when set, and leaves it on the display for a
+// moment so that a screenshot of the whole display shows it too.
+inline void saveScreenshot(QWidget* w, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("TERVIX_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        return;
+    w->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+    QTest::qWait(1000);
 }
 
 inline const QString kTitle = QStringLiteral("TERVIX Configurator");
