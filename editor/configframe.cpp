@@ -797,7 +797,8 @@ void TConfigFrame::deleteSelected()
     TCustomFolder* folder = m_folder;
     TCustomFolder* parent = folder->Parent();
     ShowFolder(nullptr);
-    {
+    m_deleting = folder;
+    try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_treeView->setUpdatesEnabled(false);
         // Restored also when the folder's Delete raises.
@@ -806,7 +807,17 @@ void TConfigFrame::deleteSelected()
             QApplication::restoreOverrideCursor();
         });
         folder->Delete();
+    } catch (...) {
+        // A folder that refused to go is shown again rather than leaving the window empty.
+        if (TCustomFolder* kept = std::exchange(m_deleting, nullptr)) {
+            try {
+                ShowFolder(kept);
+            } catch (...) {
+            }
+        }
+        throw;
     }
+    m_deleting = nullptr;
     m_history.clear();
     m_historyIndex = -1;
     NavigateTo(parent);
@@ -1600,6 +1611,8 @@ void TConfigFrame::FolderDestroyed(TCustomFolder* folder)
             page->forgetFolder();
     }
 
+    if (folder == m_deleting)
+        m_deleting = nullptr;
     if (folder == m_survivor)
         m_survivor = folder->Parent();
     if (folder == m_folder) {

@@ -282,6 +282,8 @@ private:
     TCustomFolder* m_folder = nullptr;
     // The nearest ancestor still alive of a current folder that was freed; shown once control returns.
     TCustomFolder* m_survivor = nullptr;
+    // The folder the delete command is freeing; cleared when it is gone.
+    TCustomFolder* m_deleting = nullptr;
     bool m_activated = false;
     bool m_showProperties = false;
     int m_sortColumn = 0;

@@ -399,11 +399,14 @@ TEST_F(CommandsTest, DeletingInTheTreeAsksOnlyAboutFoldersWithChildren)
         bool asks;
         QMessageBox::StandardButton answer;
         bool deleted;
+        bool locked = false;
     };
     const Case cases[] = {
         {"children, answered No", {QStringLiteral("КП")}, true, QMessageBox::No, false},
         {"children, answered Yes", {QStringLiteral("КП")}, true, QMessageBox::Yes, true},
         {"no children", {QStringLiteral("Юг")}, false, QMessageBox::NoButton, true},
+        // The failure is shown; the cursor and the tree come back and the station stays shown.
+        {"delete fails", {QStringLiteral("Юг")}, false, QMessageBox::NoButton, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,12 +415,15 @@ TEST_F(CommandsTest, DeletingInTheTreeAsksOnlyAboutFoldersWithChildren)
         clickNode(folder({QStringLiteral("Север")}));
         TCustomFolder* target = folder(c.path);
         clickNode(target);
+        frame->doc()->stations[2]->locked = c.locked;
         if (c.asks)
             answerer.answer(c.answer);
         frame->TreeView()->setFocus();
         frame->acEditDelete()->trigger();
 
-        ASSERT_EQ(answerer.requests().size(), c.asks ? 1u : 0u);
+        const QStringList failure{QStringLiteral("Станция заблокирована")};
+        EXPECT_EQ(answerer.texts().filter(failure[0]), c.locked ? failure : QStringList());
+        ASSERT_EQ(answerer.requests().size(), c.asks || c.locked ? 1u : 0u);
         if (c.asks) {
             EXPECT_EQ(answerer.requests()[0].text, QStringLiteral("Удалить объект и все вложенные объекты?"));
             EXPECT_EQ(answerer.requests()[0].caption, QStringLiteral("Подтверждение"));
@@ -437,6 +443,7 @@ TEST_F(CommandsTest, DeletingInTheTreeAsksOnlyAboutFoldersWithChildren)
             EXPECT_EQ(root()->Node()->childCount(), 2);
         } else {
             EXPECT_EQ(frame->Folder(), target);
+            EXPECT_EQ(frame->TreeView()->currentItem(), target->Node());
             EXPECT_TRUE(frame->acViewBack()->isEnabled());
         }
         TearDown();

@@ -174,6 +174,8 @@ void StationFolder::LoadSubfolders()
 
 void StationFolder::Delete()
 {
+    if (m_station->locked)
+        throw Exception(QStringLiteral("Станция заблокирована"));
     auto& list = m_doc->stations;
     list.erase(std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == m_station; }));
     TFolder::Delete();

@@ -28,6 +28,8 @@ struct TestStation
 {
     QString name;
     int number = 0;
+    // A locked station refuses to be deleted.
+    bool locked = false;
     std::vector<std::unique_ptr<TestSensor>> sensors;
 };
 
