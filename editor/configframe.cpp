@@ -163,7 +163,7 @@ void fillActionImages(TImageList& images, const QStyle* style)
     }
 }
 
-void setText(QWidget* control, const QString& text)
+void setControlText(QWidget* control, const QString& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(text);
@@ -867,7 +867,7 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
     if (m_page && folder == m_folder) {
         if (QWidget* nameControl = m_page->GetNameControl()) {
             const bool pageModified = m_pageModified;
-            setText(nameControl, text);
+            setControlText(nameControl, text);
             SetPageModified(pageModified);
         }
     }

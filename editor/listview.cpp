@@ -185,7 +185,6 @@ TListView::TListView(QWidget* parent)
     m_icons->setSelectionModel(m_report->selectionModel());
     m_icons->setMovement(QListView::Static);
     m_icons->setResizeMode(QListView::Adjust);
-    m_icons->setUniformItemSizes(true);
     m_icons->hide();
 
     for (QAbstractItemView* view :

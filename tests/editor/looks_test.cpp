@@ -44,6 +44,9 @@ TEST_F(LooksTest, WindowMenusAndListStylesShowTheirTextsWhole)
     frame->acViewLargeIcons()->trigger();
     QCoreApplication::processEvents();
     saveScreenshot(frame.get(), QStringLiteral("window-icons"));
+    frame->acViewSmallIcons()->trigger();
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("window-small-icons"));
     frame->acViewList()->trigger();
     QCoreApplication::processEvents();
     saveScreenshot(frame.get(), QStringLiteral("window-list"));
