@@ -1,20 +1,32 @@
 #include "editor/configframe.h"
 
 #include "editor/application.h"
+#include "editor/collectionfolder.h"
 #include "editor/folder.h"
 #include "editor/folderview.h"
 #include "editor/listview.h"
 #include "editor/messages.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
+#include "model/helpers.h"
 #include "model/sysutils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -41,15 +54,25 @@ private:
     bool m_old;
 };
 
-// Lets the window adjust the font and colours of a folder's node or row before it is drawn.
+// Lets the window adjust the font and colours of a folder's node or row before it is drawn, and hands
+// a caption confirmed in the in-place editor to the window instead of writing it into the view: the
+// folder decides what its node and row show afterwards.
 class TFolderDelegate : public QStyledItemDelegate
 {
 public:
     using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;
+    using Renamed = std::function<void(const QModelIndex&, const QString&)>;
 
-    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, QObject* parent)
-        : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt))
+    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent)
+        : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt)),
+          m_renamed(std::move(renamed))
     {
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            m_renamed(index, edit->text());
     }
 
 protected:
@@ -67,7 +90,86 @@ protected:
 private:
     TConfigFrame* m_frame;
     FolderAt m_folderAt;
+    Renamed m_renamed;
 };
+
+const QString kDeleteQuestion = QStringLiteral("Удалить объект и все вложенные объекты?");
+const QString kConfirmation = QStringLiteral("Подтверждение");
+const QString kCreateHint = QStringLiteral("Создать %s");
+const QString kCreateMenu = QStringLiteral("Создать");
+
+// Images of the commands, in the order the commands refer to them.
+enum ActionImage {
+    imgNew,
+    imgOpen,
+    imgSave,
+    imgBack,
+    imgForward,
+    imgLevelUp,
+    imgRefresh,
+    imgLargeIcons,
+    imgSmallIcons,
+    imgList,
+    imgReport,
+    imgDelete,
+    imgProperties,
+    imgUp,
+    imgDown,
+    imgCount
+};
+
+// A 16x16 picture of the large- or small-icon list style: squares in rows, as the list would show them.
+QIcon styleIcon(int squares, int size)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(40, 70, 130));
+    painter.setBrush(QColor(110, 150, 210));
+    const int step = 16 / squares;
+    for (int row = 0; row < squares; ++row) {
+        for (int col = 0; col < squares; ++col)
+            painter.drawRect(col * step + 1, row * step + 1, size, size);
+    }
+    return QIcon(pixmap);
+}
+
+void fillActionImages(TImageList& images, const QStyle* style)
+{
+    const QStyle::StandardPixmap standard[imgCount] = {
+        QStyle::SP_FileIcon,
+        QStyle::SP_DialogOpenButton,
+        QStyle::SP_DialogSaveButton,
+        QStyle::SP_ArrowBack,
+        QStyle::SP_ArrowForward,
+        QStyle::SP_FileDialogToParent,
+        QStyle::SP_BrowserReload,
+        QStyle::SP_CustomBase,
+        QStyle::SP_CustomBase,
+        QStyle::SP_FileDialogListView,
+        QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_TrashIcon,
+        QStyle::SP_FileDialogInfoView,
+        QStyle::SP_ArrowUp,
+        QStyle::SP_ArrowDown,
+    };
+    for (int i = 0; i < imgCount; ++i) {
+        if (i == imgLargeIcons)
+            images.Add(styleIcon(2, 5));
+        else if (i == imgSmallIcons)
+            images.Add(styleIcon(3, 3));
+        else
+            images.Add(style->standardIcon(standard[i]));
+    }
+}
+
+void setControlText(QWidget* control, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else
+        control->setProperty("text", text);
+}
 
 } // namespace
 
@@ -99,6 +201,10 @@ void TConfigFrame::Init()
 {
     RegisterObjects();
     FormCreate();
+    BuildObjectBar();
+    UpdateObjectBar();
+    for (QMenu* menu : m_createMenus)
+        BuildCreateMenu(menu);
     UpdateActions();
 }
 
@@ -122,7 +228,15 @@ void TConfigFrame::buildControls()
             TTreeNode* node = m_treeView->NodeAt(index);
             return node ? node->Folder() : nullptr;
         },
+        [this](const QModelIndex& index, const QString& text) {
+            if (TTreeNode* node = m_treeView->NodeAt(index))
+                runCommand([&] { treeNodeRenamed(node, text); });
+        },
         m_treeView));
+    m_treeView->SetDragOverHandler(
+        [this](QWidget* source, TTreeNode* node) { return dragOver(source, node); });
+    m_treeView->SetDropHandler(
+        [this](QWidget* source, TTreeNode* node) { runCommand([&] { dropOn(source, node); }); });
 
     auto* clientPanel = new QWidget(m_splitter);
     clientPanel->setObjectName(QStringLiteral("ClientPanel"));
@@ -138,14 +252,18 @@ void TConfigFrame::buildControls()
     m_listView = new TListView(m_dialogSplitter);
     m_listView->SetSmallImages(&m_smallObjectImages);
     m_listView->SetLargeImages(&m_largeObjectImages);
-    m_listView->ReportView()->setItemDelegate(new TFolderDelegate(
-        this,
-        [this](const QModelIndex& index) -> TCustomFolder* {
-            TListItem* item = m_listView->ItemAt(index);
-            auto* row = item ? dynamic_cast<TSubfolderItem*>(item->Data()) : nullptr;
-            return row ? row->Subfolder() : nullptr;
-        },
-        m_listView));
+    const auto rowFolder = [this](const QModelIndex& index) -> TCustomFolder* {
+        TListItem* item = m_listView->ItemAt(index);
+        auto* row = item ? dynamic_cast<TSubfolderItem*>(item->Data()) : nullptr;
+        return row ? row->Subfolder() : nullptr;
+    };
+    const auto rowRenamed = [this](const QModelIndex& index, const QString& text) {
+        if (TListItem* item = m_listView->ItemAt(index))
+            runCommand([&] { listItemRenamed(item, text); });
+    };
+    m_listView->ReportView()->setItemDelegate(new TFolderDelegate(this, rowFolder, rowRenamed, m_listView));
+    m_listView->IconView()->setItemDelegate(new TFolderDelegate(this, rowFolder, rowRenamed, m_listView));
+    m_listView->SetCompare([this](const TListItem* a, const TListItem* b) { return CompareListItems(a, b); });
     m_listView->hide();
 
     m_dialogView = new QScrollArea(m_dialogSplitter);
@@ -180,6 +298,27 @@ void TConfigFrame::buildControls()
 
     connect(m_treeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { treeCurrentChanged(current); });
+    connect(m_treeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+    connect(m_listView, &TListView::contextMenuRequested, this,
+            [this](const QPoint& globalPos) { m_listPopup->popup(globalPos); });
+    connect(m_listView, &TListView::columnClicked, this, [this](int column) {
+        // The column's tag is its place in the applied view, which is what the sort column counts.
+        runCommand([&] { SortBy(m_listView->Column(column).tag); });
+    });
+    connect(m_listView, &TListView::itemDoubleClicked, this, [this](TListItem* item) {
+        runCommand([&] {
+            TFolderItem* row = item->Data();
+            if (!row)
+                return;
+            if (auto* subfolderRow = dynamic_cast<TSubfolderItem*>(row)) {
+                if (subfolderRow->Subfolder())
+                    ShowFolder(subfolderRow->Subfolder());
+            } else {
+                row->Open();
+            }
+        });
+    });
     connect(m_treeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         runGuarded([&] {
             TTreeNode* node = TTreeView::Node(item);
@@ -216,8 +355,20 @@ QAction* TConfigFrame::CreateAction(const QString& name, const QString& caption,
     return action;
 }
 
+template <class F> void TConfigFrame::runCommand(F&& f)
+{
+    runGuarded([&] {
+        UpdateActions();
+        f();
+    });
+    runGuarded([this] { UpdateActions(); });
+}
+
 void TConfigFrame::createActions()
 {
+    fillActionImages(m_actionImages, style());
+    const auto image = [this](QAction* action, int index) { action->setIcon(m_actionImages.Icon(index)); };
+
     m_acFileNew = CreateAction(QStringLiteral("acFileNew"), QStringLiteral("Создать"),
                                QStringLiteral("Создать"), [this] { NewFile(); });
     m_acFileOpen = CreateAction(QStringLiteral("acFileOpen"), QStringLiteral("Открыть..."),
@@ -233,7 +384,174 @@ void TConfigFrame::createActions()
                                  QStringLiteral("Применить"), [this] { ApplyChanges(); });
     m_acEditCancel = CreateAction(QStringLiteral("acEditCancel"), QStringLiteral("Отменить"),
                                   QStringLiteral("Вернуть"), [this] { CancelChanges(); });
+    m_acFileExit = CreateAction(QStringLiteral("acFileExit"), QStringLiteral("Выход"),
+                                QStringLiteral("Выход"), [this] { close(); });
+    // The main window binds the About box to it.
+    m_acHelpAbout = CreateAction(QStringLiteral("acHelpAbout"), QStringLiteral("О программе..."),
+                                 QStringLiteral("О программе"), [] {});
+    m_acEditDelete =
+        CreateAction(QStringLiteral("acEditDelete"), QStringLiteral("Удалить"),
+                     QStringLiteral("Удалить|Удаление выделенного объекта"), [this] { deleteSelected(); });
+    m_acEditRename = CreateAction(QStringLiteral("acEditRename"), QStringLiteral("Переименовать"),
+                                  QStringLiteral("Переименовать|Переименование выделенного объекта"),
+                                  [this] { renameSelected(); });
+    m_acEditRename->setShortcut(QKeySequence(Qt::Key_F2));
+    m_acEditDublicate = CreateAction(QStringLiteral("acEditDublicate"), QStringLiteral("Создать копию"),
+                                     QString(), [this] { duplicate(); });
+
+    m_viewStyles = new QActionGroup(this);
+    m_viewStyles->setExclusive(true);
+    struct Style
+    {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int image;
+    };
+    const Style styles[] = {
+        {&m_acViewLargeIcons, "acViewLargeIcons", "Большие значки",
+         "Большие значки|Показывать список с большими значками", imgLargeIcons},
+        {&m_acViewSmallIcons, "acViewSmallIcons", "Маленькие значки",
+         "Маленькие значки|Показывать список с маленькими значками", imgSmallIcons},
+        {&m_acViewList, "acViewList", "Список", "Список|Показывать объекты простым списком", imgList},
+        {&m_acViewReport, "acViewReport", "Таблица", "Таблица|Показывать объекты в виде таблицы", imgReport},
+    };
+    for (int tag = 0; tag < 4; ++tag) {
+        const Style& st = styles[tag];
+        QAction* action = CreateAction(QString::fromLatin1(st.name), QString::fromUtf8(st.caption),
+                                       QString::fromUtf8(st.hint),
+                                       [this, tag] { m_listView->SetViewStyle(TViewStyle(tag)); });
+        action->setData(tag);
+        action->setCheckable(true);
+        image(action, st.image);
+        m_viewStyles->addAction(action);
+        *st.action = action;
+    }
+
+    m_acViewLevelUp =
+        CreateAction(QStringLiteral("acViewLevelUp"), QStringLiteral("На уровень вверх"),
+                     QStringLiteral("На уровень вверх"), [this] { ShowFolder(m_folder->Parent()); });
+    m_acViewBack = CreateAction(QStringLiteral("acViewBack"), QStringLiteral("Назад"),
+                                QStringLiteral("Назад"), [this] { goHistory(-1); });
+    m_acViewForward = CreateAction(QStringLiteral("acViewForward"), QStringLiteral("Вперед"),
+                                   QStringLiteral("Вперед"), [this] { goHistory(+1); });
+    m_acViewProperties =
+        CreateAction(QStringLiteral("acViewProperties"), QStringLiteral("Свойства"),
+                     QStringLiteral("Свойства"), [this] { SetShowProperties(!m_showProperties); });
+    m_acViewProperties->setCheckable(true);
+    m_acViewRefresh = CreateAction(QStringLiteral("acViewRefresh"), QStringLiteral("Обновить"),
+                                   QStringLiteral("Обновить"), [this] { refresh(); });
+    m_acViewRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    m_acViewUpNode = CreateAction(QStringLiteral("acViewUpNode"), QStringLiteral("Переместить вверх"),
+                                  QStringLiteral("Перместить элемент выше"), [this] { shiftNode(-1); });
+    m_acViewDownNode = CreateAction(QStringLiteral("acViewDownNode"), QStringLiteral("Переместить вниз"),
+                                    QStringLiteral("Переместить элемент ниже"), [this] { shiftNode(+1); });
+
+    image(m_acFileNew, imgNew);
+    image(m_acFileOpen, imgOpen);
+    image(m_acFileSave, imgSave);
+    // The save-as command shares its picture with the down command.
+    image(m_acFileSaveAs, imgDown);
+    image(m_acEditDelete, imgDelete);
+    image(m_acViewLevelUp, imgLevelUp);
+    image(m_acViewBack, imgBack);
+    image(m_acViewForward, imgForward);
+    image(m_acViewProperties, imgProperties);
+    image(m_acViewRefresh, imgRefresh);
+    image(m_acViewUpNode, imgUp);
+    image(m_acViewDownNode, imgDown);
+    // Shortcuts work wherever the focus is in the window.
+    addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+
     m_saveDialog.SetOverwritePrompt(true);
+    buildMenus();
+    buildToolBar();
+}
+
+void TConfigFrame::buildMenus()
+{
+    m_mainMenu = new QMenuBar(this);
+    m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(m_mainMenu);
+
+    m_fileMenu = m_mainMenu->addMenu(QStringLiteral("Файл"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    m_fileMenu->addAction(m_acFileNew);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addActions({m_acFileOpen, m_acFileSave, m_acFileSaveAs});
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_acFileExit);
+
+    // The edit menu and both pop-up menus: "Создать", the duplicate command, then the object commands of
+    // the current kind, then the commands on the selection.
+    const auto contextMenu = [this](QMenu* menu, const QString& createName, bool withApply) {
+        QMenu* create = menu->addMenu(kCreateMenu);
+        create->setObjectName(createName);
+        connect(create, &QMenu::aboutToShow, this,
+                [this, create] { runGuarded([&] { UpdateCreateMenu(create); }); });
+        m_createMenus.push_back(create);
+        menu->addAction(m_acEditDublicate);
+        ObjectEntries entries;
+        entries.before = menu->addSeparator();
+        if (withApply) {
+            menu->addActions({m_acEditApply, m_acEditCancel});
+            menu->addSeparator();
+        }
+        menu->addActions({m_acEditRename, m_acEditDelete});
+        m_objectEntries.emplace_back(menu, entries);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, menu] { runCommand([&] { InsertObjectActions(menu); }); });
+    };
+
+    m_objectMenu = m_mainMenu->addMenu(QStringLiteral("Правка"));
+    m_objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
+    contextMenu(m_objectMenu, QStringLiteral("miCreate1"), true);
+
+    m_viewMenu = m_mainMenu->addMenu(QStringLiteral("Вид"));
+    m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    m_viewMenu->addActions({m_acViewBack, m_acViewForward, m_acViewLevelUp});
+    m_viewMenu->addSeparator();
+    m_viewMenu->addActions(m_viewStyles->actions());
+    m_viewMenu->addSeparator();
+    m_viewMenu->addActions({m_acViewRefresh, m_acViewProperties});
+
+    m_helpMenu = m_mainMenu->addMenu(QStringLiteral("Справка"));
+    m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    m_helpMenu->addAction(m_acHelpAbout);
+
+    m_listPopup = new QMenu(this);
+    m_listPopup->setObjectName(QStringLiteral("ListPopup"));
+    contextMenu(m_listPopup, QStringLiteral("miCreate2"), false);
+    m_treePopup = new QMenu(this);
+    m_treePopup->setObjectName(QStringLiteral("TreePopup"));
+    contextMenu(m_treePopup, QStringLiteral("miCreate3"), false);
+}
+
+void TConfigFrame::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(m_actionImages.Size());
+    m_toolBar->addActions({m_acFileNew, m_acFileOpen, m_acFileSave});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_acViewBack, m_acViewForward, m_acViewLevelUp});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_acViewUpNode, m_acViewDownNode});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_acEditDelete, m_acViewRefresh});
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_acViewProperties);
+    m_toolBar->addSeparator();
+    m_toolBar->addActions(m_viewStyles->actions());
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    m_objectBar = new QToolBar(this);
+    m_objectBar->setObjectName(QStringLiteral("ObjectBar"));
+    m_objectBar->setMovable(false);
+    m_objectBar->setIconSize(m_smallObjectImages.Size());
+    addToolBar(Qt::TopToolBarArea, m_objectBar);
 }
 
 void TConfigFrame::UpdateActions()
@@ -241,6 +559,516 @@ void TConfigFrame::UpdateActions()
     m_acFileSave->setEnabled(m_modified || m_pageModified);
     m_acEditApply->setEnabled(m_pageModified);
     m_acEditCancel->setEnabled(m_pageModified);
+
+    const bool listFocused = listHasFocus();
+    const TListItem* row = firstSelectedRow();
+    const TFolderItem* folderRow = row ? row->Data() : nullptr;
+    if (listFocused)
+        m_acEditDelete->setEnabled(folderRow && folderRow->CanDelete());
+    else
+        m_acEditDelete->setEnabled(m_folder && m_folder->CanDelete());
+    if (listFocused && m_listView->isVisible())
+        m_acEditRename->setEnabled(folderRow && folderRow->CanRename());
+    else
+        m_acEditRename->setEnabled(m_folder && m_folder->CanRename());
+    m_acEditDublicate->setEnabled(m_folder && CanCreate(m_folder->GetKind()));
+
+    for (QAction* action : m_viewStyles->actions())
+        action->setChecked(action->data().toInt() == int(m_listView->ViewStyle()));
+    m_acViewLevelUp->setEnabled(m_folder && m_folder->Parent());
+    m_acViewBack->setEnabled(m_historyIndex > 0);
+    m_acViewForward->setEnabled(m_historyIndex < int(m_history.size()) - 1);
+
+    const TObjectDescriptor* descriptor = m_folder ? FindDescriptor(m_folder->GetKind()) : nullptr;
+    const bool page = descriptor && descriptor->Page;
+    const bool view = descriptor && descriptor->View;
+    m_acViewProperties->setEnabled(page && view);
+    m_acViewProperties->setChecked((page && m_showProperties) || (descriptor && !view));
+
+    // Up and down are offered only where the document keeps an order the move changes.
+    TTreeNode* node = m_treeView->Selected();
+    const auto* nodeFolder = node ? dynamic_cast<const TFolder*>(node->Folder()) : nullptr;
+    const auto hasSibling = [node](int delta) {
+        QTreeWidgetItem* parent = node->parent();
+        const QTreeWidget* tree = node->treeWidget();
+        const int index = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
+        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+        return index + delta >= 0 && index + delta < count;
+    };
+    m_acViewUpNode->setEnabled(nodeFolder && hasSibling(-1) && nodeFolder->CanMoveItem(-1));
+    m_acViewDownNode->setEnabled(nodeFolder && hasSibling(+1) && nodeFolder->CanMoveItem(+1));
+}
+
+bool TConfigFrame::listHasFocus() const
+{
+    return m_listView->HasFocus();
+}
+
+TListItem* TConfigFrame::firstSelectedRow() const
+{
+    return m_listView->Selected();
+}
+
+// --- Commands
+
+std::vector<TObjectDescriptor*> TConfigFrame::GetCreatableDescriptors() const
+{
+    std::vector<TObjectDescriptor*> list;
+    for (const auto& descriptor : m_descriptors) {
+        if (descriptor->Creatable)
+            list.push_back(descriptor.get());
+    }
+    std::stable_sort(list.begin(), list.end(), [](const TObjectDescriptor* a, const TObjectDescriptor* b) {
+        return a->Group < b->Group;
+    });
+    return list;
+}
+
+QAction* TConfigFrame::CreateKindEntry(QObject* parent, const TObjectDescriptor& descriptor,
+                                       const QString& text)
+{
+    auto* entry = new QAction(m_smallObjectImages.Icon(descriptor.ImageIndex), text, parent);
+    entry->setData(descriptor.Kind);
+    const QString hint = Format(kCreateHint, descriptor.Caption);
+    entry->setToolTip(hint);
+    entry->setStatusTip(hint);
+    const int kind = descriptor.Kind;
+    connect(entry, &QAction::triggered, this, [this, kind] { runCommand([&] { CreateChild(kind); }); });
+    return entry;
+}
+
+QAction* TConfigFrame::CreateCommandEntry(QMenu* menu, const TObjectDescriptor& descriptor, QAction* command)
+{
+    // An entry of its own: the kind's picture, and shown or hidden with the kind, while the command itself
+    // may sit in other menus too.
+    auto* entry = new QAction(m_smallObjectImages.Icon(descriptor.ImageIndex), command->text(), menu);
+    entry->setData(descriptor.Kind);
+    entry->setStatusTip(command->statusTip());
+    entry->setEnabled(command->isEnabled());
+    connect(command, &QAction::changed, entry, [entry, command] {
+        entry->setText(command->text());
+        entry->setEnabled(command->isEnabled());
+    });
+    connect(entry, &QAction::triggered, command, [command] { command->trigger(); });
+    return entry;
+}
+
+void TConfigFrame::BuildCreateMenu(QMenu* menu)
+{
+    bool first = true;
+    int group = 0;
+    for (const TObjectDescriptor* descriptor : GetCreatableDescriptors()) {
+        if (!first && descriptor->Group != group)
+            menu->addSeparator();
+        first = false;
+        group = descriptor->Group;
+        menu->addAction(CreateKindEntry(menu, *descriptor, descriptor->Caption));
+        for (const TObjectAction& objectAction : descriptor->Actions) {
+            if (objectAction.InCreateMenu)
+                menu->addAction(CreateCommandEntry(menu, *descriptor, objectAction.Action));
+        }
+    }
+}
+
+void TConfigFrame::UpdateCreateMenu(QMenu* menu)
+{
+    for (QAction* entry : menu->actions()) {
+        if (!entry->isSeparator())
+            entry->setVisible(CanCreate(entry->data().toInt()));
+    }
+}
+
+void TConfigFrame::BuildObjectBar()
+{
+    bool first = true;
+    int group = 0;
+    for (const TObjectDescriptor* descriptor : GetCreatableDescriptors()) {
+        if (!first && descriptor->Group != group)
+            m_objectBar->addSeparator();
+        first = false;
+        group = descriptor->Group;
+
+        auto* button = new QToolButton(m_objectBar);
+        button->setObjectName(QStringLiteral("ObjectButton%1").arg(descriptor->Kind));
+        button->setAutoRaise(true);
+        button->setIcon(m_smallObjectImages.Icon(descriptor->ImageIndex));
+        const QString hint = Format(kCreateHint, descriptor->Caption);
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        button->setProperty("kind", descriptor->Kind);
+        const int kind = descriptor->Kind;
+        connect(button, &QToolButton::clicked, this,
+                [this, kind] { runCommand([&] { CreateChild(kind); }); });
+
+        std::vector<QAction*> commands;
+        for (const TObjectAction& objectAction : descriptor->Actions) {
+            if (objectAction.InCreateMenu)
+                commands.push_back(objectAction.Action);
+        }
+        if (!commands.empty()) {
+            auto* menu = new QMenu(button);
+            QAction* defaultEntry = CreateKindEntry(menu, *descriptor, descriptor->Caption);
+            QFont bold = defaultEntry->font();
+            bold.setBold(true);
+            defaultEntry->setFont(bold);
+            menu->addAction(defaultEntry);
+            menu->setDefaultAction(defaultEntry);
+            for (QAction* command : commands)
+                menu->addAction(CreateCommandEntry(menu, *descriptor, command));
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        m_objectBar->addWidget(button);
+        m_objectButtons.push_back(button);
+    }
+}
+
+void TConfigFrame::UpdateObjectBar()
+{
+    for (QToolButton* button : m_objectButtons)
+        button->setEnabled(CanCreate(button->property("kind").toInt()));
+}
+
+void TConfigFrame::InsertObjectActions(QMenu* menu)
+{
+    const auto it = std::find_if(m_objectEntries.begin(), m_objectEntries.end(),
+                                 [menu](const auto& entry) { return entry.first == menu; });
+    if (it == m_objectEntries.end())
+        return;
+    ObjectEntries& entries = it->second;
+    for (QAction* inserted : entries.inserted) {
+        menu->removeAction(inserted);
+        // Separators are the menu's own; the commands belong to the window.
+        if (inserted->parent() == menu)
+            delete inserted;
+    }
+    entries.inserted.clear();
+    if (!m_folder)
+        return;
+    bool first = true;
+    for (const TObjectAction& objectAction : GetDescriptor(m_folder->GetKind()).Actions) {
+        if (objectAction.InCreateMenu)
+            continue;
+        if (first) {
+            auto* separator = new QAction(menu);
+            separator->setSeparator(true);
+            menu->insertAction(entries.before, separator);
+            entries.inserted.push_back(separator);
+            first = false;
+        }
+        menu->insertAction(entries.before, objectAction.Action);
+        entries.inserted.push_back(objectAction.Action);
+    }
+}
+
+void TConfigFrame::CreateChild(int kind)
+{
+    auto* target = dynamic_cast<TFolder*>(FindCreateTarget(kind, m_folder));
+    if (!target)
+        return;
+    target->SetSubfoldersLoaded(true);
+    CreateObject(target, kind);
+    m_modified = true;
+}
+
+void TConfigFrame::duplicate()
+{
+    auto* target = dynamic_cast<TFolder*>(FindCreateTarget(m_folder->GetKind(), m_folder));
+    if (!target)
+        return;
+    target->SetSubfoldersLoaded(true);
+    TCustomFolder* copy = m_folder->CopyTo(target);
+    NavigateTo(copy);
+    m_modified = true;
+}
+
+void TConfigFrame::deleteSelected()
+{
+    if (listHasFocus()) {
+        deleteListRows();
+        return;
+    }
+    if (!m_folder)
+        return;
+    if (m_folder->HasSubfolders() &&
+        Application().MessageBox(kDeleteQuestion, kConfirmation, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Warning) != QMessageBox::Yes)
+        return;
+    TCustomFolder* folder = m_folder;
+    TCustomFolder* parent = folder->Parent();
+    ShowFolder(nullptr);
+    m_deleting = folder;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_treeView->setUpdatesEnabled(false);
+        // Restored also when the folder's Delete raises.
+        const std::unique_ptr<void, std::function<void(void*)>> restore(this, [this](void*) {
+            m_treeView->setUpdatesEnabled(true);
+            QApplication::restoreOverrideCursor();
+        });
+        folder->Delete();
+    } catch (...) {
+        // A folder that refused to go is shown again rather than leaving the window empty.
+        if (TCustomFolder* kept = std::exchange(m_deleting, nullptr)) {
+            try {
+                ShowFolder(kept);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    m_deleting = nullptr;
+    m_history.clear();
+    m_historyIndex = -1;
+    NavigateTo(parent);
+    m_modified = true;
+}
+
+void TConfigFrame::deleteListRows()
+{
+    // Rows that refuse to be deleted stay; each deletion may take other rows with it, so the selection is
+    // read again every time.
+    for (;;) {
+        TFolderItem* next = nullptr;
+        for (TListItem* item : m_listView->SelectedItems()) {
+            if (item->Data() && item->Data()->CanDelete()) {
+                next = item->Data();
+                break;
+            }
+        }
+        if (!next)
+            break;
+        next->Delete();
+    }
+    m_history.clear();
+    m_historyIndex = -1;
+    m_modified = true;
+}
+
+void TConfigFrame::renameSelected()
+{
+    if (m_listView->isVisible() && listHasFocus()) {
+        if (TListItem* item = firstSelectedRow())
+            m_listView->EditCaption(item);
+        return;
+    }
+    if (!m_folder || !m_folder->Node() || m_pageModified || !m_folder->CanRename())
+        return;
+    m_treeView->EditNode(m_folder->Node());
+}
+
+void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
+{
+    TCustomFolder* folder = node->Folder();
+    // An editor still open while the window goes must not reach a document that may be gone already.
+    if (!folder || m_destroying)
+        return;
+    folder->Rename(text);
+    if (m_page && folder == m_folder) {
+        if (QWidget* nameControl = m_page->GetNameControl()) {
+            const bool pageModified = m_pageModified;
+            setControlText(nameControl, text);
+            SetPageModified(pageModified);
+        }
+    }
+    m_modified = true;
+    // The folder decides what its node shows: an empty name may stand for a computed caption.
+    folder->UpdateNode();
+}
+
+void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
+{
+    TFolderItem* row = item->Data();
+    if (!row || m_destroying || !row->CanRename())
+        return;
+    row->Rename(text);
+    m_modified = true;
+    if (auto* subfolderRow = dynamic_cast<TSubfolderItem*>(row); subfolderRow && subfolderRow->Subfolder())
+        subfolderRow->Subfolder()->UpdateNode();
+    m_listView->Sort();
+}
+
+void TConfigFrame::shiftNode(int delta)
+{
+    TTreeNode* node = m_treeView->Selected();
+    TCustomFolder* folder = node ? node->Folder() : nullptr;
+    if (!folder)
+        return;
+    // The document first: when it refuses, the tree still shows the stored order.
+    ShiftObject(delta, folder);
+    folder->ShiftNode(delta);
+    m_modified = true;
+}
+
+void TConfigFrame::goHistory(int step)
+{
+    const int wanted = m_historyIndex + step;
+    if (wanted < 0 || wanted >= int(m_history.size()))
+        return;
+    TCustomFolder* target = m_history[size_t(wanted)];
+    const std::vector<TCustomFolder*> before = m_history;
+    ShowFolder(target);
+    // The position follows only a folder that was shown. Leaving the previous folder may have freed
+    // folders and so taken entries out of the history.
+    if (m_folder != target)
+        return;
+    if (m_history == before) {
+        m_historyIndex = wanted;
+        return;
+    }
+    int best = -1;
+    for (int i = 0; i < int(m_history.size()); ++i) {
+        if (m_history[size_t(i)] == target && (best < 0 || std::abs(i - wanted) < std::abs(best - wanted)))
+            best = i;
+    }
+    if (best >= 0)
+        m_historyIndex = best;
+}
+
+void TConfigFrame::refresh()
+{
+    if (!m_folder) {
+        ShowDocument();
+        return;
+    }
+    m_folder->Reload();
+    m_listView->Sort();
+}
+
+void TConfigFrame::SetShowProperties(bool value)
+{
+    if (value == m_showProperties)
+        return;
+    m_showProperties = value;
+    if (!value)
+        m_dialogView->hide();
+    else if (HasPage())
+        m_dialogView->show();
+    UpdateLayout();
+}
+
+void TConfigFrame::SortBy(int column)
+{
+    if (column == m_sortColumn) {
+        SetSortAscending(!m_sortAscending);
+        return;
+    }
+    m_sortColumn = column;
+    m_sortAscending = true;
+    m_listView->Sort();
+}
+
+void TConfigFrame::SetSortAscending(bool value)
+{
+    if (value == m_sortAscending)
+        return;
+    m_sortAscending = value;
+    m_listView->Sort();
+}
+
+namespace {
+
+int sign(qint64 value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+int compareNatural(const QString& a, const QString& b)
+{
+    QString nameA, nameB;
+    qint32 numberA = 0, numberB = 0;
+    bool firstA = false, firstB = false;
+    SplitNameNumber(a, nameA, numberA, firstA);
+    SplitNameNumber(b, nameB, numberB, firstB);
+    return sign(CompareNameNumber(nameA, numberA, firstA, nameB, numberB, firstB));
+}
+
+} // namespace
+
+int TConfigFrame::CompareListItems(const TListItem* a, const TListItem* b) const
+{
+    // Called by the list while it sorts: a failing folder leaves the two rows where they are.
+    try {
+        const auto* rowA = dynamic_cast<const TSubfolderItem*>(a->Data());
+        const auto* rowB = dynamic_cast<const TSubfolderItem*>(b->Data());
+        const TCustomFolder* folderA = rowA ? rowA->Subfolder() : nullptr;
+        const TCustomFolder* folderB = rowB ? rowB->Subfolder() : nullptr;
+        if (folderA && folderB) {
+            const int byKind = sign(qint64(folderA->GetKind()) - folderB->GetKind());
+            if (byKind != 0)
+                return byKind;
+            const TFolderView* view = rowA->Folder() ? rowA->Folder()->GetView() : nullptr;
+            if (!view || view->Count() <= m_sortColumn)
+                return 0;
+            const int id = view->Columns(m_sortColumn)->Id();
+            const int byText = compareNatural(folderA->GetColumnText(id), folderB->GetColumnText(id));
+            return m_sortAscending ? byText : -byText;
+        }
+        const int imageA = a->Data() ? a->Data()->GetImageIndex() : a->ImageIndex();
+        const int imageB = b->Data() ? b->Data()->GetImageIndex() : b->ImageIndex();
+        const int byImage = sign(qint64(imageA) - imageB);
+        if (byImage != 0)
+            return byImage;
+        const QString captionA = a->Data() ? a->Data()->GetCaption() : a->Caption();
+        const QString captionB = b->Data() ? b->Data()->GetCaption() : b->Caption();
+        const int byText = compareNatural(captionA, captionB);
+        return m_sortAscending ? byText : -byText;
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool TConfigFrame::dragOver(QWidget* source, TTreeNode* node)
+{
+    TCustomFolder* target = node->Folder();
+    if (!target)
+        return false;
+    if (source == m_listView) {
+        const std::vector<TListItem*> rows = m_listView->SelectedItems();
+        if (rows.empty())
+            return false;
+        for (const TListItem* row : rows) {
+            if (!row->Data() || !row->Data()->CanMoveTo(target))
+                return false;
+        }
+        return true;
+    }
+    if (source == m_treeView)
+        return m_folder && m_folder->CanMoveTo(target);
+    return false;
+}
+
+void TConfigFrame::dropOn(QWidget* source, TTreeNode* node)
+{
+    TCustomFolder* target = node->Folder();
+    if (!target)
+        return;
+    if (source == m_listView) {
+        // Each move takes the row out of the list (or frees it), so the first selected row is the next.
+        TFolderItem* previous = nullptr;
+        for (;;) {
+            TListItem* item = m_listView->Selected();
+            TFolderItem* row = item ? item->Data() : nullptr;
+            if (!row || row == previous || !row->CanMoveTo(target))
+                break;
+            previous = row;
+            row->MoveTo(target);
+            m_modified = true;
+        }
+        return;
+    }
+    if (source != m_treeView || !m_folder || target == m_folder->Parent() || !m_folder->CanMoveTo(target))
+        return;
+    TCustomFolder* moved = m_folder;
+    moved->MoveTo(target);
+    m_modified = true;
+    // A folder that survived the move got a new node and lost its rows: show it again where it is now.
+    if (m_folder == moved) {
+        selectFolderNode(moved);
+        if (!moved->ItemsLoaded())
+            moved->LoadItems();
+        m_listView->Sort();
+    }
 }
 
 // --- Registry
@@ -396,9 +1224,16 @@ void TConfigFrame::ClearRootFolders()
         delete root;
 }
 
-void TConfigFrame::CreateObject(TCustomFolder*, int)
+void TConfigFrame::CreateObject(TCustomFolder* parentFolder, int)
 {
-    throw Exception(kCannotCreate);
+    auto* collection = dynamic_cast<TCollectionFolder*>(parentFolder);
+    if (!collection)
+        throw Exception(kCannotCreate);
+    // Loaded first, so that the new item gets exactly one folder.
+    collection->SetSubfoldersLoaded(true);
+    TCollectionItem* item = collection->AddItem();
+    ShowFolder(collection->CreateItemFolder(item));
+    m_modified = true;
 }
 
 void TConfigFrame::MoveObject(TCustomFolder*, TCustomFolder*)
@@ -523,6 +1358,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
     selectFolderNode(folder);
     if (folder)
         folder->LoadItems();
+    m_listView->Sort();
 
     const TObjectDescriptor* descriptor = folder ? &GetDescriptor(folder->GetKind()) : nullptr;
     SetView(folder ? folder->GetView() : nullptr);
@@ -536,6 +1372,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
         m_page->SetFolder(folder);
         SetPageModified(false);
     }
+    UpdateObjectBar();
     UpdateActions();
 }
 
@@ -774,6 +1611,8 @@ void TConfigFrame::FolderDestroyed(TCustomFolder* folder)
             page->forgetFolder();
     }
 
+    if (folder == m_deleting)
+        m_deleting = nullptr;
     if (folder == m_survivor)
         m_survivor = folder->Parent();
     if (folder == m_folder) {

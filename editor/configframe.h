@@ -12,15 +12,22 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QSplitter;
 class QStyleOptionViewItem;
+class QToolBar;
+class QToolButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class TFolderView;
+class TListItem;
 class TListView;
 class TPropertyFrame;
+class TTreeNode;
 class TTreeView;
 
 // An extra command of an object kind: in the "Создать" menus (InCreateMenu) or in the pop-up menus.
@@ -56,9 +63,9 @@ struct TColumnDef
 };
 
 // The explorer-style document window: the folder tree on the left, the list of the current folder's
-// children above its property page on the right, and a status bar. It knows nothing of what the document
-// holds: a subclass registers the object kinds with their captions, images, columns and pages, builds the
-// root folders and creates, loads and saves the document.
+// children above its property page on the right, menus, tool bars and a status bar. It knows nothing of what
+// the document holds: a subclass registers the object kinds with their captions, images, columns and pages,
+// builds the root folders and creates, loads and saves the document.
 //
 // Built in two steps: construct, then Init(), which runs the subclass's RegisterObjects and FormCreate.
 class TConfigFrame : public QMainWindow, public TFolderObserver
@@ -125,6 +132,29 @@ public:
     // and SetPageModified, and around every command.
     virtual void UpdateActions();
 
+    // --- Commands
+    // Creates an object of kind in the nearest folder, from the current one upwards, that may hold it.
+    void CreateChild(int kind);
+    // Creatable kinds sorted by group, in registration order within a group.
+    std::vector<TObjectDescriptor*> GetCreatableDescriptors() const;
+    void BuildCreateMenu(QMenu* menu);
+    // Shows exactly the entries of kinds that can be created where the user is.
+    void UpdateCreateMenu(QMenu* menu);
+    void BuildObjectBar();
+    void UpdateObjectBar();
+    // Puts the object commands of the current folder's kind into a context menu, replacing those put
+    // there the previous time.
+    void InsertObjectActions(QMenu* menu);
+    void SetShowProperties(bool value);
+    // A click on the header of the list column at position column of the view.
+    void SortBy(int column);
+    void SetSortAscending(bool value);
+    int SortColumn() const { return m_sortColumn; }
+    bool SortAscending() const { return m_sortAscending; }
+    // The list's order: kinds (or images) always ascending, then captions in natural order in the sort
+    // direction. Never throws.
+    int CompareListItems(const TListItem* a, const TListItem* b) const;
+
     // --- Window core
     void ShowFolder(TCustomFolder* folder);
     void NavigateTo(TCustomFolder* folder);
@@ -171,8 +201,34 @@ public:
     QAction* acFileOpen() const { return m_acFileOpen; }
     QAction* acFileSave() const { return m_acFileSave; }
     QAction* acFileSaveAs() const { return m_acFileSaveAs; }
+    QAction* acFileExit() const { return m_acFileExit; }
+    QAction* acHelpAbout() const { return m_acHelpAbout; }
     QAction* acEditApply() const { return m_acEditApply; }
     QAction* acEditCancel() const { return m_acEditCancel; }
+    QAction* acEditDelete() const { return m_acEditDelete; }
+    QAction* acEditRename() const { return m_acEditRename; }
+    QAction* acEditDublicate() const { return m_acEditDublicate; }
+    QAction* acViewLargeIcons() const { return m_acViewLargeIcons; }
+    QAction* acViewSmallIcons() const { return m_acViewSmallIcons; }
+    QAction* acViewList() const { return m_acViewList; }
+    QAction* acViewReport() const { return m_acViewReport; }
+    QAction* acViewLevelUp() const { return m_acViewLevelUp; }
+    QAction* acViewBack() const { return m_acViewBack; }
+    QAction* acViewForward() const { return m_acViewForward; }
+    QAction* acViewProperties() const { return m_acViewProperties; }
+    QAction* acViewRefresh() const { return m_acViewRefresh; }
+    QAction* acViewUpNode() const { return m_acViewUpNode; }
+    QAction* acViewDownNode() const { return m_acViewDownNode; }
+
+    QMenuBar* MainMenu() const { return m_mainMenu; }
+    QMenu* FileMenu() const { return m_fileMenu; }
+    QMenu* ObjectMenu() const { return m_objectMenu; }
+    QMenu* ViewMenu() const { return m_viewMenu; }
+    QMenu* HelpMenu() const { return m_helpMenu; }
+    QMenu* TreePopup() const { return m_treePopup; }
+    QMenu* ListPopup() const { return m_listPopup; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QToolBar* ObjectBar() const { return m_objectBar; }
 
 protected:
     // A command: caption, hint ("short|long") and the work it does, run guarded after UpdateActions.
@@ -188,6 +244,25 @@ protected:
 private:
     void buildControls();
     void createActions();
+    void buildMenus();
+    void buildToolBar();
+    QAction* CreateCommandEntry(QMenu* menu, const TObjectDescriptor& descriptor, QAction* command);
+    QAction* CreateKindEntry(QObject* parent, const TObjectDescriptor& descriptor, const QString& text);
+    bool listHasFocus() const;
+    TListItem* firstSelectedRow() const;
+    void duplicate();
+    void deleteSelected();
+    void deleteListRows();
+    void renameSelected();
+    void shiftNode(int delta);
+    void goHistory(int step);
+    void refresh();
+    void treeNodeRenamed(TTreeNode* node, const QString& text);
+    void listItemRenamed(TListItem* item, const QString& text);
+    bool dragOver(QWidget* source, TTreeNode* node);
+    void dropOn(QWidget* source, TTreeNode* node);
+    // Runs a handler of a user event the way a command runs: guarded, with the commands up to date.
+    template <class F> void runCommand(F&& f);
     TPropertyFrame* createPage(const std::function<TPropertyFrame*()>& create);
     void showContents(TCustomFolder* folder);
     void treeCurrentChanged(QTreeWidgetItem* current);
@@ -207,8 +282,12 @@ private:
     TCustomFolder* m_folder = nullptr;
     // The nearest ancestor still alive of a current folder that was freed; shown once control returns.
     TCustomFolder* m_survivor = nullptr;
+    // The folder the delete command is freeing; cleared when it is gone.
+    TCustomFolder* m_deleting = nullptr;
     bool m_activated = false;
     bool m_showProperties = false;
+    int m_sortColumn = 0;
+    bool m_sortAscending = false;
     bool m_pageModified = false;
     bool m_changing = false;
     bool m_destroying = false;
@@ -236,6 +315,43 @@ private:
     QAction* m_acFileOpen = nullptr;
     QAction* m_acFileSave = nullptr;
     QAction* m_acFileSaveAs = nullptr;
+    QAction* m_acFileExit = nullptr;
+    QAction* m_acHelpAbout = nullptr;
     QAction* m_acEditApply = nullptr;
     QAction* m_acEditCancel = nullptr;
+    QAction* m_acEditDelete = nullptr;
+    QAction* m_acEditRename = nullptr;
+    QAction* m_acEditDublicate = nullptr;
+    QAction* m_acViewLargeIcons = nullptr;
+    QAction* m_acViewSmallIcons = nullptr;
+    QAction* m_acViewList = nullptr;
+    QAction* m_acViewReport = nullptr;
+    QAction* m_acViewLevelUp = nullptr;
+    QAction* m_acViewBack = nullptr;
+    QAction* m_acViewForward = nullptr;
+    QAction* m_acViewProperties = nullptr;
+    QAction* m_acViewRefresh = nullptr;
+    QAction* m_acViewUpNode = nullptr;
+    QAction* m_acViewDownNode = nullptr;
+    QActionGroup* m_viewStyles = nullptr;
+
+    QMenuBar* m_mainMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_objectMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_treePopup = nullptr;
+    QMenu* m_listPopup = nullptr;
+    // The "Создать" submenus of the edit menu, the list pop-up and the tree pop-up.
+    std::vector<QMenu*> m_createMenus;
+    // Object commands put into each context menu last time, and the entry they go in front of.
+    struct ObjectEntries
+    {
+        QAction* before = nullptr;
+        std::vector<QAction*> inserted;
+    };
+    std::vector<std::pair<QMenu*, ObjectEntries>> m_objectEntries;
+    QToolBar* m_toolBar = nullptr;
+    QToolBar* m_objectBar = nullptr;
+    std::vector<QToolButton*> m_objectButtons;
 };

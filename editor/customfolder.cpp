@@ -43,8 +43,12 @@ TCustomFolder::~TCustomFolder()
         m_parent->dropRowsOf(this);
     if (TFolderObserver* observer = Observer())
         observer->FolderDestroyed(this);
-    if (m_parent)
+    if (m_parent) {
         removeOne(m_parent->m_subfolders, this);
+        // The last child gone: the parent's node stops offering to expand.
+        if (m_parent->m_subfolders.empty() && m_parent->m_subfoldersLoaded && m_parent->m_node)
+            m_parent->m_node->SetHasChildren(false);
+    }
 }
 
 void TCustomFolder::Init()
@@ -214,6 +218,52 @@ void TCustomFolder::SetParent(TCustomFolder* parent)
     m_parent = parent;
     if (m_parent)
         m_parent->m_subfolders.push_back(this);
+}
+
+bool TCustomFolder::ShiftNode(int delta)
+{
+    if (!m_node || (delta != 1 && delta != -1))
+        return false;
+    QTreeWidgetItem* parentItem = m_node->parent();
+    QTreeWidget* tree = m_node->treeWidget();
+    const int index =
+        parentItem ? parentItem->indexOfChild(m_node) : (tree ? tree->indexOfTopLevelItem(m_node) : -1);
+    const int count = parentItem ? parentItem->childCount() : (tree ? tree->topLevelItemCount() : 0);
+    const int otherIndex = index + delta;
+    if (index < 0 || otherIndex < 0 || otherIndex >= count)
+        return false;
+
+    // The sibling moves, not this node: taking the selected node out of the tree would lose the selection.
+    QTreeWidgetItem* other = parentItem ? parentItem->child(otherIndex) : tree->topLevelItem(otherIndex);
+    // A node taken out of the tree forgets which of its nodes were expanded.
+    std::vector<QTreeWidgetItem*> expanded;
+    const std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* item) {
+        if (item->isExpanded())
+            expanded.push_back(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            collect(item->child(i));
+    };
+    collect(other);
+    if (parentItem) {
+        parentItem->takeChild(otherIndex);
+        parentItem->insertChild(index, other);
+    } else {
+        tree->takeTopLevelItem(otherIndex);
+        tree->insertTopLevelItem(index, other);
+    }
+    for (QTreeWidgetItem* item : expanded)
+        item->setExpanded(true);
+
+    if (m_parent) {
+        TTreeNode* otherNode = TTreeView::Node(other);
+        std::vector<TCustomFolder*>& siblings = m_parent->m_subfolders;
+        const auto self = std::find(siblings.begin(), siblings.end(), this);
+        const auto sibling =
+            std::find(siblings.begin(), siblings.end(), otherNode ? otherNode->Folder() : nullptr);
+        if (self != siblings.end() && sibling != siblings.end())
+            std::iter_swap(self, sibling);
+    }
+    return true;
 }
 
 void TCustomFolder::Reload()

@@ -84,6 +84,10 @@ public:
     void SetSubfoldersLoaded(bool value);
     void SetExpanded(bool value);
     void SetParent(TCustomFolder* parent);
+    // Exchanges the folder with its sibling delta (+1 or -1) places away, in the parent's subfolders and
+    // in the tree. The folder's own node stays where the tree has it, so it stays selected. Returns false
+    // when there is no such sibling.
+    bool ShiftNode(int delta);
     // Rebuilds everything below the folder from the document, keeping what was loaded.
     void Reload();
     void RefreshItems();

@@ -94,6 +94,11 @@ QTreeWidget* TFolder::GetTreeView() const
 
 void TFolder::MoveItem(int) {}
 
+bool TFolder::CanMoveItem(int) const
+{
+    return false;
+}
+
 TConfigFrame* TFolder::GetFrame() const
 {
     for (const TCustomFolder* f = Parent(); f; f = f->Parent()) {

@@ -28,6 +28,8 @@ public:
     QTreeWidget* GetTreeView() const override;
     // Moves the document object delta places among its siblings; folders without an order do nothing.
     virtual void MoveItem(int delta);
+    // Whether MoveItem (delta) would change the stored order; the window offers up and down only then.
+    virtual bool CanMoveItem(int delta) const;
     // The window of the tree: the frame of the root folder above.
     virtual TConfigFrame* GetFrame() const;
 

@@ -1,13 +1,57 @@
 #include "editor/listview.h"
 
 #include "editor/customfolder.h"
+#include "editor/folderdrag.h"
 #include "editor/imagelist.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QHeaderView>
+#include <QListView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// Drags carry only the view they started from (TFolderDragData); the window moves the objects itself, so
+// the view must not remove the dragged rows when the drop reports a move.
+void startRowDrag(QAbstractItemView* view, QWidget* source)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedIndexes();
+    if (rows.isEmpty())
+        return;
+    auto* drag = new QDrag(view);
+    drag->setMimeData(new TFolderDragData(source));
+    drag->exec(Qt::MoveAction);
+}
+
+class TReportView : public QTreeView
+{
+public:
+    TReportView(QWidget* parent, QWidget* source) : QTreeView(parent), m_source(source) {}
+
+protected:
+    void startDrag(Qt::DropActions) override { startRowDrag(this, m_source); }
+
+private:
+    QWidget* m_source;
+};
+
+class TIconView : public QListView
+{
+public:
+    TIconView(QWidget* parent, QWidget* source) : QListView(parent), m_source(source) {}
+
+protected:
+    void startDrag(Qt::DropActions) override { startRowDrag(this, m_source); }
+
+private:
+    QWidget* m_source;
+};
+
+} // namespace
 
 // --- TListItem
 
@@ -70,10 +114,13 @@ QVariant TListModel::data(const QModelIndex& index, int role) const
         if (column - 1 < item->SubItems().size())
             return item->SubItems()[column - 1];
         return QString();
-    case Qt::DecorationRole:
-        if (column == 0 && m_owner->SmallImages())
-            return m_owner->SmallImages()->Icon(item->ImageIndex());
+    case Qt::DecorationRole: {
+        const TImageList* images =
+            m_owner->ViewStyle() == TViewStyle::Icon ? m_owner->LargeImages() : m_owner->SmallImages();
+        if (column == 0 && images)
+            return images->Icon(item->ImageIndex());
         return QVariant();
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_owner->Column(column).alignment | Qt::AlignVCenter);
     default:
@@ -92,9 +139,32 @@ QVariant TListModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
+Qt::ItemFlags TListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QStringList TListModel::mimeTypes() const
+{
+    return {TFolderDragData::Format()};
+}
+
+QMimeData* TListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return indexes.isEmpty() ? nullptr : new TFolderDragData(m_owner);
+}
+
 // --- TListView
 
-TListView::TListView(QWidget* parent) : QWidget(parent), m_model(this), m_report(new QTreeView(this))
+TListView::TListView(QWidget* parent)
+    : QWidget(parent), m_model(this), m_report(new TReportView(this, this)),
+      m_icons(new TIconView(this, this))
 {
     setObjectName(QStringLiteral("ListView"));
     m_report->setObjectName(QStringLiteral("ListViewReport"));
@@ -103,29 +173,51 @@ TListView::TListView(QWidget* parent) : QWidget(parent), m_model(this), m_report
     m_report->setItemsExpandable(false);
     m_report->setUniformRowHeights(true);
     m_report->setAllColumnsShowFocus(true);
-    m_report->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_report->setIconSize(QSize(16, 16));
     m_report->header()->setSectionsMovable(true);
     m_report->header()->setStretchLastSection(false);
     m_report->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_report->header()->setSectionsClickable(true);
+
+    m_icons->setObjectName(QStringLiteral("ListViewIcons"));
+    m_icons->setModel(&m_model);
+    m_icons->setModelColumn(0);
+    m_icons->setSelectionModel(m_report->selectionModel());
+    m_icons->setMovement(QListView::Static);
+    m_icons->setResizeMode(QListView::Adjust);
+    m_icons->hide();
+
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_icons)}) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // Captions are edited only when the window's rename command asks for it.
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (TListItem* item = ItemAt(index))
+                emit itemDoubleClicked(item);
+        });
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+            emit contextMenuRequested(view->viewport()->mapToGlobal(pos));
+        });
+    }
+    connect(m_report->header(), &QHeaderView::sectionClicked, this, &TListView::columnClicked);
     setFocusProxy(m_report);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_report);
-
-    connect(m_report, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (TListItem* item = ItemAt(index))
-            emit itemDoubleClicked(item);
-    });
+    layout->addWidget(m_icons);
 }
 
 TListView::~TListView()
 {
     Clear();
-    // The model is a member and goes before the child view does.
+    // The model is a member and goes before the child views do.
+    m_icons->setModel(nullptr);
     m_report->setModel(nullptr);
 }
 
@@ -203,8 +295,9 @@ std::vector<TListItem*> TListView::SelectedItems() const
 {
     std::vector<TListItem*> items;
     const QItemSelectionModel* selection = m_report->selectionModel();
+    // The icon styles select the first column only.
     for (int row = 0; row < Count(); ++row) {
-        if (selection->isRowSelected(row, QModelIndex()))
+        if (selection->isSelected(m_model.index(row, 0)))
             items.push_back(Item(row));
     }
     return items;
@@ -212,11 +305,13 @@ std::vector<TListItem*> TListView::SelectedItems() const
 
 void TListView::SetSelected(TListItem* item)
 {
+    QItemSelectionModel* selection = m_report->selectionModel();
     if (!item) {
-        m_report->clearSelection();
+        selection->clearSelection();
         return;
     }
-    m_report->setCurrentIndex(IndexOf(item));
+    selection->setCurrentIndex(IndexOf(item),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TListView::Sort(const Compare& compare)
@@ -233,6 +328,101 @@ void TListView::Sort(const Compare& compare)
         after << (item ? IndexOf(item, column) : QModelIndex());
     m_model.changePersistentIndexList(before, after);
     emit m_model.layoutChanged();
+}
+
+void TListView::Sort()
+{
+    m_sortScheduled = false;
+    if (m_compare)
+        Sort(m_compare);
+}
+
+void TListView::scheduleSort()
+{
+    if (!m_compare || m_sortScheduled)
+        return;
+    m_sortScheduled = true;
+    // Rows change text one by one while a folder refreshes them: sort once when that is over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_sortScheduled)
+                Sort();
+        },
+        Qt::QueuedConnection);
+}
+
+void TListView::SetViewStyle(TViewStyle style)
+{
+    if (style == m_style)
+        return;
+    const bool hadFocus = HasFocus();
+    m_style = style;
+    const QSize small(16, 16);
+    switch (style) {
+    case TViewStyle::Icon:
+        m_icons->setViewMode(QListView::IconMode);
+        m_icons->setFlow(QListView::LeftToRight);
+        m_icons->setIconSize(QSize(32, 32));
+        m_icons->setWordWrap(true);
+        m_icons->setSpacing(6);
+        break;
+    case TViewStyle::SmallIcon:
+        m_icons->setViewMode(QListView::ListMode);
+        m_icons->setFlow(QListView::LeftToRight);
+        m_icons->setIconSize(small);
+        m_icons->setWordWrap(false);
+        m_icons->setSpacing(2);
+        break;
+    case TViewStyle::List:
+        m_icons->setViewMode(QListView::ListMode);
+        m_icons->setFlow(QListView::TopToBottom);
+        m_icons->setIconSize(small);
+        m_icons->setWordWrap(false);
+        m_icons->setSpacing(2);
+        break;
+    case TViewStyle::Report:
+        break;
+    }
+    // Icon mode turns free movement on again; rows never move inside the list.
+    m_icons->setMovement(QListView::Static);
+    m_icons->setWrapping(style != TViewStyle::Report);
+    m_icons->setResizeMode(QListView::Adjust);
+    // The large icons come from another image list.
+    if (Count() > 0)
+        emit m_model.dataChanged(m_model.index(0, 0), m_model.index(Count() - 1, 0), {Qt::DecorationRole});
+
+    QAbstractItemView* shown = CurrentView();
+    QAbstractItemView* hidden = shown == m_report ? static_cast<QAbstractItemView*>(m_icons) : m_report;
+    hidden->hide();
+    shown->show();
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus();
+}
+
+QAbstractItemView* TListView::CurrentView() const
+{
+    if (m_style == TViewStyle::Report)
+        return m_report;
+    return m_icons;
+}
+
+bool TListView::HasFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    // The in-place editor of a row counts as the list.
+    return focus && isAncestorOf(focus);
+}
+
+void TListView::EditCaption(TListItem* item)
+{
+    const QModelIndex index = IndexOf(item, 0);
+    if (!index.isValid())
+        return;
+    QAbstractItemView* view = CurrentView();
+    view->scrollTo(index);
+    view->edit(index);
 }
 
 QModelIndex TListView::IndexOf(const TListItem* item, int column) const
@@ -253,4 +443,5 @@ void TListView::itemChanged(TListItem* item)
     const int row = item->Index();
     if (row >= 0)
         emit m_model.dataChanged(m_model.index(row, 0), m_model.index(row, std::max(0, ColumnCount() - 1)));
+    scheduleSort();
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemView;
 class QHeaderView;
+class QListView;
 class QTreeView;
 class TFolderItem;
 class TImageList;
@@ -55,6 +57,9 @@ struct TListColumn
     int tag = 0;
 };
 
+// How the list shows its rows; the numbers are the tags of the window's four style commands.
+enum class TViewStyle { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
+
 // The rows and columns of the list as a table model for the views.
 class TListModel : public QAbstractTableModel
 {
@@ -66,17 +71,25 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The caption can be edited in place; whether a row accepts a new name is the window's question.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
     friend class TListView;
     TListView* m_owner;
 };
 
-// The list of the current folder's rows: report style with columns the user can drag and resize.
+// The list of the current folder's rows in one of four styles over the same rows: large icons, small
+// icons, a plain list, or a report with columns the user can drag and resize. The two views share one
+// selection, so switching the style keeps what is selected.
 class TListView : public QWidget
 {
     Q_OBJECT
 public:
+    // Negative, zero or positive like a text comparison; must not throw.
     using Compare = std::function<int(const TListItem*, const TListItem*)>;
 
     explicit TListView(QWidget* parent = nullptr);
@@ -108,22 +121,44 @@ public:
     void SetSelected(TListItem* item);
 
     void Sort(const Compare& compare);
+    // The order kept up: rows are sorted with it whenever ShowFolder asks (Sort()) and, once control
+    // returns to the event loop, after any row's texts or image changed.
+    void SetCompare(Compare compare) { m_compare = std::move(compare); }
+    void Sort();
+
+    TViewStyle ViewStyle() const { return m_style; }
+    void SetViewStyle(TViewStyle style);
+    // The view of the current style: the one that takes the focus, the clicks and the in-place editor.
+    QAbstractItemView* CurrentView() const;
+    bool HasFocus() const;
+    // Starts in-place editing of a row's caption in the current view.
+    void EditCaption(TListItem* item);
 
     QTreeView* ReportView() const { return m_report; }
+    QListView* IconView() const { return m_icons; }
     QHeaderView* Header() const;
     QModelIndex IndexOf(const TListItem* item, int column = 0) const;
     TListItem* ItemAt(const QModelIndex& index) const;
 
 signals:
     void itemDoubleClicked(TListItem* item);
+    // A header of the report was clicked; column is the logical column index.
+    void columnClicked(int column);
+    // The user asked for the pop-up menu at a point of the current view.
+    void contextMenuRequested(const QPoint& globalPos);
 
 private:
     friend class TListItem;
     friend class TListModel;
     void itemChanged(TListItem* item);
+    void scheduleSort();
 
     TListModel m_model;
     QTreeView* m_report;
+    QListView* m_icons;
+    TViewStyle m_style = TViewStyle::Report;
+    Compare m_compare;
+    bool m_sortScheduled = false;
     std::vector<std::unique_ptr<TListItem>> m_items;
     std::vector<TListColumn> m_columns;
     TImageList* m_smallImages = nullptr;

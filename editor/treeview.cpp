@@ -1,8 +1,13 @@
 #include "editor/treeview.h"
 
+#include "editor/folderdrag.h"
 #include "editor/imagelist.h"
 
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 
 void TTreeNode::SetImageIndex(int index)
 {
@@ -52,17 +57,116 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setIndentation(19);
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Nodes are renamed only when the window's rename command asks for it.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TTreeView::EditNode(TTreeNode* node)
+{
+    if (!node)
+        return;
+    scrollToItem(node);
+    editItem(node, 0);
+}
+
+void TTreeView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (item && item != currentItem()) {
+        setCurrentItem(item);
+        // The window keeps the node it shows when the page cannot apply its edits; the press must not
+        // try to select the other node a second time.
+        if (currentItem() != item) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+QMimeData* TTreeView::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    return items.isEmpty() ? nullptr : new TFolderDragData(const_cast<TTreeView*>(this));
+}
+
+QStringList TTreeView::mimeTypes() const
+{
+    return {TFolderDragData::Format()};
+}
+
+void TTreeView::startDrag(Qt::DropActions)
+{
+    // The window moves the objects itself; the tree must not drop the dragged node when the drop reports
+    // a move, which the item view's own drag would do.
+    if (!currentItem())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(new TFolderDragData(this));
+    drag->exec(Qt::MoveAction);
+}
+
+TTreeNode* TTreeView::dropNode(const QDropEvent* event) const
+{
+    return Node(itemAt(event->position().toPoint()));
+}
+
+void TTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Entering is allowed for our own drags; every move over a node decides again.
+    if (dynamic_cast<const TFolderDragData*>(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const auto* data = dynamic_cast<const TFolderDragData*>(event->mimeData());
+    TTreeNode* node = dropNode(event);
+    bool accepted = false;
+    if (data && node && m_dragOver) {
+        // A refusal must not end the drag in the middle of the tree.
+        try {
+            accepted = m_dragOver(data->Source(), node);
+        } catch (...) {
+            accepted = false;
+        }
+    }
+    if (accepted) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept(visualItemRect(node));
+    } else {
+        event->ignore(node ? visualItemRect(node) : QRect());
+    }
+}
+
+void TTreeView::dropEvent(QDropEvent* event)
+{
+    const auto* data = dynamic_cast<const TFolderDragData*>(event->mimeData());
+    TTreeNode* node = dropNode(event);
+    if (!data || !node || !m_drop) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    m_drop(data->Source(), node);
 }
 
 void TTreeView::CancelEdit()
 {
     if (!IsEditing())
         return;
-    // The editor is a child of the viewport; closing it without commitData drops the typed text.
+    // The editor is a child of the viewport; closing it without commitData drops the typed text. The tree
+    // places no widgets of its own on nodes, so every child of the viewport is an editor.
     for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (indexWidget(currentIndex()) != child && child->isVisible())
+        if (child->isVisible())
             closeEditor(child, QAbstractItemDelegate::RevertModelCache);
     }
 }

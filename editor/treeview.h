@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 class TCustomFolder;
 class TImageList;
 
@@ -9,7 +11,7 @@ class TImageList;
 class TTreeNode : public QTreeWidgetItem
 {
 public:
-    explicit TTreeNode(TCustomFolder* folder) : m_folder(folder) {}
+    explicit TTreeNode(TCustomFolder* folder) : m_folder(folder) { setFlags(flags() | Qt::ItemIsEditable); }
 
     TCustomFolder* Folder() const { return m_folder; }
 
@@ -29,12 +31,20 @@ private:
     int m_selectedIndex = -1;
 };
 
-// The folder tree of the editor window.
+// The folder tree of the editor window. It is the only place folders can be dropped on; whether a drag
+// may end on a node and what a drop does is decided by the window through the two handlers.
 class TTreeView : public QTreeWidget
 {
     Q_OBJECT
 public:
+    // source: the view the drag started from (this tree or the window's list).
+    using DragOverHandler = std::function<bool(QWidget* source, TTreeNode* node)>;
+    using DropHandler = std::function<void(QWidget* source, TTreeNode* node)>;
+
     explicit TTreeView(QWidget* parent = nullptr);
+
+    void SetDragOverHandler(DragOverHandler handler) { m_dragOver = std::move(handler); }
+    void SetDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
     TImageList* Images() const { return m_images; }
     void SetImages(TImageList* images) { m_images = images; }
@@ -46,7 +56,23 @@ public:
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // Ends an in-place edit of a node without taking the typed text.
     void CancelEdit();
+    // Starts in-place editing of a node's text.
+    void EditNode(TTreeNode* node);
+
+protected:
+    // Any mouse button selects the node under the mouse first, so a pop-up menu or a drag acts on it.
+    void mousePressEvent(QMouseEvent* event) override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    TTreeNode* dropNode(const QDropEvent* event) const;
+
     TImageList* m_images = nullptr;
+    DragOverHandler m_dragOver;
+    DropHandler m_drop;
 };

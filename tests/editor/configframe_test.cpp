@@ -1,4 +1,4 @@
-#include "testkinds.h"
+#include "framefixture.h"
 
 #include "editor/application.h"
 #include "editor/folderview.h"
@@ -26,107 +26,8 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("TERVIX Configurator");
-
-class ConfigFrameTest : public ::testing::Test
+class ConfigFrameTest : public FrameFixture
 {
-protected:
-    void SetUp() override
-    {
-        Application().SetTitle(kTitle);
-        ASSERT_TRUE(dir.isValid());
-        docPath = dir.filePath(QStringLiteral("станции.tvx"));
-        TestDoc doc;
-        TestStation* north = doc.addStation(QStringLiteral("Север"), 12);
-        doc.addSensor(north, QStringLiteral("Датчик 1"), 3);
-        doc.addSensor(north, QStringLiteral("Датчик 2"), 4, true);
-        doc.addStation(QStringLiteral("Юг"), 7);
-        doc.save(docPath);
-    }
-
-    void TearDown() override
-    {
-        if (frame) {
-            // Closing questions are not part of what a test checks unless it says so.
-            frame->SetModified(false);
-            frame->SetPageModified(false);
-        }
-        frame.reset();
-    }
-
-    // Builds the window and lets its first activation open startFile (or a new document).
-    void start(const QString& startFile = QString(), bool startFails = false)
-    {
-        frame = std::make_unique<TestFrame>();
-        frame->startFile = startFile;
-        frame->startFails = startFails;
-        frame->Init();
-        frame->show();
-        for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
-            QCoreApplication::processEvents();
-        ASSERT_FALSE(frame->RootFolders().empty());
-    }
-
-    TCustomFolder* root() const { return frame->RootFolders().front(); }
-
-    // The folder reached from the first root by captions, loading and expanding on the way.
-    TCustomFolder* folder(const QStringList& path) const
-    {
-        TCustomFolder* f = root();
-        for (const QString& caption : path) {
-            f->SetExpanded(true);
-            f->SetSubfoldersLoaded(true);
-            TCustomFolder* next = nullptr;
-            for (TCustomFolder* sub : f->Subfolders()) {
-                if (sub->GetCaption() == caption)
-                    next = sub;
-            }
-            if (!next) {
-                ADD_FAILURE() << "No folder " << caption.toStdString();
-                return nullptr;
-            }
-            f = next;
-        }
-        return f;
-    }
-
-    void clickNode(TCustomFolder* f)
-    {
-        TTreeView* tree = frame->TreeView();
-        tree->scrollToItem(f->Node());
-        const QRect rect = tree->visualItemRect(f->Node());
-        ASSERT_TRUE(rect.isValid());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    // Selects the whole text and types over it, as a user would.
-    static void retype(QLineEdit* edit, const QString& text)
-    {
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        // keyClicks() takes Latin-1 only; Russian text goes key by key with its text.
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(ch.toUpper().unicode()), QString(ch),
-                                Qt::NoModifier);
-    }
-
-    StationPage* stationPage() const { return frame->findChild<StationPage*>(QStringLiteral("StationPage")); }
-    SensorPage* sensorPage() const { return frame->findChild<SensorPage*>(QStringLiteral("SensorPage")); }
-
-    QStringList listRows() const
-    {
-        QStringList rows;
-        const TListView* list = frame->ListView();
-        for (int i = 0; i < list->Count(); ++i)
-            rows << (QStringList{list->Item(i)->Caption()} + list->Item(i)->SubItems()).join(u'|');
-        return rows;
-    }
-
-    static QColor iconColour(const QLabel* image) { return image->pixmap().toImage().pixelColor(16, 16); }
-
-    QTemporaryDir dir;
-    QString docPath;
-    MessageBoxAnswerer boxes;
-    std::unique_ptr<TestFrame> frame;
 };
 
 TEST_F(ConfigFrameTest, FirstActivationShowsAnEmptyUntitledDocument)
@@ -159,8 +60,10 @@ TEST_F(ConfigFrameTest, OpenedDocumentFillsCaptionTreeAndList)
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - ") + docPath);
     EXPECT_FALSE(frame->Untitled());
     EXPECT_FALSE(frame->Modified());
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Север|12"), QStringLiteral("Юг|7")}));
+    // The list starts in descending text order; the tree keeps the document's order.
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Юг|7"), QStringLiteral("Север|12")}));
     ASSERT_EQ(root()->Node()->childCount(), 2);
+    EXPECT_EQ(root()->Node()->child(0)->text(0), QStringLiteral("Север"));
     // Only a station with sensors offers to expand, although neither has loaded its sensors yet.
     const TCustomFolder* north = root()->Subfolders()[0];
     const TCustomFolder* south = root()->Subfolders()[1];
@@ -221,7 +124,7 @@ TEST_F(ConfigFrameTest, PageEditsApplyWithButtonAndEnterAndCancelRereads)
     EXPECT_EQ(frame->cancelCount, 1);
 
     clickNode(root());
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Северная|15"), QStringLiteral("Юг|7")}));
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Юг|7"), QStringLiteral("Северная|15")}));
     EXPECT_TRUE(boxes.requests().empty());
 }
 
@@ -574,7 +477,7 @@ TEST_F(ConfigFrameTest, FreedCurrentFolderHandsOverToItsNearestSurvivingAncestor
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->Folder(), root());
     EXPECT_EQ(frame->TreeView()->currentItem(), root()->Node());
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Север|12"), QStringLiteral("Юг|7")}));
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("Юг|7"), QStringLiteral("Север|12")}));
     for (const TCustomFolder* entry : frame->History())
         EXPECT_TRUE(isInTree(*frame, entry));
     EXPECT_EQ(frame->HistoryIndex(), int(frame->History().size()) - 1);
@@ -594,11 +497,16 @@ TEST_F(ConfigFrameTest, LookupsAndUnsupportedOperationsRaiseTheirMessages)
         {"unknown kind", [&] { frame->GetDescriptor(99); }, QStringLiteral("Не найдено описание объекта 99")},
         {"folder of an unknown kind", [&] { NewFolder<TFolder>(north, 42); },
          QStringLiteral("Не найдено описание объекта 42")},
-        {"create", [&] { frame->CreateObject(north, kSensorKind); },
+        // Only a collection folder takes new objects without the window's help.
+        {"create", [&] { frame->CreateObject(frame->RootFolders()[1], kSpareKind); },
          QStringLiteral("Невозможно создать элемент")},
         {"move", [&] { north->MoveTo(frame->RootFolders()[1]); },
          QStringLiteral("Невозможно переместить объект")},
-        {"copy", [&] { north->CopyTo(root()); }, QStringLiteral("Невозможно создать копию объекта")},
+        {"copy",
+         [&] {
+             folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")})->CopyTo(north);
+         },
+         QStringLiteral("Невозможно создать копию объекта")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,10 @@
 #include "testkinds.h"
 
 #include "editor/application.h"
+#include "model/proptable.h"
 #include "model/sysutils.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -13,6 +15,28 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+const TClassInfo& TestRelay::staticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TestRelay>(QStringLiteral("TestRelay"), TCollectionItem::staticClassInfo())
+            .string("Name", &TestRelay::name)
+            .itemFactory()
+            .build();
+    return info;
+}
+
+QString TestRelay::DisplayName() const
+{
+    return name.isEmpty() ? QStringLiteral("Реле %1").arg(Index() + 1) : name;
+}
+
+const TClassInfo& TestRelays::staticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TestRelays>(QStringLiteral("TestRelays"), TCollection::staticClassInfo()).build();
+    return info;
+}
 
 TestStation* TestDoc::addStation(const QString& name, int number)
 {
@@ -44,6 +68,8 @@ void TestDoc::save(const QString& fileName) const
             out << "s\t" << sensor->name << '\t' << sensor->channel << (sensor->spare ? "\tspare" : "")
                 << '\n';
     }
+    for (int i = 0; i < relays.Count(); ++i)
+        out << "R\t" << relays[i]->name << '\n';
     out.flush();
     if (!file.commit())
         throw Exception(QStringLiteral("Не удается записать файл %1").arg(fileName));
@@ -62,6 +88,8 @@ std::unique_ptr<TestDoc> TestDoc::load(const QString& fileName)
             doc->addStation(fields[1], StrToInt(fields[2]));
         else if (fields.size() >= 3 && fields[0] == QLatin1String("s") && !doc->stations.empty())
             doc->addSensor(doc->stations.back().get(), fields[1], StrToInt(fields[2]), fields.size() > 3);
+        else if (fields.size() == 2 && fields[0] == QLatin1String("R"))
+            doc->relays.Add()->name = fields[1];
         else
             throw Exception(QStringLiteral("Ошибка чтения файла %1").arg(fileName));
     }
@@ -70,7 +98,8 @@ std::unique_ptr<TestDoc> TestDoc::load(const QString& fileName)
 
 QColor kindColour(int kind)
 {
-    static const QColor colours[] = {Qt::darkYellow, Qt::darkBlue, Qt::darkGreen, Qt::gray, Qt::darkRed};
+    static const QColor colours[kKindCount] = {Qt::darkYellow, Qt::darkBlue, Qt::darkGreen,  Qt::gray,
+                                               Qt::darkRed,    Qt::darkCyan, Qt::darkMagenta};
     return colours[kind];
 }
 
@@ -103,6 +132,34 @@ void StationsFolder::LoadSubfolders()
         NewFolder<StationFolder>(this, m_doc, station.get());
 }
 
+QString StationFolder::GetCaption() const
+{
+    return m_station->name.isEmpty() ? QStringLiteral("Станция %1").arg(m_station->number) : m_station->name;
+}
+
+void StationFolder::Rename(const QString& newName)
+{
+    m_station->name = newName;
+    TFolder::Rename(newName);
+}
+
+void StationFolder::MoveItem(int delta)
+{
+    auto& list = m_doc->stations;
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == m_station; });
+    std::iter_swap(at, at + delta);
+}
+
+bool StationFolder::CanMoveItem(int delta) const
+{
+    const auto& list = m_doc->stations;
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == m_station; });
+    const auto index = at - list.begin() + delta;
+    return index >= 0 && index < qsizetype(list.size());
+}
+
 QString StationFolder::GetColumnText(int id) const
 {
     return id == 1 ? QString::number(m_station->number) : TFolder::GetColumnText(id);
@@ -117,9 +174,17 @@ void StationFolder::LoadSubfolders()
 
 void StationFolder::Delete()
 {
+    if (m_station->locked)
+        throw Exception(QStringLiteral("Станция заблокирована"));
     auto& list = m_doc->stations;
     list.erase(std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == m_station; }));
     TFolder::Delete();
+}
+
+void NotesFolder::LoadSubfolders()
+{
+    TRootFolder::LoadSubfolders();
+    NewFolder<TCollectionFolder>(this, kRelaysKind, kRelayKind, &m_doc->relays);
 }
 
 QString SensorFolder::GetColumnText(int id) const
@@ -222,7 +287,7 @@ void SensorPage::ApplyChanges()
 
 void TestFrame::RegisterObjects()
 {
-    for (int kind = 0; kind <= kSpareKind; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         SmallObjectImages().Add(square(kindColour(kind), 16));
         LargeObjectImages().Add(square(kindColour(kind), 32));
     }
@@ -231,14 +296,20 @@ void TestFrame::RegisterObjects()
     RegisterObject(kSensorKind, QStringLiteral("Датчик"), kSensorKind, kSensorKind);
     RegisterObject(kNotesKind, QStringLiteral("Заметки"), kNotesKind, kNotesKind);
     RegisterObject(kSpareKind, QStringLiteral("Резервный датчик"), kSpareKind, kSpareKind);
+    RegisterObject(kRelaysKind, QStringLiteral("Реле"), kRelaysKind, kRelaysKind);
+    RegisterObject(kRelayKind, QStringLiteral("Реле"), kRelayKind, kRelayKind);
     RegisterCreation(kStationKind, {kRootKind}, 0);
     RegisterCreation(kSensorKind, {kStationKind}, 1);
+    // Two parent kinds: no fallback to a root folder.
+    RegisterCreation(kSpareKind, {kStationKind, kNotesKind}, 1);
+    RegisterCreation(kRelayKind, {kRelaysKind}, 2);
     TFolderView* stations = CreateView({{0, QStringLiteral("Наименование"), 160, Qt::AlignLeft},
                                         {1, QStringLiteral("Номер"), 70, Qt::AlignRight}});
     TFolderView* sensors = CreateView({{0, QStringLiteral("Датчик"), 160, Qt::AlignLeft},
                                        {2, QStringLiteral("Канал"), 70, Qt::AlignRight}});
     AssignView({kRootKind}, stations);
     AssignView({kStationKind}, sensors);
+    AssignView({kRelaysKind}, CreateView({{0, QStringLiteral("Реле"), 160, Qt::AlignLeft}}));
 }
 
 void TestFrame::FormCreate()
@@ -246,12 +317,20 @@ void TestFrame::FormCreate()
     RegisterPage<StationPage>(kStationKind);
     RegisterPage<SensorPage>(kSensorKind);
     RegisterPage<SensorPage>(kSpareKind);
+    acCheckStation = new QAction(QStringLiteral("Проверить станцию"), this);
+    acCheckStation->setObjectName(QStringLiteral("acCheckStation"));
+    connect(acCheckStation, &QAction::triggered, this, [this] { ++checkCount; });
+    AddObjectAction(kStationKind, acCheckStation, false);
+    acSensorWizard = new QAction(QStringLiteral("Датчик по образцу..."), this);
+    acSensorWizard->setObjectName(QStringLiteral("acSensorWizard"));
+    connect(acSensorWizard, &QAction::triggered, this, [this] { ++wizardCount; });
+    AddObjectAction(kSensorKind, acSensorWizard, true);
 }
 
 void TestFrame::CreateRootFolders()
 {
     AddRootFolder(NewFolder<StationsFolder>(this, m_doc.get()));
-    AddRootFolder(NewFolder<NotesFolder>(this));
+    AddRootFolder(NewFolder<NotesFolder>(this, m_doc.get()));
 }
 
 void TestFrame::NewDocument()
@@ -289,4 +368,49 @@ void TestFrame::AfterApply(TCustomFolder*)
 void TestFrame::AfterCancel(TCustomFolder*)
 {
     ++cancelCount;
+}
+
+void TestFrame::CreateObject(TCustomFolder* parentFolder, int kind)
+{
+    if (kind == kStationKind && dynamic_cast<StationsFolder*>(parentFolder)) {
+        TestStation* station = m_doc->addStation(QString(), int(m_doc->stations.size()) + 1);
+        ShowFolder(NewFolder<StationFolder>(parentFolder, m_doc.get(), station));
+        return;
+    }
+    auto* stationFolder = dynamic_cast<StationFolder*>(parentFolder);
+    if ((kind == kSensorKind || kind == kSpareKind) && stationFolder) {
+        TestStation* station = stationFolder->station();
+        TestSensor* sensor = m_doc->addSensor(station, QStringLiteral("Новый датчик"), 0, kind == kSpareKind);
+        ShowFolder(NewFolder<SensorFolder>(parentFolder, station, sensor));
+        return;
+    }
+    TConfigFrame::CreateObject(parentFolder, kind);
+}
+
+TCustomFolder* TestFrame::CopyObject(TCustomFolder* folder, TCustomFolder* target)
+{
+    auto* stationFolder = dynamic_cast<StationFolder*>(folder);
+    if (!stationFolder)
+        return TConfigFrame::CopyObject(folder, target);
+    const TestStation* source = stationFolder->station();
+    TestStation* copy = m_doc->addStation(source->name + QStringLiteral(" (копия)"), source->number);
+    for (const auto& sensor : source->sensors)
+        m_doc->addSensor(copy, sensor->name, sensor->channel, sensor->spare);
+    return NewFolder<StationFolder>(target, m_doc.get(), copy);
+}
+
+void TestFrame::MoveObject(TCustomFolder* folder, TCustomFolder* target)
+{
+    auto* sensorFolder = dynamic_cast<SensorFolder*>(folder);
+    auto* stationFolder = dynamic_cast<StationFolder*>(target);
+    if (!movesSensors || !sensorFolder || !stationFolder) {
+        TConfigFrame::MoveObject(folder, target);
+        return;
+    }
+    auto& from = sensorFolder->station()->sensors;
+    const auto at = std::find_if(from.begin(), from.end(),
+                                 [&](const auto& s) { return s.get() == sensorFolder->sensor(); });
+    stationFolder->station()->sensors.push_back(std::move(*at));
+    from.erase(at);
+    sensorFolder->setStation(stationFolder->station());
 }

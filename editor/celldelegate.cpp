@@ -1,0 +1,53 @@
+#include "editor/celldelegate.h"
+
+#include "editor/application.h"
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+
+#include <algorithm>
+
+int CellEditorHeight()
+{
+    QLineEdit probe;
+    probe.setFrame(false);
+    // One more for the grid line below the cell.
+    return std::max(16, probe.minimumSizeHint().height() + 1);
+}
+
+QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    const QPersistentModelIndex cell(index);
+    QAbstractItemModel* model = const_cast<QAbstractItemModel*>(index.model());
+    connect(edit, &QLineEdit::textEdited, edit, [this, cell, model](const QString& text) {
+        if (!cell.isValid())
+            return;
+        m_writing = true;
+        model->setData(cell, text, Qt::EditRole);
+        m_writing = false;
+        if (m_onEdit)
+            runGuarded([&] { m_onEdit(cell, text); });
+    });
+    if (m_onOpen)
+        runGuarded([&] { m_onOpen(index, index.data(Qt::EditRole).toString()); });
+    return edit;
+}
+
+void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (m_writing)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(index.data(Qt::EditRole).toString());
+}
+
+void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (index.data(Qt::EditRole).toString() != edit->text())
+            model->setData(index, edit->text(), Qt::EditRole);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+
+// A table editor for pages that hold a list of records typed as rows: add a row, paste rows from the
+// clipboard, copy all rows, delete the current row, delete all. The grid holds text only; the page fills
+// it, parses it back and learns of every change through changed().
+//
+// Rows and columns are counted in data coordinates: the column titles are the grid's header, not a row.
+// A grid whose only row is empty (every cell blank after trimming) counts as an empty table; the grid
+// always shows at least one row.
+class TGridFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    // At most this many lines are taken from one paste; the rest is ignored.
+    static constexpr int kMaxPastedRows = 1000;
+
+    explicit TGridFrame(QWidget* parent = nullptr);
+
+    // The page sets the column count, the titles and the widths through the grid itself.
+    QTableWidget* Grid() const { return m_grid; }
+
+    int GetRowCount() const;
+    // n > 0: exactly n rows, added rows empty; n = 0: one empty row.
+    void SetRowCount(int n);
+    int GetColCount() const;
+    QString GetCell(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    void SetColWidth(int col, int width);
+    int GetCurrentRow() const;
+    void SetCurrentRow(int row);
+    void SetCurrentCol(int col);
+    void ClearRow(int row);
+    bool RowIsEmpty(int row) const;
+    // Moves the rows below up by one; the last row goes unless it is the only one left.
+    void DeleteRow(int row);
+    void DeleteEmptyRows();
+    void Clear();
+    void Change();
+
+    // Inserts the clipboard's lines in front of the current row: one row per line, cells separated by TAB.
+    void Paste();
+    // Puts every row on the clipboard: trimmed cells separated by TAB, each row ended by CR.
+    void Copy();
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addRow();
+    void deleteAll();
+    // The text of every row as the clipboard carries it.
+    QString clipboardText() const;
+    void insertLines(const std::vector<QStringList>& lines);
+
+    QTableWidget* m_grid;
+    QPushButton* m_buttonAdd;
+    QPushButton* m_buttonInsert;
+    QPushButton* m_buttonCopy;
+    QPushButton* m_buttonDelete;
+    QPushButton* m_buttonDeleteAll;
+    // The trimmed text of the cell whose editor opened last.
+    QString m_editText;
+};
