@@ -232,12 +232,14 @@ TEST_F(TrxFoldersTest, ListsShowTheColumnsOfTheirKind)
         QStringList header;
         std::vector<QStringList> rows;
     };
+    // Rows sort by kind, then by the first column in descending natural order, where a text that begins
+    // with a number counts after every other text.
     const Case cases[] = {
         {"controllers",
          [&] { return frame.root(); },
          {QStringLiteral("Имя"), QStringLiteral("Адрес IP")},
-         {{QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.1")},
-          {QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.2")},
+         {{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.2")},
+          {QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.1")},
           {QStringLiteral("Без адреса"), QStringLiteral("Без адреса")}}},
         {"subscribers",
          [&] { return block(TrxKind::SubscrRoot); },
@@ -247,14 +249,14 @@ TEST_F(TrxFoldersTest, ListsShowTheColumnsOfTheirKind)
         {"subscriptions",
          [&] { return childOf(block(TrxKind::SubscrRoot), 0); },
          {QStringLiteral("Начальный адрес"), QStringLiteral("Количество")},
-         {{QStringLiteral("1"), QStringLiteral("2048")},
-          {QStringLiteral("2147483647"), QStringLiteral("2")}}},
-        {"suppliers: the signal list and the conversions answer no column",
+         {{QStringLiteral("2147483647"), QStringLiteral("2")},
+          {QStringLiteral("1"), QStringLiteral("2048")}}},
+        {"suppliers: servers (kind 8) before the signal list and the conversions, which answer no column",
          [&] { return block(TrxKind::ServerGroup); },
          {QStringLiteral("Адрес IP"), QStringLiteral("Порт")},
-         {{QString(), QString()},
+         {{QStringLiteral("192.168.1.2"), QStringLiteral("10000")},
           {QString(), QString()},
-          {QStringLiteral("192.168.1.2"), QStringLiteral("10000")}}},
+          {QString(), QString()}}},
         {"client subscriptions",
          [&] { return childOf(block(TrxKind::ServerGroup), 2); },
          {QStringLiteral("Начальный адрес"), QStringLiteral("Количество"), QStringLiteral("Конечный адрес")},
