@@ -1,5 +1,6 @@
 #include "app/trxfolders.h"
 
+#include "editor/collectionfolder.h"
 #include "editor/configframe.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -643,4 +644,7 @@ bool IsFolderDimmed(const TCustomFolder* folder)
     return false;
 }
 
-void addCollectionFolder(TTervixFolder*, TCollection&, int, int) {}
+void addCollectionFolder(TTervixFolder* controllerFolder, TCollection& collection, int kind, int itemKind)
+{
+    NewFolder<TCollectionFolder>(controllerFolder, kind, itemKind, &collection);
+}

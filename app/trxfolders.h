@@ -341,5 +341,5 @@ bool IsFolderDimmed(const TCustomFolder* folder);
 
 // Adds the editor's generic collection folder over `collection` (of `kind`, its items of `itemKind`) as
 // the next child of a controller folder: the IEC devices (16, items 17) and the Modbus TCP devices (33,
-// items 34). Adds nothing until the generic collection folder exists.
+// items 34).
 void addCollectionFolder(TTervixFolder* controllerFolder, TCollection& collection, int kind, int itemKind);

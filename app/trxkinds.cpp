@@ -1,6 +1,7 @@
 #include "app/trxkinds.h"
 
 #include "app/trxfolders.h"
+#include "editor/collectionfolder.h"
 #include "editor/messages.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -200,6 +201,16 @@ TFolder* CreateTrxObject(TCustomFolder* parent, int kind)
         throw Exception(kCannotCreate);
     // The children are loaded before the object exists; loaded afterwards, they would show it twice.
     parent->SetSubfoldersLoaded(true);
+    // The IEC and Modbus TCP devices: a plain new item of the list, whatever the kind asked for.
+    if (auto* collection = dynamic_cast<TCollectionFolder*>(parent)) {
+        TCollectionItem* item = collection->AddItem();
+        try {
+            return dynamic_cast<TFolder*>(collection->CreateItemFolder(item));
+        } catch (...) {
+            trxfolders_detail::freeItem(item);
+            throw;
+        }
+    }
     switch (kind) {
     case Tervix:
         if (auto* root = dynamic_cast<TTrxCommonFolder*>(parent); root && root->Document())
@@ -281,6 +292,20 @@ TCustomFolder* CopyTrxObject(TCustomFolder* folder, TCustomFolder* target)
             TKompasDevice* copy =
                 CopyKompasDevice(*deviceFolder->Data(), kompasRoot->Data()->Kompas().Devices());
             return addFolder<TKompasDeviceFolder>(kompasRoot, copy);
+        }
+    } else if (auto* itemFolder = dynamic_cast<TCollectionItemFolder*>(folder)) {
+        // Of the generic lists only IEC devices are copied; a Modbus TCP device is refused.
+        auto* list = dynamic_cast<TCollectionFolder*>(target);
+        const auto* source = dynamic_cast<const TIecClient*>(itemFolder->Item());
+        if (list && list->ItemKind() == IecDevice && source) {
+            list->SetSubfoldersLoaded(true);
+            TIecClient* copy = CopyIecClient(*source, folder->GetCaption());
+            try {
+                return list->CreateItemFolder(copy);
+            } catch (...) {
+                trxfolders_detail::freeItem(copy);
+                throw;
+            }
         }
     }
     throw Exception(kCannotCopy);

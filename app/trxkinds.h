@@ -112,14 +112,15 @@ void RegisterTrxObjects(TConfigFrame& frame);
 
 // Adds a new object of `kind` to the model object `parent` shows (appended with its collection's defaults)
 // and its folder as the last child of `parent`, and returns the folder. A new controller's folder is
-// expanded. Returns null, creating nothing, when the kind allows one object and `parent` holds it already.
-// Raises "Невозможно создать элемент" for a kind that cannot be created under `parent` here; items of the
-// editor's generic collection folders are the window's to create.
+// expanded. Under one of the editor's generic collection folders (IEC and Modbus TCP devices) a new item of
+// that list is made. Returns null, creating nothing, when the kind allows one object and `parent` holds it
+// already. Raises "Невозможно создать элемент" for a kind that cannot be created under `parent`.
 TFolder* CreateTrxObject(TCustomFolder* parent, int kind);
 
-// Duplicates the object of a controller folder or of a KOMPAS device folder with a folder of its own, and
-// returns that folder: a controller under "Контроллеры" (expanded), a KOMPAS device under `target`, the
-// "Устройства КП" of the same controller. Raises "Невозможно создать копию объекта" for any other folder.
+// Duplicates the object of a controller folder, a KOMPAS device folder or an IEC device folder with a
+// folder of its own, and returns that folder: a controller under "Контроллеры" (expanded), a KOMPAS device
+// under `target`, the "Устройства КП" of the same controller, an IEC device under `target`, the IEC device
+// list. Raises "Невозможно создать копию объекта" for any other folder or target.
 TCustomFolder* CopyTrxObject(TCustomFolder* folder, TCustomFolder* target);
 
 // "(Копия от <date>)" with the date in the user's short date format.

@@ -68,17 +68,17 @@ TEST_F(TrxFoldersTest, ControllerShowsItsBlocksInFixedOrder)
 {
     ASSERT_EQ(childrenOf(frame.root()).size(), 3u);
     TCustomFolder* folder = controllerFolder(0);
-    // The IEC devices (after "Устройства КП") and the Modbus TCP devices (last) come from the editor's
-    // collection folder and are not part of these children yet.
-    const std::vector<int> kinds = {TrxKind::CommPort,   TrxKind::Modem,     TrxKind::KompasRoot,
-                                    TrxKind::GranitRoot, TrxKind::KonusRoot, TrxKind::TM800ARoot,
-                                    TrxKind::TM512Root,  TrxKind::IcpRoot,   TrxKind::TK113,
-                                    TrxKind::KonusPuPu,  TrxKind::Aist,      TrxKind::SubscrRoot,
-                                    TrxKind::ServerGroup};
+    // The IEC devices and the Modbus TCP devices are lists of the editor's generic collection folder.
+    const std::vector<int> kinds = {TrxKind::CommPort,   TrxKind::Modem,       TrxKind::KompasRoot,
+                                    TrxKind::IecRoot,    TrxKind::GranitRoot,  TrxKind::KonusRoot,
+                                    TrxKind::TM800ARoot, TrxKind::TM512Root,   TrxKind::IcpRoot,
+                                    TrxKind::TK113,      TrxKind::KonusPuPu,   TrxKind::Aist,
+                                    TrxKind::SubscrRoot, TrxKind::ServerGroup, TrxKind::ModbusTCPRoot};
     const QStringList captions = {
         QStringLiteral("COM-порт"),
         QStringLiteral("Модем"),
         QStringLiteral("Устройства КП"),
+        QStringLiteral("Устройства МЭК 60870"),
         QStringLiteral("Устройства ГРАНИТ"),
         QStringLiteral("Устройства КОНУС"),
         QStringLiteral("Устройства ТМ800А"),
@@ -89,6 +89,7 @@ TEST_F(TrxFoldersTest, ControllerShowsItsBlocksInFixedOrder)
         QStringLiteral("Аист"),
         QStringLiteral("Подписчики данных"),
         QStringLiteral("Поставщики данных"),
+        QStringLiteral("Устройства Modbus(tcp)"),
     };
     const std::vector<TCustomFolder*>& children = childrenOf(folder);
     std::vector<int> childKinds;
@@ -129,6 +130,7 @@ TEST_F(TrxFoldersTest, ExpansionButtonFollowsTheDocument)
          [&] { return childOfKind(controllerFolder(2), TrxKind::KompasRoot); }, true},
         {"empty Granit list", [&] { return childOfKind(controllerFolder(1), TrxKind::GranitRoot); }, false},
         {"empty TM800A list", [&] { return childOfKind(controllerFolder(1), TrxKind::TM800ARoot); }, false},
+        {"empty IEC list", [&] { return childOfKind(controllerFolder(1), TrxKind::IecRoot); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,7 +135,7 @@ TEST_F(TrxKindsTest, NewControllerIsAppendedAndExpanded)
     EXPECT_EQ(frame.root()->Subfolders().back(), folder);
     EXPECT_EQ(folder->GetCaption(), QStringLiteral("Без адреса"));
     EXPECT_TRUE(folder->Node()->isExpanded());
-    EXPECT_EQ(folder->Subfolders().size(), 13u);
+    EXPECT_EQ(folder->Subfolders().size(), 15u);
 }
 
 TEST_F(TrxKindsTest, CreationAddsOneObjectAndOneFolder)
@@ -314,6 +314,54 @@ TEST_F(TrxKindsTest, DeviceCopiesJoinTheSourceList)
     EXPECT_NE(copy->IPReserve(), source->IPReserve());
     takeUncopiedIecSettings(*copy, *source);
     EXPECT_EQ(propertyDifference(*copy, *source), QString());
+}
+
+TEST_F(TrxKindsTest, GenericListsTakeNewItemsAndCopyOnlyIecDevices)
+{
+    TTervix* c = controller(0);
+    TCustomFolder* iecList = block(0, TrxKind::IecRoot);
+    TCustomFolder* tcpList = block(0, TrxKind::ModbusTCPRoot);
+    ASSERT_FALSE(iecList->HasSubfolders());
+
+    TFolder* iec = CreateTrxObject(iecList, TrxKind::IecDevice);
+    ASSERT_TRUE(iec);
+    ASSERT_EQ(c->IecClients().Count(), 1);
+    EXPECT_EQ(iec->GetKind(), TrxKind::IecDevice);
+    EXPECT_EQ(iec->GetCaption(), c->IecClients().Items(0)->DisplayName());
+    EXPECT_EQ(iecList->Subfolders().size(), 1u);
+    EXPECT_TRUE(iecList->Node()->HasChildren());
+
+    fillWithDistinctValues(*c->IecClients().Items(0), 9);
+    TCustomFolder* copyFolder = CopyTrxObject(iec, iecList);
+    ASSERT_EQ(c->IecClients().Count(), 2);
+    EXPECT_EQ(copyFolder->GetKind(), TrxKind::IecDevice);
+    EXPECT_EQ(iecList->Subfolders().back(), copyFolder);
+    TIecClient* copy = c->IecClients().Items(1);
+    takeUncopiedIecSettings(*copy, *c->IecClients().Items(0));
+    EXPECT_EQ(propertyDifference(*copy, *c->IecClients().Items(0)), QString());
+
+    TFolder* tcp = CreateTrxObject(tcpList, TrxKind::ModbusTCPDevice);
+    ASSERT_TRUE(tcp);
+    ASSERT_EQ(c->ModbusTCPDevices().Count(), 1);
+    EXPECT_EQ(tcp->GetKind(), TrxKind::ModbusTCPDevice);
+
+    struct Case
+    {
+        const char* name;
+        TCustomFolder* folder;
+        TCustomFolder* target;
+    };
+    const Case refused[] = {
+        {"Modbus TCP device", tcp, tcpList},
+        {"IEC device into the Modbus TCP list", iec, tcpList},
+        {"IEC device into its controller", iec, controllerFolder(0)},
+    };
+    for (const Case& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(messageOf([&] { CopyTrxObject(r.folder, r.target); }), kCannotCopy);
+    }
+    EXPECT_EQ(c->IecClients().Count(), 2);
+    EXPECT_EQ(c->ModbusTCPDevices().Count(), 1);
 }
 
 TEST_F(TrxKindsTest, OtherObjectsCannotBeCopied)
