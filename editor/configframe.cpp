@@ -1,5 +1,6 @@
 #include "editor/configframe.h"
 
+#include "editor/actionimages.h"
 #include "editor/application.h"
 #include "editor/collectionfolder.h"
 #include "editor/folder.h"
@@ -98,7 +99,7 @@ const QString kConfirmation = QStringLiteral("Подтверждение");
 const QString kCreateHint = QStringLiteral("Создать %s");
 const QString kCreateMenu = QStringLiteral("Создать");
 
-// Images of the commands, in the order the commands refer to them.
+// Images of the commands: their indexes in the list loadEditorActionImages fills.
 enum ActionImage {
     imgNew,
     imgOpen,
@@ -115,53 +116,7 @@ enum ActionImage {
     imgProperties,
     imgUp,
     imgDown,
-    imgCount
 };
-
-// A 16x16 picture of the large- or small-icon list style: squares in rows, as the list would show them.
-QIcon styleIcon(int squares, int size)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(40, 70, 130));
-    painter.setBrush(QColor(110, 150, 210));
-    const int step = 16 / squares;
-    for (int row = 0; row < squares; ++row) {
-        for (int col = 0; col < squares; ++col)
-            painter.drawRect(col * step + 1, row * step + 1, size, size);
-    }
-    return QIcon(pixmap);
-}
-
-void fillActionImages(TImageList& images, const QStyle* style)
-{
-    const QStyle::StandardPixmap standard[imgCount] = {
-        QStyle::SP_FileIcon,
-        QStyle::SP_DialogOpenButton,
-        QStyle::SP_DialogSaveButton,
-        QStyle::SP_ArrowBack,
-        QStyle::SP_ArrowForward,
-        QStyle::SP_FileDialogToParent,
-        QStyle::SP_BrowserReload,
-        QStyle::SP_CustomBase,
-        QStyle::SP_CustomBase,
-        QStyle::SP_FileDialogListView,
-        QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_TrashIcon,
-        QStyle::SP_FileDialogInfoView,
-        QStyle::SP_ArrowUp,
-        QStyle::SP_ArrowDown,
-    };
-    for (int i = 0; i < imgCount; ++i) {
-        if (i == imgLargeIcons)
-            images.Add(styleIcon(2, 5));
-        else if (i == imgSmallIcons)
-            images.Add(styleIcon(3, 3));
-        else
-            images.Add(style->standardIcon(standard[i]));
-    }
-}
 
 void setControlText(QWidget* control, const QString& text)
 {
@@ -366,7 +321,7 @@ template <class F> void TConfigFrame::runCommand(F&& f)
 
 void TConfigFrame::createActions()
 {
-    fillActionImages(m_actionImages, style());
+    loadEditorActionImages(m_actionImages);
     const auto image = [this](QAction* action, int index) { action->setIcon(m_actionImages.Icon(index)); };
 
     m_acFileNew = CreateAction(QStringLiteral("acFileNew"), QStringLiteral("Создать"),
