@@ -1,12 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/appimages.h"
+#include "app/trxframe.h"
+#include "editor/application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("TERVIX Configurator"));
-    window.resize(900, 600);
-    window.show();
+    TGuardedApplication app(argc, argv);
+    Application().SetTitle(QStringLiteral("TERVIX Configurator"));
+    app.setWindowIcon(applicationIcon());
+    TTrxFrame frame;
+    frame.Init();
+    frame.show();
     return app.exec();
 }

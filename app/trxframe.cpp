@@ -1,0 +1,691 @@
+#include "app/trxframe.h"
+
+#include "app/appimages.h"
+#include "app/trxpages.h"
+#include "editor/aboutform.h"
+#include "editor/propertyframe.h"
+#include "editor/treeview.h"
+#include "model/binarystream.h"
+#include "model/document.h"
+#include "model/sysutils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleOptionViewItem>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+#include <QUdpSocket>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("TERVIX Configurator");
+const QString kLogLine = QStringLiteral("%s> %s");
+const QString kVersionPanel = QStringLiteral("Версия: ");
+const QString kDocumentFilter = QStringLiteral("Конфигурация TERVIX (*.tvx)|*.tvx|Все файлы|*.*");
+const QString kRomFilter = QStringLiteral("Программа (*.rom)|*.rom|Все файлы|*.*");
+const QString kCobFilter = QStringLiteral("Архив COB (*.cob)|*.cob|Все файлы|*.*");
+const QString kSelectArchiveDirectory =
+    QStringLiteral("Пожалуйста, укажите каталог для сохранения файлов архива:");
+const QString kCannotCreateFile = QStringLiteral("Cannot create file \"%s\". %s");
+const QString kSettingsWriteError = QStringLiteral("Error creating system registry entry");
+
+// Where the window keeps what it remembers between runs.
+const QString kSettingsOrganization = QStringLiteral("Kalmorant");
+const QString kSettingsApplication = QStringLiteral("TervixCfg");
+const QString kRecentFile = QStringLiteral("RecentFile");
+const QString kRecentROM = QStringLiteral("RecentROM");
+
+constexpr int kOnlineInterval = 5000;
+constexpr int kOutputHeight = 69;
+constexpr int kVersionPanelWidth = 130;
+
+QString readSetting(const QString& name)
+{
+    return QSettings(kSettingsOrganization, kSettingsApplication).value(name).toString();
+}
+
+// Builds nothing on disk until the bytes are complete, and replaces an existing file only when the new one
+// was written whole.
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
+}
+
+// The depth of a node: 0 for "Контроллеры", 1 for a controller.
+int nodeLevel(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+} // namespace
+
+TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
+{
+    setObjectName(QStringLiteral("TrxFrame"));
+    loadObjectImages(SmallObjectImages(), LargeObjectImages());
+    buildLog();
+    buildStatusPanels();
+
+    OpenDialog().SetFilter(kDocumentFilter);
+    SaveDialog().SetFilter(kDocumentFilter);
+    SaveDialog().SetDefaultExt(QStringLiteral("tvx"));
+    m_openROMDialog.SetFilter(kRomFilter);
+    m_saveCOBDialog.SetFilter(kCobFilter);
+
+    m_onlineTimer = new QTimer(this);
+    m_onlineTimer->setObjectName(QStringLiteral("OnlineTimer"));
+    m_onlineTimer->setInterval(kOnlineInterval);
+
+    // The window still builds the buttons of the object bar; the "Создать" menus serve instead.
+    ObjectBar()->hide();
+
+    createTrxActions();
+    buildTrxMenus();
+
+    connect(TreeView(), &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { runGuarded([&] { TreeViewExpanding(node); }); });
+    connect(TreeView(), &QTreeWidget::itemPressed, this,
+            [this](QTreeWidgetItem* node) { runGuarded([&] { TreeViewMouseDown(node); }); });
+    connect(acHelpAbout(), &QAction::triggered, this,
+            [this] { runGuarded([this] { acHelpAboutExecute(); }); });
+}
+
+TTrxFrame::~TTrxFrame()
+{
+    // The folders go before the document they show.
+    try {
+        CloseDocument();
+    } catch (...) {
+    }
+    if (m_exceptionHandlerInstalled)
+        Application().SetExceptionHandler(std::move(m_previousExceptionHandler));
+}
+
+void TTrxFrame::buildLog()
+{
+    QWidget* base = takeCentralWidget();
+    m_logSplitter = new QSplitter(Qt::Vertical, this);
+    m_logSplitter->setObjectName(QStringLiteral("Splitter2"));
+    m_logSplitter->setChildrenCollapsible(false);
+    m_logSplitter->addWidget(base);
+
+    m_output = new QPlainTextEdit(m_logSplitter);
+    m_output->setObjectName(QStringLiteral("Output"));
+    m_output->setReadOnly(true);
+    m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    m_output->setFont(font);
+    QPalette palette = m_output->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    m_output->setPalette(palette);
+    m_output->setMinimumHeight(1);
+    m_logSplitter->addWidget(m_output);
+
+    // The log keeps its height when the window grows; the user moves the splitter to see more of it.
+    m_logSplitter->setStretchFactor(0, 1);
+    m_logSplitter->setStretchFactor(1, 0);
+    m_logSplitter->setSizes({height() - kOutputHeight, kOutputHeight});
+    setCentralWidget(m_logSplitter);
+}
+
+void TTrxFrame::buildStatusPanels()
+{
+    // Panel 0 (the hints) takes what the version panel leaves.
+    m_versionPanel = new QLabel(statusBar());
+    m_versionPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    m_versionPanel->setMinimumWidth(kVersionPanelWidth);
+    statusBar()->addPermanentWidget(m_versionPanel);
+}
+
+void TTrxFrame::createTrxActions()
+{
+    struct Def
+    {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        int tag;
+        const char* category;
+        std::function<void()> execute;
+    };
+    const Def defs[] = {
+        {&m_acDeviceUpload, "acDeviceUpload", "Обновить программу...", QKeySequence(Qt::CTRL | Qt::Key_U), 0,
+         "Device", [this] { acDeviceUploadExecute(false); }},
+        {&m_acDeviceUploadAll, "acDeviceUploadAll", "Обновить программу всем...",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), 1, "Device",
+         [this] { acDeviceUploadExecute(true); }},
+        {&m_acDeviceParam, "acDeviceParam", "Обновить параметры", QKeySequence(Qt::CTRL | Qt::Key_P), 0,
+         "Device", [this] { acDeviceParamExecute(false); }},
+        {&m_acDeviceParamAll,
+         "acDeviceParamAll",
+         "Обновить параметры всем",
+         {},
+         1,
+         "Device",
+         [this] { acDeviceParamExecute(true); }},
+        {&m_acDeviceParamDownload,
+         "acDeviceParamDownload",
+         "Считать параметры",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceParamDownloadExecute(); }},
+        {&m_acDeviceRestart,
+         "acDeviceRestart",
+         "Рестарт",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceRestart); }},
+        {&m_acDeviceRestartAll,
+         "acDeviceRestartAll",
+         "Рестарт всех",
+         {},
+         1,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceRestartAll); }},
+        {&m_acDeviceModemRestart,
+         "acDeviceModemRestart",
+         "Рестарт модема",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceModemRestart); }},
+        {&m_acDeviceAistSuspend,
+         "acDeviceAistSuspend",
+         "Остановить АИСТ",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceAistSuspend); }},
+        {&m_acDeviceAistResume,
+         "acDeviceAistResume",
+         "Запустить АИСТ",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceAistResume); }},
+        {&m_acDeviceAistRefresh,
+         "acDeviceAistRefresh",
+         "Обновить АИСТ",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceUDPCommandExecute(m_acDeviceAistRefresh); }},
+        {&m_acControllerTest,
+         "acControllerTest",
+         "Проверить связь",
+         {},
+         0,
+         "Device",
+         [this] { acControllerTestExecute(); }},
+        {&m_acControllerAssignIP,
+         "acControllerAssignIP",
+         "Сменить IP-адрес...",
+         {},
+         0,
+         "Device",
+         [this] { acControllerAssignIPExecute(); }},
+        {&m_acDeviceAssignIpMaskGate,
+         "acDeviceAssignIpMaskGate",
+         "Сменить IP, маску, шлюз",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceAssignIpMaskGateExecute(); }},
+        {&m_acDeviceSearch,
+         "acDeviceSearch",
+         "Поиск...",
+         {},
+         0,
+         "Device",
+         [this] { acDeviceSearchExecute(); }},
+        {&m_acViewOnline,
+         "acViewOnline",
+         "Затенять отключенные",
+         {},
+         0,
+         "View",
+         [this] { SetOnlineView(!m_onlineView); }},
+        {&m_acOneExpanded,
+         "acOneExpanded",
+         "Держать один раскрытым",
+         {},
+         0,
+         "View",
+         [this] {
+             SetOneExpanded(!m_oneExpanded);
+             update();
+         }},
+        // Attached to the subscribers' folder; what it would add is not decided.
+        {&m_acDeviceAddSubscs, "acDeviceAddSubscs", "Добавить подписанные", {}, 0, "Device", [] {}},
+        {&m_acFileSaveCob,
+         "acFileSaveCob",
+         "Сохранить архив...",
+         {},
+         0,
+         "File",
+         [this] { acFileSaveCobExecute(); }},
+        {&m_acFileSaveData,
+         "acFileSaveData",
+         "Сохранить каталог...",
+         {},
+         0,
+         "File",
+         [this] { acFileSaveDataExecute(); }},
+    };
+    for (const Def& d : defs) {
+        QAction* action = CreateAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption),
+                                       QString::fromUtf8(d.caption), d.execute);
+        action->setShortcut(d.shortcut);
+        action->setProperty("tag", d.tag);
+        action->setProperty("category", QString::fromLatin1(d.category));
+        // Shortcuts work wherever the focus is in the window.
+        addAction(action);
+        *d.action = action;
+    }
+    m_acViewOnline->setCheckable(true);
+    m_acOneExpanded->setCheckable(true);
+}
+
+void TTrxFrame::buildTrxMenus()
+{
+    FileMenu()->addSeparator();
+    FileMenu()->addActions({m_acFileSaveCob, m_acFileSaveData});
+
+    ViewMenu()->addSeparator();
+    ViewMenu()->addActions({m_acViewOnline, m_acOneExpanded});
+
+    // Before "Справка", which stays the last menu.
+    m_controllerMenu = new QMenu(QStringLiteral("Контроллер"), MainMenu());
+    m_controllerMenu->setObjectName(QStringLiteral("ControllerMenu"));
+    m_controllerMenu->addAction(m_acControllerTest);
+    m_controllerMenu->addSeparator();
+    m_controllerMenu->addActions(
+        {m_acDeviceUpload, m_acDeviceParam, m_acDeviceRestart, m_acDeviceModemRestart});
+    m_controllerMenu->addSeparator();
+    m_controllerMenu->addActions({m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll});
+    m_controllerMenu->addSeparator();
+    m_controllerMenu->addAction(m_acDeviceSearch);
+    MainMenu()->insertMenu(HelpMenu()->menuAction(), m_controllerMenu);
+}
+
+// --- Start
+
+void TTrxFrame::RegisterObjects()
+{
+    TConfigFrame::RegisterObjects();
+    RegisterTrxObjects(*this);
+}
+
+void TTrxFrame::FormCreate()
+{
+    RegisterTrxPages(*this);
+
+    AddObjectAction(TrxKind::Tervix, m_acDeviceUpload, false);
+    AddObjectAction(TrxKind::Tervix, m_acDeviceParam, false);
+    AddObjectAction(TrxKind::Tervix, m_acDeviceRestart, false);
+    AddObjectAction(TrxKind::SubscrRoot, m_acDeviceAddSubscs, false);
+    AddObjectAction(TrxKind::Modem, m_acDeviceModemRestart, false);
+
+    m_openROMDialog.SetFileName(readSetting(kRecentROM));
+
+    m_udpClient = new QUdpSocket(this);
+    m_udpClient->setObjectName(QStringLiteral("UdpClient"));
+    m_udpServer = new QUdpSocket(this);
+    m_udpServer->setObjectName(QStringLiteral("UdpServer"));
+
+    bool serverActive = true;
+    try {
+        activateUdpServer();
+    } catch (const std::exception& e) {
+        // Our own handler is not installed yet: the plain error box, once; the watch stays off.
+        Application().ShowException(e);
+        serverActive = false;
+        m_onlineView = false;
+        m_onlineTimer->stop();
+    }
+
+    m_previousExceptionHandler =
+        Application().SetExceptionHandler([this](const std::exception& e) { AppException(e); });
+    m_exceptionHandlerInstalled = true;
+
+    if (serverActive)
+        SetOnlineView(true);
+    SetOneExpanded(false);
+    m_versionPanel->setText(kVersionPanel + GetFileVersionText());
+    m_paramBusy = false;
+    m_cancelRequested = false;
+}
+
+QString TTrxFrame::GetFileVersionText()
+{
+#ifdef TERVIX_VERSION
+    return QStringLiteral(TERVIX_VERSION);
+#else
+    return QString();
+#endif
+}
+
+void TTrxFrame::OpenStartDocument()
+{
+    const QString recent = readSetting(kRecentFile);
+    if (!recent.isEmpty() && QFileInfo(recent).isFile())
+        OpenFile(recent);
+    else
+        NewFile();
+    if (m_document && m_document->Tervixs().Count() == 0)
+        acDeviceSearchExecute();
+}
+
+// --- Document
+
+void TTrxFrame::CreateRootFolders()
+{
+    TConfigFrame::CreateRootFolders();
+    m_commonFolder = NewFolder<TTrxCommonFolder>(this, m_document.get());
+    AddRootFolder(m_commonFolder);
+}
+
+void TTrxFrame::ClearRootFolders()
+{
+    m_commonFolder = nullptr;
+    TConfigFrame::ClearRootFolders();
+}
+
+void TTrxFrame::NewDocument()
+{
+    forgetControllers();
+    m_document.reset();
+    m_document = std::make_unique<TTervixDoc>();
+    m_document->New();
+}
+
+void TTrxFrame::LoadDocument(const QString& fileName)
+{
+    auto document = std::make_unique<TTervixDoc>();
+    document->Open(fileName);
+    forgetControllers();
+    m_document = std::move(document);
+}
+
+void TTrxFrame::SaveDocument(const QString& fileName)
+{
+    m_document->DoSave(fileName);
+    UpdateCaption();
+}
+
+void TTrxFrame::forgetControllers()
+{
+    m_onlineList.clear();
+    m_waitController = nullptr;
+}
+
+void TTrxFrame::ControllerDeleting(TTervix* controller)
+{
+    m_onlineList.erase(std::remove(m_onlineList.begin(), m_onlineList.end(), controller), m_onlineList.end());
+    if (m_waitController == controller)
+        m_waitController = nullptr;
+}
+
+void TTrxFrame::FormClose()
+{
+    TConfigFrame::FormClose();
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    settings.setValue(kRecentFile, FileName());
+    settings.setValue(kRecentROM, m_openROMDialog.FileName());
+    settings.sync();
+    // Not worth keeping the window open for: the next start just does not remember.
+    if (settings.status() != QSettings::NoError)
+        AppException(Exception(kSettingsWriteError));
+}
+
+// --- Objects
+
+void TTrxFrame::DrawFolder(QStyleOptionViewItem& option, TCustomFolder* folder)
+{
+    TConfigFrame::DrawFolder(option, folder);
+    if (IsFolderDimmed(folder)) {
+        // The button shadow colour, as disabled things are drawn on the desktop.
+        const QColor grey = QApplication::palette().color(QPalette::Dark);
+        option.palette.setColor(QPalette::Text, grey);
+        option.palette.setColor(QPalette::WindowText, grey);
+    }
+}
+
+void TTrxFrame::CreateObject(TCustomFolder* parentFolder, int kind)
+{
+    TFolder* folder = CreateTrxObject(parentFolder, kind);
+    if (!folder)
+        return;
+    ShowFolder(folder);
+    // After ShowFolder: leaving the previous folder applies its edits, which ends an earlier creation.
+    m_newObjectPending = true;
+    SetPageModified(true);
+    if (TPropertyFrame* page = Page()) {
+        if (auto* nameEdit = page->findChild<QLineEdit*>(QStringLiteral("NameEdit")))
+            nameEdit->setFocus();
+        else
+            page->setFocus();
+    }
+}
+
+TCustomFolder* TTrxFrame::CopyObject(TCustomFolder* folder, TCustomFolder* target)
+{
+    return CopyTrxObject(folder, target);
+}
+
+void TTrxFrame::ApplyChanges()
+{
+    TConfigFrame::ApplyChanges();
+    // A kind without a page has nothing to apply; the flag a creation set must go all the same.
+    if (!Page() && PageModified())
+        SetPageModified(false);
+    m_newObjectPending = false;
+}
+
+void TTrxFrame::CancelChanges()
+{
+    if (!m_newObjectPending) {
+        TConfigFrame::CancelChanges();
+        return;
+    }
+    m_newObjectPending = false;
+    SetPageModified(false);
+    TCustomFolder* created = Folder();
+    if (!created)
+        return;
+    ShowFolder(created->Parent());
+    created->Delete();
+    if (Folder())
+        Folder()->RefreshItems();
+}
+
+TTervix* TTrxFrame::GetSelectedController() const
+{
+    return ::GetSelectedController(Folder());
+}
+
+void TTrxFrame::UpdateActions()
+{
+    TConfigFrame::UpdateActions();
+    if (!m_acDeviceUpload)
+        return;
+    const bool controller = GetSelectedController() != nullptr;
+    for (QAction* action : {m_acDeviceUpload, m_acDeviceParam, m_acDeviceParamDownload, m_acDeviceRestart,
+                            m_acDeviceModemRestart, m_acDeviceAistSuspend, m_acDeviceAistResume,
+                            m_acDeviceAistRefresh, m_acFileSaveCob, m_acFileSaveData})
+        action->setEnabled(controller);
+    m_acViewOnline->setChecked(m_onlineView);
+    m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+// --- Output log
+
+int TTrxFrame::AddLogLine(const QString& text)
+{
+    m_output->appendPlainText(
+        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), text));
+    return m_output->document()->blockCount() - 1;
+}
+
+void TTrxFrame::AppendLogLine(int index, const QString& text)
+{
+    const QTextBlock line = m_output->document()->findBlockByNumber(index);
+    if (!line.isValid())
+        return;
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(text);
+}
+
+void TTrxFrame::AppException(const std::exception& e)
+{
+    const QString message = ExceptionMessage(e);
+    AddLogLine(message);
+    Application().MessageBox(message, Application().Title(), QMessageBox::Ok, QMessageBox::Critical);
+}
+
+// --- Online watch and tree modes
+
+void TTrxFrame::activateUdpServer()
+{
+    if (m_udpServer->state() == QAbstractSocket::BoundState)
+        return;
+    // IPv4 only: a dual-stack socket reports controllers as ::ffff:a.b.c.d.
+    if (!m_udpServer->bind(QHostAddress::AnyIPv4, m_netSettings.OnlineWatchPort))
+        throw Exception(m_udpServer->errorString());
+}
+
+void TTrxFrame::SetOnlineView(bool value)
+{
+    m_onlineView = value;
+    if (value) {
+        activateUdpServer();
+        m_onlineTimer->start();
+        return;
+    }
+    m_udpServer->close();
+    m_onlineTimer->stop();
+    // Nothing is drawn grey while nobody watches.
+    if (m_document) {
+        for (int i = 0; i < m_document->Tervixs().Count(); ++i)
+            m_document->Tervixs().Items(i)->SetOnline(true);
+    }
+    TreeView()->viewport()->update();
+}
+
+void TTrxFrame::SetOneExpanded(bool value)
+{
+    m_oneExpanded = value;
+}
+
+void TTrxFrame::TreeViewExpanding(QTreeWidgetItem* node)
+{
+    if (!m_oneExpanded || nodeLevel(node) != 1)
+        return;
+    // Every other open node goes, each by itself; the root (the first node) stays open.
+    std::vector<QTreeWidgetItem*> open;
+    int position = 0;
+    for (QTreeWidgetItemIterator it(TreeView()); *it; ++it, ++position) {
+        if (position >= 1 && *it != node && (*it)->isExpanded())
+            open.push_back(*it);
+    }
+    for (QTreeWidgetItem* item : open)
+        item->setExpanded(false);
+}
+
+void TTrxFrame::TreeViewMouseDown(QTreeWidgetItem* node)
+{
+    if (m_oneExpanded && node && nodeLevel(node) == 1)
+        ExpandNodeFully(node);
+}
+
+void TTrxFrame::ExpandNodeFully(QTreeWidgetItem* node)
+{
+    // Expanding loads a folder's children, so they are there to be expanded in turn.
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (child->childCount() > 0 || child->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+            ExpandNodeFully(child);
+    }
+}
+
+// --- Commands
+
+void TTrxFrame::acHelpAboutExecute()
+{
+    ShowAboutBox(kTitle);
+}
+
+void TTrxFrame::acFileSaveCobExecute()
+{
+    if (!m_saveCOBDialog.Execute(this))
+        return;
+    TTervix* controller = GetSelectedController();
+    if (!controller)
+        return;
+    TBinaryWriter stream;
+    controller->SaveParamArchive(stream, controller->UseOldVersionParam());
+    writeFile(m_saveCOBDialog.FileName(), stream.data());
+}
+
+void TTrxFrame::acFileSaveDataExecute()
+{
+    TTervix* controller = GetSelectedController();
+    if (!controller)
+        return;
+    const std::optional<QString> chosen =
+        DialogService().SelectDirectory(kSelectArchiveDirectory, QString(), this);
+    if (!chosen)
+        return;
+    const QDir directory(*chosen);
+    // The numbered files only: client.dat and client.map are not among them.
+    for (int index = 0; index < controller->GetParamFileCount(); ++index) {
+        QString name;
+        TBinaryWriter stream;
+        controller->GetParamFile(index, name, controller->UseOldVersionParam(), stream);
+        writeFile(directory.filePath(name), stream.data());
+    }
+}
+
+void TTrxFrame::acDeviceUploadExecute(bool) {}
+
+void TTrxFrame::acDeviceParamExecute(bool) {}
+
+void TTrxFrame::acDeviceParamDownloadExecute() {}
+
+void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
+
+void TTrxFrame::acControllerTestExecute() {}
+
+void TTrxFrame::acControllerAssignIPExecute() {}
+
+void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
+
+void TTrxFrame::acDeviceSearchExecute() {}

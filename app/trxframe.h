@@ -1,0 +1,180 @@
+#pragma once
+
+#include "app/netsettings.h"
+#include "app/trxfolders.h"
+#include "editor/application.h"
+#include "editor/configframe.h"
+
+#include <memory>
+#include <vector>
+
+class QPlainTextEdit;
+class QSplitter;
+class QTimer;
+class QTreeWidgetItem;
+class QUdpSocket;
+class TTervix;
+class TTervixDoc;
+class TTrxCommonFolder;
+
+// The main window: the editor window over a TERVIX installation, with the output log that every controller
+// operation writes to, the controller commands, the online watch's socket and the export of a controller's
+// parameter files.
+//
+// Built in two steps like every editor window: construct (tests may adjust NetSettings() then), Init().
+class TTrxFrame : public TConfigFrame, public TControllerObserver
+{
+    Q_OBJECT
+public:
+    explicit TTrxFrame(QWidget* parent = nullptr);
+    ~TTrxFrame() override;
+
+    // --- Overrides of the editor window
+    void DrawFolder(QStyleOptionViewItem& option, TCustomFolder* folder) override;
+    void CreateRootFolders() override;
+    void ClearRootFolders() override;
+    void RegisterObjects() override;
+    void FormCreate() override;
+    void CreateObject(TCustomFolder* parentFolder, int kind) override;
+    TCustomFolder* CopyObject(TCustomFolder* folder, TCustomFolder* target) override;
+    void NewDocument() override;
+    void LoadDocument(const QString& fileName) override;
+    void SaveDocument(const QString& fileName) override;
+    void OpenStartDocument() override;
+    void ApplyChanges() override;
+    void CancelChanges() override;
+    void FormClose() override;
+    void UpdateActions() override;
+
+    void ControllerDeleting(TTervix* controller) override;
+
+    // --- Output log
+    // Adds "hh:mm:ss zzz> text" as a new line and returns its index.
+    int AddLogLine(const QString& text);
+    // Appends text to the end of the line at index; long operations report their outcome this way.
+    void AppendLogLine(int index, const QString& text);
+    // The application-wide handler: the message goes to the log and into an error box.
+    void AppException(const std::exception& e);
+
+    // The controller every controller command acts on, or null on "Контроллеры".
+    TTervix* GetSelectedController() const;
+
+    // --- Online watch and keep-one-expanded mode
+    bool OnlineView() const { return m_onlineView; }
+    void SetOnlineView(bool value);
+    bool OneExpanded() const { return m_oneExpanded; }
+    void SetOneExpanded(bool value);
+    // Expands a node and every node below it, loading their children on the way.
+    void ExpandNodeFully(QTreeWidgetItem* node);
+
+    TTervixDoc* Document() const { return m_document.get(); }
+    TTrxCommonFolder* CommonFolder() const { return m_commonFolder; }
+    TNetSettings& NetSettings() { return m_netSettings; }
+    QUdpSocket* UdpClient() const { return m_udpClient; }
+    QUdpSocket* UdpServer() const { return m_udpServer; }
+    const std::vector<TTervix*>& OnlineList() const { return m_onlineList; }
+    TTervix* WaitController() const { return m_waitController; }
+    bool NewObjectPending() const { return m_newObjectPending; }
+
+    QPlainTextEdit* Output() const { return m_output; }
+    QLabel* VersionPanel() const { return m_versionPanel; }
+    QTimer* OnlineTimer() const { return m_onlineTimer; }
+    TFileDialog& OpenROMDialog() { return m_openROMDialog; }
+    TFileDialog& SaveCOBDialog() { return m_saveCOBDialog; }
+    QMenu* ControllerMenu() const { return m_controllerMenu; }
+
+    QAction* acDeviceUpload() const { return m_acDeviceUpload; }
+    QAction* acDeviceUploadAll() const { return m_acDeviceUploadAll; }
+    QAction* acDeviceParam() const { return m_acDeviceParam; }
+    QAction* acDeviceParamAll() const { return m_acDeviceParamAll; }
+    QAction* acDeviceParamDownload() const { return m_acDeviceParamDownload; }
+    QAction* acDeviceRestart() const { return m_acDeviceRestart; }
+    QAction* acDeviceRestartAll() const { return m_acDeviceRestartAll; }
+    QAction* acDeviceModemRestart() const { return m_acDeviceModemRestart; }
+    QAction* acDeviceAistSuspend() const { return m_acDeviceAistSuspend; }
+    QAction* acDeviceAistResume() const { return m_acDeviceAistResume; }
+    QAction* acDeviceAistRefresh() const { return m_acDeviceAistRefresh; }
+    QAction* acControllerTest() const { return m_acControllerTest; }
+    QAction* acControllerAssignIP() const { return m_acControllerAssignIP; }
+    QAction* acDeviceAssignIpMaskGate() const { return m_acDeviceAssignIpMaskGate; }
+    QAction* acDeviceSearch() const { return m_acDeviceSearch; }
+    QAction* acViewOnline() const { return m_acViewOnline; }
+    QAction* acOneExpanded() const { return m_acOneExpanded; }
+    QAction* acDeviceAddSubscs() const { return m_acDeviceAddSubscs; }
+    QAction* acFileSaveCob() const { return m_acFileSaveCob; }
+    QAction* acFileSaveData() const { return m_acFileSaveData; }
+
+    // The program's version as the status bar and the About box show it; empty when it is unknown.
+    static QString GetFileVersionText();
+
+protected:
+    // --- Controller commands; each later grows into its operation.
+    virtual void acDeviceUploadExecute(bool all);
+    virtual void acDeviceParamExecute(bool all);
+    virtual void acDeviceParamDownloadExecute();
+    virtual void acDeviceUDPCommandExecute(QAction* action);
+    virtual void acControllerTestExecute();
+    virtual void acControllerAssignIPExecute();
+    virtual void acDeviceAssignIpMaskGateExecute();
+    virtual void acDeviceSearchExecute();
+
+    void acFileSaveCobExecute();
+    void acFileSaveDataExecute();
+    void acHelpAboutExecute();
+
+private:
+    void buildLog();
+    void buildStatusPanels();
+    void createTrxActions();
+    void buildTrxMenus();
+    void TreeViewExpanding(QTreeWidgetItem* node);
+    void TreeViewMouseDown(QTreeWidgetItem* node);
+    // Activates the online watch's socket; raises when it cannot listen.
+    void activateUdpServer();
+    void forgetControllers();
+
+    std::unique_ptr<TTervixDoc> m_document;
+    TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
+    TNetSettings m_netSettings;
+    QUdpSocket* m_udpClient = nullptr;
+    QUdpSocket* m_udpServer = nullptr;
+    TApplication::ExceptionHandler m_previousExceptionHandler;
+    bool m_exceptionHandlerInstalled = false;
+
+    bool m_newObjectPending = false;
+    std::vector<TTervix*> m_onlineList; // not owned
+    bool m_onlineView = false;
+    TTervix* m_waitController = nullptr; // not owned
+    bool m_oneExpanded = false;
+    bool m_paramBusy = false;
+    bool m_cancelRequested = false;
+
+    QSplitter* m_logSplitter = nullptr;
+    QPlainTextEdit* m_output = nullptr;
+    QLabel* m_versionPanel = nullptr;
+    QTimer* m_onlineTimer = nullptr;
+    TFileDialog m_openROMDialog{TFileDialogRequest::Kind::Open};
+    TFileDialog m_saveCOBDialog{TFileDialogRequest::Kind::Save};
+    QMenu* m_controllerMenu = nullptr;
+
+    QAction* m_acDeviceUpload = nullptr;
+    QAction* m_acDeviceUploadAll = nullptr;
+    QAction* m_acDeviceParam = nullptr;
+    QAction* m_acDeviceParamAll = nullptr;
+    QAction* m_acDeviceParamDownload = nullptr;
+    QAction* m_acDeviceRestart = nullptr;
+    QAction* m_acDeviceRestartAll = nullptr;
+    QAction* m_acDeviceModemRestart = nullptr;
+    QAction* m_acDeviceAistSuspend = nullptr;
+    QAction* m_acDeviceAistResume = nullptr;
+    QAction* m_acDeviceAistRefresh = nullptr;
+    QAction* m_acControllerTest = nullptr;
+    QAction* m_acControllerAssignIP = nullptr;
+    QAction* m_acDeviceAssignIpMaskGate = nullptr;
+    QAction* m_acDeviceSearch = nullptr;
+    QAction* m_acViewOnline = nullptr;
+    QAction* m_acOneExpanded = nullptr;
+    QAction* m_acDeviceAddSubscs = nullptr;
+    QAction* m_acFileSaveCob = nullptr;
+    QAction* m_acFileSaveData = nullptr;
+};
