@@ -1,0 +1,819 @@
+#include "trxframefixture.h"
+
+#include "editor/aboutform.h"
+#include "editor/messages.h"
+#include "model/binarystream.h"
+#include "model/sysutils.h"
+#include "support/modaldialog.h"
+#include "support/modelfill.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolBar>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class TrxFrameTest : public TrxFrameFixture
+{
+};
+
+QStringList nodeTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+// Every node text below node, depth first.
+QStringList subtreeTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0) << subtreeTexts(node->child(i));
+    return texts;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QByteArray paramFile(TTervix& controller, int index, QString* name = nullptr)
+{
+    QString fileName;
+    TBinaryWriter stream;
+    controller.GetParamFile(index, fileName, controller.UseOldVersionParam(), stream);
+    if (name)
+        *name = fileName;
+    return stream.data();
+}
+
+// A controller whose icp.dat cannot be written (the file after the first 17 of the list).
+void breakIcpFile(TTervix& controller)
+{
+    if (controller.IcpDevices().Count() == 0)
+        controller.IcpDevices().Add();
+    controller.IcpDevices().Items(0)->SetRecvTimeout(65536);
+}
+
+const QString kIcpRangeError =
+    QStringLiteral("Параметры ICP: RecvTimeout (65536) вне диапазона от 0 до 65535");
+
+// --- Start
+
+TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
+{
+    TTervixDoc empty;
+    const QString emptyPath = dir.filePath(QStringLiteral("пусто.tvx"));
+    empty.DoSave(emptyPath);
+    struct Case
+    {
+        const char* name;
+        QString recentFile;
+        QString expectedFile;
+        int controllers;
+        int searches;
+    };
+    const Case cases[] = {
+        {"no value", QString(), QString(), 0, 1},
+        {"missing file", dir.filePath(QStringLiteral("нет.tvx")), QString(), 0, 1},
+        {"a folder, not a file", dir.path(), QString(), 0, 1},
+        {"document without controllers", emptyPath, emptyPath, 0, 1},
+        {"document with controllers", docPath, docPath, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programSettings().clear();
+        start(c.recentFile);
+        EXPECT_EQ(frame->FileName(), c.expectedFile);
+        EXPECT_EQ(frame->windowTitle(), c.expectedFile.isEmpty()
+                                            ? kProgramTitle
+                                            : kProgramTitle + QStringLiteral(" - ") + c.expectedFile);
+        EXPECT_EQ(frame->Document()->Tervixs().Count(), c.controllers);
+        EXPECT_EQ(frame->searches, c.searches);
+        EXPECT_EQ(frame->Folder(), root());
+        EXPECT_FALSE(frame->Modified());
+        frame.reset();
+    }
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
+{
+    start(docPath);
+    EXPECT_EQ(nodeTexts(root()->Node()),
+              (QStringList{QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"),
+                           QStringLiteral("Без адреса")}));
+    frame->ExpandNodeFully(controllerFolder(0)->Node());
+    EXPECT_EQ(
+        nodeTexts(controllerFolder(0)->Node()),
+        (QStringList{QStringLiteral("COM-порт"), QStringLiteral("Модем"), QStringLiteral("Устройства КП"),
+                     QStringLiteral("Устройства МЭК 60870"), QStringLiteral("Устройства ГРАНИТ"),
+                     QStringLiteral("Устройства КОНУС"), QStringLiteral("Устройства ТМ800А"),
+                     QStringLiteral("Устройства ТМ512"), QStringLiteral("Устройства ICP"),
+                     QStringLiteral("Устройства ТК113"), QStringLiteral("Конус ПУ-ПУ"),
+                     QStringLiteral("Аист"), QStringLiteral("Подписчики данных"),
+                     QStringLiteral("Поставщики данных"), QStringLiteral("Устройства Modbus(tcp)")}));
+    const QStringList deep = subtreeTexts(controllerFolder(0)->Node());
+    // The KOMPAS device without a name was stored without one and so reads back with the default name.
+    for (const char* text :
+         {"D1 (отключено)", "МТК-20: адрес 3", "КП Гранит: адрес 4", "Конус ПУ: 9", "Диспетчер", "1-2048",
+          "10.0.0.5 : 10000", "Сигналы списком", "(100-107) -> (500-507)", "TM800A", "TM512", "I-7017"})
+        EXPECT_TRUE(deep.contains(QString::fromUtf8(text))) << text;
+
+    // A document written by hand: every list of its controller reaches the tree.
+    frame->OpenFile(QStringLiteral(TERVIX_TEST_DATA "/handwritten_models.tvx"));
+    ASSERT_EQ(root()->Node()->childCount(), 1);
+    frame->ExpandNodeFully(controllerFolder(0)->Node());
+    EXPECT_EQ(controllerFolder(0)->Node()->text(0), QStringLiteral("hand"));
+    const QStringList hand = subtreeTexts(controllerFolder(0)->Node());
+    TIecClients& iec = controller(0)->IecClients();
+    for (const QString& text :
+         {iec.Items(0)->DisplayName(), iec.Items(1)->DisplayName(), QStringLiteral("Конус ПУ: 7"),
+          QStringLiteral("TM800A"), QStringLiteral("TM512"), QStringLiteral("I-7017")})
+        EXPECT_TRUE(hand.contains(text)) << text.toStdString();
+}
+
+// --- Log, status bar, errors
+
+TEST_F(TrxFrameTest, LogLinesCarryTheTimeAndGrowInPlace)
+{
+    start(docPath);
+    const int first = frame->AddLogLine(QStringLiteral("Обновление параметров ПС Северная..."));
+    const int second = frame->AddLogLine(QStringLiteral("Рестарт"));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    frame->AppendLogLine(first, QStringLiteral(" выполнено"));
+    frame->AppendLogLine(7, QStringLiteral("ничего"));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression stamp(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d \\d{3}> (.*)$"));
+    const QRegularExpressionMatch line0 = stamp.match(lines[0]);
+    const QRegularExpressionMatch line1 = stamp.match(lines[1]);
+    ASSERT_TRUE(line0.hasMatch()) << lines[0].toStdString();
+    ASSERT_TRUE(line1.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(line0.captured(2), QStringLiteral("Обновление параметров ПС Северная... выполнено"));
+    EXPECT_EQ(line1.captured(2), QStringLiteral("Рестарт"));
+}
+
+TEST_F(TrxFrameTest, StatusBarShowsReadinessAndTheVersion)
+{
+    start(docPath);
+    const auto* hints = frame->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->text(), QStringLiteral("Готов"));
+    EXPECT_EQ(frame->VersionPanel()->text(), QStringLiteral("Версия: " TERVIX_VERSION));
+    EXPECT_EQ(frame->VersionPanel()->text(), QStringLiteral("Версия: ") + TTrxFrame::GetFileVersionText());
+    QCoreApplication::processEvents();
+    EXPECT_GE(frame->VersionPanel()->width(), 130);
+    EXPECT_GE(frame->VersionPanel()->width(), frame->VersionPanel()->minimumSizeHint().width());
+}
+
+TEST_F(TrxFrameTest, ErrorsGoToTheLogAndAnErrorBox)
+{
+    start(docPath);
+    boxes.allowUnanswered();
+    Application().HandleException(Exception(QStringLiteral("Контроллер не отвечает")));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("Контроллер не отвечает"));
+    EXPECT_EQ(boxes.requests()[0].caption, kProgramTitle);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.requests()[0].buttons, QMessageBox::Ok);
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_TRUE(logLines()[0].endsWith(QStringLiteral("> Контроллер не отвечает")));
+
+    // A command that fails reaches the same handler.
+    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    frame->acEditDublicate()->trigger();
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    EXPECT_EQ(boxes.requests()[1].text, kCannotCopy);
+    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> ") + kCannotCopy));
+}
+
+// --- Settings
+
+TEST_F(TrxFrameTest, ClosingRemembersTheDocumentAndTheFirmwareFile)
+{
+    // Paths are longer than 255 characters on this system, and are read whole.
+    const QString longRom = QStringLiteral("/opt/прошивки/") + QString(300, u'x') + QStringLiteral(".rom");
+    programSettings().setValue(QStringLiteral("RecentROM"), longRom);
+    start(docPath);
+    EXPECT_EQ(frame->OpenROMDialog().FileName(), longRom);
+
+    frame->OpenROMDialog().SetFileName(QStringLiteral("/opt/прошивки/tervix-2.rom"));
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(programSettings().value(QStringLiteral("RecentFile")).toString(), docPath);
+    EXPECT_EQ(programSettings().value(QStringLiteral("RecentROM")).toString(),
+              QStringLiteral("/opt/прошивки/tervix-2.rom"));
+
+    // An untitled document leaves no file to reopen.
+    frame.reset();
+    start(dir.filePath(QStringLiteral("нет.tvx")));
+    EXPECT_EQ(frame->OpenROMDialog().FileName(), QStringLiteral("/opt/прошивки/tervix-2.rom"));
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(programSettings().value(QStringLiteral("RecentFile")).toString(), QString());
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(TrxFrameTest, SettingsThatCannotBeWrittenAreReportedAndTheWindowClosesAnyway)
+{
+    start(docPath);
+    // A folder where the settings file belongs: nothing can be written there.
+    const QString settingsFile = programSettings().fileName();
+    QFile::remove(settingsFile);
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+    boxes.allowUnanswered();
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("Error creating system registry entry"));
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> Error creating system registry entry")));
+    QDir(settingsFile).removeRecursively();
+}
+
+// --- Commands and menus
+
+TEST_F(TrxFrameTest, CommandsHaveTheirCaptionsShortcutsAndCategories)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        int tag;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"acDeviceUpload", "Обновить программу...", QKeySequence(QStringLiteral("Ctrl+U")), 0, "Device"},
+        {"acDeviceUploadAll", "Обновить программу всем...", QKeySequence(QStringLiteral("Ctrl+Shift+U")), 1,
+         "Device"},
+        {"acDeviceParam", "Обновить параметры", QKeySequence(QStringLiteral("Ctrl+P")), 0, "Device"},
+        {"acDeviceParamAll", "Обновить параметры всем", {}, 1, "Device"},
+        {"acDeviceParamDownload", "Считать параметры", {}, 0, "Device"},
+        {"acDeviceRestart", "Рестарт", {}, 0, "Device"},
+        {"acDeviceRestartAll", "Рестарт всех", {}, 1, "Device"},
+        {"acDeviceModemRestart", "Рестарт модема", {}, 0, "Device"},
+        {"acDeviceAistSuspend", "Остановить АИСТ", {}, 0, "Device"},
+        {"acDeviceAistResume", "Запустить АИСТ", {}, 0, "Device"},
+        {"acDeviceAistRefresh", "Обновить АИСТ", {}, 0, "Device"},
+        {"acControllerTest", "Проверить связь", {}, 0, "Device"},
+        {"acControllerAssignIP", "Сменить IP-адрес...", {}, 0, "Device"},
+        {"acDeviceAssignIpMaskGate", "Сменить IP, маску, шлюз", {}, 0, "Device"},
+        {"acDeviceSearch", "Поиск...", {}, 0, "Device"},
+        {"acViewOnline", "Затенять отключенные", {}, 0, "View"},
+        {"acOneExpanded", "Держать один раскрытым", {}, 0, "View"},
+        {"acDeviceAddSubscs", "Добавить подписанные", {}, 0, "Device"},
+        {"acFileSaveCob", "Сохранить архив...", {}, 0, "File"},
+        {"acFileSaveData", "Сохранить каталог...", {}, 0, "File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* action = frame->findChild<QAction*>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->shortcut(), c.shortcut);
+        EXPECT_EQ(action->property("tag").toInt(), c.tag);
+        EXPECT_EQ(action->property("category").toString(), QString::fromLatin1(c.category));
+    }
+
+    auto entries = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    };
+    QStringList menus;
+    for (const QAction* a : frame->MainMenu()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Файл"), QStringLiteral("Правка"), QStringLiteral("Вид"),
+                                  QStringLiteral("Контроллер"), QStringLiteral("Справка")}));
+    EXPECT_EQ(
+        entries(frame->ControllerMenu()),
+        (QStringList{QStringLiteral("Проверить связь"), QStringLiteral("-"),
+                     QStringLiteral("Обновить программу..."), QStringLiteral("Обновить параметры"),
+                     QStringLiteral("Рестарт"), QStringLiteral("Рестарт модема"), QStringLiteral("-"),
+                     QStringLiteral("Обновить программу всем..."), QStringLiteral("Обновить параметры всем"),
+                     QStringLiteral("Рестарт всех"), QStringLiteral("-"), QStringLiteral("Поиск...")}));
+    EXPECT_EQ(entries(frame->FileMenu()).mid(entries(frame->FileMenu()).size() - 3),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Сохранить архив..."),
+                           QStringLiteral("Сохранить каталог...")}));
+    EXPECT_EQ(entries(frame->ViewMenu()).mid(entries(frame->ViewMenu()).size() - 3),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Затенять отключенные"),
+                           QStringLiteral("Держать один раскрытым")}));
+    // The window keeps building the object bar, but does not show it.
+    EXPECT_TRUE(frame->ObjectBar()->isHidden());
+    EXPECT_FALSE(frame->ToolBar()->isHidden());
+}
+
+TEST_F(TrxFrameTest, ControllerCommandsNeedASelectedController)
+{
+    start(docPath);
+    const std::vector<QAction*> needController = {
+        frame->acFileSaveCob(),        frame->acFileSaveData(),        frame->acDeviceUpload(),
+        frame->acDeviceParam(),        frame->acDeviceParamDownload(), frame->acDeviceRestart(),
+        frame->acDeviceModemRestart(), frame->acDeviceAistSuspend(),   frame->acDeviceAistResume(),
+        frame->acDeviceAistRefresh()};
+    const std::vector<QAction*> always = {frame->acDeviceUploadAll(),  frame->acDeviceParamAll(),
+                                          frame->acDeviceRestartAll(), frame->acControllerTest(),
+                                          frame->acDeviceSearch(),     frame->acViewOnline(),
+                                          frame->acOneExpanded()};
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> folder;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"root", [&] { return root(); }, false},
+        {"controller", [&] { return controllerFolder(1); }, true},
+        {"client subscription", [&] { return childOf(childOf(block(0, TrxKind::ServerGroup), 2), 0); }, true},
+        {"back on the root", [&] { return root(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.folder());
+        EXPECT_EQ(frame->GetSelectedController() != nullptr, c.enabled);
+        for (QAction* action : needController)
+            EXPECT_EQ(action->isEnabled(), c.enabled) << action->objectName().toStdString();
+        for (QAction* action : always)
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(TrxFrameTest, ObjectCommandsJoinThePopupMenusOfTheirKind)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> folder;
+        std::vector<QAction*> commands;
+    };
+    const Case cases[] = {
+        {"controller",
+         [&] { return controllerFolder(0); },
+         {frame->acDeviceUpload(), frame->acDeviceParam(), frame->acDeviceRestart()}},
+        {"subscribers", [&] { return block(0, TrxKind::SubscrRoot); }, {frame->acDeviceAddSubscs()}},
+        {"modem", [&] { return block(0, TrxKind::Modem); }, {frame->acDeviceModemRestart()}},
+        {"COM port", [&] { return block(0, TrxKind::CommPort); }, {}},
+    };
+    const std::vector<QAction*> objectCommands = {frame->acDeviceUpload(), frame->acDeviceParam(),
+                                                  frame->acDeviceRestart(), frame->acDeviceAddSubscs(),
+                                                  frame->acDeviceModemRestart()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.folder());
+        frame->InsertObjectActions(frame->TreePopup());
+        std::vector<QAction*> inserted;
+        for (QAction* a : frame->TreePopup()->actions()) {
+            if (std::find(objectCommands.begin(), objectCommands.end(), a) != objectCommands.end())
+                inserted.push_back(a);
+        }
+        EXPECT_EQ(inserted, c.commands);
+    }
+    // Not creatable: none of them is in a "Создать" menu.
+    for (QAction* entry : frame->findChild<QMenu*>(QStringLiteral("miCreate1"))->actions())
+        EXPECT_FALSE(entry->text() == frame->acDeviceUpload()->text());
+}
+
+// --- Creating, cancelling, copying
+
+TEST_F(TrxFrameTest, CreateMenusMakeObjectsWhereTheUserIs)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> where;
+        int kind;
+        std::function<int()> count;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"controller", [&] { return root(); }, TrxKind::Tervix,
+         [&] { return frame->Document()->Tervixs().Count(); }, QStringLiteral("Без адреса")},
+        {"subscriber, from one of its siblings", [&] { return childOf(block(0, TrxKind::SubscrRoot), 0); },
+         TrxKind::Subscriber, [&] { return controller(0)->Subscribers().Count(); },
+         QStringLiteral("0.0.0.0 : 0")},
+        {"KOMPAS device", [&] { return block(1, TrxKind::KompasRoot); }, TrxKind::KompasDevice,
+         [&] { return controller(1)->Kompas().Devices().Count(); }, QStringLiteral("D2 (прослушка)")},
+        {"Granit device", [&] { return block(1, TrxKind::GranitRoot); }, TrxKind::GranitPU,
+         [&] { return controller(1)->GranitClients().Count(); }, QStringLiteral("МТК-20: адрес 1")},
+        {"Granit KP", [&] { return block(1, TrxKind::GranitRoot); }, TrxKind::GranitKP,
+         [&] { return controller(1)->GranitClients().Count(); }, QStringLiteral("КП Гранит: адрес 1")},
+        {"IEC device", [&] { return block(1, TrxKind::IecRoot); }, TrxKind::IecDevice,
+         [&] { return controller(1)->IecClients().Count(); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.where());
+        const int before = c.count();
+        QAction* entry = createEntry(c.kind);
+        ASSERT_TRUE(entry);
+        frame->SetModified(false);
+        entry->trigger();
+        idle();
+        ASSERT_EQ(c.count(), before + 1);
+        TCustomFolder* created = frame->Folder();
+        ASSERT_TRUE(created);
+        EXPECT_EQ(created->GetKind(), c.kind);
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(created->Node()->text(0), c.caption);
+        }
+        EXPECT_EQ(frame->TreeView()->currentItem(), created->Node());
+        EXPECT_TRUE(frame->Modified());
+        EXPECT_TRUE(frame->NewObjectPending());
+        EXPECT_TRUE(frame->acEditApply()->isEnabled());
+        EXPECT_TRUE(frame->acEditCancel()->isEnabled());
+
+        frame->acEditApply()->trigger();
+        idle();
+        EXPECT_FALSE(frame->NewObjectPending());
+        EXPECT_FALSE(frame->PageModified());
+        EXPECT_EQ(c.count(), before + 1);
+        EXPECT_EQ(frame->Folder(), created);
+    }
+    // A new controller opens with its blocks shown.
+    EXPECT_TRUE(controllerFolder(3)->Node()->isExpanded());
+    EXPECT_EQ(controllerFolder(3)->Node()->childCount(), 15);
+    // Granit devices get the side of the kind chosen.
+    EXPECT_FALSE(controller(1)->GranitClients().Items(0)->Slave());
+    EXPECT_TRUE(controller(1)->GranitClients().Items(1)->Slave());
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(TrxFrameTest, SecondDeviceOfASingleDeviceListIsNotMade)
+{
+    start(docPath);
+    for (int kind : {TrxKind::TM800ADevice, TrxKind::TM512Device, TrxKind::IcpDevice}) {
+        SCOPED_TRACE(kind);
+        select(block(0, kind - 1));
+        const size_t children = frame->Folder()->Subfolders().size();
+        QAction* entry = createEntry(kind);
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        idle();
+        EXPECT_EQ(frame->Folder(), block(0, kind - 1));
+        EXPECT_EQ(frame->Folder()->Subfolders().size(), children);
+        EXPECT_FALSE(frame->NewObjectPending());
+    }
+    EXPECT_EQ(controller(0)->Tm800aDevices().Count(), 1);
+    EXPECT_EQ(controller(0)->Tm512Devices().Count(), 1);
+    EXPECT_EQ(controller(0)->IcpDevices().Count(), 1);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(TrxFrameTest, CancelOnANewObjectRemovesIt)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> where;
+        int kind;
+        std::function<int()> count;
+        std::function<TCustomFolder*()> shownAfter;
+    };
+    const Case cases[] = {
+        {"controller", [&] { return root(); }, TrxKind::Tervix,
+         [&] { return frame->Document()->Tervixs().Count(); }, [&] { return root(); }},
+        {"subscriber", [&] { return block(0, TrxKind::SubscrRoot); }, TrxKind::Subscriber,
+         [&] { return controller(0)->Subscribers().Count(); }, [&] { return block(0, TrxKind::SubscrRoot); }},
+        {"IEC device", [&] { return block(0, TrxKind::IecRoot); }, TrxKind::IecDevice,
+         [&] { return controller(0)->IecClients().Count(); }, [&] { return block(0, TrxKind::IecRoot); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.where());
+        const int before = c.count();
+        const int rows = frame->ListView()->Count();
+        frame->Save();
+        ASSERT_FALSE(frame->Modified());
+        createEntry(c.kind)->trigger();
+        idle();
+        ASSERT_EQ(c.count(), before + 1);
+        frame->acEditCancel()->trigger();
+        idle();
+        EXPECT_EQ(c.count(), before);
+        EXPECT_EQ(frame->Folder(), c.shownAfter());
+        EXPECT_EQ(frame->ListView()->Count(), rows);
+        EXPECT_EQ(int(frame->Folder()->Subfolders().size()), frame->Folder()->Node()->childCount());
+        EXPECT_FALSE(frame->NewObjectPending());
+        EXPECT_FALSE(frame->PageModified());
+        EXPECT_TRUE(frame->Modified());
+    }
+}
+
+// Creating while the previous new object still waits for Apply keeps that one and makes the new one the
+// object a Cancel removes.
+TEST_F(TrxFrameTest, CancelAfterTwoCreationsRemovesOnlyTheSecond)
+{
+    start(docPath);
+    select(root());
+    createEntry(TrxKind::Tervix)->trigger();
+    idle();
+    TTervix* first = controller(3);
+    select(root());
+    createEntry(TrxKind::Tervix)->trigger();
+    idle();
+    ASSERT_EQ(frame->Document()->Tervixs().Count(), 5);
+    EXPECT_TRUE(frame->NewObjectPending());
+    frame->acEditCancel()->trigger();
+    idle();
+    ASSERT_EQ(frame->Document()->Tervixs().Count(), 4);
+    EXPECT_EQ(controller(3), first);
+    EXPECT_EQ(root()->Node()->childCount(), 4);
+}
+
+TEST_F(TrxFrameTest, DuplicatingAControllerNamesTheCopyAfterItsSource)
+{
+    start(docPath);
+    const QString suffix = TervixCopySuffix();
+    struct Case
+    {
+        int source;
+        QString name;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("ПС Северная ") + suffix},
+        {1, QStringLiteral("10.0.0.2 ") + suffix},
+        {2, QStringLiteral("Без адреса ") + suffix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        select(controllerFolder(c.source));
+        frame->SetModified(false);
+        const int before = frame->Document()->Tervixs().Count();
+        frame->acEditDublicate()->trigger();
+        idle();
+        ASSERT_EQ(frame->Document()->Tervixs().Count(), before + 1);
+        TCustomFolder* copy = frame->Folder();
+        EXPECT_EQ(copy, root()->Subfolders().back());
+        EXPECT_EQ(copy->Node()->text(0), c.name);
+        EXPECT_EQ(controller(before)->Name(), c.name);
+        EXPECT_TRUE(copy->Node()->isExpanded());
+        // Loaded once: the copy's blocks are not listed twice.
+        EXPECT_EQ(copy->Node()->childCount(), 15);
+        EXPECT_EQ(root()->Node()->childCount(), before + 1);
+        EXPECT_TRUE(frame->Modified());
+    }
+    EXPECT_EQ(controller(3)->Subscribers().Count(), 2);
+    EXPECT_EQ(controller(3)->Kompas().Devices().Count(), 2);
+}
+
+// --- Saving and exporting
+
+TEST_F(TrxFrameTest, SaveWritesAFileThatLoadsAgainIdentically)
+{
+    start(docPath);
+    fillWithDistinctValues(*controller(1), 11);
+    frame->acViewRefresh()->trigger();
+    const QString copyPath = dir.filePath(QStringLiteral("копия.tvx"));
+    dialogs.answer(copyPath);
+    frame->SetModified(true);
+    frame->acFileSaveAs()->trigger();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].filter,
+              QStringLiteral("Конфигурация TERVIX (*.tvx)|*.tvx|Все файлы|*.*"));
+    EXPECT_EQ(dialogs.fileRequests()[0].defaultExt, QStringLiteral("tvx"));
+    EXPECT_EQ(frame->FileName(), copyPath);
+    EXPECT_EQ(frame->windowTitle(), kProgramTitle + QStringLiteral(" - ") + copyPath);
+    EXPECT_FALSE(frame->Modified());
+
+    // What was read back writes the same file again: nothing was lost on the way.
+    TTervixDoc loaded;
+    loaded.Open(copyPath);
+    const QString againPath = dir.filePath(QStringLiteral("снова.tvx"));
+    loaded.DoSave(againPath);
+    EXPECT_EQ(fileBytes(againPath), fileBytes(copyPath));
+    ASSERT_EQ(loaded.Tervixs().Count(), 3);
+    EXPECT_EQ(loaded.Tervixs().Items(1)->Name(), controller(1)->Name());
+
+    // Opened in the window, it shows the same installation.
+    frame->OpenFile(copyPath);
+    EXPECT_EQ(propertyDifference(loaded, *frame->Document()).toStdString(), "");
+    EXPECT_EQ(root()->Node()->childCount(), 3);
+}
+
+TEST_F(TrxFrameTest, ArchiveCommandWritesTheControllersCobArchive)
+{
+    start(docPath);
+    select(block(0, TrxKind::Modem));
+    const QString path = dir.filePath(QStringLiteral("северная.cob"));
+    dialogs.answer(std::nullopt);
+    frame->acFileSaveCob()->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+
+    dialogs.answer(path);
+    frame->acFileSaveCob()->trigger();
+    ASSERT_EQ(dialogs.fileRequests().size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests()[1].filter, QStringLiteral("Архив COB (*.cob)|*.cob|Все файлы|*.*"));
+    EXPECT_EQ(dialogs.fileRequests()[1].defaultExt, QString());
+    TBinaryWriter expected;
+    controller(0)->SaveParamArchive(expected, controller(0)->UseOldVersionParam());
+    EXPECT_EQ(fileBytes(path), expected.data());
+
+    // A writer that refuses the controller leaves the archive written before untouched.
+    breakIcpFile(*controller(0));
+    boxes.allowUnanswered();
+    dialogs.answer(path);
+    frame->acFileSaveCob()->trigger();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, kIcpRangeError);
+    EXPECT_EQ(fileBytes(path), expected.data());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(TrxFrameTest, DirectoryCommandWritesExactlyTheNineteenParameterFiles)
+{
+    start(docPath);
+    select(controllerFolder(0));
+    const QStringList names = {
+        QStringLiteral("aist.dat"),   QStringLiteral("comm.dat"),      QStringLiteral("common.dat"),
+        QStringLiteral("debug.dat"),  QStringLiteral("granit.dat"),    QStringLiteral("grankp.dat"),
+        QStringLiteral("icp.dat"),    QStringLiteral("iec101.dat"),    QStringLiteral("iec104.dat"),
+        QStringLiteral("kompas.dat"), QStringLiteral("konpu.dat"),     QStringLiteral("konus.dat"),
+        QStringLiteral("modbus.dat"), QStringLiteral("modbustcp.dat"), QStringLiteral("modem.dat"),
+        QStringLiteral("subscr.dat"), QStringLiteral("tk113.dat"),     QStringLiteral("tm512.dat"),
+        QStringLiteral("tm800a.dat")};
+    struct Case
+    {
+        const char* name;
+        QString folder;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"plain", dir.filePath(QStringLiteral("файлы")), dir.filePath(QStringLiteral("файлы"))},
+        {"with a trailing separator", dir.filePath(QStringLiteral("ещё")),
+         dir.filePath(QStringLiteral("ещё/"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        dialogs.answer(c.answer);
+        frame->acFileSaveData()->trigger();
+        EXPECT_EQ(dialogs.prompts().last(),
+                  QStringLiteral("Пожалуйста, укажите каталог для сохранения файлов архива:"));
+        const QDir folder(c.folder);
+        EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), names);
+        for (int index = 0; index < controller(0)->GetParamFileCount(); ++index) {
+            QString name;
+            const QByteArray bytes = paramFile(*controller(0), index, &name);
+            EXPECT_EQ(fileBytes(folder.filePath(name)), bytes) << name.toStdString();
+        }
+    }
+
+    // Cancelled: nothing is written. Refused at icp.dat: the files before it are written, none after it.
+    const QString partial = dir.filePath(QStringLiteral("частично"));
+    ASSERT_TRUE(QDir().mkpath(partial));
+    dialogs.answer(std::nullopt);
+    frame->acFileSaveData()->trigger();
+    breakIcpFile(*controller(0));
+    boxes.allowUnanswered();
+    dialogs.answer(partial);
+    frame->acFileSaveData()->trigger();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, kIcpRangeError);
+    const QStringList written = QDir(partial).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 17);
+    EXPECT_FALSE(written.contains(QStringLiteral("icp.dat")));
+    EXPECT_FALSE(written.contains(QStringLiteral("modbustcp.dat")));
+}
+
+// --- Tree modes and drawing
+
+TEST_F(TrxFrameTest, KeepOneExpandedLeavesOneControllerOpen)
+{
+    start(docPath);
+    QTreeWidgetItem* first = controllerFolder(0)->Node();
+    QTreeWidgetItem* second = controllerFolder(1)->Node();
+    QTreeWidgetItem* subscribers = block(0, TrxKind::SubscrRoot)->Node();
+
+    // Off: nodes stay open.
+    first->setExpanded(true);
+    subscribers->setExpanded(true);
+    second->setExpanded(true);
+    EXPECT_TRUE(first->isExpanded());
+
+    frame->acOneExpanded()->trigger();
+    idle();
+    EXPECT_TRUE(frame->OneExpanded());
+    EXPECT_TRUE(frame->acOneExpanded()->isChecked());
+    second->setExpanded(false);
+    second->setExpanded(true);
+    EXPECT_TRUE(second->isExpanded());
+    EXPECT_FALSE(first->isExpanded());
+    EXPECT_FALSE(subscribers->isExpanded());
+    EXPECT_TRUE(root()->Node()->isExpanded());
+
+    // A click on a controller opens it with everything below it.
+    clickNode(controllerFolder(0));
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_FALSE(second->isExpanded());
+    EXPECT_TRUE(subscribers->isExpanded());
+    EXPECT_TRUE(childOf(block(0, TrxKind::SubscrRoot), 0)->Node()->isExpanded());
+    EXPECT_TRUE(childOf(block(0, TrxKind::ServerGroup), 2)->Node()->isExpanded());
+    EXPECT_FALSE(block(0, TrxKind::Modem)->Node()->isExpanded());
+
+    frame->acOneExpanded()->trigger();
+    idle();
+    EXPECT_FALSE(frame->acOneExpanded()->isChecked());
+    second->setExpanded(true);
+    EXPECT_TRUE(first->isExpanded());
+}
+
+TEST_F(TrxFrameTest, DisabledObjectsAreDrawnGrey)
+{
+    start(docPath);
+    const QColor grey = QApplication::palette().color(QPalette::Dark);
+    auto textColour = [&](TCustomFolder* folder) {
+        QStyleOptionViewItem option;
+        option.palette = QApplication::palette();
+        frame->DrawFolder(option, folder);
+        return option.palette.color(QPalette::Text);
+    };
+    const QColor normal = QApplication::palette().color(QPalette::Text);
+    ASSERT_NE(grey, normal);
+    EXPECT_EQ(textColour(childOf(block(0, TrxKind::SubscrRoot), 1)), grey);
+    EXPECT_EQ(textColour(childOf(block(0, TrxKind::KompasRoot), 0)), grey);
+    EXPECT_EQ(textColour(childOf(block(0, TrxKind::SubscrRoot), 0)), normal);
+    // Nobody has polled the controllers: they count as online.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(textColour(controllerFolder(i)), normal) << i;
+}
+
+// --- Online watch socket, About
+
+TEST_F(TrxFrameTest, OnlineWatchListensOnAFreeIpv4Port)
+{
+    start(docPath);
+    QUdpSocket* server = frame->UdpServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->state(), QAbstractSocket::BoundState);
+    EXPECT_EQ(server->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_NE(server->localPort(), 0);
+    EXPECT_TRUE(frame->UdpClient());
+    EXPECT_TRUE(frame->OnlineView());
+    EXPECT_TRUE(frame->OnlineTimer()->isActive());
+    EXPECT_EQ(frame->OnlineTimer()->interval(), 5000);
+    idle();
+    EXPECT_TRUE(frame->acViewOnline()->isChecked());
+
+    controller(0)->SetOnline(false);
+    frame->acViewOnline()->trigger();
+    idle();
+    EXPECT_FALSE(frame->acViewOnline()->isChecked());
+    EXPECT_EQ(server->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(frame->OnlineTimer()->isActive());
+    EXPECT_TRUE(controller(0)->Online());
+    frame->acViewOnline()->trigger();
+    EXPECT_EQ(server->state(), QAbstractSocket::BoundState);
+    EXPECT_TRUE(frame->OnlineTimer()->isActive());
+}
+
+TEST_F(TrxFrameTest, AWatchThatCannotListenIsReportedOnceAndStartGoesOn)
+{
+    QUdpSocket taken;
+    ASSERT_TRUE(taken.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    boxes.allowUnanswered();
+    start(docPath, [&](TTrxFrame& f) { f.NetSettings().OnlineWatchPort = taken.localPort(); });
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.requests()[0].caption, kProgramTitle);
+    // The window's own handler was not there yet: no log line.
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_FALSE(frame->OnlineView());
+    EXPECT_FALSE(frame->OnlineTimer()->isActive());
+    EXPECT_EQ(frame->Document()->Tervixs().Count(), 3);
+    EXPECT_EQ(frame->VersionPanel()->text(), QStringLiteral("Версия: ") + TTrxFrame::GetFileVersionText());
+}
+
+TEST_F(TrxFrameTest, AboutShowsTheProgramTitle)
+{
+    start(docPath);
+    QString title;
+    actOnNextModal([&](QWidget* modal) {
+        if (auto* about = qobject_cast<TAboutForm*>(modal))
+            title = about->TitleLabel()->text();
+        modal->close();
+    });
+    frame->acHelpAbout()->trigger();
+    EXPECT_EQ(title, kProgramTitle + QStringLiteral(" ") + TTrxFrame::GetFileVersionText());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#pragma once
+
+// The main window as the program builds it, started on a document written to a temporary folder, with its
+// dialogs and message boxes answered by the test and its settings kept apart from the user's.
+
+#include "trxfolderframe.h"
+
+#include "app/trxframe.h"
+#include "editor/listview.h"
+#include "editor/treeview.h"
+#include "support/dialoganswerer.h"
+#include "support/messageboxanswerer.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline const QString kProgramTitle = QStringLiteral("TERVIX Configurator");
+
+inline QSettings programSettings()
+{
+    return QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"));
+}
+
+// Counts the searches the window starts instead of searching.
+class TestTrxFrame : public TTrxFrame
+{
+public:
+    int searches = 0;
+
+protected:
+    void acDeviceSearchExecute() override { ++searches; }
+};
+
+class TrxFrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application().SetTitle(kProgramTitle);
+        programSettings().clear();
+        ASSERT_TRUE(dir.isValid());
+        docPath = dir.filePath(QStringLiteral("подстанции.tvx"));
+        TTervixDoc doc;
+        fillDocument(doc);
+        doc.DoSave(docPath);
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            // Closing questions are not part of what a test checks unless it says so.
+            frame->SetModified(false);
+            frame->SetPageModified(false);
+        }
+        frame.reset();
+        programSettings().clear();
+    }
+
+    // Builds the window with RecentFile set to recentFile (when given) and lets its first activation open
+    // the start document. prepare runs between construction and Init.
+    void start(const QString& recentFile = QString(), const std::function<void(TTrxFrame&)>& prepare = {})
+    {
+        if (!recentFile.isEmpty())
+            programSettings().setValue(QStringLiteral("RecentFile"), recentFile);
+        frame = std::make_unique<TestTrxFrame>();
+        if (prepare)
+            prepare(*frame);
+        frame->Init();
+        frame->resize(800, 560);
+        frame->show();
+        for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(frame->RootFolders().empty());
+    }
+
+    TCustomFolder* root() const { return frame->CommonFolder(); }
+    TTervix* controller(int index) const { return frame->Document()->Tervixs().Items(index); }
+    TCustomFolder* controllerFolder(int index) const { return childOf(root(), index); }
+    TCustomFolder* block(int controllerIndex, int kind) const
+    {
+        return childOfKind(controllerFolder(controllerIndex), kind);
+    }
+
+    void clickNode(TCustomFolder* f)
+    {
+        QCoreApplication::processEvents();
+        TTreeView* tree = frame->TreeView();
+        tree->scrollToItem(f->Node());
+        const QRect rect = tree->visualItemRect(f->Node());
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Shows a folder the way clicking its node does, also where the node is out of sight.
+    void select(TCustomFolder* f)
+    {
+        frame->NavigateTo(f);
+        idle();
+    }
+
+    // What the window does once the event queue has drained: commands follow the selection.
+    void idle()
+    {
+        QCoreApplication::processEvents();
+        frame->UpdateActions();
+    }
+
+    // The entry of the edit menu's "Создать" that creates kind where the user is; null when the menu does
+    // not offer it.
+    QAction* createEntry(int kind)
+    {
+        auto* menu = frame->findChild<QMenu*>(QStringLiteral("miCreate1"));
+        frame->UpdateCreateMenu(menu);
+        for (QAction* entry : menu->actions()) {
+            if (!entry->isSeparator() && entry->isVisible() && entry->data().toInt() == kind)
+                return entry;
+        }
+        return nullptr;
+    }
+
+    QStringList logLines() const { return frame->Output()->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+
+    QTemporaryDir dir;
+    QString docPath;
+    DialogAnswerer dialogs;
+    MessageBoxAnswerer boxes;
+    std::unique_ptr<TestTrxFrame> frame;
+};
