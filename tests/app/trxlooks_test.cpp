@@ -1,0 +1,92 @@
+#include "trxframefixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrxLooksTest : public TrxFrameFixture
+{
+protected:
+    // Saves a picture of a window or a menu under TERVIX_SCREENSHOT_DIR, when set (scripts/screenshots).
+    static void saveScreenshot(QWidget* w, const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("TERVIX_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            EXPECT_TRUE(w->grab().save(QStringLiteral("%1/%2.png").arg(shots, name))) << name.toStdString();
+    }
+
+    // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
+    // must get at least the size it asks for.
+    void expectTextsFit()
+    {
+        QCoreApplication::processEvents();
+        for (const QWidget* w : frame->findChildren<QWidget*>()) {
+            if (!w->isVisible() ||
+                !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+                  qobject_cast<const QLineEdit*>(w)))
+                continue;
+            const QSize wanted = w->minimumSizeHint();
+            EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
+        }
+    }
+
+    // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
+    void showMenu(QMenu* menu, const QString& name, bool withIcons)
+    {
+        menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+        QCoreApplication::processEvents();
+        // A menu sizes itself to its entries; it must not have been squeezed by the screen.
+        EXPECT_GE(menu->width(), menu->sizeHint().width()) << name.toStdString();
+        int shown = 0;
+        for (const QAction* entry : menu->actions()) {
+            if (!entry->isVisible() || entry->isSeparator())
+                continue;
+            ++shown;
+            if (withIcons)
+                EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+        }
+        EXPECT_GT(shown, 1) << name.toStdString();
+        saveScreenshot(menu, name);
+        menu->hide();
+    }
+};
+
+// The start window, a controller expanded, the "Создать" menu and the "Контроллер" menu.
+TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
+{
+    start(docPath);
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("start"));
+
+    clickNode(controllerFolder(0));
+    frame->ExpandNodeFully(controllerFolder(0)->Node());
+    frame->AddLogLine(QStringLiteral("Обновление параметров ПС Северная... выполнено"));
+    clickNode(block(0, TrxKind::SubscrRoot));
+    frame->resize(900, 760);
+    // Wide enough for the longest caption of the controller, which the tree would otherwise scroll to.
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({300, 600});
+    frame->TreeView()->scrollToItem(controllerFolder(0)->Node(), QAbstractItemView::PositionAtTop);
+    expectTextsFit();
+    // Every node of the expanded controller shows the picture of its kind.
+    for (QTreeWidgetItemIterator it(controllerFolder(0)->Node()); *it; ++it)
+        EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
+    saveScreenshot(frame.get(), QStringLiteral("controller"));
+
+    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    auto* create = frame->findChild<QMenu*>(QStringLiteral("miCreate1"));
+    showMenu(create, QStringLiteral("create-menu"), true);
+    idle();
+    showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+} // namespace
