@@ -1,5 +1,6 @@
 #include "trxfolderframe.h"
 
+#include "app/trxpages.h"
 #include "editor/folderview.h"
 #include "editor/messages.h"
 #include "editor/treeview.h"
@@ -90,6 +91,24 @@ TEST(TrxKindTableTest, KindsAreRegisteredInMenuOrderWithTheirCreationRules)
         EXPECT_EQ(FindTrxKind(kind)->PageClass.isEmpty(), withoutPage);
     }
     EXPECT_FALSE(FindTrxKind(kTrxKindCount));
+}
+
+// Each page class comes with the line that binds it; a kind without one shows no page.
+TEST(TrxKindTableTest, PagesAreBoundToTheKindsThatNameTheirClass)
+{
+    FolderFrame frame;
+    frame.Init();
+    RegisterTrxPages(frame);
+    for (const TTrxKindInfo& kind : TrxKinds()) {
+        SCOPED_TRACE(kind.Kind);
+        const auto binding = std::find_if(TrxPageBindings().begin(), TrxPageBindings().end(),
+                                          [&](const TTrxPageBinding& b) { return b.Kind == kind.Kind; });
+        const bool bound = binding != TrxPageBindings().end();
+        EXPECT_EQ(frame.GetDescriptor(kind.Kind).Page != nullptr, bound);
+        if (bound) {
+            EXPECT_EQ(binding->ClassName, kind.PageClass);
+        }
+    }
 }
 
 TEST(TrxKindTableTest, ViewsAreSharedAndReplacedAsCreated)
