@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 void TTreeNode::SetImageIndex(int index)
 {
     if (index == m_imageIndex)
@@ -59,14 +61,39 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Nodes are renamed only when the window's rename command asks for it.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A long caption widens the tree and brings a horizontal scroll bar instead of being cut off.
+    // The column is sized by FitColumn, not by the header.
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Measuring the captions takes a pass over the rows: once after a burst of changes, not per node.
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, [this] { FitColumn(); });
+    // The timer is the receiver: the model announces its rows' removal while the tree is already going.
+    QTimer* fit = &m_fitTimer;
+    const auto scheduleFit = [fit] { fit->start(); };
+    connect(this, &QTreeView::expanded, fit, scheduleFit);
+    connect(this, &QTreeView::collapsed, fit, scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsInserted, fit, scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsRemoved, fit, scheduleFit);
+    connect(model(), &QAbstractItemModel::dataChanged, fit, scheduleFit);
+    connect(model(), &QAbstractItemModel::modelReset, fit, scheduleFit);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TTreeView::FitColumn()
+{
+    m_fitTimer.stop();
+    m_captionsWidth = sizeHintForColumn(0);
+    setColumnWidth(0, std::max(m_captionsWidth, viewport()->width()));
+}
+
+void TTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    setColumnWidth(0, std::max(m_captionsWidth, viewport()->width()));
 }
 
 void TTreeView::EditNode(TTreeNode* node)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
     void CancelEdit();
     // Starts in-place editing of a node's text.
     void EditNode(TTreeNode* node);
+    // Makes the column as wide as the tree or as its longest shown caption, whichever is more: a long
+    // caption brings a horizontal scroll bar instead of being cut off. Runs by itself after the nodes
+    // changed.
+    void FitColumn();
 
 protected:
     // Any mouse button selects the node under the mouse first, so a pop-up menu or a drag acts on it.
@@ -68,11 +73,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TTreeNode* dropNode(const QDropEvent* event) const;
 
     TImageList* m_images = nullptr;
+    QTimer m_fitTimer;
+    int m_captionsWidth = 0;
     DragOverHandler m_dragOver;
     DropHandler m_drop;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidgetItemIterator>
 
@@ -18,8 +19,9 @@ protected:
     static void saveScreenshot(QWidget* w, const QString& name)
     {
         const QString shots = qEnvironmentVariable("TERVIX_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             EXPECT_TRUE(w->grab().save(QStringLiteral("%1/%2.png").arg(shots, name))) << name.toStdString();
+        }
     }
 
     // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
@@ -50,8 +52,9 @@ protected:
             if (!entry->isVisible() || entry->isSeparator())
                 continue;
             ++shown;
-            if (withIcons)
+            if (withIcons) {
                 EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+            }
         }
         EXPECT_GT(shown, 1) << name.toStdString();
         saveScreenshot(menu, name);
@@ -72,6 +75,16 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     frame->ExpandNodeFully(controllerFolder(0)->Node());
     frame->AddLogLine(QStringLiteral("Обновление параметров ПС Северная... выполнено"));
     clickNode(block(0, TrxKind::SubscrRoot));
+    // At the start width the longest captions do not fit: the tree scrolls to them instead of cutting them.
+    QCoreApplication::processEvents();
+    TTreeView* tree = frame->TreeView();
+    for (QTreeWidgetItemIterator it(controllerFolder(0)->Node()); *it; ++it) {
+        const QRect rect = tree->visualItemRect(*it);
+        EXPECT_GE(rect.width(),
+                  tree->fontMetrics().horizontalAdvance((*it)->text(0)) + tree->iconSize().width())
+            << (*it)->text(0).toStdString();
+    }
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
     frame->resize(900, 760);
     // Wide enough for the longest caption of the controller, which the tree would otherwise scroll to.
     frame->findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({300, 600});
