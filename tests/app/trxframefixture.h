@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,8 +53,10 @@ protected:
     void SetUp() override
     {
         Application().SetTitle(kProgramTitle);
-        programSettings().clear();
         ASSERT_TRUE(dir.isValid());
+        // Test programs run side by side: each test keeps its settings in its own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath(QStringLiteral("settings")));
         docPath = dir.filePath(QStringLiteral("подстанции.tvx"));
         TTervixDoc doc;
         fillDocument(doc);
@@ -68,7 +71,8 @@ protected:
             frame->SetPageModified(false);
         }
         frame.reset();
-        programSettings().clear();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     // Builds the window with RecentFile set to recentFile (when given) and lets its first activation open
