@@ -22,16 +22,11 @@ const QString kHoldingRegisters = QStringLiteral("Регистры");
 const QString kKonusPuCaption = QStringLiteral("Конус ПУ: %d");
 const QString kKonusPuPuCaption = QStringLiteral("Конус ПУ-ПУ");
 
+using trxfolders_detail::addItemFolders;
+
 QString number(qint64 value)
 {
     return QString::number(value);
-}
-
-// One folder per item of a collection, in collection order.
-template <class Folder, class Collection> void addItemFolders(TCustomFolder* parent, Collection& items)
-{
-    for (int i = 0; i < items.Count(); ++i)
-        NewFolder<Folder>(parent, items.Items(i));
 }
 
 QString locationTypeName(TModbusLocationType type)
@@ -126,21 +121,6 @@ void TTervixFolder::Delete()
     if (auto* observer = dynamic_cast<TControllerObserver*>(GetFrame()))
         observer->ControllerDeleting(Data());
     TTrxItemFolder::Delete();
-}
-
-void TTervixFolder::MoveItem(int delta)
-{
-    moveData(delta);
-}
-
-TTrxCommFolder::TTrxCommFolder(TCustomFolder* parent, TCommProps* data)
-    : TTrxFolderOf(parent, TrxKind::CommPort, data)
-{
-}
-
-TModemFolder::TModemFolder(TCustomFolder* parent, TModemProps* data)
-    : TTrxFolderOf(parent, TrxKind::Modem, data)
-{
 }
 
 // --- Subscribers
@@ -239,16 +219,6 @@ void TServerGroupFolder::LoadSubfolders()
     NewFolder<TServersListFolder>(this, Data());
     NewFolder<TServerConvFolder>(this, Data());
     addItemFolders<TServerFolder>(this, Data()->Servers());
-}
-
-TServersListFolder::TServersListFolder(TCustomFolder* parent, TTervix* controller)
-    : TTrxFolderOf(parent, TrxKind::ServersList, controller)
-{
-}
-
-TServerConvFolder::TServerConvFolder(TCustomFolder* parent, TTervix* controller)
-    : TTrxFolderOf(parent, TrxKind::ServerConv, controller)
-{
 }
 
 TServerFolder::TServerFolder(TCustomFolder* parent, TServer* data)
@@ -357,11 +327,6 @@ QString TKompasDeviceFolder::GetColumnText(int id) const
     return TTrxItemFolder::GetColumnText(id);
 }
 
-void TKompasDeviceFolder::MoveItem(int delta)
-{
-    moveData(delta);
-}
-
 // --- Modbus RTU (never part of the tree; the classes serve the kinds)
 
 TModbusDeviceFolder::TModbusDeviceFolder(TCustomFolder* parent, TModbusDevice* data)
@@ -422,26 +387,11 @@ QString TModbusSubscriptionFolder::GetColumnText(int id) const
     }
 }
 
-TAistFolder::TAistFolder(TCustomFolder* parent, TTervix* controller)
-    : TTrxFolderOf(parent, TrxKind::Aist, controller)
-{
-}
-
 // --- Granit
-
-TGranitFolder::TGranitFolder(TCustomFolder* parent, TGranitClients* data)
-    : TTrxFolderOf(parent, TrxKind::GranitRoot, data)
-{
-}
-
-bool TGranitFolder::HasSubfolders() const
-{
-    return Data()->Count() > 0;
-}
 
 void TGranitFolder::LoadSubfolders()
 {
-    TTrxFolderOf::LoadSubfolders();
+    TTrxDevicesFolder::LoadSubfolders();
     for (int i = 0; i < Data()->Count(); ++i) {
         TGranitClient* device = Data()->Items(i);
         if (device->Slave())
@@ -469,11 +419,6 @@ QString TGranitClientFolder::GetColumnText(int id) const
     return TTrxItemFolder::GetColumnText(id);
 }
 
-void TGranitClientFolder::MoveItem(int delta)
-{
-    moveData(delta);
-}
-
 TGranitPUFolder::TGranitPUFolder(TCustomFolder* parent, TGranitClient* data)
     : TGranitClientFolder(parent, TrxKind::GranitPU, data)
 {
@@ -484,27 +429,7 @@ TGranitKPFolder::TGranitKPFolder(TCustomFolder* parent, TGranitClient* data)
 {
 }
 
-// --- TK113 and Konus
-
-TTK113Folder::TTK113Folder(TCustomFolder* parent, TTK113* data) : TTrxFolderOf(parent, TrxKind::TK113, data)
-{
-}
-
-TKonusRootFolder::TKonusRootFolder(TCustomFolder* parent, TKonusDevices* data)
-    : TTrxFolderOf(parent, TrxKind::KonusRoot, data)
-{
-}
-
-bool TKonusRootFolder::HasSubfolders() const
-{
-    return Data()->Count() > 0;
-}
-
-void TKonusRootFolder::LoadSubfolders()
-{
-    TTrxFolderOf::LoadSubfolders();
-    addItemFolders<TKonusPuFolder>(this, *Data());
-}
+// --- Konus
 
 TKonusPuFolder::TKonusPuFolder(TCustomFolder* parent, TKonus* data)
     : TTrxItemFolder(parent, TrxKind::KonusPu, data)
@@ -516,99 +441,9 @@ QString TKonusPuFolder::GetCaption() const
     return Format(kKonusPuCaption, Data()->KpAddr());
 }
 
-void TKonusPuFolder::MoveItem(int delta)
-{
-    moveData(delta);
-}
-
-TKonusPuPuFolder::TKonusPuPuFolder(TCustomFolder* parent, TKonusPuPu* data)
-    : TTrxFolderOf(parent, TrxKind::KonusPuPu, data)
-{
-}
-
 QString TKonusPuPuFolder::GetCaption() const
 {
     return kKonusPuPuCaption;
-}
-
-// --- TM800A, TM512, ICP
-
-TTM800AFolder::TTM800AFolder(TCustomFolder* parent, TTM800ADevices* data)
-    : TTrxFolderOf(parent, TrxKind::TM800ARoot, data)
-{
-}
-
-bool TTM800AFolder::HasSubfolders() const
-{
-    return Data()->Count() > 0;
-}
-
-void TTM800AFolder::LoadSubfolders()
-{
-    TTrxFolderOf::LoadSubfolders();
-    addItemFolders<TTM800ADeviceFolder>(this, *Data());
-}
-
-TTM800ADeviceFolder::TTM800ADeviceFolder(TCustomFolder* parent, TTM800ADevice* data)
-    : TTrxItemFolder(parent, TrxKind::TM800ADevice, data)
-{
-}
-
-QString TTM800ADeviceFolder::GetCaption() const
-{
-    return Data()->DisplayName();
-}
-
-TTM512Folder::TTM512Folder(TCustomFolder* parent, TTM512Devices* data)
-    : TTrxFolderOf(parent, TrxKind::TM512Root, data)
-{
-}
-
-bool TTM512Folder::HasSubfolders() const
-{
-    return Data()->Count() > 0;
-}
-
-void TTM512Folder::LoadSubfolders()
-{
-    TTrxFolderOf::LoadSubfolders();
-    addItemFolders<TTM512DeviceFolder>(this, *Data());
-}
-
-TTM512DeviceFolder::TTM512DeviceFolder(TCustomFolder* parent, TTM512Device* data)
-    : TTrxItemFolder(parent, TrxKind::TM512Device, data)
-{
-}
-
-QString TTM512DeviceFolder::GetCaption() const
-{
-    return Data()->DisplayName();
-}
-
-TIcpFolder::TIcpFolder(TCustomFolder* parent, TIcpDevices* data)
-    : TTrxFolderOf(parent, TrxKind::IcpRoot, data)
-{
-}
-
-bool TIcpFolder::HasSubfolders() const
-{
-    return Data()->Count() > 0;
-}
-
-void TIcpFolder::LoadSubfolders()
-{
-    TTrxFolderOf::LoadSubfolders();
-    addItemFolders<TIcpDeviceFolder>(this, *Data());
-}
-
-TIcpDeviceFolder::TIcpDeviceFolder(TCustomFolder* parent, TIcpDevice* data)
-    : TTrxItemFolder(parent, TrxKind::IcpDevice, data)
-{
-}
-
-QString TIcpDeviceFolder::GetCaption() const
-{
-    return Data()->DisplayName();
 }
 
 // --- Free functions

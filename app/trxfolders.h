@@ -24,6 +24,13 @@ namespace trxfolders_detail {
 void freeItem(TCollectionItem* item);
 // Moves an item `delta` places among its siblings; a place outside the collection is ignored.
 void moveItem(TCollectionItem* item, int delta);
+
+// One `Folder` per item of a collection, in collection order.
+template <class Folder, class Collection> void addItemFolders(TCustomFolder* parent, Collection& items)
+{
+    for (int i = 0; i < items.Count(); ++i)
+        NewFolder<Folder>(parent, items.Items(i));
+}
 } // namespace trxfolders_detail
 
 // A folder that shows one model object of a controller. The object is not the folder's: it belongs to the
@@ -57,6 +64,48 @@ protected:
     void moveData(int delta) { trxfolders_detail::moveItem(this->Data(), delta); }
 };
 
+// A folder of a fixed kind over one block of a controller, with nothing below it.
+template <class T, int Kind> class TTrxLeafFolder : public TTrxFolderOf<T>
+{
+public:
+    TTrxLeafFolder(TCustomFolder* parent, T* data) : TTrxFolderOf<T>(parent, Kind, data) {}
+
+    bool HasSubfolders() const override { return false; }
+};
+
+// A device of a device list, captioned with the device's display name.
+template <class Device, int Kind> class TTrxDeviceFolder : public TTrxItemFolder<Device>
+{
+public:
+    TTrxDeviceFolder(TCustomFolder* parent, Device* data) : TTrxItemFolder<Device>(parent, Kind, data) {}
+
+    QString GetCaption() const override { return this->Data()->DisplayName(); }
+    bool HasSubfolders() const override { return false; }
+};
+
+// A folder over a device list of a controller: it offers to expand while the list has devices.
+template <class Devices, int Kind> class TTrxDevicesFolder : public TTrxFolderOf<Devices>
+{
+public:
+    TTrxDevicesFolder(TCustomFolder* parent, Devices* data) : TTrxFolderOf<Devices>(parent, Kind, data) {}
+
+    bool HasSubfolders() const override { return this->Data()->Count() > 0; }
+};
+
+// A device list whose devices all show in one folder class, in list order.
+template <class Devices, int Kind, class DeviceFolder>
+class TTrxListFolder : public TTrxDevicesFolder<Devices, Kind>
+{
+public:
+    using TTrxDevicesFolder<Devices, Kind>::TTrxDevicesFolder;
+
+    void LoadSubfolders() override
+    {
+        TTrxDevicesFolder<Devices, Kind>::LoadSubfolders();
+        trxfolders_detail::addItemFolders<DeviceFolder>(this, *this->Data());
+    }
+};
+
 // "Контроллеры": one folder per controller of the document, in document order.
 class TTrxCommonFolder : public TRootFolder
 {
@@ -80,21 +129,19 @@ public:
     QString GetColumnText(int id) const override;
     void LoadSubfolders() override;
     void Delete() override;
-    void MoveItem(int delta) override;
+    void MoveItem(int delta) override { moveData(delta); }
 };
 
-class TTrxCommFolder : public TTrxFolderOf<TCommProps>
+class TTrxCommFolder : public TTrxLeafFolder<TCommProps, TrxKind::CommPort>
 {
 public:
-    TTrxCommFolder(TCustomFolder* parent, TCommProps* data);
-    bool HasSubfolders() const override { return false; }
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
-class TModemFolder : public TTrxFolderOf<TModemProps>
+class TModemFolder : public TTrxLeafFolder<TModemProps, TrxKind::Modem>
 {
 public:
-    TModemFolder(TCustomFolder* parent, TModemProps* data);
-    bool HasSubfolders() const override { return false; }
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
 // "Подписчики данных" of a controller.
@@ -136,18 +183,16 @@ public:
     void LoadSubfolders() override;
 };
 
-class TServersListFolder : public TTrxFolderOf<TTervix>
+class TServersListFolder : public TTrxLeafFolder<TTervix, TrxKind::ServersList>
 {
 public:
-    TServersListFolder(TCustomFolder* parent, TTervix* controller);
-    bool HasSubfolders() const override { return false; }
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
-class TServerConvFolder : public TTrxFolderOf<TTervix>
+class TServerConvFolder : public TTrxLeafFolder<TTervix, TrxKind::ServerConv>
 {
 public:
-    TServerConvFolder(TCustomFolder* parent, TTervix* controller);
-    bool HasSubfolders() const override { return false; }
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
 class TServerFolder : public TTrxItemFolder<TServer>
@@ -185,7 +230,7 @@ public:
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override;
+    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TModbusDeviceFolder : public TTrxItemFolder<TModbusDevice>
@@ -207,20 +252,10 @@ public:
     QString GetColumnText(int id) const override;
 };
 
-class TAistFolder : public TTrxFolderOf<TTervix>
+class TAistFolder : public TTrxLeafFolder<TTervix, TrxKind::Aist>
 {
 public:
-    TAistFolder(TCustomFolder* parent, TTervix* controller);
-    bool HasSubfolders() const override { return false; }
-};
-
-// "Устройства ГРАНИТ": both sides in one list, each device in the folder class of its side.
-class TGranitFolder : public TTrxFolderOf<TGranitClients>
-{
-public:
-    TGranitFolder(TCustomFolder* parent, TGranitClients* data);
-    bool HasSubfolders() const override;
-    void LoadSubfolders() override;
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
 // A Granit device of either side.
@@ -230,7 +265,7 @@ public:
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override;
+    void MoveItem(int delta) override { moveData(delta); }
 
 protected:
     TGranitClientFolder(TCustomFolder* parent, int kind, TGranitClient* data);
@@ -248,19 +283,18 @@ public:
     TGranitKPFolder(TCustomFolder* parent, TGranitClient* data);
 };
 
-class TTK113Folder : public TTrxFolderOf<TTK113>
+// "Устройства ГРАНИТ": both sides in one list, each device in the folder class of its side.
+class TGranitFolder : public TTrxDevicesFolder<TGranitClients, TrxKind::GranitRoot>
 {
 public:
-    TTK113Folder(TCustomFolder* parent, TTK113* data);
-    bool HasSubfolders() const override { return false; }
+    using TTrxDevicesFolder::TTrxDevicesFolder;
+    void LoadSubfolders() override;
 };
 
-class TKonusRootFolder : public TTrxFolderOf<TKonusDevices>
+class TTK113Folder : public TTrxLeafFolder<TTK113, TrxKind::TK113>
 {
 public:
-    TKonusRootFolder(TCustomFolder* parent, TKonusDevices* data);
-    bool HasSubfolders() const override;
-    void LoadSubfolders() override;
+    using TTrxLeafFolder::TTrxLeafFolder;
 };
 
 class TKonusPuFolder : public TTrxItemFolder<TKonus>
@@ -269,63 +303,56 @@ public:
     TKonusPuFolder(TCustomFolder* parent, TKonus* data);
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
-    void MoveItem(int delta) override;
+    void MoveItem(int delta) override { moveData(delta); }
 };
 
-class TKonusPuPuFolder : public TTrxFolderOf<TKonusPuPu>
+class TKonusRootFolder : public TTrxListFolder<TKonusDevices, TrxKind::KonusRoot, TKonusPuFolder>
 {
 public:
-    TKonusPuPuFolder(TCustomFolder* parent, TKonusPuPu* data);
+    using TTrxListFolder::TTrxListFolder;
+};
+
+class TKonusPuPuFolder : public TTrxLeafFolder<TKonusPuPu, TrxKind::KonusPuPu>
+{
+public:
+    using TTrxLeafFolder::TTrxLeafFolder;
     QString GetCaption() const override;
-    bool HasSubfolders() const override { return false; }
 };
 
-class TTM800AFolder : public TTrxFolderOf<TTM800ADevices>
+class TTM800ADeviceFolder : public TTrxDeviceFolder<TTM800ADevice, TrxKind::TM800ADevice>
 {
 public:
-    TTM800AFolder(TCustomFolder* parent, TTM800ADevices* data);
-    bool HasSubfolders() const override;
-    void LoadSubfolders() override;
+    using TTrxDeviceFolder::TTrxDeviceFolder;
 };
 
-class TTM800ADeviceFolder : public TTrxItemFolder<TTM800ADevice>
+class TTM800AFolder : public TTrxListFolder<TTM800ADevices, TrxKind::TM800ARoot, TTM800ADeviceFolder>
 {
 public:
-    TTM800ADeviceFolder(TCustomFolder* parent, TTM800ADevice* data);
-    QString GetCaption() const override;
-    bool HasSubfolders() const override { return false; }
+    using TTrxListFolder::TTrxListFolder;
 };
 
-class TTM512Folder : public TTrxFolderOf<TTM512Devices>
+class TTM512DeviceFolder : public TTrxDeviceFolder<TTM512Device, TrxKind::TM512Device>
 {
 public:
-    TTM512Folder(TCustomFolder* parent, TTM512Devices* data);
-    bool HasSubfolders() const override;
-    void LoadSubfolders() override;
+    using TTrxDeviceFolder::TTrxDeviceFolder;
 };
 
-class TTM512DeviceFolder : public TTrxItemFolder<TTM512Device>
+class TTM512Folder : public TTrxListFolder<TTM512Devices, TrxKind::TM512Root, TTM512DeviceFolder>
 {
 public:
-    TTM512DeviceFolder(TCustomFolder* parent, TTM512Device* data);
-    QString GetCaption() const override;
-    bool HasSubfolders() const override { return false; }
+    using TTrxListFolder::TTrxListFolder;
 };
 
-class TIcpFolder : public TTrxFolderOf<TIcpDevices>
+class TIcpDeviceFolder : public TTrxDeviceFolder<TIcpDevice, TrxKind::IcpDevice>
 {
 public:
-    TIcpFolder(TCustomFolder* parent, TIcpDevices* data);
-    bool HasSubfolders() const override;
-    void LoadSubfolders() override;
+    using TTrxDeviceFolder::TTrxDeviceFolder;
 };
 
-class TIcpDeviceFolder : public TTrxItemFolder<TIcpDevice>
+class TIcpFolder : public TTrxListFolder<TIcpDevices, TrxKind::IcpRoot, TIcpDeviceFolder>
 {
 public:
-    TIcpDeviceFolder(TCustomFolder* parent, TIcpDevice* data);
-    QString GetCaption() const override;
-    bool HasSubfolders() const override { return false; }
+    using TTrxListFolder::TTrxListFolder;
 };
 
 // The controller every controller command acts on: that of the current folder's own controller folder

@@ -8,6 +8,8 @@
 #include "editor/configframe.h"
 #include "model/document.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 class FolderFrame : public TConfigFrame, public TControllerObserver
@@ -119,3 +121,20 @@ inline void fillDocument(TTervixDoc& doc)
     bare->Kompas().Devices().Add()->SetAddress(5);
     bare->Kompas().Devices().Items(0)->SetName(QString());
 }
+
+// A test on the controller folders over the filled document, shown from the start.
+class FilledFolderFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fillDocument(frame.doc);
+        frame.Init();
+        frame.ShowDocument();
+    }
+
+    TCustomFolder* controllerFolder(int index) { return childOf(frame.root(), index); }
+    TTervix* controller(int index) { return frame.doc.Tervixs().Items(index); }
+
+    FolderFrame frame;
+};

@@ -10,18 +10,9 @@
 
 namespace {
 
-class TrxFoldersTest : public ::testing::Test
+class TrxFoldersTest : public FilledFolderFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        fillDocument(frame.doc);
-        frame.Init();
-        frame.ShowDocument();
-    }
-
-    TCustomFolder* controllerFolder(int index) { return childOf(frame.root(), index); }
-    TTervix* controller(int index) { return frame.doc.Tervixs().Items(index); }
     // A child of the given kind of the first controller's folder.
     TCustomFolder* block(int kind) { return childOfKind(controllerFolder(0), kind); }
 
@@ -44,8 +35,6 @@ protected:
             header << frame.ListView()->Column(i).caption;
         return header;
     }
-
-    FolderFrame frame;
 };
 
 QStringList captionsOf(const std::vector<TCustomFolder*>& folders)

@@ -13,24 +13,13 @@
 
 namespace {
 
-class TrxKindsTest : public ::testing::Test
+class TrxKindsTest : public FilledFolderFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        fillDocument(frame.doc);
-        frame.Init();
-        frame.ShowDocument();
-    }
-
-    TCustomFolder* controllerFolder(int index) { return childOf(frame.root(), index); }
-    TTervix* controller(int index) { return frame.doc.Tervixs().Items(index); }
     TCustomFolder* block(int controllerIndex, int kind)
     {
         return childOfKind(controllerFolder(controllerIndex), kind);
     }
-
-    FolderFrame frame;
 };
 
 // An IEC device's copy keeps its own reserve peer and queue parameters: takes the source's, so that the rest
