@@ -24,23 +24,32 @@ bool isAscii(QStringView s)
     return true;
 }
 
-// Names that differ only in ASCII letter case differ only in bit 5 of their letters, so they hash
-// alike. Eight bytes at a time: every property read from a document is looked up by name.
+// Names that differ only in ASCII letter case differ only in bit 5 of their letters, so they hash alike.
+// Every property read from a document is looked up by name: the hash takes the length and the first and
+// last eight bytes (overlapping in shorter names), which tells apart the names of any one class.
 size_t caseBlindHash(QByteArrayView name)
 {
     constexpr quint64 kCaseBits = 0x2020202020202020ULL;
     constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
-    quint64 h = quint64(name.size());
     const char* p = name.data();
-    qsizetype left = name.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        h = (h ^ (word | kCaseBits)) * kMultiplier;
-    }
+    const qsizetype n = name.size();
+    quint64 head = 0;
     quint64 tail = 0;
-    for (qsizetype i = 0; i < left; ++i)
-        tail |= quint64(quint8(p[i])) << (8 * i);
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 first;
+        quint32 last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        head = first;
+        tail = last;
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            head |= quint64(quint8(p[i])) << (8 * i);
+    }
+    quint64 h = (quint64(n) ^ (head | kCaseBits)) * kMultiplier;
     h = (h ^ (tail | kCaseBits)) * kMultiplier;
     // The table index comes from the low bits, which a multiplication fills only from the low bits.
     return size_t(h ^ (h >> 32));

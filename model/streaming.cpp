@@ -161,31 +161,71 @@ QString toCodePage(const QString& s)
     return isAscii(s) ? s : FromCp1251(ToCp1251(s));
 }
 
+// Decimal digits eight bytes at a time. A branch per digit mispredicts at the end of nearly every number,
+// and documents are full of numbers: every Cyrillic letter is a #nnnn code.
+class EightBytesOfDigits
+{
+public:
+    // Eight bytes must be readable at p.
+    explicit EightBytesOfDigits(const char* p)
+    {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // '0'..'9' become 0..9.
+        m_values = qFromLittleEndian(word) ^ 0x3030303030303030ULL;
+    }
+
+    // How many of the bytes, from the first, are digits.
+    int leadingDigits() const
+    {
+        const quint64 marks = nonDigits();
+        return marks != 0 ? std::countr_zero(marks) / 8 : 8;
+    }
+
+    // Whether exactly the first `count` bytes (0 to 7) are digits.
+    bool leadingDigitsAre(int count) const
+    {
+        const quint64 firstBytes = (quint64(1) << (8 * count + 8)) - 1;
+        return (nonDigits() & firstBytes) == quint64(0x80) << (8 * count);
+    }
+
+    // The number that the first `count` bytes (1 to 8, all digits) spell.
+    quint32 value(int count) const
+    {
+        // The digits go to the top bytes, most significant first, behind zeros; then neighbours are joined
+        // into two-, four- and eight-digit numbers.
+        quint64 v = m_values << (8 * (8 - count));
+        v = ((v * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+        v = ((v * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+        return quint32((v * (10000 * 0x100000000ULL + 1)) >> 32);
+    }
+
+private:
+    // Bit 7 of each byte that is not a digit. A carry out of a byte only disturbs the bytes after the first
+    // non-digit.
+    quint64 nonDigits() const
+    {
+        return (m_values | (m_values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+    }
+
+    quint64 m_values;
+};
+
 // The decimal digits of a #nnn code in a document's text. Values beyond Unicode stop growing: they become
-// '?' like any other code the code page lacks. Cyrillic text is one such code per letter, so where eight
-// bytes are left they are tested and converted together rather than with a branch per digit.
+// '?' like any other code the code page lacks.
 const char* readDecimalCode(const char* p, const char* end, quint32& code)
 {
     if (end - p >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        // '0'..'9' become 0..9, any other byte gets bit 7 set; a carry out of a byte only disturbs the
-        // bytes after the first non-digit.
-        const quint64 values = qFromLittleEndian(word) ^ 0x3030303030303030ULL;
-        const quint64 nonDigits = (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
-        if (nonDigits != 0) {
-            const int count = std::countr_zero(nonDigits) / 8;
-            if (count == 0) {
-                code = 0;
-                return p;
-            }
-            // The digits moved to the top bytes, most significant first, behind zeros; then neighbours
-            // are joined into two-, four- and eight-digit numbers.
-            quint64 v = values << (8 * (8 - count));
-            v = ((v * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
-            v = ((v * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
-            v = (v * (10000 * 0x100000000ULL + 1)) >> 32;
-            code = quint32(v); // at most seven digits: never beyond the cap below
+        const EightBytesOfDigits digits(p);
+        // A Cyrillic letter has four digits. Taking that as given (a well predicted branch) lets the next
+        // code start before this one's length is worked out, which otherwise holds up every code.
+        if (digits.leadingDigitsAre(4)) [[likely]] {
+            code = digits.value(4);
+            return p + 4;
+        }
+        // Seven digits cannot pass the cap; longer codes take the slow way.
+        if (const int count = digits.leadingDigits(); count < 8) {
+            code = count > 0 ? digits.value(count) : 0;
             return p + count;
         }
     }
@@ -754,20 +794,26 @@ private:
         bool afterHighSurrogate = false;
         while (p < end) {
             if (*p == '#') {
-                ++p;
-                quint32 code = 0;
-                if (p < end && *p == '$') {
+                // A run of codes (a Cyrillic word) is gathered here and appended at once.
+                char codes[64];
+                qsizetype count = 0;
+                do {
                     ++p;
-                    for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
-                        if (code < 0x110000)
-                            code = code * 16 + quint32(d);
-                } else {
-                    p = readDecimalCode(p, end, code);
-                }
-                // A surrogate pair is one character, so one '?'.
-                if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
-                    m_text += code > 0xFFFF ? '?' : codePage[code];
-                afterHighSurrogate = QChar::isHighSurrogate(code);
+                    quint32 code = 0;
+                    if (p < end && *p == '$') {
+                        ++p;
+                        for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
+                            if (code < 0x110000)
+                                code = code * 16 + quint32(d);
+                    } else {
+                        p = readDecimalCode(p, end, code);
+                    }
+                    // A surrogate pair is one character, so one '?'.
+                    if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
+                        codes[count++] = code > 0xFFFF ? '?' : codePage[code];
+                    afterHighSurrogate = QChar::isHighSurrogate(code);
+                } while (p < end && *p == '#' && count < qsizetype(sizeof codes));
+                m_text.append(codes, size_t(count));
             } else if (*p == '\'') {
                 ++p;
                 afterHighSurrogate = false;
@@ -829,9 +875,13 @@ private:
         } else if (const qsizetype digits = text.size() - (text.startsWith('-') ? 1 : 0);
                    digits > 0 && digits <= 18) {
             // Too few digits to overflow: the usual case needs no checks per digit.
+            const char* const first = m_tokenEnd - digits;
             quint64 magnitude = 0;
-            for (const char c : text.sliced(text.size() - digits))
-                magnitude = magnitude * 10 + quint64(c - '0');
+            if (digits <= 8 && m_end - first >= 8)
+                magnitude = EightBytesOfDigits(first).value(int(digits));
+            else
+                for (const char* p = first; p < m_tokenEnd; ++p)
+                    magnitude = magnitude * 10 + quint64(*p - '0');
             value = digits < text.size() ? -qint64(magnitude) : qint64(magnitude);
             ok = true;
         } else {
