@@ -82,7 +82,8 @@ struct TClassIndex
 
     std::vector<const TPropInfo*> properties;
     std::vector<Slot> buckets;
-    // Only then does ignoring ASCII letter case mean the same as SameText for an ASCII name.
+    // Whether every name is ASCII: only then does an ASCII name compare alike ignoring ASCII letter case
+    // and with SameText.
     bool asciiNames = true;
 };
 
@@ -132,7 +133,7 @@ const TPropInfo* TClassIndex::find(QByteArrayView name) const
 
 TClassIndexCache::~TClassIndexCache()
 {
-    std::unique_ptr<const TClassIndex> owned(m_index.load());
+    const std::unique_ptr<const TClassIndex> built(m_index.load());
 }
 
 const TClassIndex& TClassIndexCache::build(const TClassInfo& info) const
@@ -307,9 +308,9 @@ void TPersistent::assignError(const TPersistent& source) const
 
 const TClassInfo& TCollectionItem::staticClassInfo()
 {
-    static const TClassInfo info =
-        TClassInfoBuilder<TCollectionItem>(QStringLiteral("TCollectionItem"), TPersistent::staticClassInfo())
-            .build();
+    static const TClassInfo info = TClassInfoBuilder<TCollectionItem>(QStringLiteral("TCollectionItem"),
+                                                                      TPersistent::staticClassInfo())
+                                       .build();
     return info;
 }
 

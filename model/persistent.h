@@ -86,7 +86,8 @@ bool toIntegerProperty(TIntType type, qint64 value, qint64& out);
 struct TClassIndex;
 
 // The lookup structures of a class's table, built on first use (from any thread) and kept for the
-// program's life. They point into the table they were built from, so a copied table builds its own.
+// table's life; a table does not change after its first lookup. They point into the table they were
+// built from, so a copied table builds its own.
 class TClassIndexCache
 {
 public:

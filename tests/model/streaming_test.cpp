@@ -583,6 +583,14 @@ TEST(StreamingRead, IntegersOfEveryLength)
     }
 }
 
+TEST(StreamingRead, AZeroByteAfterANumberIsABlankNotAFloatSuffix)
+{
+    TSample s;
+    load(s, QByteArray("object TSample\n  S8 = 5\0\n  S16 = 6\nend\n", 39));
+    EXPECT_EQ(s.s8, 5);
+    EXPECT_EQ(s.s16, 6);
+}
+
 TEST(StreamingRead, SyntaxErrorsReportTheirLine)
 {
     const struct
