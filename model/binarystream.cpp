@@ -54,23 +54,16 @@ void TBinaryWriter::writeIP(const QString& ip)
         writeU8(b);
 }
 
-void TBinaryReader::require(qint64 count) const
+void TBinaryReader::readError()
 {
-    if (count < 0 || count > remaining())
-        throw EReadError(QString::fromLatin1(kStreamReadError));
-}
-
-quint8 TBinaryReader::readU8()
-{
-    require(1);
-    return quint8(m_data[m_pos++]);
+    throw EReadError(QString::fromLatin1(kStreamReadError));
 }
 
 quint16 TBinaryReader::readU16()
 {
     require(2);
-    const quint16 lo = quint8(m_data[m_pos]);
-    const quint16 hi = quint8(m_data[m_pos + 1]);
+    const quint16 lo = quint8(m_data.constData()[m_pos]);
+    const quint16 hi = quint8(m_data.constData()[m_pos + 1]);
     m_pos += 2;
     return quint16(lo | (hi << 8));
 }
@@ -94,20 +87,6 @@ quint64 TBinaryReader::readU64()
 double TBinaryReader::readDouble()
 {
     return std::bit_cast<double>(readU64());
-}
-
-quint8 TBinaryReader::peekU8() const
-{
-    require(1);
-    return quint8(m_data[m_pos]);
-}
-
-QByteArrayView TBinaryReader::readView(qint64 count)
-{
-    require(count);
-    const QByteArrayView view(m_data.constData() + m_pos, count);
-    m_pos += int(count);
-    return view;
 }
 
 QByteArray TBinaryReader::readBytes(int count)

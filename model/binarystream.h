@@ -43,7 +43,11 @@ class TBinaryReader
 public:
     explicit TBinaryReader(const QByteArray& data, int position = 0) : m_data(data), m_pos(position) {}
 
-    quint8 readU8();
+    quint8 readU8()
+    {
+        require(1);
+        return quint8(m_data.constData()[m_pos++]);
+    }
     quint16 readU16();
     quint32 readU32();
     qint8 readS8() { return qint8(readU8()); }
@@ -52,10 +56,20 @@ public:
     quint64 readU64();
     double readDouble();
     // The next byte without moving on.
-    quint8 peekU8() const;
+    quint8 peekU8() const
+    {
+        require(1);
+        return quint8(m_data.constData()[m_pos]);
+    }
     QByteArray readBytes(int count);
     // The next `count` bytes without copying them; valid while the reader lives.
-    QByteArrayView readView(qint64 count);
+    QByteArrayView readView(qint64 count)
+    {
+        require(count);
+        const QByteArrayView view(m_data.constData() + m_pos, count);
+        m_pos += int(count);
+        return view;
+    }
     // A Windows-1251 text in a field of `size` bytes, up to its first zero byte.
     QString readFixedString(int size);
     // 4 bytes as a dotted IPv4 address, first byte first ("0.0.0.0" for zeros).
@@ -69,9 +83,15 @@ public:
     int remaining() const { return int(m_data.size()) - m_pos; }
     bool atEnd() const { return remaining() <= 0; }
     // Raises the read error unless `count` more bytes are there.
-    void require(qint64 count) const;
+    void require(qint64 count) const
+    {
+        if (count < 0 || count > remaining()) [[unlikely]]
+            readError();
+    }
 
 private:
+    [[noreturn]] static void readError();
+
     QByteArray m_data;
     int m_pos;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +83,31 @@ qint64 intTypeMax(TIntType type);
 // Returns false (and leaves out alone) when it does not fit.
 bool toIntegerProperty(TIntType type, qint64 value, qint64& out);
 
+struct TClassIndex;
+
+// The lookup structures of a class's table, built on first use (from any thread) and kept for the
+// table's life; a table does not change after its first lookup. They point into the table they were
+// built from, so a copied table builds its own.
+class TClassIndexCache
+{
+public:
+    TClassIndexCache() = default;
+    TClassIndexCache(const TClassIndexCache&) {}
+    TClassIndexCache& operator=(const TClassIndexCache&) = delete;
+    ~TClassIndexCache();
+
+    const TClassIndex& get(const TClassInfo& info) const
+    {
+        const TClassIndex* index = m_index.load(std::memory_order_acquire);
+        return index ? *index : build(info);
+    }
+
+private:
+    const TClassIndex& build(const TClassInfo& info) const;
+
+    mutable std::atomic<const TClassIndex*> m_index{nullptr};
+};
+
 struct TClassInfo {
     using Factory = std::function<std::unique_ptr<TCollectionItem>(TCollection*)>;
 
@@ -92,8 +119,14 @@ struct TClassInfo {
 
     bool inheritsFrom(const TClassInfo& other) const;
     // Inherited properties first, then the class's own, in declaration order.
-    std::vector<const TPropInfo*> properties() const;
+    const std::vector<const TPropInfo*>& properties() const;
+    // A property declared again by a subclass hides the inherited one.
     const TPropInfo* findProperty(const QString& name) const; // ignores letter case
+    // A name as a document spells it, in Latin-1: ignores ASCII letter case.
+    const TPropInfo* findPropertyByLatin1(QByteArrayView name) const;
+
+    // Filled in on first use; never set by hand.
+    TClassIndexCache index;
 };
 
 class TPersistent

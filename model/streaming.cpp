@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -79,19 +80,26 @@ constexpr quint8 kPrefixInline = 0x04;
 
 constexpr QByteArrayView kSignature("TPF0");
 
-bool isAsciiLetter(char c)
+constexpr bool isAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isDigit(char c)
+constexpr bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
+// One load per character: the parser passes every name of a document through this.
 bool isIdentChar(char c)
 {
-    return isAsciiLetter(c) || isDigit(c);
+    static constexpr std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = isAsciiLetter(char(b)) || isDigit(char(b));
+        return t;
+    }();
+    return table[quint8(c)];
 }
 
 int hexValue(char c)
@@ -153,6 +161,81 @@ QString toCodePage(const QString& s)
     return isAscii(s) ? s : FromCp1251(ToCp1251(s));
 }
 
+// Decimal digits eight bytes at a time. A branch per digit mispredicts at the end of nearly every number,
+// and documents are full of numbers: every Cyrillic letter is a #nnnn code.
+class EightBytesOfDigits
+{
+public:
+    // Eight bytes must be readable at p.
+    explicit EightBytesOfDigits(const char* p)
+    {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // '0'..'9' become 0..9.
+        m_values = qFromLittleEndian(word) ^ 0x3030303030303030ULL;
+    }
+
+    // How many of the bytes, from the first, are digits.
+    int leadingDigits() const
+    {
+        const quint64 marks = nonDigits();
+        return marks != 0 ? std::countr_zero(marks) / 8 : 8;
+    }
+
+    // Whether exactly the first `count` bytes (0 to 7) are digits.
+    bool leadingDigitsAre(int count) const
+    {
+        const quint64 firstBytes = (quint64(1) << (8 * count + 8)) - 1;
+        return (nonDigits() & firstBytes) == quint64(0x80) << (8 * count);
+    }
+
+    // The number that the first `count` bytes (1 to 8, all digits) spell.
+    quint32 value(int count) const
+    {
+        // The digits go to the top bytes, most significant first, behind zeros; then neighbours are joined
+        // into two-, four- and eight-digit numbers.
+        quint64 v = m_values << (8 * (8 - count));
+        v = ((v * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+        v = ((v * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+        return quint32((v * (10000 * 0x100000000ULL + 1)) >> 32);
+    }
+
+private:
+    // Bit 7 of each byte that is not a digit. A carry out of a byte only disturbs the bytes after the first
+    // non-digit.
+    quint64 nonDigits() const
+    {
+        return (m_values | (m_values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+    }
+
+    quint64 m_values;
+};
+
+// The decimal digits of a #nnn code in a document's text. Values beyond Unicode stop growing: they become
+// '?' like any other code the code page lacks.
+const char* readDecimalCode(const char* p, const char* end, quint32& code)
+{
+    if (end - p >= 8) {
+        const EightBytesOfDigits digits(p);
+        // A Cyrillic letter has four digits. Taking that as given (a well predicted branch) lets the next
+        // code start before this one's length is worked out, which otherwise holds up every code.
+        if (digits.leadingDigitsAre(4)) [[likely]] {
+            code = digits.value(4);
+            return p + 4;
+        }
+        // Seven digits cannot pass the cap; longer codes take the slow way.
+        if (const int count = digits.leadingDigits(); count < 8) {
+            code = count > 0 ? digits.value(count) : 0;
+            return p + count;
+        }
+    }
+    quint32 value = 0;
+    for (quint32 d; p < end && (d = quint32(quint8(*p) - '0')) < 10; ++p)
+        value = value < 0x110000 ? value * 10 + d : value;
+    code = value;
+    return p;
+}
+
 // Windows-1251 byte of every UTF-16 unit ('?' where the code page has none), looked up once: the
 // writer converts every character of every string.
 const std::array<char, 0x10000>& codePageTable()
@@ -186,7 +269,7 @@ QString fromCodePageBytes(QByteArrayView bytes)
 class ByteSink
 {
 public:
-    ByteSink() { grow(64 * 1024); }
+    explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
 
     char* reserve(qsizetype n)
     {
@@ -195,6 +278,9 @@ public:
         return m_data + m_size;
     }
     void commit(qsizetype n) { m_size += n; }
+    qsizetype size() const { return m_size; }
+    // Overwrites a byte already written (a length known only later).
+    void patchU8(qsizetype at, quint8 v) { m_data[at] = char(v); }
     void append(const char* p, qsizetype n)
     {
         if (n == 0)
@@ -242,7 +328,8 @@ private:
     template <class T> void writeLE(T v)
     {
         const T le = qToLittleEndian(v);
-        append(reinterpret_cast<const char*>(&le), qsizetype(sizeof le));
+        std::memcpy(reserve(sizeof le), &le, sizeof le);
+        m_size += qsizetype(sizeof le);
     }
     void grow(qsizetype n)
     {
@@ -340,7 +427,7 @@ private:
         if (it != m_plans.end())
             return it->second;
         std::vector<Entry> entries;
-        const std::vector<const TPropInfo*> props = info.properties();
+        const std::vector<const TPropInfo*>& props = info.properties();
         for (const bool defined : {false, true})
             for (const TPropInfo* p : props)
                 if (p->defined == defined && p->writable)
@@ -586,8 +673,9 @@ private:
 class TextToBinary
 {
 public:
+    // The binary form of a document is smaller than its text, so the output rarely needs to grow.
     explicit TextToBinary(const QByteArray& text)
-        : m_p(text.constData()), m_end(text.constData() + text.size())
+        : m_p(text.constData()), m_end(text.constData() + text.size()), m_out(text.size() + 64)
     {
     }
 
@@ -610,13 +698,31 @@ private:
 
     // --- tokens
 
+    void skipBlanks()
+    {
+        const char* p = m_p;
+        while (p < m_end && quint8(*p) < 33) {
+            if (*p == '\n')
+                ++m_line;
+            ++p;
+            // Indentation makes up much of a document: runs of spaces are passed eight bytes at a time.
+            while (m_end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, sizeof word);
+                const quint64 notSpace = qFromLittleEndian(word) ^ 0x2020202020202020ULL;
+                if (notSpace != 0) {
+                    p += std::countr_zero(notSpace) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        }
+        m_p = p;
+    }
+
     void nextToken()
     {
-        while (m_p < m_end && quint8(*m_p) < 33) {
-            if (*m_p == '\n')
-                ++m_line;
-            ++m_p;
-        }
+        skipBlanks();
         m_tokenStart = m_p;
         m_floatType = 0;
         if (m_p == m_end) {
@@ -649,10 +755,23 @@ private:
                 m_token = Token::Float;
             }
             m_tokenEnd = m_p;
-            if (m_p < m_end && std::strchr("cCdDsSfF", *m_p)) {
-                m_token = Token::Float;
-                m_floatType = asciiLower(*m_p);
-                ++m_p;
+            if (m_p < m_end) {
+                switch (*m_p) {
+                case 'c':
+                case 'C':
+                case 'd':
+                case 'D':
+                case 's':
+                case 'S':
+                case 'f':
+                case 'F':
+                    m_token = Token::Float;
+                    m_floatType = asciiLower(*m_p);
+                    ++m_p;
+                    break;
+                default:
+                    break;
+                }
             }
             return;
         } else {
@@ -664,7 +783,8 @@ private:
 
     // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks. The
     // text is kept in Windows-1251, as the document's strings are: a code the code page cannot hold is '?'.
-    void readString()
+    // Kept out of nextToken, so that the far more frequent names and numbers do not pay for its registers.
+    Q_NEVER_INLINE void readString()
     {
         // A local cursor: stores into the text could otherwise alias m_p and force a reload per byte.
         const char* p = m_p;
@@ -674,22 +794,26 @@ private:
         bool afterHighSurrogate = false;
         while (p < end) {
             if (*p == '#') {
-                ++p;
-                quint32 code = 0;
-                if (p < end && *p == '$') {
+                // A run of codes (a Cyrillic word) is gathered here and appended at once.
+                char codes[64];
+                qsizetype count = 0;
+                do {
                     ++p;
-                    for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
-                        if (code < 0x110000)
-                            code = code * 16 + quint32(d);
-                } else {
-                    for (; p < end && isDigit(*p); ++p)
-                        if (code < 0x110000)
-                            code = code * 10 + quint32(*p - '0');
-                }
-                // A surrogate pair is one character, so one '?'.
-                if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
-                    m_text += code > 0xFFFF ? '?' : codePage[code];
-                afterHighSurrogate = QChar::isHighSurrogate(code);
+                    quint32 code = 0;
+                    if (p < end && *p == '$') {
+                        ++p;
+                        for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
+                            if (code < 0x110000)
+                                code = code * 16 + quint32(d);
+                    } else {
+                        p = readDecimalCode(p, end, code);
+                    }
+                    // A surrogate pair is one character, so one '?'.
+                    if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
+                        codes[count++] = code > 0xFFFF ? '?' : codePage[code];
+                    afterHighSurrogate = QChar::isHighSurrogate(code);
+                } while (p < end && *p == '#' && count < qsizetype(sizeof codes));
+                m_text.append(codes, size_t(count));
             } else if (*p == '\'') {
                 ++p;
                 afterHighSurrogate = false;
@@ -721,9 +845,9 @@ private:
     QByteArrayView tokenText() const { return QByteArrayView(m_tokenStart, m_tokenEnd - m_tokenStart); }
     QString tokenString() const { return QString::fromLatin1(tokenText()); }
     bool isChar(char c) const { return m_token == Token::Char && *m_tokenStart == c; }
-    bool isSymbol(const char* lower) const
+    template <size_t N> bool isSymbol(const char (&lower)[N]) const
     {
-        return m_token == Token::Symbol && sameAsciiName(QByteArrayView(lower), tokenText());
+        return m_token == Token::Symbol && sameAsciiName(QByteArrayView(lower, N - 1), tokenText());
     }
     void checkSymbol() const
     {
@@ -748,6 +872,18 @@ private:
             for (qsizetype i = 1; ok && i < text.size(); ++i)
                 bits = bits << 4 | quint64(hexValue(text[i]));
             value = qint64(bits);
+        } else if (const qsizetype digits = text.size() - (text.startsWith('-') ? 1 : 0);
+                   digits > 0 && digits <= 18) {
+            // Too few digits to overflow: the usual case needs no checks per digit.
+            const char* const first = m_tokenEnd - digits;
+            quint64 magnitude = 0;
+            if (digits <= 8 && m_end - first >= 8)
+                magnitude = EightBytesOfDigits(first).value(int(digits));
+            else
+                for (const char* p = first; p < m_tokenEnd; ++p)
+                    magnitude = magnitude * 10 + quint64(*p - '0');
+            value = digits < text.size() ? -qint64(magnitude) : qint64(magnitude);
+            ok = true;
         } else {
             const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
             ok = r.ec == std::errc() && r.ptr == text.data() + text.size();
@@ -869,16 +1005,22 @@ private:
     void convertProperty(int depth)
     {
         checkSymbol();
-        QByteArray path(tokenText().toByteArray());
+        // The dotted path goes straight out as a short string; its length byte is filled in at the end.
+        const qsizetype lengthAt = m_out.size();
+        m_out.writeU8(0);
+        m_out.append(tokenText());
         nextToken();
         while (isChar('.')) {
             nextToken();
             checkSymbol();
-            path += '.';
-            path += tokenText();
+            m_out.append('.');
+            m_out.append(tokenText());
             nextToken();
         }
-        writeShortString(path);
+        const qsizetype length = m_out.size() - lengthAt - 1;
+        if (length > 255)
+            error(QString::fromLatin1(kInvalidPropertyValue));
+        m_out.patchU8(lengthAt, quint8(length));
         checkChar('=');
         nextToken();
         convertValue(depth + 1);
@@ -1022,11 +1164,7 @@ private:
     {
         QByteArray bytes;
         for (;;) {
-            while (m_p < m_end && quint8(*m_p) < 33) {
-                if (*m_p == '\n')
-                    ++m_line;
-                ++m_p;
-            }
+            skipBlanks();
             if (m_p == m_end)
                 error(QString::fromLatin1(kInvalidBinary));
             if (*m_p == '}') {
@@ -1160,12 +1298,6 @@ public:
     }
 
 private:
-    struct ClassLookup
-    {
-        std::vector<std::pair<QByteArray, const TPropInfo*>> props;
-        size_t hint = 0;
-    };
-
     // --- structure
 
     [[noreturn]] static void invalidStream() { throw EReadError(QString::fromLatin1(kInvalidPropertyValue)); }
@@ -1393,33 +1525,6 @@ private:
         }
     }
 
-    const TPropInfo* lookup(const TClassInfo& info, QByteArrayView name)
-    {
-        ClassLookup& c = m_classes[&info];
-        if (c.props.empty()) {
-            for (const TPropInfo* p : info.properties()) {
-                QByteArray lower = lowerLatin1(p->name);
-                auto same = std::find_if(c.props.begin(), c.props.end(),
-                                         [&](const auto& entry) { return entry.first == lower; });
-                // A property declared again by a subclass hides the inherited one.
-                if (same != c.props.end())
-                    same->second = p;
-                else
-                    c.props.emplace_back(std::move(lower), p);
-            }
-        }
-        // Files list the properties in table order, so the one after the last hit is the likely one.
-        const size_t n = c.props.size();
-        for (size_t i = 0; i < n; ++i) {
-            const size_t at = (c.hint + i) % n;
-            if (sameAsciiName(c.props[at].first, name)) {
-                c.hint = at;
-                return c.props[at].second;
-            }
-        }
-        return nullptr;
-    }
-
     int enumIndex(const TEnumInfo& info, QByteArrayView name)
     {
         std::vector<QByteArray>& names = m_enums[&info];
@@ -1437,22 +1542,24 @@ private:
         enter(depth);
         const QByteArrayView path = readShortString();
         TPersistent* target = &instance;
-        qsizetype start = 0;
+        const char* segment = path.begin();
         for (;;) {
-            const qsizetype dot = path.indexOf('.', start);
-            const QByteArrayView name = path.sliced(start, (dot < 0 ? path.size() : dot) - start);
-            const TPropInfo* prop = lookup(target->classInfo(), name);
-            if (!prop || (dot >= 0 && prop->kind != TPropKind::Object)) {
+            // Paths are short: a plain search beats a library call.
+            const char* const dot = std::find(segment, path.end(), '.');
+            const bool last = dot == path.end();
+            const QByteArrayView name(segment, dot);
+            const TPropInfo* prop = target->classInfo().findPropertyByLatin1(name);
+            if (!prop || (!last && prop->kind != TPropKind::Object)) {
                 skipValue(depth);
                 report(Format(QString::fromLatin1(kUnknownProperty), QString::fromUtf8(name)));
                 return;
             }
-            if (dot < 0) {
+            if (last) {
                 readPropValue(*target, *prop, depth);
                 return;
             }
             target = &prop->object(*target);
-            start = dot + 1;
+            segment = dot + 1;
         }
     }
 
@@ -1595,7 +1702,6 @@ private:
 
     TBinaryReader m_in;
     const TReaderErrorHandler& m_onError;
-    std::unordered_map<const TClassInfo*, ClassLookup> m_classes;
     std::unordered_map<const TEnumInfo*, std::vector<QByteArray>> m_enums;
 };
 

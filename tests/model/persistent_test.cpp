@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 class Sample : public TCollectionItem
@@ -13,16 +16,37 @@ public:
     {
         static const TClassInfo info = TClassInfoBuilder<Sample>("Sample", TCollectionItem::staticClassInfo())
                                            .integer("Value", &Sample::value)
+                                           .integer("Mode", &Sample::mode)
                                            .itemFactory()
                                            .build();
         return info;
     }
     const TClassInfo& classInfo() const override { return staticClassInfo(); }
     qint32 value = 0;
+    quint8 mode = 0;
 };
 
 class Samples : public TCollectionOf<Sample>
 {
+};
+
+// Declares "Mode" again, in other letters, and adds a name of its own.
+class DerivedSample : public Sample
+{
+public:
+    explicit DerivedSample(TCollection* c) : Sample(c) {}
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfoBuilder<DerivedSample>("DerivedSample", Sample::staticClassInfo())
+                .integer("MODE", &DerivedSample::mode)
+                .string("Extra", &DerivedSample::extra)
+                .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    qint16 mode = 0;
+    QString extra;
 };
 
 QList<int> values(const Samples& s)
@@ -103,18 +127,23 @@ TEST(Collection, AssignReplacesTheItemsWithCopies)
 
 TEST(PropertyTable, IntegerValuesAreCheckedAgainstTheFieldWidth)
 {
-    const struct {
+    const struct
+    {
         TIntType type;
         qint64 value;
         bool fits;
         qint64 stored;
     } cases[] = {
-        {TIntType::U8, 255, true, 255},      {TIntType::U8, 256, false, 0},
-        {TIntType::U8, -1, false, 0},        {TIntType::S8, -128, true, -128},
-        {TIntType::S16, 32768, false, 0},    {TIntType::U16, 65535, true, 65535},
+        {TIntType::U8, 255, true, 255},
+        {TIntType::U8, 256, false, 0},
+        {TIntType::U8, -1, false, 0},
+        {TIntType::S8, -128, true, -128},
+        {TIntType::S16, 32768, false, 0},
+        {TIntType::U16, 65535, true, 65535},
         {TIntType::S32, 2147483648LL, false, 0},
         // unsigned 32-bit values above 2^31 come back from their negative text form
-        {TIntType::U32, -1, true, 4294967295LL}, {TIntType::U32, 4294967295LL, true, 4294967295LL},
+        {TIntType::U32, -1, true, 4294967295LL},
+        {TIntType::U32, 4294967295LL, true, 4294967295LL},
         {TIntType::U32, 4294967296LL, false, 0},
     };
     for (const auto& c : cases) {
@@ -123,4 +152,60 @@ TEST(PropertyTable, IntegerValuesAreCheckedAgainstTheFieldWidth)
         EXPECT_EQ(toIntegerProperty(c.type, c.value, out), c.fits);
         EXPECT_EQ(out, c.stored);
     }
+}
+
+TEST(PropertyTable, LookupIgnoresLetterCaseAndASubclassHidesAnInheritedName)
+{
+    const TClassInfo& base = Sample::staticClassInfo();
+    const TClassInfo& derived = DerivedSample::staticClassInfo();
+    const TPropInfo* baseMode = &base.ownProperties[1];
+    const TPropInfo* derivedMode = &derived.ownProperties[0];
+    const struct
+    {
+        const TClassInfo& info;
+        QString name;
+        const TPropInfo* expected;
+    } cases[] = {
+        {base, "value", &base.ownProperties[0]},
+        {base, "MoDe", baseMode},
+        {base, "Extra", nullptr},
+        {derived, "VALUE", &base.ownProperties[0]},
+        {derived, "mode", derivedMode},
+        {derived, "extra", &derived.ownProperties[1]},
+        {derived, "Extr", nullptr},
+        {derived, "Extras", nullptr},
+        {derived, "", nullptr},
+        {derived, QStringLiteral("Extrа"), nullptr}, // the last letter is Cyrillic
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.info.name + "." + c.name).toStdString());
+        EXPECT_EQ(c.info.findProperty(c.name), c.expected);
+        EXPECT_EQ(c.info.findPropertyByLatin1(c.name.toLatin1()), c.expected);
+    }
+    // Every property is listed, the inherited ones first.
+    EXPECT_EQ(derived.properties(), (std::vector<const TPropInfo*>{&base.ownProperties[0], baseMode,
+                                                                   derivedMode, &derived.ownProperties[1]}));
+}
+
+TEST(PropertyTable, ACopiedTableLooksUpItsOwnProperties)
+{
+    const TClassInfo& original = DerivedSample::staticClassInfo();
+    original.findProperty("Extra"); // the original's lookup is built before the copy
+    const TClassInfo copy = original;
+    EXPECT_EQ(copy.findProperty("Extra"), &copy.ownProperties[1]);
+    EXPECT_EQ(copy.properties().back(), &copy.ownProperties[1]);
+    EXPECT_EQ(original.findProperty("Extra"), &original.ownProperties[1]);
+}
+
+TEST(PropertyTable, FirstLookupsFromSeveralThreadsAgree)
+{
+    const TClassInfo table = DerivedSample::staticClassInfo(); // a copy: its lookup is not built yet
+    std::vector<const TPropInfo*> found(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&, i] { found[i] = table.findPropertyByLatin1("extra"); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const TPropInfo* p : found)
+        EXPECT_EQ(p, &table.ownProperties[1]);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 // The engine is generic: these small classes give it one property of every kind, so that each writing
 // and reading rule can be shown on a short text. The real document classes are covered in document_test.
@@ -532,6 +533,64 @@ TEST(StreamingRead, CodesOutsideWindows1251BecomeQuestionMarks)
     EXPECT_EQ(s.text, QStringLiteral("?xК?№"));
 }
 
+TEST(StreamingRead, CharacterCodesOfAnyLengthAnywhereInTheText)
+{
+    const struct
+    {
+        QByteArray text;
+        QString expected;
+    } cases[] = {
+        {sampleText("  Text = #1050#1055\r\n"), QStringLiteral("КП")},
+        {sampleText("  Text = #65#066#0067'd'\r\n"), "ABCd"},
+        {sampleText("  Text = #0000065#00000065#000000000000065\r\n"), "AAA"},
+        {sampleText("  Text = #1114177#99999999999999999999'x'\r\n"), "??x"},
+        {sampleText("  Text = #1103#255\r\n"), QStringLiteral("я?")},
+        // the last codes end just before the end of the text
+        {"object TSample\n  Text = 'x'#1050#65\nend", QStringLiteral("xКA")},
+        {"object TSample Text=#65#66 end", "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.constData());
+        TSample s;
+        load(s, c.text);
+        EXPECT_EQ(s.text, c.expected);
+    }
+}
+
+TEST(StreamingRead, IntegersOfEveryLength)
+{
+    const struct
+    {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"Ratio = 0", 0},
+        {"Ratio = -0", 0},
+        {"Ratio = 7", 7},
+        {"Ratio = -2147483648", -2147483648.0},
+        {"Ratio = 123456789012345678", double(123456789012345678LL)},
+        {"Ratio = -123456789012345678", double(-123456789012345678LL)},
+        {"Ratio = 1234567890123456789", double(1234567890123456789LL)},
+        {"Ratio = -9223372036854775808", double(std::numeric_limits<qint64>::min())},
+        {"Ratio = 00000000000000000000000012", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TSample s;
+        s.ratio = 0.5;
+        load(s, sampleText(QByteArray("  ") + c.line + "\r\n"));
+        EXPECT_EQ(s.ratio, c.expected);
+    }
+}
+
+TEST(StreamingRead, AZeroByteAfterANumberIsABlankNotAFloatSuffix)
+{
+    TSample s;
+    load(s, QByteArray("object TSample\n  S8 = 5\0\n  S16 = 6\nend\n", 39));
+    EXPECT_EQ(s.s8, 5);
+    EXPECT_EQ(s.s16, 6);
+}
+
 TEST(StreamingRead, SyntaxErrorsReportTheirLine)
 {
     const struct
@@ -552,6 +611,8 @@ TEST(StreamingRead, SyntaxErrorsReportTheirLine)
         {"object TSample\n  S8 = {0F 1}\nend\n", "Invalid binary value on line 2"},
         {"other TSample\nend\n", "OBJECT expected on line 1"},
         {"object\n  : TSample\nend\n", "Identifier expected on line 2"},
+        {"object TSample\n\n  Block." + QByteArray(250, 'b') + ".Level = 1\nend\n",
+         "Invalid property value on line 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.constData());
