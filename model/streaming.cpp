@@ -185,7 +185,8 @@ public:
     // Whether exactly the first `count` bytes (0 to 7) are digits.
     bool leadingDigitsAre(int count) const
     {
-        const quint64 firstBytes = (quint64(1) << (8 * count + 8)) - 1;
+        // The first count + 1 bytes; shifting right keeps count 7 defined (a left shift by 64 would not be).
+        const quint64 firstBytes = ~quint64(0) >> (8 * (7 - count));
         return (nonDigits() & firstBytes) == quint64(0x80) << (8 * count);
     }
 
