@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/netsettings.h"
+#include "net/netsettings.h"
 #include "app/trxfolders.h"
 #include "editor/application.h"
 #include "editor/configframe.h"
