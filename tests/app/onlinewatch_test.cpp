@@ -176,4 +176,18 @@ TEST_F(OnlineWatchTest, DeletedControllersAndNewDocumentsLeaveTheOnlineList)
     EXPECT_FALSE(frame->OnlineWatch().State().PollSent());
 }
 
+TEST_F(OnlineWatchTest, EveryAnswerOfALargeInstallationCounts)
+{
+    // A thousand answers come back while the polls still go out; none may be lost on the way in.
+    QStringList addresses;
+    for (int i = 0; i < 1000; ++i)
+        addresses.append(Format(QStringLiteral("127.0.%d.%d"), 1 + i / 250, 1 + i % 250));
+    for (const QString& address : addresses)
+        ASSERT_NE(fakes.Add(address), nullptr);
+    startOn(addresses);
+    frame->OnlineTimerTimer();
+    EXPECT_TRUE(waitUntil([&] { return frame->OnlineList().size() == 1000; }, 10000))
+        << frame->OnlineList().size();
+}
+
 } // namespace
