@@ -4,6 +4,7 @@
 // while the watch ticks every 100 ms (the event loop's latency as the user would feel it).
 
 #include "app/trxframe.h"
+#include "bench/benchapplication.h"
 #include "editor/application.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -156,14 +157,7 @@ BENCHMARK(BM_ProbeTimerLateness)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    TGuardedApplication app(argc, argv);
-    Application().SetMessageBoxHandler([](const TMessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return QMessageBox::Ok;
-    });
+    const auto app = makeBenchApplication(argc, argv);
 
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("installation.tvx"));
