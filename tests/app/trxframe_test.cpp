@@ -13,13 +13,20 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -33,6 +40,26 @@ QStringList nodeTexts(const QTreeWidgetItem* node)
     for (int i = 0; i < node->childCount(); ++i)
         texts << node->child(i)->text(0);
     return texts;
+}
+
+QStringList captionsOf(const std::vector<TCustomFolder*>& folders)
+{
+    QStringList captions;
+    for (const TCustomFolder* f : folders)
+        captions << f->GetCaption();
+    return captions;
+}
+
+// The first folder of the kind at or below `from`, depth first; children are loaded on the way.
+TCustomFolder* findKind(TCustomFolder* from, int kind)
+{
+    if (from->GetKind() == kind)
+        return from;
+    for (TCustomFolder* child : childrenOf(from)) {
+        if (TCustomFolder* found = findKind(child, kind))
+            return found;
+    }
+    return nullptr;
 }
 
 // Every node text below node, depth first.
@@ -696,6 +723,42 @@ TEST_F(TrxFrameTest, DirectoryCommandWritesExactlyTheNineteenParameterFiles)
 }
 
 // --- Tree modes and drawing
+
+// --- Screen
+
+// The window opens inside the free area of its screen and comes back into it from maximized. The test runs
+// once more on a screen of 1600×1000 pixels at scale factor 2 (tests/CMakeLists.txt), where the window's
+// first size of 800×560 would put the status bar and the log below the edge.
+TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
+{
+    frame = std::make_unique<TestTrxFrame>();
+    frame->Init();
+    frame->show();
+    for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
+        QCoreApplication::processEvents();
+    const QRect area = frame->screen()->availableGeometry();
+    const auto fits = [&] {
+        const QRect window = frame->frameGeometry();
+        return area.contains(window) && frame->statusBar()->isVisible() &&
+               area.contains(frame->statusBar()->mapToGlobal(frame->statusBar()->rect().bottomRight()));
+    };
+    EXPECT_TRUE(fits()) << "screen " << area.width() << "x" << area.height() << ", window "
+                        << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+
+    // A size from a larger screen comes back after maximized.
+    frame->resize(area.width() + 400, area.height() + 300);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    frame->showNormal();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(fits()) << "window " << frame->frameGeometry().width() << "x"
+                        << frame->frameGeometry().height();
+}
+
+// --- Lists
+
+// --- Moving objects
 
 TEST_F(TrxFrameTest, KeepOneExpandedLeavesOneControllerOpen)
 {
