@@ -52,14 +52,19 @@ void freeItem(TCollectionItem* item)
         collection->Delete(collection->IndexOf(item));
 }
 
+bool canMoveItem(const TCollectionItem* item, int delta)
+{
+    const TCollection* collection = item->Collection();
+    if (!collection || delta == 0)
+        return false;
+    const qint64 index = qint64(collection->IndexOf(item)) + delta;
+    return index >= 0 && index < collection->Count();
+}
+
 void moveItem(TCollectionItem* item, int delta)
 {
-    TCollection* collection = item->Collection();
-    if (!collection)
-        return;
-    const qint64 index = qint64(collection->IndexOf(item)) + delta;
-    if (index >= 0 && index < collection->Count())
-        item->SetIndex(int(index));
+    if (canMoveItem(item, delta))
+        item->SetIndex(item->Collection()->IndexOf(item) + delta);
 }
 
 } // namespace trxfolders_detail
@@ -79,7 +84,7 @@ void TTrxCommonFolder::LoadSubfolders()
 }
 
 TTervixFolder::TTervixFolder(TCustomFolder* parent, TTervix* controller)
-    : TTrxItemFolder(parent, TrxKind::Tervix, controller)
+    : TTrxOrderedFolder(parent, TrxKind::Tervix, controller)
 {
 }
 
@@ -300,7 +305,7 @@ void TTrxKompasRoot::LoadSubfolders()
 }
 
 TKompasDeviceFolder::TKompasDeviceFolder(TCustomFolder* parent, TKompasDevice* data)
-    : TTrxItemFolder(parent, TrxKind::KompasDevice, data)
+    : TTrxOrderedFolder(parent, TrxKind::KompasDevice, data)
 {
 }
 
@@ -402,7 +407,7 @@ void TGranitFolder::LoadSubfolders()
 }
 
 TGranitClientFolder::TGranitClientFolder(TCustomFolder* parent, int kind, TGranitClient* data)
-    : TTrxItemFolder(parent, kind, data)
+    : TTrxOrderedFolder(parent, kind, data)
 {
 }
 
@@ -432,7 +437,7 @@ TGranitKPFolder::TGranitKPFolder(TCustomFolder* parent, TGranitClient* data)
 // --- Konus
 
 TKonusPuFolder::TKonusPuFolder(TCustomFolder* parent, TKonus* data)
-    : TTrxItemFolder(parent, TrxKind::KonusPu, data)
+    : TTrxOrderedFolder(parent, TrxKind::KonusPu, data)
 {
 }
 

@@ -24,6 +24,8 @@ namespace trxfolders_detail {
 void freeItem(TCollectionItem* item);
 // Moves an item `delta` places among its siblings; a place outside the collection is ignored.
 void moveItem(TCollectionItem* item, int delta);
+// Whether moveItem would change the item's place: the place `delta` away is inside the collection.
+bool canMoveItem(const TCollectionItem* item, int delta);
 
 // One `Folder` per item of a collection, in collection order.
 template <class Folder, class Collection> void addItemFolders(TCustomFolder* parent, Collection& items)
@@ -59,9 +61,17 @@ public:
         trxfolders_detail::freeItem(this->Data());
         TFolder::Delete();
     }
+};
 
-protected:
-    void moveData(int delta) { trxfolders_detail::moveItem(this->Data(), delta); }
+// An item whose place among its siblings the user changes with up and down: the document's order is the
+// order of the tree.
+template <class T> class TTrxOrderedFolder : public TTrxItemFolder<T>
+{
+public:
+    using TTrxItemFolder<T>::TTrxItemFolder;
+
+    void MoveItem(int delta) override { trxfolders_detail::moveItem(this->Data(), delta); }
+    bool CanMoveItem(int delta) const override { return trxfolders_detail::canMoveItem(this->Data(), delta); }
 };
 
 // A folder of a fixed kind over one block of a controller, with nothing below it.
@@ -120,7 +130,7 @@ private:
     TTervixDoc* m_document;
 };
 
-class TTervixFolder : public TTrxItemFolder<TTervix>
+class TTervixFolder : public TTrxOrderedFolder<TTervix>
 {
 public:
     TTervixFolder(TCustomFolder* parent, TTervix* controller);
@@ -129,7 +139,6 @@ public:
     QString GetColumnText(int id) const override;
     void LoadSubfolders() override;
     void Delete() override;
-    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TTrxCommFolder : public TTrxLeafFolder<TCommProps, TrxKind::CommPort>
@@ -223,14 +232,13 @@ public:
     void LoadSubfolders() override;
 };
 
-class TKompasDeviceFolder : public TTrxItemFolder<TKompasDevice>
+class TKompasDeviceFolder : public TTrxOrderedFolder<TKompasDevice>
 {
 public:
     TKompasDeviceFolder(TCustomFolder* parent, TKompasDevice* data);
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TModbusDeviceFolder : public TTrxItemFolder<TModbusDevice>
@@ -259,13 +267,12 @@ public:
 };
 
 // A Granit device of either side.
-class TGranitClientFolder : public TTrxItemFolder<TGranitClient>
+class TGranitClientFolder : public TTrxOrderedFolder<TGranitClient>
 {
 public:
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override { moveData(delta); }
 
 protected:
     TGranitClientFolder(TCustomFolder* parent, int kind, TGranitClient* data);
@@ -297,13 +304,12 @@ public:
     using TTrxLeafFolder::TTrxLeafFolder;
 };
 
-class TKonusPuFolder : public TTrxItemFolder<TKonus>
+class TKonusPuFolder : public TTrxOrderedFolder<TKonus>
 {
 public:
     TKonusPuFolder(TCustomFolder* parent, TKonus* data);
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
-    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TKonusRootFolder : public TTrxListFolder<TKonusDevices, TrxKind::KonusRoot, TKonusPuFolder>

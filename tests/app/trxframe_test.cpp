@@ -760,6 +760,114 @@ TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
 
 // --- Moving objects
 
+// Up and down through the tool bar, for every kind whose objects keep an order in the document: the node,
+// the document's order and the modified flag change together, and the moved object stays selected.
+TEST_F(TrxFrameTest, UpAndDownMoveControllersAndDevicesInTheTreeAndTheDocument)
+{
+    start(docPath);
+    const auto controllers = [&] {
+        QStringList names;
+        for (int i = 0; i < frame->Document()->Tervixs().Count(); ++i)
+            names << TervixCaption(*controller(i));
+        return names;
+    };
+    const auto kompas = [&] {
+        QStringList addresses;
+        for (int i = 0; i < controller(0)->Kompas().Devices().Count(); ++i)
+            addresses << QString::number(controller(0)->Kompas().Devices().Items(i)->Address());
+        return addresses;
+    };
+    const auto granit = [&] {
+        QStringList names;
+        for (int i = 0; i < controller(0)->GranitClients().Count(); ++i)
+            names << controller(0)->GranitClients().Items(i)->GetDisplayName();
+        return names;
+    };
+    const auto konus = [&] {
+        QStringList addresses;
+        for (int i = 0; i < controller(0)->KonusDevices().Count(); ++i)
+            addresses << QString::number(controller(0)->KonusDevices().Items(i)->KpAddr());
+        return addresses;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> folder;
+        bool up;
+        std::function<QStringList()> document;
+        QStringList documentBefore;
+        QStringList documentAfter;
+        QStringList nodesAfter;
+    };
+    const Case cases[] = {
+        {"controller up",
+         [&] { return controllerFolder(1); },
+         true,
+         controllers,
+         {QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"), QStringLiteral("Без адреса")},
+         {QStringLiteral("10.0.0.2"), QStringLiteral("ПС Северная"), QStringLiteral("Без адреса")},
+         {QStringLiteral("10.0.0.2"), QStringLiteral("ПС Северная"), QStringLiteral("Без адреса")}},
+        {"KOMPAS device up",
+         [&] { return childOf(block(0, TrxKind::KompasRoot), 1); },
+         true,
+         kompas,
+         {QStringLiteral("5"), QStringLiteral("7")},
+         {QStringLiteral("7"), QStringLiteral("5")},
+         {QStringLiteral("КП-2"), QStringLiteral("D1 (отключено)")}},
+        {"Granit device down past a KP",
+         [&] { return childOf(block(0, TrxKind::GranitRoot), 0); },
+         false,
+         granit,
+         {QStringLiteral("МТК-20: адрес 3"), QStringLiteral("КП Гранит: адрес 4")},
+         {QStringLiteral("КП Гранит: адрес 4"), QStringLiteral("МТК-20: адрес 3")},
+         {QStringLiteral("КП Гранит: адрес 4"), QStringLiteral("МТК-20: адрес 3")}},
+        {"Konus PU down",
+         [&] { return childOf(block(0, TrxKind::KonusRoot), 0); },
+         false,
+         konus,
+         {QStringLiteral("7"), QStringLiteral("9")},
+         {QStringLiteral("9"), QStringLiteral("7")},
+         {QStringLiteral("Конус ПУ: 9"), QStringLiteral("Конус ПУ: 7")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCustomFolder* moved = c.folder();
+        TCustomFolder* parent = moved->Parent();
+        ASSERT_EQ(c.document(), c.documentBefore);
+        select(moved);
+        frame->SetModified(false);
+        QAction* command = c.up ? frame->acViewUpNode() : frame->acViewDownNode();
+        QAction* back = c.up ? frame->acViewDownNode() : frame->acViewUpNode();
+        ASSERT_TRUE(command->isEnabled());
+        QTest::mouseClick(frame->ToolBar()->widgetForAction(command), Qt::LeftButton);
+        EXPECT_EQ(c.document(), c.documentAfter);
+        EXPECT_EQ(nodeTexts(parent->Node()).mid(0, c.nodesAfter.size()), c.nodesAfter);
+        EXPECT_EQ(captionsOf(parent->Subfolders()).mid(0, c.nodesAfter.size()), c.nodesAfter);
+        EXPECT_TRUE(frame->Modified());
+        EXPECT_EQ(frame->Folder(), moved);
+        EXPECT_EQ(frame->TreeView()->currentItem(), moved->Node());
+        // Now at the end of its list: the same command has nowhere to go, the other one takes it back.
+        idle();
+        EXPECT_FALSE(command->isEnabled());
+        ASSERT_TRUE(back->isEnabled());
+        back->trigger();
+        EXPECT_EQ(c.document(), c.documentBefore);
+    }
+
+    // The order reaches the file.
+    select(controllerFolder(2));
+    frame->acViewUpNode()->trigger();
+    ASSERT_TRUE(frame->Save());
+    TTervixDoc saved;
+    saved.Open(docPath);
+    EXPECT_EQ(TervixCaption(*saved.Tervixs().Items(1)), QStringLiteral("Без адреса"));
+
+    // Subscribers keep no order of their own: neither command is offered, although the node has siblings.
+    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    EXPECT_FALSE(frame->acViewUpNode()->isEnabled());
+    EXPECT_FALSE(frame->acViewDownNode()->isEnabled());
+}
+
 TEST_F(TrxFrameTest, KeepOneExpandedLeavesOneControllerOpen)
 {
     start(docPath);
