@@ -29,6 +29,12 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
+// The first column of a list never stays empty: a row without a value of its own there shows its caption.
+QString orCaption(const QString& text, const TCustomFolder& folder)
+{
+    return text.isEmpty() ? folder.GetCaption() : text;
+}
+
 QString locationTypeName(TModbusLocationType type)
 {
     return type == TModbusLocationType::Coil ? kCoils : kHoldingRegisters;
@@ -107,7 +113,7 @@ void TTervixFolder::LoadSubfolders()
     NewFolder<TTrxCommFolder>(this, &c->CommPort());
     NewFolder<TModemFolder>(this, &c->Modem());
     NewFolder<TTrxKompasRoot>(this, c);
-    addCollectionFolder(this, c->IecClients(), TrxKind::IecRoot, TrxKind::IecDevice);
+    NewFolder<TIecRootFolder>(this, &c->IecClients());
     NewFolder<TGranitFolder>(this, &c->GranitClients());
     NewFolder<TKonusRootFolder>(this, &c->KonusDevices());
     NewFolder<TTM800AFolder>(this, &c->Tm800aDevices());
@@ -126,6 +132,39 @@ void TTervixFolder::Delete()
     if (auto* observer = dynamic_cast<TControllerObserver*>(GetFrame()))
         observer->ControllerDeleting(Data());
     TTrxItemFolder::Delete();
+}
+
+// --- IEC devices
+
+TIecDeviceFolder::TIecDeviceFolder(TCustomFolder* parent, TCollectionItem* device)
+    : TCollectionItemFolder(parent, TrxKind::IecDevice, device)
+{
+}
+
+QString TIecDeviceFolder::GetColumnText(int id) const
+{
+    const auto* device = dynamic_cast<const TIecClient*>(Item());
+    if (!device)
+        return TCollectionItemFolder::GetColumnText(id);
+    // The list of "Устройства МЭК 60870" heads its first column (the name column) "IP".
+    switch (id) {
+    case TrxColumn::Name:
+        return orCaption(device->IP(), *this);
+    case TrxColumn::Port:
+        return number(device->Port());
+    default:
+        return TCollectionItemFolder::GetColumnText(id);
+    }
+}
+
+TIecRootFolder::TIecRootFolder(TCustomFolder* parent, TIecClients* devices)
+    : TCollectionFolder(parent, TrxKind::IecRoot, TrxKind::IecDevice, devices)
+{
+}
+
+TCustomFolder* TIecRootFolder::CreateItemFolder(TCollectionItem* item)
+{
+    return NewFolder<TIecDeviceFolder>(this, item);
 }
 
 // --- Subscribers
@@ -167,7 +206,7 @@ QString TSubscriberFolder::GetColumnText(int id) const
 {
     switch (id) {
     case TrxColumn::IP:
-        return Data()->IP();
+        return orCaption(Data()->IP(), *this);
     case TrxColumn::Port:
         return number(Data()->Port());
     default:
@@ -245,7 +284,7 @@ QString TServerFolder::GetColumnText(int id) const
 {
     switch (id) {
     case TrxColumn::IP:
-        return Data()->IP();
+        return orCaption(Data()->IP(), *this);
     case TrxColumn::Port:
         return number(Data()->Port());
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/trxkinds.h"
+#include "editor/collectionfolder.h"
 #include "editor/folder.h"
 #include "model/tervix.h"
 
@@ -141,6 +142,22 @@ public:
     void Delete() override;
 };
 
+// An IEC device: its row shows the address and the port it talks to.
+class TIecDeviceFolder : public TCollectionItemFolder
+{
+public:
+    TIecDeviceFolder(TCustomFolder* parent, TCollectionItem* device);
+    QString GetColumnText(int id) const override;
+};
+
+// "Устройства МЭК 60870": the plain list of a controller's IEC devices, each in an IEC device folder.
+class TIecRootFolder : public TCollectionFolder
+{
+public:
+    TIecRootFolder(TCustomFolder* parent, TIecClients* devices);
+    TCustomFolder* CreateItemFolder(TCollectionItem* item) override;
+};
+
 class TTrxCommFolder : public TTrxLeafFolder<TCommProps, TrxKind::CommPort>
 {
 public:
@@ -192,16 +209,28 @@ public:
     void LoadSubfolders() override;
 };
 
-class TServersListFolder : public TTrxLeafFolder<TTervix, TrxKind::ServersList>
+// An entry of "Поставщики данных" that is no server: its row shows its caption under the address.
+template <int Kind> class TServerGroupEntryFolder : public TTrxLeafFolder<TTervix, Kind>
 {
 public:
-    using TTrxLeafFolder::TTrxLeafFolder;
+    using TTrxLeafFolder<TTervix, Kind>::TTrxLeafFolder;
+
+    QString GetColumnText(int id) const override
+    {
+        return id == TrxColumn::IP ? this->GetCaption() : TTrxLeafFolder<TTervix, Kind>::GetColumnText(id);
+    }
 };
 
-class TServerConvFolder : public TTrxLeafFolder<TTervix, TrxKind::ServerConv>
+class TServersListFolder : public TServerGroupEntryFolder<TrxKind::ServersList>
 {
 public:
-    using TTrxLeafFolder::TTrxLeafFolder;
+    using TServerGroupEntryFolder::TServerGroupEntryFolder;
+};
+
+class TServerConvFolder : public TServerGroupEntryFolder<TrxKind::ServerConv>
+{
+public:
+    using TServerGroupEntryFolder::TServerGroupEntryFolder;
 };
 
 class TServerFolder : public TTrxItemFolder<TServer>
@@ -373,6 +402,5 @@ QString TervixCaption(const TTervix& controller);
 bool IsFolderDimmed(const TCustomFolder* folder);
 
 // Adds the editor's generic collection folder over `collection` (of `kind`, its items of `itemKind`) as
-// the next child of a controller folder: the IEC devices (16, items 17) and the Modbus TCP devices (33,
-// items 34).
+// the next child of a controller folder: the Modbus TCP devices (33, items 34).
 void addCollectionFolder(TTervixFolder* controllerFolder, TCollection& collection, int kind, int itemKind);

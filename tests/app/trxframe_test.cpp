@@ -758,6 +758,74 @@ TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
 
 // --- Lists
 
+// Every list the window shows, for each kind that has columns: no row leaves its first column empty, and
+// the rows fill their kind's columns from their objects.
+TEST_F(TrxFrameTest, EveryListRowShowsTextInItsFirstColumn)
+{
+    start(docPath);
+    TTervix* c = controller(0);
+    TIecClient* polled = c->IecClients().Add();
+    polled->SetSlave(true);
+    polled->SetIP(QStringLiteral("10.0.0.7"));
+    polled->SetPort(2404);
+    // Objects whose address the user has not typed in (yet).
+    TIecClient* addressless = c->IecClients().Add();
+    addressless->SetIP(QString());
+    addressless->SetPort(2405);
+    c->Subscribers().Add()->SetIP(QString());
+
+    const auto rows = [&] {
+        std::vector<QStringList> list;
+        for (int i = 0; i < frame->ListView()->Count(); ++i) {
+            const TListItem* item = frame->ListView()->Item(i);
+            list.push_back(QStringList{item->Caption()} + item->SubItems());
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // Rows of chosen lists, sorted; the other lists are only checked for their first column.
+    const std::map<int, std::vector<QStringList>> expected = {
+        {TrxKind::ServerGroup,
+         {{QStringLiteral("192.168.1.2"), QStringLiteral("10000")},
+          {QStringLiteral("Преобразования сигналов"), QString()},
+          {QStringLiteral("Сигналы списком"), QString()}}},
+        {TrxKind::SubscrRoot,
+         {{QStringLiteral("10.0.0.9"), QStringLiteral("20000")},
+          {QStringLiteral("10.0.0.5"), QStringLiteral("10000")},
+          {QStringLiteral(" : 0"), QStringLiteral("0")}}},
+        {TrxKind::IecRoot,
+         {{QStringLiteral("10.0.0.7"), QStringLiteral("2404")},
+          {addressless->DisplayName(), QStringLiteral("2405")}}},
+    };
+    std::set<int> kinds;
+    for (const TTrxViewInfo& view : TrxViews())
+        kinds.insert(view.Kinds.begin(), view.Kinds.end());
+    int lists = 0;
+    for (int kind : kinds) {
+        SCOPED_TRACE(kind);
+        TCustomFolder* folder = kind == TrxKind::Common ? root() : findKind(controllerFolder(0), kind);
+        if (!folder) {
+            // Modbus RTU devices have no place in the tree.
+            EXPECT_EQ(kind, TrxKind::ModbusRoot);
+            continue;
+        }
+        select(folder);
+        ASSERT_FALSE(frame->ListView()->isHidden());
+        ASSERT_GT(frame->ListView()->Count(), 0);
+        ++lists;
+        for (const QStringList& row : rows()) {
+            EXPECT_FALSE(row[0].isEmpty()) << row.join(u'|').toStdString();
+            EXPECT_EQ(row.size(), frame->ListView()->ColumnCount());
+        }
+        if (const auto it = expected.find(kind); it != expected.end()) {
+            std::vector<QStringList> wanted = it->second;
+            std::sort(wanted.begin(), wanted.end());
+            EXPECT_EQ(rows(), wanted);
+        }
+    }
+    EXPECT_EQ(lists, 8);
+}
+
 // --- Moving objects
 
 // Up and down through the tool bar, for every kind whose objects keep an order in the document: the node,
