@@ -196,6 +196,60 @@ TEST_F(TrxFrameTest, LogLinesCarryTheTimeAndGrowInPlace)
     EXPECT_EQ(line1.captured(2), QStringLiteral("Рестарт"));
 }
 
+// A message with several lines is one entry: the index it returns is its first line, where the outcome
+// goes later, and each kind of line end breaks the text once.
+TEST_F(TrxFrameTest, LogEntriesStartAtTheirFirstLineAndBreakOnceAtEveryLineEnd)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"CR LF",
+         QStringLiteral("Нет ответа\r\nот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"LF CR",
+         QStringLiteral("Нет ответа\n\rот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"CR",
+         QStringLiteral("Нет ответа\rот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"LF",
+         QStringLiteral("Нет ответа\nот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"two CR LF leave one empty line",
+         QStringLiteral("а\r\n\r\nб"),
+         {QStringLiteral("а"), QString(), QStringLiteral("б")}},
+        {"three lines",
+         QStringLiteral("а\nб\r\nв"),
+         {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}},
+        {"one line", QStringLiteral("Рестарт"), {QStringLiteral("Рестарт")}},
+    };
+    const QTextDocument* log = frame->Output()->document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = frame->Output()->toPlainText().isEmpty() ? 0 : log->blockCount();
+        const int first = frame->AddLogLine(c.text);
+        EXPECT_EQ(first, before);
+        ASSERT_EQ(log->blockCount(), before + int(c.lines.size()));
+        frame->AddLogLine(QStringLiteral("следующая"));
+        frame->AppendLogLine(first, QStringLiteral(" OK"));
+        QStringList entry;
+        for (int i = 0; i < int(c.lines.size()); ++i)
+            entry << log->findBlockByNumber(first + i).text();
+        // The time stamp leads the first line only.
+        const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d{3}> "));
+        ASSERT_TRUE(stamp.match(entry[0]).hasMatch()) << entry[0].toStdString();
+        entry[0].remove(stamp);
+        QStringList expected = c.lines;
+        expected[0] += QStringLiteral(" OK");
+        EXPECT_EQ(entry, expected);
+    }
+}
+
 TEST_F(TrxFrameTest, StatusBarShowsReadinessAndTheVersion)
 {
     start(docPath);
