@@ -526,6 +526,16 @@ void TTrxFrame::CancelChanges()
         Folder()->RefreshItems();
 }
 
+void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
+{
+    // While a new object waits for Apply or Cancel its folder is the current one. Freed another way (its
+    // page's "Удалить", a refresh), it leaves nothing behind for a later Cancel to remove: that Cancel
+    // belongs to whatever object is shown next.
+    if (m_newObjectPending && folder == Folder())
+        m_newObjectPending = false;
+    TConfigFrame::FolderDestroyed(folder);
+}
+
 TTervix* TTrxFrame::GetSelectedController() const
 {
     return ::GetSelectedController(Folder());

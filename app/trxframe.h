@@ -109,6 +109,8 @@ public:
     static QString GetFileVersionText();
 
 protected:
+    void FolderDestroyed(TCustomFolder* folder) override;
+
     // --- Controller commands; each later grows into its operation.
     virtual void acDeviceUploadExecute(bool all);
     virtual void acDeviceParamExecute(bool all);

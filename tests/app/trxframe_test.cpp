@@ -621,6 +621,38 @@ TEST_F(TrxFrameTest, CancelAfterTwoCreationsRemovesOnlyTheSecond)
     EXPECT_EQ(root()->Node()->childCount(), 4);
 }
 
+// A new object whose folder goes another way than Apply or Cancel (here as a page's "Удалить" frees it) is
+// no longer waiting: Cancel on the object shown next only discards that object's edits.
+TEST_F(TrxFrameTest, NewObjectFreedByItsFolderLeavesTheNextObjectToCancel)
+{
+    start(docPath);
+    TCustomFolder* subscriber = childOf(block(0, TrxKind::SubscrRoot), 0);
+    TSubscriber* subscriberObject = controller(0)->Subscribers().Items(0);
+    select(subscriber);
+    createEntry(TrxKind::Subscription)->trigger();
+    idle();
+    ASSERT_TRUE(frame->NewObjectPending());
+    ASSERT_EQ(subscriberObject->Subscriptions().Count(), 3);
+
+    frame->Folder()->Delete();
+    idle();
+    EXPECT_EQ(subscriberObject->Subscriptions().Count(), 2);
+    EXPECT_EQ(frame->Folder(), subscriber);
+    EXPECT_FALSE(frame->NewObjectPending());
+
+    // One edit on the subscriber's page, then "Отменить".
+    frame->SetPageModified(true);
+    idle();
+    ASSERT_TRUE(frame->acEditCancel()->isEnabled());
+    frame->acEditCancel()->trigger();
+    idle();
+    ASSERT_EQ(controller(0)->Subscribers().Count(), 2);
+    EXPECT_EQ(controller(0)->Subscribers().Items(0), subscriberObject);
+    EXPECT_EQ(subscriberObject->Subscriptions().Count(), 2);
+    EXPECT_EQ(frame->Folder(), subscriber);
+    EXPECT_EQ(block(0, TrxKind::SubscrRoot)->Node()->childCount(), 2);
+}
+
 TEST_F(TrxFrameTest, DuplicatingAControllerNamesTheCopyAfterItsSource)
 {
     start(docPath);
