@@ -50,6 +50,15 @@ QStringList captionsOf(const std::vector<TCustomFolder*>& folders)
     return captions;
 }
 
+// One text per item of a collection, in the document's order.
+template <class Collection, class Text> QStringList itemTexts(const Collection& items, Text text)
+{
+    QStringList texts;
+    for (int i = 0; i < items.Count(); ++i)
+        texts << text(*items.Items(i));
+    return texts;
+}
+
 // The first folder of the kind at or below `from`, depth first; children are loaded on the way.
 TCustomFolder* findKind(TCustomFolder* from, int kind)
 {
@@ -920,28 +929,19 @@ TEST_F(TrxFrameTest, UpAndDownMoveControllersAndDevicesInTheTreeAndTheDocument)
 {
     start(docPath);
     const auto controllers = [&] {
-        QStringList names;
-        for (int i = 0; i < frame->Document()->Tervixs().Count(); ++i)
-            names << TervixCaption(*controller(i));
-        return names;
+        return itemTexts(frame->Document()->Tervixs(), [](const TTervix& c) { return TervixCaption(c); });
     };
     const auto kompas = [&] {
-        QStringList addresses;
-        for (int i = 0; i < controller(0)->Kompas().Devices().Count(); ++i)
-            addresses << QString::number(controller(0)->Kompas().Devices().Items(i)->Address());
-        return addresses;
+        return itemTexts(controller(0)->Kompas().Devices(),
+                         [](const TKompasDevice& d) { return QString::number(d.Address()); });
     };
     const auto granit = [&] {
-        QStringList names;
-        for (int i = 0; i < controller(0)->GranitClients().Count(); ++i)
-            names << controller(0)->GranitClients().Items(i)->GetDisplayName();
-        return names;
+        return itemTexts(controller(0)->GranitClients(),
+                         [](const TGranitClient& d) { return d.GetDisplayName(); });
     };
     const auto konus = [&] {
-        QStringList addresses;
-        for (int i = 0; i < controller(0)->KonusDevices().Count(); ++i)
-            addresses << QString::number(controller(0)->KonusDevices().Items(i)->KpAddr());
-        return addresses;
+        return itemTexts(controller(0)->KonusDevices(),
+                         [](const TKonus& d) { return QString::number(d.KpAddr()); });
     };
     struct Case
     {
