@@ -146,6 +146,9 @@ QString TIecDeviceFolder::GetColumnText(int id) const
     const auto* device = dynamic_cast<const TIecClient*>(Item());
     if (!device)
         return TCollectionItemFolder::GetColumnText(id);
+    // A device on a serial line has neither address nor port on the network: its caption names it.
+    if (!device->Lan())
+        return TCollectionItemFolder::GetColumnText(id);
     // The list of "Устройства МЭК 60870" heads its first column (the name column) "IP".
     switch (id) {
     case TrxColumn::Name:

@@ -867,6 +867,8 @@ TEST_F(TrxFrameTest, EveryListRowShowsTextInItsFirstColumn)
     TIecClient* addressless = c->IecClients().Add();
     addressless->SetIP(QString());
     addressless->SetPort(2405);
+    TIecClient* serial = c->IecClients().Add();
+    serial->SetLan(false);
     c->Subscribers().Add()->SetIP(QString());
 
     const auto rows = [&] {
@@ -890,7 +892,8 @@ TEST_F(TrxFrameTest, EveryListRowShowsTextInItsFirstColumn)
           {QStringLiteral(" : 0"), QStringLiteral("0")}}},
         {TrxKind::IecRoot,
          {{QStringLiteral("10.0.0.7"), QStringLiteral("2404")},
-          {addressless->DisplayName(), QStringLiteral("2405")}}},
+          {addressless->DisplayName(), QStringLiteral("2405")},
+          {serial->DisplayName(), QString()}}},
     };
     std::set<int> kinds;
     for (const TTrxViewInfo& view : TrxViews())
