@@ -142,7 +142,7 @@ public:
     void Delete() override;
 };
 
-// An IEC device: its row shows the address and the port it talks to.
+// An IEC device: its row shows the address and the port it talks to on the network.
 class TIecDeviceFolder : public TCollectionItemFolder
 {
 public:
