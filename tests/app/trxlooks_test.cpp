@@ -1,4 +1,6 @@
-#include "trxframefixture.h"
+#include "netframefixture.h"
+
+#include "app/trxfolders.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -13,7 +15,7 @@
 
 namespace {
 
-class TrxLooksTest : public TrxFrameFixture
+class TrxLooksTest : public NetFrameFixture
 {
 protected:
     // Saves a picture of a window or a menu under TERVIX_SCREENSHOT_DIR, when set (scripts/screenshots).
@@ -119,6 +121,31 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+// The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
+// only the second is grey, and the connection test succeeds on the first and fails on the second.
+TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, 100);
+    frame->resize(700, 420);
+    ASSERT_TRUE(a->WaitForReceived(2));
+    ASSERT_TRUE(waitUntil([&] { return !controller(1)->Online(); }));
+    EXPECT_TRUE(controller(0)->Online());
+    EXPECT_FALSE(IsFolderDimmed(controllerFolder(0)));
+    EXPECT_TRUE(IsFolderDimmed(controllerFolder(1)));
+    select(root());
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("online"));
+
+    boxes.allowUnanswered();
+    select(controllerFolder(0));
+    frame->acControllerTest()->trigger();
+    select(controllerFolder(1));
+    frame->acControllerTest()->trigger();
+    ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
+                                          QStringLiteral("Нет отклика от контроллера.")}));
 }
 
 } // namespace
