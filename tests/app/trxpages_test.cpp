@@ -255,4 +255,31 @@ TEST_F(TrxPagesTest, DeleteButtonsDeleteAtOnceDroppingPendingEdits)
     EXPECT_TRUE(boxes.requests().empty());
 }
 
+TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
+{
+    TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
+    clickNode(subscriberFolder(0));
+    idle();
+    frame->activateWindow();
+    frame->TreeView()->setFocus();
+    idle();
+    frame->acEditRename()->trigger();
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(frame->TreeView()->indexWidget(frame->TreeView()->currentIndex()));
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("Резерв"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    idle();
+    ASSERT_EQ(subscriber->Name(), QStringLiteral("Резерв"));
+    EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), QStringLiteral("Резерв"));
+
+    retypeText(control<QLineEdit>("IPEdit"), QStringLiteral("10.0.0.10"));
+    idle();
+    QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);
+    idle();
+    EXPECT_EQ(subscriber->Name(), QStringLiteral("Резерв"));
+    EXPECT_EQ(subscriber->IP(), QStringLiteral("10.0.0.10"));
+}
+
 } // namespace
