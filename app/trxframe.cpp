@@ -1,6 +1,7 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/formipmaskgate.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
 #include "editor/propertyframe.h"
@@ -8,6 +9,7 @@
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
+#include "pages/controllerpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -686,6 +688,23 @@ void TTrxFrame::acControllerTestExecute() {}
 
 void TTrxFrame::acControllerAssignIPExecute() {}
 
-void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
+void TTrxFrame::acDeviceAssignIpMaskGateExecute()
+{
+    TTervix* controller = GetSelectedController();
+    if (!controller)
+        return;
+    QString address;
+    {
+        TFormIpMaskGate dialog(m_netSettings, this);
+        dialog.SetIgnoreAnswerIP(controller->IgnoreAnswerIP());
+        address = dialog.Run(controller->SourceIP());
+    }
+    // The document follows the controller's address only through the controller page, applied as the
+    // user's Apply would apply it.
+    if (auto* page = dynamic_cast<IControllerPage*>(Page())) {
+        controller->SetSourceIP(address);
+        page->TakeNewAddress(address);
+    }
+}
 
 void TTrxFrame::acDeviceSearchExecute() {}
