@@ -531,10 +531,10 @@ bool TFormIpMaskGate::validate(TIpWrite kind)
     paintNewEdit(EditNewMask, check.MaskBad);
     paintNewEdit(EditNewGateway, check.GatewayBad);
     QString errors = check.Errors;
-    if (check.AskGateway && Application().MessageBox(GatewayQuestion(check.Gateway), kGatewayCaption,
+    if (check.AskGateway && Application().MessageBox(GatewayQuestion(check.GatewayText), kGatewayCaption,
                                                      QMessageBox::Yes | QMessageBox::No,
                                                      QMessageBox::Question) != QMessageBox::Yes)
-        errors = GatewayError(check.Gateway);
+        errors = GatewayError(check.GatewayText);
     if (!errors.isEmpty()) {
         Application().MessageBox(InvalidSettingsMessage(errors), Application().Title(), QMessageBox::Ok,
                                  QMessageBox::Warning);
@@ -542,7 +542,7 @@ bool TFormIpMaskGate::validate(TIpWrite kind)
     }
     m_newIp = check.Ip;
     m_newMask = check.Mask;
-    m_newGateway = check.Gateway4;
+    m_newGateway = check.Gateway;
     return true;
 }
 

@@ -105,7 +105,7 @@ TIpSettingsCheck CheckNewIpSettings(const TIpSettingsTexts& wanted, TIpWrite wri
             addLine(check.Errors, Format(kInvalidMaskFormat, mask));
             check.MaskBad = true;
         }
-        if (!TryParseIP4Strict(gateway, check.Gateway4)) {
+        if (!TryParseIP4Strict(gateway, check.Gateway)) {
             addLine(check.Errors, Format(kInvalidGateway, gateway));
             check.GatewayBad = true;
         }
@@ -113,7 +113,7 @@ TIpSettingsCheck CheckNewIpSettings(const TIpSettingsTexts& wanted, TIpWrite wri
     // The address a controller may have is tested on the value parsed, so blanks around it do not matter.
     if (check.Errors.isEmpty() && !IsValidHostIP(IP4ToStr(check.Ip)))
         check.Errors = Format(kInvalidIp, ip);
-    check.Gateway = gateway;
+    check.GatewayText = gateway;
     check.AskGateway = check.Errors.isEmpty() && !IsValidHostIP(gateway);
     return check;
 }

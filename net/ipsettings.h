@@ -39,10 +39,10 @@ struct TIpSettingsCheck
     bool MaskBad = false;
     bool GatewayBad = false;
     bool AskGateway = false; // everything passed, but the gateway is no host address: ask the user
-    QString Gateway;         // the trimmed gateway text, for the question
+    QString GatewayText;     // the trimmed gateway text, for the question
     TIP4Bytes Ip{};
     TIP4Bytes Mask{};
-    TIP4Bytes Gateway4{};
+    TIP4Bytes Gateway{};
 };
 
 // Parses the trimmed texts; the mask and the gateway only for "Записать всё".

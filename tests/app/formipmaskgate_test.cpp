@@ -442,6 +442,35 @@ TEST_F(FormIpMaskGateTest, InvalidValuesTurnRedAndNothingIsSent)
     EXPECT_TRUE(child<QLabel>("LabelRestartInfo")->isHidden());
 }
 
+TEST_F(FormIpMaskGateTest, SendFailuresGoToTheApplicationHandlerAndStopTheOperation)
+{
+    // The settings refuse every address but loopback, as a network refuses a send.
+    run(QStringLiteral("10.0.0.5"), [this] {
+        ASSERT_TRUE(waitFor([this] { return !exceptions.messages().isEmpty() && !dialog->Busy(); }));
+        EXPECT_EQ(exceptions.messages(), QStringList({"При попытке запросить настройки возникла ошибка:\r\n"
+                                                      "Отправка на адрес 10.0.0.5 запрещена."}));
+        // Neither the MAC read nor the status line that ends a read follow.
+        EXPECT_EQ(status(), "Обмен с устройством: 10.0.0.5");
+        EXPECT_TRUE(child<QPushButton>("ButtonGetConfig")->isEnabled());
+        EXPECT_FALSE(dialog->findChild<QTimer*>(QStringLiteral("TimerStep"))->isActive());
+
+        child("EditNewIp")->setText(QStringLiteral("192.168.5.6"));
+        child("EditNewMask")->setText(QStringLiteral("255.255.255.0"));
+        child("EditNewGateway")->setText(QStringLiteral("192.168.5.1"));
+        boxes.answer(QMessageBox::Ok);
+        QTest::mouseClick(child<QPushButton>("ButtonWriteConfig"), Qt::LeftButton);
+        ASSERT_EQ(exceptions.messages().size(), 2);
+        EXPECT_EQ(exceptions.messages()[1], "При попытке записать настройки возникла ошибка:\r\n"
+                                            "Отправка на адрес 10.0.0.5 запрещена.");
+        // The address does not move and no read is scheduled.
+        EXPECT_EQ(text("EditIpAddr"), "");
+        EXPECT_TRUE(child<QLabel>("LabelRestartInfo")->isHidden());
+        EXPECT_FALSE(dialog->findChild<QTimer*>(QStringLiteral("TimerAutoRead"))->isActive());
+    });
+    EXPECT_EQ(boxes.requests().size(), 1u); // the confirmation only
+    EXPECT_TRUE(fake->Received().empty());
+}
+
 TEST_F(FormIpMaskGateTest, SuggestionFillsAddressAndMask)
 {
     settings.AutoReadAfterOpenMs = 60000;

@@ -207,7 +207,7 @@ TEST(IpSettingsTest, ValidationListsEveryRefusedValue)
         CheckNewIpSettings({" 10.1.2.3", "255.255.0.0", "10.1.0.1 "}, TIpWrite::All);
     EXPECT_EQ(good.Ip, (TIP4Bytes{10, 1, 2, 3}));
     EXPECT_EQ(good.Mask, (TIP4Bytes{255, 255, 0, 0}));
-    EXPECT_EQ(good.Gateway4, (TIP4Bytes{10, 1, 0, 1}));
+    EXPECT_EQ(good.Gateway, (TIP4Bytes{10, 1, 0, 1}));
 
     EXPECT_EQ(GatewayQuestion("0.0.0.0"), "Установить Ip адрес шлюза 0.0.0.0?");
     EXPECT_EQ(InvalidSettingsMessage(gatewayError.arg("0.0.0.0")),
