@@ -1,9 +1,12 @@
 #include "app/formipmaskgate.h"
 
+#include "app/trxframe.h"
 #include "editor/application.h"
 #include "model/sysutils.h"
+#include "model/tervix.h"
 #include "net/datagramsend.h"
 #include "net/ipaddress.h"
+#include "pages/controllerpage.h"
 
 #include <QEventLoop>
 #include <QGridLayout>
@@ -654,4 +657,21 @@ void TFormIpMaskGate::PingReply(const TEchoReply& reply)
         setStatus(kPingOk + QString::number(reply.TimeMs));
     else
         setStatus(kPingError + pingErrorText(reply.Status));
+}
+
+void RunNetworkSettings(TTrxFrame& frame)
+{
+    TTervix* controller = frame.GetSelectedController();
+    if (!controller)
+        return;
+    QString address;
+    {
+        TFormIpMaskGate dialog(frame.NetSettings(), &frame);
+        dialog.SetIgnoreAnswerIP(controller->IgnoreAnswerIP());
+        address = dialog.Run(controller->SourceIP());
+    }
+    if (IControllerPage* page = frame.ShownControllerPage()) {
+        controller->SetSourceIP(address);
+        page->TakeNewAddress(address);
+    }
 }

@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QUdpSocket;
+class TTrxFrame;
 
 // "Смена IP адреса, маски подсети, шлюза": reads a controller's IP address, mask, gateway and MAC over the
 // device server's port and writes new ones, all three or the address alone; pings the controller and
@@ -133,3 +134,7 @@ private:
     QTimer* TimerStep = nullptr;
     QTimer* TimerAutoRead = nullptr;
 };
+
+// "Сменить IP, маску, шлюз": runs the dialog for the selected controller; when the controller page is on
+// show, the controller's address follows the address the dialog ends with and the page is applied.
+void RunNetworkSettings(TTrxFrame& frame);
