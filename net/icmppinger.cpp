@@ -232,10 +232,17 @@ TEchoReply IcmpPinger::Ping(const QHostAddress& host, int timeoutMs)
             return {TEchoStatus::Timeout, 0};
         pollfd watch{m_fd, POLLIN, 0};
         const int ready = ::poll(&watch, 1, int(std::min<qint64>(left, kPollSliceMs)));
-        if (ready > 0 && (watch.revents & POLLERR) && !m_raw) {
-            const TIcmpMatch match = readQueuedError(sequence);
-            if (match != TIcmpMatch::NotOurs)
-                return {statusOf(match), 0};
+        if (ready > 0 && (watch.revents & POLLERR)) {
+            if (!m_raw) {
+                const TIcmpMatch match = readQueuedError(sequence);
+                if (match != TIcmpMatch::NotOurs)
+                    return {statusOf(match), 0};
+            } else {
+                // A pending socket error would wake every poll at once: take it off.
+                int error = 0;
+                socklen_t length = sizeof error;
+                ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
         }
         if (ready > 0 && (watch.revents & POLLIN)) {
             const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);

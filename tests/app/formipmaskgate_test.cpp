@@ -173,6 +173,7 @@ TEST_F(FormIpMaskGateTest, ReadsByItselfAndFillsOnlyEmptyNewValues)
         EXPECT_EQ(text("EditNewGateway"), "127.0.0.254"); // typed before the read: kept
         EXPECT_EQ(status(), kReadOk);
         EXPECT_TRUE(child<QPushButton>("ButtonWriteConfig")->isEnabled());
+        EXPECT_EQ(dialog->windowTitle(), "Смена IP адреса, маски подсети, шлюза");
     });
     EXPECT_EQ(result, "127.0.0.2");
     EXPECT_EQ(dataOf(fake->Received()), QStringList({"000100E0", "000100F6"}));
@@ -340,6 +341,56 @@ TEST_F(FormIpMaskGateTest, WriteAllAfterAReadKeepsEveryOtherByteOfTheReply)
     expected.replace(16, 4, hexBytes("0A000001"));
     EXPECT_EQ(received[2].Data.toHex(), expected.toHex());
     EXPECT_EQ(boxes.texts().last(), kWritten);
+}
+
+TEST_F(FormIpMaskGateTest, OnlyRepliesShorterThan126BytesAreKeptForTheWrite)
+{
+    struct Case
+    {
+        int replySize;
+        bool kept;
+    };
+    for (const Case c : {Case{125, true}, Case{126, false}}) {
+        SCOPED_TRACE(c.replySize);
+        fake->SetFaults({.ReplySize = c.replySize});
+        fake->ClearReceived();
+        MessageBoxAnswerer caseBoxes;
+        makeDialog();
+        dialog->SetIgnoreAnswerIP(true);
+        run(QStringLiteral("127.0.0.2"), [&] {
+            waitForRead();
+            EXPECT_EQ(status(), kReadOk);
+            child("EditNewIp")->setText(QStringLiteral("10.1.2.3"));
+            child("EditNewMask")->setText(QStringLiteral("255.0.0.0"));
+            child("EditNewGateway")->setText(QStringLiteral("10.0.0.1"));
+            caseBoxes.answer(QMessageBox::Ok);
+            QTest::mouseClick(child<QPushButton>("ButtonWriteConfig"), Qt::LeftButton);
+        });
+        const std::vector<TFakeDatagram> received = fake->Received();
+        ASSERT_GE(received.size(), 3u);
+        QByteArray reply = handler->SettingsReply();
+        reply.resize(c.replySize, '\0');
+        const QByteArray body =
+            c.kept ? reply : SettingsWriteRequest({}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+        ASSERT_EQ(received[2].Data.size(), c.kept ? 125 : 124);
+        EXPECT_EQ(received[2].Data.mid(20).toHex(), body.mid(20).toHex());
+    }
+}
+
+TEST_F(FormIpMaskGateTest, NoAnswerNamesTheAddressTheControllerReported)
+{
+    // With IgnoreAnswerIP the requests keep going to the given address, while the dialog's own idea of the
+    // controller's address follows the reply; the no-answer text names the latter.
+    handler->SetReportedIp({127, 0, 0, 9});
+    dialog->SetIgnoreAnswerIP(true);
+    run(QStringLiteral("127.0.0.2"), [this] {
+        waitForRead();
+        fake->SetFaults({.Silent = true});
+        QTest::mouseClick(child<QPushButton>("ButtonGetConfig"), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList({"При попытке запросить настройки возникла ошибка:\r\n"
+                                              "Нет ответа от устройства с IP адресом '127.0.0.9'"}));
+    });
+    EXPECT_EQ(dataOf(fake->Received()), QStringList({"000100E0", "000100F6", "000100E0"}));
 }
 
 TEST_F(FormIpMaskGateTest, WriteIpSendsTheMacBytesAndReadsTheMacFirstWhenNeeded)

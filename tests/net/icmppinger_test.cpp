@@ -91,6 +91,7 @@ TEST(IcmpPingerTest, LoopbackAnswersAnEcho)
     QString reason;
     if (!pinger.Open(&reason))
         GTEST_SKIP() << "the system allows no ICMP socket here: " << reason.toStdString();
+    RecordProperty("socket", pinger.IsRaw() ? "raw" : "datagram");
     const TEchoReply reply = pinger.Ping(QHostAddress(QStringLiteral("127.0.0.1")), 2000);
     EXPECT_EQ(reply.Status, TEchoStatus::Success);
     EXPECT_LT(reply.TimeMs, 2000);
