@@ -363,9 +363,6 @@ void TFormIpMaskGate::send(const QByteArray& request, const QString& operation)
 {
     try {
         const QHostAddress address = ResolveHost(TargetAddress());
-        // A late answer to an earlier request must not pass for the answer to this one.
-        while (m_udpClient->hasPendingDatagrams())
-            m_udpClient->receiveDatagram(0);
         SendDatagramOrRaise(*m_udpClient, request, address, m_settings.DeviceServerPort, m_settings);
     } catch (const std::exception& e) {
         throw Exception(Format(operation, ExceptionMessage(e)));

@@ -377,6 +377,25 @@ TEST_F(FormIpMaskGateTest, OnlyRepliesShorterThan126BytesAreKeptForTheWrite)
     }
 }
 
+TEST_F(FormIpMaskGateTest, ALateReplyIsNotTakenForTheNextAnswer)
+{
+    // The settings reply comes after the read has given up; the write that follows takes it in first and
+    // must still end with its own acknowledgement, which comes within the time.
+    fake->SetFaults({.DelayMs = 450});
+    dialog->SetIgnoreAnswerIP(true);
+    run(QStringLiteral("127.0.0.2"), [this] {
+        ASSERT_TRUE(waitFor([this] { return status() == kReadFailed && !dialog->Busy(); }));
+        QTest::qWait(400);
+        fake->SetFaults({});
+        child("EditNewIp")->setText(QStringLiteral("10.1.2.3"));
+        child("EditNewMask")->setText(QStringLiteral("255.0.0.0"));
+        child("EditNewGateway")->setText(QStringLiteral("10.0.0.1"));
+        boxes.answer(QMessageBox::Ok);
+        QTest::mouseClick(child<QPushButton>("ButtonWriteConfig"), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts().last(), kWritten);
+    });
+}
+
 TEST_F(FormIpMaskGateTest, NoAnswerNamesTheAddressTheControllerReported)
 {
     // With IgnoreAnswerIP the requests keep going to the given address, while the dialog's own idea of the
