@@ -60,6 +60,7 @@ const QString kRecentFile = QStringLiteral("RecentFile");
 const QString kRecentROM = QStringLiteral("RecentROM");
 
 constexpr int kOutputHeight = 69;
+constexpr int kWatchReceiveBuffer = 1 << 20;
 constexpr int kVersionPanelWidth = 130;
 
 QString readSetting(const QString& name)
@@ -606,6 +607,8 @@ void TTrxFrame::activateUdpServer()
     // IPv4 only: a dual-stack socket reports controllers as ::ffff:a.b.c.d.
     if (!m_udpServer->bind(QHostAddress::AnyIPv4, m_netSettings.OnlineWatchPort))
         throw Exception(m_udpServer->errorString());
+    // Every controller answers within moments of its poll; the default buffer holds a few hundred answers.
+    m_udpServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWatchReceiveBuffer);
 }
 
 void TTrxFrame::SetOnlineView(bool value)

@@ -1,9 +1,8 @@
-#include "trxframefixture.h"
+#include "netframefixture.h"
 
+#include "app/trxfolders.h"
 #include "net/deviceserver.h"
 #include "support/modaldialog.h"
-#include "support/peers/fakecontroller.h"
-#include "support/peers/fakecontrollers.h"
 #include "support/peers/settingshandler.h"
 
 #include <QAbstractButton>
@@ -22,7 +21,7 @@
 
 namespace {
 
-class TrxLooksTest : public TrxFrameFixture
+class TrxLooksTest : public NetFrameFixture
 {
 protected:
     // Saves a picture of a window or a menu under TERVIX_SCREENSHOT_DIR, when set (scripts/screenshots).
@@ -130,22 +129,40 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
 }
 
+// The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
+// only the second is grey, and the connection test succeeds on the first and fails on the second.
+TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, 100);
+    frame->resize(700, 420);
+    ASSERT_TRUE(a->WaitForReceived(2));
+    ASSERT_TRUE(waitUntil([&] { return !controller(1)->Online(); }));
+    EXPECT_TRUE(controller(0)->Online());
+    EXPECT_FALSE(IsFolderDimmed(controllerFolder(0)));
+    EXPECT_TRUE(IsFolderDimmed(controllerFolder(1)));
+    select(root());
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("online"));
+
+    boxes.allowUnanswered();
+    select(controllerFolder(0));
+    frame->acControllerTest()->trigger();
+    select(controllerFolder(1));
+    frame->acControllerTest()->trigger();
+    ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
+                                          QStringLiteral("Нет отклика от контроллера.")}));
+}
+
 // The network settings dialog, opened by its command on a controller that a fake stands in for: after its
 // read, and with values it refuses shown in red.
 TEST_F(TrxLooksTest, NetworkSettingsDialogShowsItsTextsWhole)
 {
-    TFakeControllers fakes;
-    TFakeController* fake = fakes.Add(QStringLiteral("127.0.0.2"));
-    ASSERT_TRUE(fake);
-    fake->SetMac({0x02, 0x00, 0x00, 0x12, 0x34, 0x56});
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    a->SetMac({0x02, 0x00, 0x00, 0x12, 0x34, 0x56});
     ASSERT_TRUE(
-        fake->AddHandler(std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2})));
-    start(docPath, [&fakes](TTrxFrame& f) {
-        f.NetSettings().DeviceServerPort = fakes.DevicePort();
-        f.NetSettings().AutoReadAfterOpenMs = 20;
-        f.NetSettings().SendGuard = LoopbackOnly;
-    });
-    controller(0)->SetSourceIP(QStringLiteral("127.0.0.2"));
+        a->AddHandler(std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2})));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [](TNetSettings& s) { s.AutoReadAfterOpenMs = 20; });
     select(controllerFolder(0));
     bool shown = false;
     actOnNextModal([this, &shown](QWidget* w) {
