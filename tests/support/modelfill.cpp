@@ -63,6 +63,14 @@ QString describe(const QString& path, const QString& a, const QString& b)
     return QStringLiteral("%1: %2 != %3").arg(path, a, b);
 }
 
+QString listText(const std::vector<qint32>& list)
+{
+    QStringList numbers;
+    for (const qint32 n : list)
+        numbers << QString::number(n);
+    return QLatin1Char('(') + numbers.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 QString difference(const TPersistent& a, const TPersistent& b, const QString& path)
 {
     if (&a.classInfo() != &b.classInfo())
@@ -88,28 +96,28 @@ QString difference(const TPersistent& a, const TPersistent& b, const QString& pa
             break;
         case TPropKind::IntList:
             if (p->getList(a) != p->getList(b))
-                return describe(at, QStringLiteral("list"), QStringLiteral("other list"));
+                return describe(at, listText(p->getList(a)), listText(p->getList(b)));
             break;
         case TPropKind::Object: {
-            const TPersistent& ca = p->object(a);
-            const TPersistent& cb = p->object(b);
-            QString d = difference(ca, cb, at);
+            const QString d = difference(p->object(a), p->object(b), at);
             if (!d.isEmpty())
                 return d;
-            const auto* la = dynamic_cast<const TCollection*>(&ca);
-            const auto* lb = dynamic_cast<const TCollection*>(&cb);
-            if (la && lb) {
-                if (la->Count() != lb->Count())
-                    return describe(at + QStringLiteral(".Count"), QString::number(la->Count()),
-                                    QString::number(lb->Count()));
-                for (int i = 0; i < la->Count(); ++i) {
-                    d = difference(*la->Items(i), *lb->Items(i), QStringLiteral("%1[%2]").arg(at).arg(i));
-                    if (!d.isEmpty())
-                        return d;
-                }
-            }
             break;
         }
+        }
+    }
+    // A collection's items, wherever the collection sits: the object compared may be the collection itself.
+    const auto* la = dynamic_cast<const TCollection*>(&a);
+    const auto* lb = dynamic_cast<const TCollection*>(&b);
+    if (la && lb) {
+        if (la->Count() != lb->Count())
+            return describe(path.isEmpty() ? QStringLiteral("Count") : path + QStringLiteral(".Count"),
+                            QString::number(la->Count()), QString::number(lb->Count()));
+        for (int i = 0; i < la->Count(); ++i) {
+            const QString d =
+                difference(*la->Items(i), *lb->Items(i), QStringLiteral("%1[%2]").arg(path).arg(i));
+            if (!d.isEmpty())
+                return d;
         }
     }
     return QString();
