@@ -465,6 +465,14 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
              addMap(f.addServer("10.0.0.2"), {{"1.1", 65536, 0}});
          },
          "PU: Поставщик 10.0.0.2: LocalAddress (65536) вне диапазона от 0 до 65535"},
+        {"map entries",
+         [](ClientFiles& f) {
+             addMap(f.addServer("10.0.0.2"), {});
+             TAddressMap& map = f.t->Servers().Items(0)->Subscrs().Items(0)->AddressMap();
+             for (int i = 0; i <= 65535; ++i)
+                 map.Add();
+         },
+         "PU: Поставщик 10.0.0.2: число записей карты адресов (65536) вне диапазона от 0 до 65535"},
         {"signal list", [](ClientFiles& f) { f.t->SetServersList(QString(65536, u'Ж')); },
          "PU: Длина списка сигналов в байтах (65536) вне диапазона от 0 до 65535"},
         {"caption", [](ClientFiles& f) { f.addConversion(0, 1, 0, 1, "").SetCaption(QString(256, u'x')); },
