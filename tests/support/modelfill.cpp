@@ -1,6 +1,9 @@
 #include "support/modelfill.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -123,7 +126,100 @@ QString difference(const TPersistent& a, const TPersistent& b, const QString& pa
     return QString();
 }
 
+// The values already seen in one item, by kind, with the path of the field that holds each.
+struct SeenValues
+{
+    QHash<qint64, QString> integers;
+    QHash<QString, QString> texts;
+    QHash<double, QString> floats;
+};
+
+template <typename Value>
+QString repeated(QHash<Value, QString>& seen, const Value& value, const QString& at, const QString& shown)
+{
+    const auto it = seen.constFind(value);
+    if (it != seen.constEnd())
+        return QStringLiteral("%1 and %2 both hold %3").arg(*it, at, shown);
+    seen.insert(value, at);
+    return QString();
+}
+
+QString itemDifferences(const TCollection& collection, const QStringList& skip, const QString& path);
+
+// The fields of one item, or of an object the item owns, against those of a new item.
+QString fieldDifferences(const TPersistent& object, const TPersistent& fresh, const QStringList& skip,
+                         const QString& path, SeenValues& seen)
+{
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable || skip.contains(p->name))
+            continue;
+        const QString at = path + QLatin1Char('.') + p->name;
+        const auto asDefault = [&](const QString& value) {
+            return at + QStringLiteral(": new item's value ") + value;
+        };
+        QString d;
+        switch (p->kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+            if (p->getOrd(object) == p->getOrd(fresh))
+                return asDefault(QString::number(p->getOrd(object)));
+            if (p->kind == TPropKind::Integer)
+                d = repeated(seen.integers, p->getOrd(object), at, QString::number(p->getOrd(object)));
+            break;
+        case TPropKind::String:
+            if (p->getStr(object) == p->getStr(fresh))
+                return asDefault(p->getStr(object));
+            d = repeated(seen.texts, p->getStr(object), at, p->getStr(object));
+            break;
+        case TPropKind::Double:
+            if (p->getFloat(object) == p->getFloat(fresh))
+                return asDefault(QString::number(p->getFloat(object)));
+            d = repeated(seen.floats, p->getFloat(object), at, QString::number(p->getFloat(object)));
+            break;
+        case TPropKind::IntList:
+            if (p->getList(object) == p->getList(fresh))
+                return asDefault(listText(p->getList(object)));
+            break;
+        case TPropKind::Object:
+            if (const auto* nested = dynamic_cast<const TCollection*>(&p->object(object)))
+                d = itemDifferences(*nested, skip, at);
+            else
+                d = fieldDifferences(p->object(object), p->object(fresh), skip, at, seen);
+            break;
+        }
+        if (!d.isEmpty())
+            return d;
+    }
+    return QString();
+}
+
+QString itemDifferences(const TCollection& collection, const QStringList& skip, const QString& path)
+{
+    if (collection.Count() == 0)
+        return path + QStringLiteral(": no items");
+    for (int i = 0; i < collection.Count(); ++i) {
+        const TCollectionItem& item = *collection.Items(i);
+        const TClassInfo::Factory& create =
+            item.classInfo().createItem ? item.classInfo().createItem : collection.ItemClass().createItem;
+        const std::unique_ptr<TCollectionItem> fresh = create(nullptr);
+        SeenValues seen;
+        const QString d =
+            fieldDifferences(item, *fresh, skip, QStringLiteral("%1[%2]").arg(path).arg(i), seen);
+        if (!d.isEmpty())
+            return d;
+    }
+    return QString();
+}
+
 } // namespace
+
+QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip)
+{
+    return itemDifferences(collection, skip, QString());
+}
 
 void fillWithDistinctValues(TPersistent& object, int seed, int itemsPerCollection)
 {
