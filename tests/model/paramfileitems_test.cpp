@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 // Every field of every item that a parameter file carries, each holding a value of its own, comes back
@@ -57,6 +58,32 @@ void resetFields(TCollection& list, const QStringList& names)
             }
         }
     });
+}
+
+// A Granit device of either side whose fields the files carry all differ from a new device's and from
+// each other; `n` keeps the devices apart.
+TGranitClient& addGranitDevice(TGranitClients& clients, bool slave, quint8 proto, int n)
+{
+    TGranitClient& d = *clients.Add();
+    d.SetSlave(slave);
+    d.SetDefaults();
+    d.SetProto(proto);
+    d.SetFlags(d.Flags() | TGranitClient::kNoModemProto | TGranitClient::kListen | TGranitClient::kTuCode91 |
+               TGranitClient::kAllowOfflineTU | (proto == 3 ? TGranitClient::kSporadicGranit : 0));
+    d.SetAddress(quint8(40 + n));
+    d.SetResponseTimeout(6100 + n);
+    d.SetRetryCount(quint8(7 + n));
+    d.SetTSIecAddr(6200 + n);
+    d.SetTITIecAddr(6300 + n);
+    d.SetTUIecAddr(6400 + n);
+    d.SetOnlineIecAddr(6500 + n);
+    d.SetTSPollPeriod(66000 + n);
+    d.SetTITPollPeriod(67000 + n);
+    d.SetMeandrIn(QStringLiteral("A%1B2C3").arg(n));
+    d.SetMeandrOut(QStringLiteral("3C4D5E6%1").arg(n));
+    d.SetMessPreamble(QStringLiteral("F%1").arg(n));
+    d.SetLinkTimeout(680 + n);
+    return d;
 }
 
 template <typename Item> void forEach(TCollection& list, const std::function<void(Item&)>& action)
@@ -229,6 +256,97 @@ TEST(ParamFileItems, EveryCarriedFieldOfEveryItemTravelsOnItsOwn)
                                               &tk.TuTable()};
          },
          {"Desctription"}},
+        {"granit.dat, the master side",
+         {kGranitDat},
+         [](TTervix& t) {
+             TGranitClients& g = t.GranitClients();
+             g.SetWaitModemAck(true);
+             g.SetIsPauseAfterTxEnabled(true);
+             g.SetPauseAfterTx(150);
+             g.SetMasterCommonPollTS(true);
+             g.SetMasterCommonPollPeriod(60000);
+             for (const quint8 proto : {quint8(3), quint8(0)}) {
+                 TGranitClient& d = addGranitDevice(g, false, proto, g.Count() + 1);
+                 for (int afb = 0; afb < 16; ++afb)
+                     d.AfbMapTS().Add()->SetValue(101 + afb + 20 * g.Count());
+                 // Two pairs of a cell and the only pair of another, in the order the table lists them.
+                 for (const auto& [source, local, count] : {std::tuple{2, 5, 9}, {2, 17, 16}, {14, 3, 12}}) {
+                     TAddressMapItem& item = *d.AfbMapTI().Add();
+                     item.SetSourceAddress(source);
+                     item.SetLocalAddress(local);
+                     item.SetCount(count + g.Count() - 2);
+                     item.SetSourceBitNo(1);
+                     item.SetLocalBitNo(2);
+                     item.SetSource(QStringLiteral("x"));
+                 }
+             }
+         },
+         [](TTervix& t) { return std::vector<TCollection*>{&t.GranitClients()}; },
+         {"SourceBitNo", "LocalBitNo", "Source"},
+         {"Slave", "DisableTsPoll", "DisableTITPoll", "MeandrInEmpty", "MeandrOutEmpty",
+          "MessPreambleEmpty"}},
+        {"grankp.dat, the KP side",
+         {kGranKpDat},
+         [](TTervix& t) {
+             TGranitClients& g = t.GranitClients();
+             g.SetWaitModemAck(true);
+             g.SetIsPauseAfterTxEnabled(true);
+             g.SetPauseAfterTx(150);
+             addGranitDevice(g, true, 0, 1);
+             addGranitDevice(g, true, 3, 2);
+         },
+         [](TTervix& t) { return std::vector<TCollection*>{&t.GranitClients()}; },
+         {"ResponseTimeout", "RetryCount", "TUIecAddr", "OnlineIecAddr", "DisableTsPoll", "TSPollPeriod",
+          "DisableTITPoll", "TITPollPeriod", "MeandrOut", "MeandrOutEmpty", "LinkTimeout", "AfbMapTS",
+          "AfbMapTI"},
+         {"MeandrInEmpty", "MessPreambleEmpty"}},
+        {"kompas.dat",
+         {kKompasDat},
+         [](TTervix& t) {
+             for (int n = 1; n <= 2; ++n) {
+                 TKompasDevice& d = *t.Kompas().Devices().Add();
+                 d.SetName(QStringLiteral("Alpha%1").arg(n));
+                 d.SetAddress(quint8(20 + n));
+                 d.SetNumGroupTS(2);
+                 d.SetNumGroupTIT(5);
+                 d.SetNumGroupTII(6);
+                 d.SetNumGroupsTu(1);
+                 d.SetBlock(n == 1 ? 3 : 7);
+                 d.SetBlockCount(n == 1 ? 4 : 3);
+                 d.SetTimeoutTS(610000 + n);
+                 d.SetTimeoutTIT(620000 + n);
+                 d.SetTimeoutTII(630000 + n);
+                 d.SetSuspendCount(quint8(10 + n));
+                 d.SetSuspendPeriod(11000 + n);
+                 d.SetDiagPeriod(12000 + n);
+                 d.SetDeadband(quint16(40 + n));
+                 d.SetOnlineTime(640000 + n);
+                 d.SetWriteTimeout(quint16(5100 + n));
+                 d.SetFlags(
+                     quint8((1u << KompasFlagNoTsArray) | (1u << KompasFlagPunu) | (1u << KompasFlagKpPuNu)));
+                 d.TSInversions().SetValues({1, 9, 12 + n});
+                 d.Controls().SetValues({3, 0, 5, 0, 0, 0, 0, 12 + n});
+                 for (int k = 1; k <= 2; ++k) {
+                     TKompasKPNUInfoItem& info = *d.KPNUInfo().Add();
+                     const int m = 10 * n + k;
+                     info.SetTUChannel(quint16(100 + m));
+                     info.SetChannelCount(quint16(200 + m));
+                     info.SetHost1(qint16(-300 - m));
+                     info.SetHost2(qint16(400 + m));
+                     info.SetHost3(qint16(-500 - m));
+                     info.SetDir1(quint8(m));
+                     info.SetDir2(quint8(m + 70));
+                     info.SetDir3(quint8(m + 140));
+                     info.SetKPAddress(quint8(m + 30));
+                     info.SetKPTUChannel(quint16(m + 180));
+                 }
+                 d.SetEnableMtsAfterTu(true);
+                 d.SetMtsAfterTuPause(2500 + n);
+             }
+         },
+         [](TTervix& t) { return std::vector<TCollection*>{&t.Kompas().Devices()}; },
+         {"StartingAddressTS", "StartingAddressTIT", "StartingAddressTII", "ConnectAddress", "SuccessAddress",
+          "FailAddress", "DiagAddress", "Disabled"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
