@@ -86,6 +86,34 @@ TGranitClient& addGranitDevice(TGranitClients& clients, bool slave, quint8 proto
     return d;
 }
 
+// Two IEC peers of one side, filled by the property tables and brought into what the files hold.
+void addIecPeers(TIecClients& clients, bool lan)
+{
+    for (int n = 1; n <= 2; ++n) {
+        TIecClient& c = *clients.Add();
+        fillWithDistinctValues(c, 100 * n + (lan ? 0 : 50), 2);
+        c.SetLan(lan);
+        c.SetSlave(true);
+        c.SetIP(QStringLiteral("10.4.0.%1").arg(n));
+        c.SetIPReserve(QStringLiteral("10.5.0.%1").arg(n));
+        c.SetAddr(3000 + n);
+        c.SetIO(20 + n);
+        c.SetRetries(30 + n);
+        c.SetTimeo(4000 + n);
+        c.SetTimeFmt(50 + n);
+        c.SetIecAckReceiveTimeout(quint8(40 + n));
+        // Two bits each: every size from 1 to 4, none the new peer's.
+        c.SetFldCmn(2);
+        c.SetFldObj(1);
+        c.SetFldCot(4);
+        c.SetFldLnk(3);
+        c.SetPollOnControllerStart(false);
+        c.SetTransparentPoll(false);
+        for (int q = 0; q < c.QueueParams().Count(); ++q)
+            c.QueueParams().Items(q)->SetQueueType(TQueueType(QUEUE_TIT + q));
+    }
+}
+
 template <typename Item> void forEach(TCollection& list, const std::function<void(Item&)>& action)
 {
     for (int i = 0; i < list.Count(); ++i)
@@ -347,6 +375,73 @@ TEST(ParamFileItems, EveryCarriedFieldOfEveryItemTravelsOnItsOwn)
          [](TTervix& t) { return std::vector<TCollection*>{&t.Kompas().Devices()}; },
          {"StartingAddressTS", "StartingAddressTIT", "StartingAddressTII", "ConnectAddress", "SuccessAddress",
           "FailAddress", "DiagAddress", "Disabled"}},
+        {"aist.dat, both maps",
+         {kAistDat},
+         [](TTervix& t) {
+             t.Aist().SetMode(AistModeClientServer);
+             int n = 0;
+             for (TAistAddressMap* map : {&t.Aist().AddressMap(), &t.Aist().AddressMapRecv()}) {
+                 for (int k = 0; k < 3; ++k) {
+                     ++n;
+                     TAistAddressEntry& e = *map->Add();
+                     e.SetAistAddress(quint8(30 + n));
+                     e.SetAistBit(quint8(n));
+                     e.SetSource(QString::number(0x13000 + n));
+                     e.SetConversion(TAistConversion(1 + n % 6));
+                     e.SetSourceAddress(quint16(900 + n));
+                     e.SetSourceAddress2(quint16(950 + n));
+                     e.SetSourceBit(quint8(70 + n));
+                     e.SetComment(QStringLiteral("'%1").arg(n));
+                 }
+             }
+         },
+         [](TTervix& t) {
+             return std::vector<TCollection*>{&t.Aist().AddressMap(), &t.Aist().AddressMapRecv()};
+         },
+         {"SourceAddress", "SourceAddress2", "SourceBit", "Comment"},
+         {"SourceType"}},
+        {"iec104.dat, the LAN peers",
+         {kIec104Dat},
+         [](TTervix& t) { addIecPeers(t.IecClients(), true); },
+         [](TTervix& t) { return std::vector<TCollection*>{&t.IecClients()}; },
+         {"IO", "Retries", "Timeo", "SuspendwoReply", "SuspendTime", "Source", "SourceBitNo", "LocalBitNo"},
+         {"Lan"}},
+        {"iec101.dat, the serial peers",
+         {kIec101Dat},
+         [](TTervix& t) {
+             addIecPeers(t.IecClients(), false);
+             t.IecClients().SetSimpleMode(true);
+             t.IecClients().SetActivePeriod(71);
+             t.IecClients().SetPassivePeriod(72);
+             t.IecClients().SetPauseTime(73);
+             t.IecClients().SetTuWorkTime(74);
+         },
+         [](TTervix& t) { return std::vector<TCollection*>{&t.IecClients()}; },
+         {"IP",
+          "Port",
+          "IPReserve",
+          "PortReserve",
+          "UseIPReserve",
+          "IecMaxSendK",
+          "IecMaxReceiveW",
+          "IecConnectionWait",
+          "IecTestTime",
+          "IecAckReceiveTimeout",
+          "IecAckSendTime",
+          "Iec104ForceSendAck",
+          "StopIec104ByTK113",
+          "StopIec104ByTM800A",
+          "GenerateTS",
+          "GenTSAddr",
+          "GenTSVal",
+          "GenTSPause",
+          "GenerateReserveTS",
+          "GenReserveTSAddr",
+          "GenReserveTSVal",
+          "GenReserveTSPause",
+          "Source",
+          "SourceBitNo",
+          "LocalBitNo"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -151,7 +151,8 @@ QString fieldDifferences(const TPersistent& object, const TPersistent& fresh, co
                          const QString& path, SeenValues& seen)
 {
     for (const TPropInfo* p : object.classInfo().properties()) {
-        if (!p->writable || skip.contains(p->name))
+        if (!p->writable || skip.contains(p->name) ||
+            skip.contains(object.ClassName() + QLatin1Char('.') + p->name))
             continue;
         const QString at = path + QLatin1Char('.') + p->name;
         const auto asDefault = [&](const QString& value) {

@@ -19,6 +19,7 @@ QString propertyDifference(const TPersistent& a, const TPersistent& b);
 // Checks a read-back fixture meant to show every field of every item travelling on its own: each item
 // property (through the item's owned objects and nested collections) differs from a new item's value, and
 // each integer, text or float differs from the item's other ones of its kind, so that a field left unread
-// or read into another's place shows. Properties whose name is in `skip` (what a file does not carry, or
-// cannot carry apart) are left out. Returns the first field that breaks this, else an empty text.
+// or read into another's place shows. Properties named in `skip`, alone or after their class and a point
+// ("TAddressMapItem.Count"), are left out: what a file does not carry, or cannot carry apart. Returns the
+// first field that breaks this, else an empty text.
 QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip = {});
