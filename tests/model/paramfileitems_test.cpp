@@ -128,9 +128,9 @@ struct Case
     std::function<void(TTervix&)> setup;
     std::function<std::vector<TCollection*>(TTervix&)> lists;
     // Item fields the files do not carry: left out of the fixture check, new items' values read back.
-    QStringList notCarried;
+    QStringList notCarried = {};
     // Fields that some items must hold at a new item's value to travel at all: left out of the check.
-    QStringList sameAsNew;
+    QStringList sameAsNew = {};
     // What the files carry in another form, as the readers give it back.
     std::function<void(TTervix&)> readBack = noChange;
 };
