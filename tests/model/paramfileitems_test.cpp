@@ -469,3 +469,86 @@ TEST(ParamFileItems, EveryCarriedFieldOfEveryItemTravelsOnItsOwn)
         }
     }
 }
+
+// Section n of the IEC files came with version n: a file of exactly that version (the current file cut
+// after the section, its version word set) reads the section and none after it.
+TEST(IecFiles, EachVersionReadsTheSectionsItBrought)
+{
+    struct Section
+    {
+        int number;
+        int size; // of the section for the two filled peers
+        // The section's field of the first peer (or of the list) came from the file.
+        std::function<bool(const TIecClients& source, const TIecClients& read)> taken;
+    };
+    using Peers = const TIecClients&;
+    const auto first = [](Peers peers) -> const TIecClient& { return *peers.Items(0); };
+    const auto counterPoll = [&](Peers s, Peers r) {
+        return first(r).PerRefrCounter() == first(s).PerRefrCounter();
+    };
+    const auto queues = [&](Peers, Peers r) { return first(r).QueueParams().Count() == 2; };
+    const auto mapOut = [&](Peers, Peers r) { return first(r).MapMasterOut().Count() == 2; };
+    const auto flagC = [&](Peers s, Peers r) {
+        return first(r).PollOnControllerStart() == first(s).PollOnControllerStart();
+    };
+    const struct
+    {
+        const char* what;
+        ParamFileId file;
+        bool lan;
+        quint16 oldest;
+        quint16 newest; // the current version (section 12 of iec104.dat holds nothing and has no row)
+        std::vector<Section> sections;
+    } files[] = {
+        {"iec104.dat",
+         kIec104Dat,
+         true,
+         1,
+         TIecClients::GetIec104Version(),
+         {{2, 8, counterPoll},
+          {3, 68, queues},
+          {4, 52, mapOut},
+          {5, 4, [&](Peers s, Peers r) { return first(r).Addr() == first(s).Addr(); }},
+          {6, 18, [&](Peers s, Peers r) { return first(r).IecAckSendTime() == first(s).IecAckSendTime(); }},
+          {7, 4, [&](Peers s, Peers r) { return first(r).GenerateTS() == first(s).GenerateTS(); }},
+          {8, 14, [&](Peers s, Peers r) { return first(r).PortReserve() == first(s).PortReserve(); }},
+          {9, 18, [&](Peers s, Peers r) { return first(r).GenTSPause() == first(s).GenTSPause(); }},
+          {10, 4, flagC},
+          {11, 18,
+           [&](Peers s, Peers r) { return first(r).GenReserveTSPause() == first(s).GenReserveTSPause(); }}}},
+        {"iec101.dat",
+         kIec101Dat,
+         false,
+         3,
+         TIecClients::GetIec101Version(),
+         {{4, 8, counterPoll},
+          {5, 20, [&](Peers s, Peers r) { return first(r).SuspendTime() == first(s).SuspendTime(); }},
+          {6, 68, queues},
+          {7, 52, mapOut},
+          {8, 4, [](Peers s, Peers r) { return r.TuWorkTime() == s.TuWorkTime(); }},
+          {9, 4, flagC}}},
+    };
+    for (const auto& f : files) {
+        TTervixCollection tervixs;
+        TTervix& source = *tervixs.Add();
+        addIecPeers(source.IecClients(), f.lan);
+        source.IecClients().SetSimpleMode(true);
+        source.IecClients().SetActivePeriod(71);
+        source.IecClients().SetTuWorkTime(74);
+        const QByteArray current = writeParamFile(source, f.file);
+        for (quint16 version = f.oldest; version <= f.newest; ++version) {
+            SCOPED_TRACE(std::string(f.what) + " version " + std::to_string(version));
+            qsizetype later = 0;
+            for (const Section& s : f.sections)
+                later += s.number > version ? s.size : 0;
+            QByteArray bytes = current.left(current.size() - later);
+            bytes[0] = char(version);
+            TTervix& target = *tervixs.Add();
+            EXPECT_EQ(importParamFile(target, f.file.name, bytes), QStringList());
+            ASSERT_EQ(target.IecClients().Count(), 2);
+            for (const Section& s : f.sections)
+                EXPECT_EQ(s.taken(source.IecClients(), target.IecClients()), s.number <= version)
+                    << "section " << s.number;
+        }
+    }
+}
