@@ -15,51 +15,6 @@
 
 namespace {
 
-// Every item of the list and of the lists below it.
-void forEachItem(TCollection& list, const std::function<void(TCollectionItem&)>& action)
-{
-    for (int i = 0; i < list.Count(); ++i) {
-        TCollectionItem& item = *list.Items(i);
-        action(item);
-        for (const TPropInfo* p : item.classInfo().properties()) {
-            if (p->kind == TPropKind::Object) {
-                if (auto* nested = dynamic_cast<TCollection*>(&p->object(item)))
-                    forEachItem(*nested, action);
-            }
-        }
-    }
-}
-
-// The named fields of every item get the values of a new item: what a file does not carry comes back so.
-void resetFields(TCollection& list, const QStringList& names)
-{
-    forEachItem(list, [&](TCollectionItem& item) {
-        const std::unique_ptr<TCollectionItem> fresh =
-            item.classInfo().createItem ? item.classInfo().createItem(nullptr)
-                                        : item.Collection()->ItemClass().createItem(nullptr);
-        for (const TPropInfo* p : item.classInfo().properties()) {
-            if (!p->writable || !names.contains(p->name))
-                continue;
-            switch (p->kind) {
-            case TPropKind::String:
-                p->setStr(item, p->getStr(*fresh));
-                break;
-            case TPropKind::Double:
-                p->setFloat(item, p->getFloat(*fresh));
-                break;
-            case TPropKind::IntList:
-                p->setList(item, p->getList(*fresh));
-                break;
-            case TPropKind::Object:
-                break;
-            default:
-                p->setOrd(item, p->getOrd(*fresh));
-                break;
-            }
-        }
-    });
-}
-
 // A Granit device of either side whose fields the files carry all differ from a new device's and from
 // each other; `n` keeps the devices apart.
 TGranitClient& addGranitDevice(TGranitClients& clients, bool slave, quint8 proto, int n)
@@ -464,7 +419,7 @@ TEST(ParamFileItems, EveryCarriedFieldOfEveryItemTravelsOnItsOwn)
         const std::vector<TCollection*> written = c.lists(source);
         const std::vector<TCollection*> read = c.lists(target);
         for (size_t i = 0; i < written.size(); ++i) {
-            resetFields(*written[i], c.notCarried);
+            resetItemFields(*written[i], c.notCarried);
             EXPECT_EQ(propertyDifference(*written[i], *read[i]).toStdString(), "");
         }
     }

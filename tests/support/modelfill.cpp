@@ -146,13 +146,25 @@ QString repeated(QHash<Value, QString>& seen, const Value& value, const QString&
 
 QString itemDifferences(const TCollection& collection, const QStringList& skip, const QString& path);
 
+bool named(const QStringList& names, const TPersistent& object, const TPropInfo& p)
+{
+    return names.contains(p.name) || names.contains(object.ClassName() + QLatin1Char('.') + p.name);
+}
+
+// An item of the same class as `item` as its plain constructor makes it.
+std::unique_ptr<TCollectionItem> newItemLike(const TCollectionItem& item, const TCollection& collection)
+{
+    const TClassInfo::Factory& create =
+        item.classInfo().createItem ? item.classInfo().createItem : collection.ItemClass().createItem;
+    return create(nullptr);
+}
+
 // The fields of one item, or of an object the item owns, against those of a new item.
 QString fieldDifferences(const TPersistent& object, const TPersistent& fresh, const QStringList& skip,
                          const QString& path, SeenValues& seen)
 {
     for (const TPropInfo* p : object.classInfo().properties()) {
-        if (!p->writable || skip.contains(p->name) ||
-            skip.contains(object.ClassName() + QLatin1Char('.') + p->name))
+        if (!p->writable || named(skip, object, *p))
             continue;
         const QString at = path + QLatin1Char('.') + p->name;
         const auto asDefault = [&](const QString& value) {
@@ -203,9 +215,7 @@ QString itemDifferences(const TCollection& collection, const QStringList& skip, 
         return path + QStringLiteral(": no items");
     for (int i = 0; i < collection.Count(); ++i) {
         const TCollectionItem& item = *collection.Items(i);
-        const TClassInfo::Factory& create =
-            item.classInfo().createItem ? item.classInfo().createItem : collection.ItemClass().createItem;
-        const std::unique_ptr<TCollectionItem> fresh = create(nullptr);
+        const std::unique_ptr<TCollectionItem> fresh = newItemLike(item, collection);
         SeenValues seen;
         const QString d =
             fieldDifferences(item, *fresh, skip, QStringLiteral("%1[%2]").arg(path).arg(i), seen);
@@ -216,6 +226,37 @@ QString itemDifferences(const TCollection& collection, const QStringList& skip, 
 }
 
 } // namespace
+
+void resetItemFields(TCollection& collection, const QStringList& names)
+{
+    for (int i = 0; i < collection.Count(); ++i) {
+        TCollectionItem& item = *collection.Items(i);
+        const std::unique_ptr<TCollectionItem> fresh = newItemLike(item, collection);
+        for (const TPropInfo* p : item.classInfo().properties()) {
+            if (p->kind == TPropKind::Object) {
+                if (auto* nested = dynamic_cast<TCollection*>(&p->object(item)))
+                    resetItemFields(*nested, names);
+                continue;
+            }
+            if (!p->writable || !named(names, item, *p))
+                continue;
+            switch (p->kind) {
+            case TPropKind::String:
+                p->setStr(item, p->getStr(*fresh));
+                break;
+            case TPropKind::Double:
+                p->setFloat(item, p->getFloat(*fresh));
+                break;
+            case TPropKind::IntList:
+                p->setList(item, p->getList(*fresh));
+                break;
+            default:
+                p->setOrd(item, p->getOrd(*fresh));
+                break;
+            }
+        }
+    }
+}
 
 QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip)
 {

@@ -23,3 +23,7 @@ QString propertyDifference(const TPersistent& a, const TPersistent& b);
 // ("TAddressMapItem.Count"), are left out: what a file does not carry, or cannot carry apart. Returns the
 // first field that breaks this, else an empty text.
 QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip = {});
+
+// Gives the fields named in `names` (as for itemFieldsNotDistinct) of every item, nested lists included,
+// a new item's values: a read-back fixture's fields that a file does not carry come back so.
+void resetItemFields(TCollection& collection, const QStringList& names);
