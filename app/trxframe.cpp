@@ -1,13 +1,18 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/connectiontest.h"
+#include "app/ipchange.h"
+#include "app/onlinewatch.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
+#include "editor/listview.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
+#include "pages/controllerpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
@@ -52,8 +58,8 @@ const QString kSettingsApplication = QStringLiteral("TervixCfg");
 const QString kRecentFile = QStringLiteral("RecentFile");
 const QString kRecentROM = QStringLiteral("RecentROM");
 
-constexpr int kOnlineInterval = 5000;
 constexpr int kOutputHeight = 69;
+constexpr int kWatchReceiveBuffer = 1 << 20;
 constexpr int kVersionPanelWidth = 130;
 
 QString readSetting(const QString& name)
@@ -81,7 +87,8 @@ int nodeLevel(const QTreeWidgetItem* node)
 
 } // namespace
 
-TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
+TTrxFrame::TTrxFrame(QWidget* parent)
+    : TConfigFrame(parent), m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
     loadObjectImages(SmallObjectImages(), LargeObjectImages());
@@ -96,7 +103,7 @@ TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
 
     m_onlineTimer = new QTimer(this);
     m_onlineTimer->setObjectName(QStringLiteral("OnlineTimer"));
-    m_onlineTimer->setInterval(kOnlineInterval);
+    connect(m_onlineTimer, &QTimer::timeout, this, [this] { runGuarded([this] { OnlineTimerTimer(); }); });
 
     // The window still builds the buttons of the object bar; the "Создать" menus serve instead.
     ObjectBar()->hide();
@@ -358,6 +365,9 @@ void TTrxFrame::FormCreate()
     m_udpClient->setObjectName(QStringLiteral("UdpClient"));
     m_udpServer = new QUdpSocket(this);
     m_udpServer->setObjectName(QStringLiteral("UdpServer"));
+    connect(m_udpServer, &QUdpSocket::readyRead, this, [this] { runGuarded([this] { OnlineUDPRead(); }); });
+    // Tests shorten the interval between construction and Init.
+    m_onlineTimer->setInterval(m_netSettings.OnlineIntervalMs);
 
     bool serverActive = true;
     try {
@@ -441,13 +451,13 @@ void TTrxFrame::SaveDocument(const QString& fileName)
 
 void TTrxFrame::forgetControllers()
 {
-    m_onlineList.clear();
+    m_onlineWatch->State().Clear();
     m_waitController = nullptr;
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
-    m_onlineList.erase(std::remove(m_onlineList.begin(), m_onlineList.end(), controller), m_onlineList.end());
+    m_onlineWatch->State().Forget(controller);
     if (m_waitController == controller)
         m_waitController = nullptr;
 }
@@ -525,6 +535,16 @@ void TTrxFrame::CancelChanges()
         Folder()->RefreshItems();
 }
 
+void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
+{
+    // While a new object waits for Apply or Cancel its folder is the current one. Freed another way (its
+    // page's "Удалить", a refresh), it leaves nothing behind for a later Cancel to remove: that Cancel
+    // belongs to whatever object is shown next.
+    if (m_newObjectPending && folder == Folder())
+        m_newObjectPending = false;
+    TConfigFrame::FolderDestroyed(folder);
+}
+
 TTervix* TTrxFrame::GetSelectedController() const
 {
     return ::GetSelectedController(Folder());
@@ -548,9 +568,16 @@ void TTrxFrame::UpdateActions()
 
 int TTrxFrame::AddLogLine(const QString& text)
 {
+    // Messages arrive with the line ends of any system: CR LF and LF CR each make one break, as does a lone
+    // CR or LF.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
+    QString lines = text;
+    lines.replace(lineBreak, QStringLiteral("\n"));
+    // An empty log still has its one empty line, which the first entry takes.
+    const int first = m_output->document()->isEmpty() ? 0 : m_output->document()->blockCount();
     m_output->appendPlainText(
-        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), text));
-    return m_output->document()->blockCount() - 1;
+        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), lines));
+    return first;
 }
 
 void TTrxFrame::AppendLogLine(int index, const QString& text)
@@ -579,16 +606,29 @@ void TTrxFrame::activateUdpServer()
     // IPv4 only: a dual-stack socket reports controllers as ::ffff:a.b.c.d.
     if (!m_udpServer->bind(QHostAddress::AnyIPv4, m_netSettings.OnlineWatchPort))
         throw Exception(m_udpServer->errorString());
+    // Every controller answers within moments of its poll; the default buffer holds a few hundred answers.
+    m_udpServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWatchReceiveBuffer);
 }
 
 void TTrxFrame::SetOnlineView(bool value)
 {
-    m_onlineView = value;
     if (value) {
-        activateUdpServer();
+        try {
+            activateUdpServer();
+        } catch (...) {
+            // Nothing watches, and the menu must not say otherwise.
+            m_onlineView = false;
+            m_onlineTimer->stop();
+            m_acViewOnline->setChecked(false);
+            throw;
+        }
+        m_onlineView = true;
+        m_acViewOnline->setChecked(true);
         m_onlineTimer->start();
         return;
     }
+    m_onlineView = false;
+    m_acViewOnline->setChecked(false);
     m_udpServer->close();
     m_onlineTimer->stop();
     // Nothing is drawn grey while nobody watches.
@@ -596,7 +636,45 @@ void TTrxFrame::SetOnlineView(bool value)
         for (int i = 0; i < m_document->Tervixs().Count(); ++i)
             m_document->Tervixs().Items(i)->SetOnline(true);
     }
+    RepaintOnlineState();
+}
+
+void TTrxFrame::OnlineTimerTimer()
+{
+    m_onlineWatch->Tick();
+}
+
+void TTrxFrame::OnlineUDPRead()
+{
+    m_onlineWatch->Read();
+}
+
+void TTrxFrame::RepaintOnlineState()
+{
     TreeView()->viewport()->update();
+    ListView()->CurrentView()->viewport()->update();
+}
+
+const std::vector<TTervix*>& TTrxFrame::OnlineList() const
+{
+    return m_onlineWatch->State().OnlineList();
+}
+
+void TTrxFrame::CloseRestartWait()
+{
+    // The restart wait's dialog is closed here once the window has one.
+}
+
+IControllerPage* TTrxFrame::ShownControllerPage() const
+{
+    return dynamic_cast<IControllerPage*>(Page());
+}
+
+QUdpSocket& TTrxFrame::ActiveUdpClient()
+{
+    if (m_udpClient->state() != QAbstractSocket::BoundState && !m_udpClient->bind(QHostAddress::AnyIPv4, 0))
+        throw Exception(m_udpClient->errorString());
+    return *m_udpClient;
 }
 
 void TTrxFrame::SetOneExpanded(bool value)
@@ -682,9 +760,15 @@ void TTrxFrame::acDeviceParamDownloadExecute() {}
 
 void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
 
-void TTrxFrame::acControllerTestExecute() {}
+void TTrxFrame::acControllerTestExecute()
+{
+    RunConnectionTest(*this);
+}
 
-void TTrxFrame::acControllerAssignIPExecute() {}
+void TTrxFrame::acControllerAssignIPExecute()
+{
+    RunIPChange(*this);
+}
 
 void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
 
