@@ -180,7 +180,7 @@ void TDeviceFrame::ApplyChanges()
     tervix->SetDebug(DebugCheck->isChecked());
     if (tervix->Debug()) {
         tervix->SetDebugIP(DebugIPEdit->text());
-        tervix->SetDebugPort(quint16(ReadIntField(DebugPortEdit, QStringLiteral("Порт"), 0, 65535)));
+        tervix->SetDebugPort(ReadIntFieldOf<quint16>(DebugPortEdit, QStringLiteral("Порт")));
     }
     tervix->SetIgnoreAnswerIP(cbIgnoreAnswerIP->isChecked());
     TPropertyFrame::ApplyChanges();

@@ -170,9 +170,9 @@ void TModemFrame::ApplyChanges()
     modem->SetTraceFlags(trace);
     modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
     modem->SetIecAddrLevel(
-        quint32(ReadIntField(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала"), 0, 0xFFFFFFFFLL)));
+        ReadIntFieldOf<quint32>(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала")));
     modem->SetLevelQueryPeriod(
-        quint16(ReadIntField(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса"), 0, 65535)));
+        ReadIntFieldOf<quint16>(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса")));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -5,6 +5,11 @@
 class QLabel;
 class QWidget;
 
+// Labels of the pages.
+//
+//   content->addWidget(NewTitleLabel(QStringLiteral("Параметры модема"), this));
+//   fields->addWidget(NewCaption(QStringLiteral("Адрес:"), AddressEdit, this), 0, 0);
+
 // The title label at the top of a page ("Параметры модема", "Подписка", ...).
 QLabel* NewTitleLabel(const QString& text, QWidget* parent);
 // A caption label that names a control (clicking it focuses the control).

@@ -73,7 +73,7 @@ void TServerFrame::ApplyChanges()
     if (!server)
         return;
     server->SetIP(IPEdit->text());
-    server->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    server->SetPort(ReadIntFieldOf<quint16>(PortEdit, QStringLiteral("Порт")));
     TPropertyFrame::ApplyChanges();
 }
 

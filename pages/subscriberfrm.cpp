@@ -126,9 +126,9 @@ void TSubscriberFrm::ApplyChanges()
     subscriber->SetIP(IPEdit->text());
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
     subscriber->SetMaxCount(
-        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 0, 255)));
+        ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));
     subscriber->SetMaxMerge(
-        quint8(ReadIntField(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)"), 0, 255)));
+        ReadIntFieldOf<quint8>(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)")));
     subscriber->SetDisabled(DisableCheck->isChecked());
     subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
     TPropertyFrame::ApplyChanges();
