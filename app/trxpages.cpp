@@ -4,6 +4,9 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/modbusdeviceframe.h"
+#include "pages/modbussubscrframe.h"
+#include "pages/modbustcpframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
@@ -30,6 +33,9 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
+        page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
+        page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
     };
 }
 
