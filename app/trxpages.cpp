@@ -4,6 +4,7 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/icpdevframe.h"
 #include "pages/modbusdeviceframe.h"
 #include "pages/modbussubscrframe.h"
 #include "pages/modbustcpframe.h"
@@ -36,6 +37,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
         page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
         page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
+        page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
     };
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -104,4 +105,17 @@ void retypeText(QWidget* widget, const QString& text)
         QTest::keyClick(widget, Qt::Key_Delete);
     else
         typeText(widget, text);
+}
+
+QWidget* retypeCell(QTableView* grid, int row, int col, const QString& text)
+{
+    const QModelIndex cell = grid->model()->index(row, col);
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    EXPECT_NE(editor, nullptr) << "no editor in cell " << row << ", " << col;
+    if (!editor)
+        return nullptr;
+    retypeText(editor, text);
+    return editor;
 }
