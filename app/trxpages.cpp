@@ -13,6 +13,7 @@
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "pages/tm512devframe.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
         page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
         page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
+        page<TTM512DevFrame>(TrxKind::TM512Device, "TTM512DevFrame"),
         page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
     };
 }
