@@ -14,6 +14,7 @@
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
 #include "pages/tm512devframe.h"
+#include "pages/tm800adevframe.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
         page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
         page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
+        page<TTM800ADevFrame>(TrxKind::TM800ADevice, "TTM800ADevFrame"),
         page<TTM512DevFrame>(TrxKind::TM512Device, "TTM512DevFrame"),
         page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
     };

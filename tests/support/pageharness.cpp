@@ -112,9 +112,9 @@ QWidget* retypeCell(QTableView* grid, int row, int col, const QString& text)
     const QModelIndex cell = grid->model()->index(row, col);
     grid->setFocus();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    // A click on the current cell opens no editor at once; F2 does.
+    // A click on the current cell opens no editor at once; a double click does.
     if (!grid->indexWidget(cell))
-        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
     EXPECT_NE(editor, nullptr) << "no editor in cell " << row << ", " << col;
     if (!editor)
