@@ -2,6 +2,7 @@
 
 #include "app/trxkinds.h"
 #include "editor/configframe.h"
+#include "pages/aistpropertyframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
 #include "pages/icpdevframe.h"
@@ -39,6 +40,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
         page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
         page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
+        page<TAistPropertyFrame>(TrxKind::Aist, "TAistPropertyFrame"),
         page<TTM800ADevFrame>(TrxKind::TM800ADevice, "TTM800ADevFrame"),
         page<TTM512DevFrame>(TrxKind::TM512Device, "TTM512DevFrame"),
         page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
