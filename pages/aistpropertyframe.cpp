@@ -118,14 +118,12 @@ TAistPropertyFrame::TAistPropertyFrame(QWidget* parent) : TPropertyFrame(parent)
     Memo2 = new QPlainTextEdit(mainTab);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->setPlainText(kHelp.join(u'\n'));
-    int helpWidth = 0;
-    for (const QString& line : kHelp)
-        helpWidth = std::max(helpWidth, Memo2->fontMetrics().horizontalAdvance(line));
-    Memo2->setFixedWidth(helpWidth + 2 * Memo2->frameWidth() + 16);
+    // The help wraps its longer lines: the page keeps the width of the window's page area.
+    Memo2->setFixedWidth(250);
+    Memo2->setMinimumHeight(300);
     for (QPlainTextEdit* memo : {Memo, MemoRecv})
-        memo->setMinimumSize(200, 240);
+        memo->setMinimumSize(170, 240);
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Таймаут связи"), SpinEditRecvTimeout, mainTab), 0, 0);

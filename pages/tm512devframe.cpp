@@ -117,10 +117,8 @@ TTM512DevFrame::TTM512DevFrame(QWidget* parent) : TPropertyFrame(parent)
     mode->addWidget(Label9, 7, 3);
     mode->addWidget(CheckBoxStopOnTs, 8, 1);
     mode->addWidget(SpinEditTsCondAddress, 8, 2);
-    auto* value = new QHBoxLayout;
-    value->addWidget(Label14);
-    value->addWidget(SpinEditTsCondValue);
-    mode->addLayout(value, 8, 3, 1, 2);
+    mode->addWidget(Label14, 9, 1, Qt::AlignRight);
+    mode->addWidget(SpinEditTsCondValue, 9, 2);
     mode->setColumnMinimumWidth(2, 110);
     mode->setColumnStretch(4, 1);
 
