@@ -1,6 +1,8 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/searchform.h"
+#include "app/servicecommands.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
 #include "editor/propertyframe.h"
@@ -731,7 +733,10 @@ void TTrxFrame::acDeviceParamExecute(bool) {}
 
 void TTrxFrame::acDeviceParamDownloadExecute() {}
 
-void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
+void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
+{
+    DeviceUDPCommand(*this, action);
+}
 
 void TTrxFrame::acControllerTestExecute() {}
 
@@ -739,4 +744,7 @@ void TTrxFrame::acControllerAssignIPExecute() {}
 
 void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
 
-void TTrxFrame::acDeviceSearchExecute() {}
+void TTrxFrame::acDeviceSearchExecute()
+{
+    DeviceSearch(*this);
+}
