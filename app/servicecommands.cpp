@@ -25,7 +25,7 @@ void SendServiceCommand(TTrxFrame& frame, TTervix& controller, const QByteArray&
                         const QString& logFormat)
 {
     const int line = frame.AddLogLine(Format(logFormat, controller.SourceIP()));
-    SendServiceDatagram(*frame.UdpClient(), controller.SourceIP(), command, frame.NetSettings());
+    SendServiceDatagram(frame.ActiveUdpClient(), controller.SourceIP(), command, frame.NetSettings());
     frame.AppendLogLine(line, kOK);
 }
 
