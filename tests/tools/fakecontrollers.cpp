@@ -4,14 +4,25 @@
 //
 // Each ADDRESS (127.0.0.N) gets a fake answering the device server's queries on port N (30718 unless
 // given) with MODEL as its model code (X5 unless given); --silent makes the fakes after it record but not
-// answer. Runs until it is stopped; prints one line per fake when they listen.
+// answer. The fakes also answer the search's broadcasts on that port and take the service commands on
+// port 513, where a restart keeps them silent for three seconds. Runs until it is stopped; prints one line
+// per fake when they listen.
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
+#include "support/peers/servicecommandhandler.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr quint16 kServicePort = 513;
+constexpr int kRestartSilenceMs = 3000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,8 +47,10 @@ int main(int argc, char** argv)
         const QString address = arg.section(u'=', 0, 0);
         const QString model = arg.section(u'=', 1, 1);
         TFakeController* fake = fakes.Add(address);
-        if (!fake) {
-            std::fprintf(stderr, "cannot listen on %s port %u\n", qPrintable(address), unsigned(port));
+        auto service = std::make_unique<TServiceCommandHandler>(kServicePort);
+        service->SetRestartSilenceMs(kRestartSilenceMs);
+        if (!fake || !fake->HearBroadcasts(port) || !fake->AddHandler(std::move(service))) {
+            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
             return 1;
         }
         if (!model.isEmpty())
