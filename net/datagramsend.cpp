@@ -3,6 +3,7 @@
 #include "model/sysutils.h"
 #include "net/netsettings.h"
 
+#include <QDeadlineTimer>
 #include <QHostInfo>
 #include <QUdpSocket>
 
@@ -33,6 +34,18 @@ void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHost
         throw Exception(Format(kSendRefused, address.toString()));
     if (socket.writeDatagram(data, address, port) != data.size())
         throw Exception(socket.errorString());
+}
+
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.hasPendingDatagrams()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        socket.waitForReadyRead(int(left));
+    }
+    return true;
 }
 
 QHostAddress IPv4Literal(const QString& text)
