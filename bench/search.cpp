@@ -4,6 +4,7 @@
 // the time the search dialog takes to show 250 rows.
 
 #include "app/searchform.h"
+#include "bench/benchapplication.h"
 #include "editor/application.h"
 #include "model/sysutils.h"
 #include "net/controllersearch.h"
@@ -15,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -135,10 +135,8 @@ BENCHMARK(BM_ShowRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    TGuardedApplication app(argc, argv);
+    const auto app = makeBenchApplication(argc, argv);
+    // A failed search would end in the exception handler: printed, like the message boxes.
     Application().SetExceptionHandler([](const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", qPrintable(ExceptionMessage(e)));
     });
