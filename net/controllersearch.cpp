@@ -96,7 +96,6 @@ void TControllerSearch::Run()
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(QHostAddress::AnyIPv4, 0))
         throw Exception(socket->errorString());
-    socket->setReadBufferSize(0);
     connect(socket.get(), &QUdpSocket::readyRead, this, [this] { readPending(); });
     m_socket = socket.get();
     const std::unique_ptr<void, void (*)(void*)> closeSocket(this, [](void* self) {
@@ -111,7 +110,7 @@ void TControllerSearch::Run()
         waitProcessingEvents(m_settings.SearchSendPauseMs);
     }
     emit Progress(int(elapsed()));
-    // Once more to everybody: the network module may have missed the first one while busy.
+    // The limited broadcast once more, after every network had its query.
     send(query, m_settings.BroadcastAddress);
 
     const int duration = Duration();
