@@ -1,7 +1,8 @@
 // The controller search with 250 fake controllers at 127.0.1.x on peer threads, all hearing the loopback
 // broadcast. Per search: the rows found, the time until the last row arrived, and how late a 1 ms probe
 // timer fires while the search waits (the dialog's responsiveness as the user would feel it); separately,
-// the time the search dialog takes to show 250 rows.
+// the time the search dialog takes to show 250 rows. The percentile is taken over the probe firings of all
+// the searches.
 
 #include "app/searchform.h"
 #include "bench/benchapplication.h"
@@ -56,7 +57,9 @@ void BM_Search(benchmark::State& state)
     TSearchForm form(settings, nullptr, {}, QIcon());
     form.show();
     QCoreApplication::processEvents();
-    double rows = 0, lastRowMs = 0, lateP99 = 0, lateMax = 0, probes = 0;
+    double rows = 0, lastRowMs = 0, probes = 0;
+    // Every probe firing of every search, for the percentile.
+    std::vector<double> allLateness;
     for (auto _ : state) {
         std::vector<double> lateness;
         QElapsedTimer clock;
@@ -74,26 +77,23 @@ void BM_Search(benchmark::State& state)
         form.bSearchClick();
         probe.stop();
 
-        std::sort(lateness.begin(), lateness.end());
         rows += form.ListView1()->topLevelItemCount();
         qint64 latest = 0;
         for (const TSearchAnswer& a : form.Search().Answers())
             latest = std::max(latest, a.ResponseMs);
         lastRowMs += double(latest);
         probes += double(lateness.size());
-        if (!lateness.empty()) {
-            lateP99 = std::max(lateP99, lateness[lateness.size() * 99 / 100]);
-            lateMax = std::max(lateMax, lateness.back());
-        }
+        allLateness.insert(allLateness.end(), lateness.begin(), lateness.end());
     }
+    std::sort(allLateness.begin(), allLateness.end());
     const double n = double(state.iterations());
     state.counters["fakes"] = kControllers;
     state.counters["rows"] = rows / n;
     state.counters["last_row_ms"] = lastRowMs / n;
     state.counters["search_ms"] = form.Search().Duration();
     state.counters["probe_firings"] = probes / n;
-    state.counters["late_p99_ms"] = lateP99;
-    state.counters["late_max_ms"] = lateMax;
+    state.counters["late_p99_ms"] = allLateness.empty() ? 0 : allLateness[allLateness.size() * 99 / 100];
+    state.counters["late_max_ms"] = allLateness.empty() ? 0 : allLateness.back();
 }
 
 // 250 answers taken in and shown as rows, painted once.
