@@ -715,8 +715,6 @@ private:
         error(Format(QString::fromLatin1(kCharExpected), QString(QLatin1Char(expected))));
     }
 
-    // --- tokens
-
     // --- input
 
     // A token never runs over a line end, so a token that starts before the last line end in the buffer
@@ -755,6 +753,8 @@ private:
                 return i;
         return -1;
     }
+
+    // --- tokens
 
     void skipBlanks()
     {
