@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
@@ -525,6 +526,16 @@ void TTrxFrame::CancelChanges()
         Folder()->RefreshItems();
 }
 
+void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
+{
+    // While a new object waits for Apply or Cancel its folder is the current one. Freed another way (its
+    // page's "Удалить", a refresh), it leaves nothing behind for a later Cancel to remove: that Cancel
+    // belongs to whatever object is shown next.
+    if (m_newObjectPending && folder == Folder())
+        m_newObjectPending = false;
+    TConfigFrame::FolderDestroyed(folder);
+}
+
 TTervix* TTrxFrame::GetSelectedController() const
 {
     return ::GetSelectedController(Folder());
@@ -548,9 +559,16 @@ void TTrxFrame::UpdateActions()
 
 int TTrxFrame::AddLogLine(const QString& text)
 {
+    // Messages arrive with the line ends of any system: CR LF and LF CR each make one break, as does a lone
+    // CR or LF.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
+    QString lines = text;
+    lines.replace(lineBreak, QStringLiteral("\n"));
+    // An empty log still has its one empty line, which the first entry takes.
+    const int first = m_output->document()->isEmpty() ? 0 : m_output->document()->blockCount();
     m_output->appendPlainText(
-        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), text));
-    return m_output->document()->blockCount() - 1;
+        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), lines));
+    return first;
 }
 
 void TTrxFrame::AppendLogLine(int index, const QString& text)

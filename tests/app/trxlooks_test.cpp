@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ protected:
     }
 };
 
-// The start window, a controller expanded, the "Создать" menu and the "Контроллер" menu.
+// The start window, a controller expanded, the list of "Поставщики данных", a controller moved up, the
+// "Создать" menu and the "Контроллер" menu.
 TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
 {
     start(docPath);
@@ -95,7 +97,24 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
         EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
     saveScreenshot(frame.get(), QStringLiteral("controller"));
 
-    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    // The list of "Поставщики данных": the signal list and the conversions by their captions.
+    select(block(0, TrxKind::ServerGroup));
+    expectTextsFit();
+    for (int i = 0; i < frame->ListView()->Count(); ++i)
+        EXPECT_FALSE(frame->ListView()->Item(i)->Caption().isEmpty()) << i;
+    saveScreenshot(frame.get(), QStringLiteral("suppliers"));
+
+    // The second controller moved up with the tool bar's arrow.
+    select(controllerFolder(1));
+    QTest::mouseClick(frame->ToolBar()->widgetForAction(frame->acViewUpNode()), Qt::LeftButton);
+    idle();
+    EXPECT_EQ(root()->Node()->child(0), controllerFolder(0)->Node());
+    EXPECT_EQ(frame->TreeView()->currentItem(), controllerFolder(0)->Node());
+    EXPECT_EQ(root()->Node()->child(0)->text(0), QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(frame->acViewDownNode()->isEnabled());
+    saveScreenshot(frame.get(), QStringLiteral("moved-controller"));
+
+    select(childOf(block(1, TrxKind::SubscrRoot), 0));
     auto* create = frame->findChild<QMenu*>(QStringLiteral("miCreate1"));
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
