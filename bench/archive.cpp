@@ -100,27 +100,29 @@ const TTervixDoc& installation(int controllers)
     return *doc;
 }
 
-// Every controller's archive, one after another, with the controller index built once for all of them.
-QByteArray writeEveryArchive(const TTervixDoc& doc)
+// Writes every controller's archive, one at a time as they go to the controllers, with the controller index
+// built once for all of them. Returns the bytes written; `hash` (optional) takes every archive in turn.
+qint64 writeEveryArchive(const TTervixDoc& doc, QCryptographicHash* hash = nullptr)
 {
     const TControllerIndex controllers(&doc.Tervixs());
-    TBinaryWriter stream;
+    qint64 bytes = 0;
     for (int i = 0; i < doc.Tervixs().Count(); ++i) {
         TTervix& t = *doc.Tervixs()[i];
-        t.SaveParamArchive(stream, t.UseOldVersionParam(), &controllers);
+        TBinaryWriter archive;
+        t.SaveParamArchive(archive, t.UseOldVersionParam(), &controllers);
+        bytes += archive.size();
+        if (hash)
+            hash->addData(archive.data());
     }
-    return stream.data();
+    return bytes;
 }
 
 void BM_WriteEveryArchive(benchmark::State& state)
 {
     const TTervixDoc& doc = installation(int(state.range(0)));
     qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray archives = writeEveryArchive(doc);
-        bytes = archives.size();
-        benchmark::DoNotOptimize(archives.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = writeEveryArchive(doc));
     state.counters["archive_bytes"] = double(bytes);
 }
 
@@ -145,12 +147,12 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // What the archives hold, so that two builds can be shown to write the same bytes.
-    const QByteArray archives = writeEveryArchive(installation(500));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 bytes = writeEveryArchive(installation(500), &hash);
     std::printf(
         "Installation: 500 controllers, %d suppliers and %d IEC map entries each; archives %lld bytes, "
         "SHA-256 %s\n",
-        kSuppliers, kIecEntries, static_cast<long long>(archives.size()),
-        QCryptographicHash::hash(archives, QCryptographicHash::Sha256).toHex().constData());
+        kSuppliers, kIecEntries, static_cast<long long>(bytes), hash.result().toHex().constData());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_WriteEveryArchive/500", "BM_SaveText/500",
