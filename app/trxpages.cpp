@@ -4,6 +4,8 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/granitframe.h"
+#include "pages/iecframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
@@ -30,6 +32,8 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
     };
 }
 
