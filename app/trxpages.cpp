@@ -4,6 +4,7 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/granitclientframe.h"
 #include "pages/granitframe.h"
 #include "pages/iecframe.h"
 #include "pages/modemframe.h"
@@ -33,6 +34,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
         page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
         page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
     };
 }
