@@ -6,6 +6,7 @@
 #include "pages/deviceframe.h"
 #include "pages/granitclientframe.h"
 #include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
 #include "pages/iecframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
@@ -35,6 +36,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
         page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
         page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
+        page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
         page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
     };
 }

@@ -1,0 +1,240 @@
+#include "pages/granitkpframe.h"
+
+#include "model/granit.h"
+#include "pages/enterapplies.h"
+#include "pages/granitcontrols.h"
+#include "pages/intfield.h"
+#include "pages/pagelayout.h"
+#include "pages/periodeditor.h"
+#include "pages/tabchangeapply.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kBadMeandrIn =
+    QStringLiteral("Указан неверный входящий меандр '%s'. Введите число в формате Hex (пример: 0AAA)");
+const QString kBadPreamble =
+    QStringLiteral("Указана неверная преамбула '%s'. Введите число в формате Hex (пример: 0AAA)");
+
+template <class T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
+{
+    auto* spin = named(new VclSpinEdit(parent), name);
+    spin->SetLimits(min, max);
+    spin->SetValue(value);
+    return spin;
+}
+
+} // namespace
+
+TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("GranitKPFrame"));
+    Pages = named(new QTabWidget(this), "Pages");
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    TabSheet2 = named(new QWidget, "TabSheet2");
+    Pages->addTab(TabSheet4, QStringLiteral("Протокол Гранит"));
+    Pages->addTab(TabSheet2, QStringLiteral("Адреса"));
+
+    ComboBoxProto = named(new QComboBox(TabSheet4), "ComboBoxProto");
+    for (int proto = 0; proto <= 1; ++proto)
+        ComboBoxProto->addItem(GranitKPProtoName(proto));
+    SpinEditAddr = newSpin(TabSheet4, "SpinEditAddr", 0, 0, 1);
+    EditMeandrIn = NewHexEdit(TabSheet4, "EditMeandrIn");
+    EditPreamble = NewHexEdit(TabSheet4, "EditPreamble");
+    CheckBoxNoModemProto =
+        named(new QCheckBox(QStringLiteral("Не использовать модемный протокол"), TabSheet4),
+              "CheckBoxNoModemProto");
+    CheckBoxBytesRevers =
+        named(new QCheckBox(QStringLiteral("Реверс байт"), TabSheet4), "CheckBoxBytesRevers");
+    CheckBoxTSInversion =
+        named(new QCheckBox(QStringLiteral("Инвертировать ТС"), TabSheet4), "CheckBoxTSInversion");
+    auto* protocol = new QGridLayout(TabSheet4);
+    const auto addRow = [&](int row, const QString& caption, QWidget* control) {
+        protocol->addWidget(NewCaption(caption, control, TabSheet4), row, 0);
+        protocol->addWidget(control, row, 1);
+    };
+    addRow(0, QStringLiteral("Протокол:"), ComboBoxProto);
+    addRow(1, QStringLiteral("Адрес устройства:"), SpinEditAddr);
+    addRow(2, QStringLiteral("Меандр входящий (Hex):"), EditMeandrIn);
+    addRow(3, QStringLiteral("Преамбула сообщения (Hex):"), EditPreamble);
+    protocol->addWidget(CheckBoxNoModemProto, 4, 0, 1, 2);
+    protocol->addWidget(CheckBoxBytesRevers, 5, 0, 1, 2);
+    protocol->addWidget(CheckBoxTSInversion, 6, 0, 1, 2);
+    protocol->setColumnStretch(2, 1);
+    protocol->setRowStretch(7, 1);
+
+    CheckBoxTsAddr = named(new QCheckBox(QStringLiteral("Адреса ТС начиная с"), TabSheet2), "CheckBoxTsAddr");
+    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    CheckBoxTitAddr =
+        named(new QCheckBox(QStringLiteral("Адреса ТИТ начиная с"), TabSheet2), "CheckBoxTitAddr");
+    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    auto* addresses = new QGridLayout(TabSheet2);
+    addresses->addWidget(CheckBoxTsAddr, 0, 0);
+    addresses->addWidget(SpinEditTsAddr, 0, 1);
+    addresses->addWidget(CheckBoxTitAddr, 1, 0);
+    addresses->addWidget(SpinEditTitAddr, 1, 1);
+    addresses->setColumnStretch(2, 1);
+    addresses->setRowStretch(2, 1);
+
+    // On the form, never shown.
+    EditMeandrOut = NewHexEdit(this, "EditMeandrOut");
+    SpinEditLinkTimeout = newSpin(this, "SpinEditLinkTimeout", 5, 2147483647, 300);
+    SpinEditTimeout = newSpin(this, "SpinEditTimeout", 100, 2147483647, 5000);
+    GroupBoxPoll =
+        named(new QGroupBox(QStringLiteral("Периоды запросов на обновление данных"), this), "GroupBoxPoll");
+    CheckBoxEnablePoll =
+        named(new QCheckBox(QStringLiteral("Запрос данных ТС:"), GroupBoxPoll), "CheckBoxEnablePoll");
+    SpinEditPollTime = newSpin(GroupBoxPoll, "SpinEditPollTime", 1, 60000, 5);
+    ComboBoxTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTimeDiv");
+    CheckBoxEnableTitPoll =
+        named(new QCheckBox(QStringLiteral("Запрос данных ТИТ:"), GroupBoxPoll), "CheckBoxEnableTitPoll");
+    SpinEditTitPollTime = newSpin(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
+    ComboBoxTitTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTitTimeDiv");
+    CheckBoxOnlineAddr =
+        named(new QCheckBox(QStringLiteral("Канал наличия связи"), this), "CheckBoxOnlineAddr");
+    SpinEditOnlineAddr = newSpin(this, "SpinEditOnlineAddr", 0, 0, 5001);
+    CheckBoxTuAddr = named(new QCheckBox(QStringLiteral("Адреса ТУ начиная с"), this), "CheckBoxTuAddr");
+    SpinEditTuAddr = newSpin(this, "SpinEditTuAddr", 0, 0, 1);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             EditMeandrOut, SpinEditLinkTimeout, SpinEditTimeout, GroupBoxPoll, CheckBoxOnlineAddr,
+             SpinEditOnlineAddr, CheckBoxTuAddr, SpinEditTuAddr})
+        hidden->hide();
+    m_tsPeriod = new TPeriodEditor(CheckBoxEnablePoll, SpinEditPollTime, ComboBoxTimeDiv,
+                                   TPeriodEditor::Variant::Granit, this);
+    m_titPeriod = new TPeriodEditor(CheckBoxEnableTitPoll, SpinEditTitPollTime, ComboBoxTitTimeDiv,
+                                    TPeriodEditor::Variant::Granit, this);
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(NewTitleLabel(QStringLiteral("Устройство КП ГРАНИТ"), this));
+    content->addWidget(Pages);
+    SetStandardLayout(content);
+    m_tabs = new TTabChangeApply(Pages, this);
+
+    for (TPeriodEditor* period : {m_tsPeriod, m_titPeriod}) {
+        connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
+        connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
+    }
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] { SetModified(true); });
+    for (QLineEdit* edit : {EditMeandrIn, EditMeandrOut, EditPreamble})
+        connect(edit, &QLineEdit::textChanged, this, [this] { SetModified(true); });
+    for (VclSpinEdit* spin : {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
+                              SpinEditTimeout, SpinEditOnlineAddr, SpinEditTuAddr})
+        connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });
+    for (QCheckBox* check : {CheckBoxNoModemProto, CheckBoxBytesRevers, CheckBoxTSInversion})
+        connect(check, &QCheckBox::clicked, this, [this] { SetModified(true); });
+    for (const auto& [check, spin] :
+         {std::pair{CheckBoxTsAddr, SpinEditTsAddr}, std::pair{CheckBoxTitAddr, SpinEditTitAddr},
+          std::pair{CheckBoxOnlineAddr, SpinEditOnlineAddr}, std::pair{CheckBoxTuAddr, SpinEditTuAddr}}) {
+        connect(check, &QCheckBox::clicked, this, [this, check, spin] {
+            SetControlEnabled(spin, check->isChecked());
+            SetModified(true);
+        });
+        SetControlEnabled(spin, false);
+    }
+    TEnterApplies::Install(this, TEnterApplies::Mode::Always,
+                           {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
+                            SpinEditTimeout, SpinEditPollTime, SpinEditTitPollTime, SpinEditOnlineAddr,
+                            SpinEditTuAddr, EditMeandrIn, EditMeandrOut, EditPreamble});
+    UpdateControls();
+}
+
+TGranitClient* TGranitKPFrame::client() const
+{
+    return FolderObject<TGranitClient>();
+}
+
+void TGranitKPFrame::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    TGranitClient* const client = this->client();
+    if (!client)
+        return;
+    LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
+    LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
+    LoadIntField(SpinEditAddr, client->Address());
+    LoadIntField(SpinEditTimeout, client->ResponseTimeout());
+    m_tsPeriod->Load(client->TSPollPeriod(), !client->DisableTsPoll());
+    m_titPeriod->Load(client->TITPollPeriod(), !client->DisableTITPoll());
+    UpdateControls();
+    ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitKPProtoName(client->Proto())));
+    CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
+    CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
+    const std::pair<QCheckBox*, VclSpinEdit*> pairs[] = {{CheckBoxTsAddr, SpinEditTsAddr},
+                                                         {CheckBoxTitAddr, SpinEditTitAddr},
+                                                         {CheckBoxTuAddr, SpinEditTuAddr},
+                                                         {CheckBoxOnlineAddr, SpinEditOnlineAddr}};
+    const quint32 addresses[] = {client->TSIecAddr(), client->TITIecAddr(), client->TUIecAddr(),
+                                 client->OnlineIecAddr()};
+    for (int i = 0; i < 4; ++i) {
+        LoadStartAddress(pairs[i].first, pairs[i].second, addresses[i]);
+        SetControlEnabled(pairs[i].second, pairs[i].first->isChecked());
+    }
+    LoadIntField(SpinEditLinkTimeout, client->LinkTimeout());
+    CheckBoxTSInversion->setChecked(client->GetTSInversion());
+}
+
+void TGranitKPFrame::CheckHexFields() const
+{
+    CheckHexField(EditMeandrIn, kBadMeandrIn, QStringLiteral("Меандр входящий (Hex)"));
+    CheckHexField(EditPreamble, kBadPreamble, QStringLiteral("Преамбула сообщения (Hex)"));
+}
+
+void TGranitKPFrame::ApplyChanges()
+{
+    TGranitClient* const client = this->client();
+    if (!client)
+        return;
+    CheckHexFields();
+    const QString meandrIn = NormalizeHex(EditMeandrIn->text());
+    client->SetMeandrIn(meandrIn);
+    client->SetMeandrInEmpty(meandrIn.isEmpty());
+    const QString preamble = NormalizeHex(EditPreamble->text());
+    client->SetMessPreamble(preamble);
+    client->SetMessPreambleEmpty(preamble.isEmpty());
+    client->SetAddress(quint8(ReadIntField(SpinEditAddr, QStringLiteral("Адрес устройства"), 0, 255)));
+    client->SetResponseTimeout(
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 0xFFFFFFFFLL)));
+    client->SetTSPollPeriod(m_tsPeriod->Period());
+    client->SetDisableTsPoll(!m_tsPeriod->Checked());
+    client->SetTITPollPeriod(m_titPeriod->Period());
+    client->SetDisableTITPoll(!m_titPeriod->Checked());
+    client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
+    client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
+    client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
+    client->SetTSIecAddr(ReadStartAddress(CheckBoxTsAddr, SpinEditTsAddr));
+    client->SetTITIecAddr(ReadStartAddress(CheckBoxTitAddr, SpinEditTitAddr));
+    client->SetTUIecAddr(ReadStartAddress(CheckBoxTuAddr, SpinEditTuAddr));
+    client->SetOnlineIecAddr(ReadStartAddress(CheckBoxOnlineAddr, SpinEditOnlineAddr));
+    // The KP's parameter file does not carry the link time-out: seconds as shown.
+    client->SetLinkTimeout(
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 0xFFFFFFFFLL)));
+    client->SetTSInversion(CheckBoxTSInversion->isChecked());
+    TPropertyFrame::ApplyChanges();
+}
+
+void TGranitKPFrame::UpdateControls()
+{
+    const std::pair<QCheckBox*, std::pair<QWidget*, QWidget*>> periods[] = {
+        {CheckBoxEnablePoll, {SpinEditPollTime, ComboBoxTimeDiv}},
+        {CheckBoxEnableTitPoll, {SpinEditTitPollTime, ComboBoxTitTimeDiv}}};
+    for (const auto& [check, controls] : periods) {
+        const bool on = check->isChecked() && !check->testAttribute(Qt::WA_Disabled);
+        SetControlEnabled(controls.first, on);
+        SetControlEnabled(controls.second, on);
+    }
+}
