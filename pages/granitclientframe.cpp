@@ -157,7 +157,6 @@ void TGranitClientFrame::buildProtocolTab()
     fields->addWidget(CheckBoxNoModemProto, 8, 0, 1, 3);
     fields->addWidget(CheckBoxBytesRevers, 9, 0, 1, 3);
     fields->addWidget(CheckBoxSporadicGranit, 10, 0, 1, 3);
-    fields->setRowStretch(11, 1);
 
     GroupBoxWorkMode = named(new QGroupBox(kWorkModeCaption, TabSheet4), "GroupBoxWorkMode");
     RadioButtonQueryState =
@@ -200,14 +199,18 @@ void TGranitClientFrame::buildProtocolTab()
     LabelDisabledPollInfo = named(new QLabel(kDisabledPollInfo, TabSheet4), "LabelDisabledPollInfo");
     LabelDisabledPollInfo->hide();
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(GroupBoxWorkMode);
-    right->addWidget(GroupBoxPoll);
-    right->addWidget(LabelDisabledPollInfo);
-    right->addStretch(1);
-    auto* tab = new QHBoxLayout(TabSheet4);
-    tab->addWidget(main);
-    tab->addLayout(right);
+    auto* top = new QHBoxLayout;
+    top->addWidget(main);
+    top->addWidget(GroupBoxWorkMode, 0, Qt::AlignTop);
+    top->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(GroupBoxPoll);
+    bottom->addStretch(1);
+    auto* tab = new QVBoxLayout(TabSheet4);
+    tab->addLayout(top);
+    tab->addLayout(bottom);
+    tab->addWidget(LabelDisabledPollInfo);
+    tab->addStretch(1);
 
     connect(ComboBoxProto, &QComboBox::activated, this, [this] { OnProtoChange(); });
     for (QRadioButton* radio :
@@ -306,8 +309,10 @@ void TGranitClientFrame::buildExtraTab()
         GridAfbTS->setItem(1, column, group);
         GridAfbTS->setColumnWidth(column, columnWidth);
     }
-    GridAfbTS->setFixedSize(GridAfbTS->verticalHeader()->sizeHint().width() + kAfbCount * columnWidth +
-                                2 * GridAfbTS->frameWidth(),
+    // The row captions get a width of their own, so the grid's size is known before it is first shown.
+    const int captions = GridAfbTS->fontMetrics().horizontalAdvance(QStringLiteral("Группа")) + 12;
+    GridAfbTS->verticalHeader()->setFixedWidth(captions);
+    GridAfbTS->setFixedSize(captions + kAfbCount * columnWidth + 2 * GridAfbTS->frameWidth(),
                             2 * GridAfbTS->verticalHeader()->defaultSectionSize() +
                                 2 * GridAfbTS->frameWidth());
     auto* tsDelegate = new TCellDelegate(GridAfbTS);
