@@ -252,14 +252,9 @@ void TGranitClientFrame::buildAddressTab()
           std::pair{CheckBoxTitAddr, SpinEditTitAddr}, std::pair{CheckBoxTuAddr, SpinEditTuAddr}}) {
         grid->addWidget(check, row, 0);
         grid->addWidget(spin, row, 1);
-        connect(check, &QCheckBox::clicked, this, [this, check, spin] {
-            SetControlEnabled(spin, check->isChecked());
-            SetModified(true);
-        });
-        connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });
-        SetControlEnabled(spin, false);
         ++row;
     }
+    ConnectStartAddresses(startAddresses(), this);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(row, 1);
     TEnterApplies::Install(this, TEnterApplies::Mode::Always,
@@ -403,6 +398,14 @@ TGranitClients* TGranitClientFrame::clients() const
     return client ? dynamic_cast<TGranitClients*>(client->Collection()) : nullptr;
 }
 
+TGranitStartAddresses TGranitClientFrame::startAddresses() const
+{
+    return {{CheckBoxTsAddr, SpinEditTsAddr},
+            {CheckBoxTitAddr, SpinEditTitAddr},
+            {CheckBoxTuAddr, SpinEditTuAddr},
+            {CheckBoxOnlineAddr, SpinEditOnlineAddr}};
+}
+
 bool TGranitClientFrame::pollDisabledForAll() const
 {
     const TGranitClients* clients = this->clients();
@@ -428,24 +431,14 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditAddr, client->Address());
     LoadIntField(SpinEditTimeout, client->ResponseTimeout());
     LoadIntField(SpinEditRetries, client->RetryCount());
-    m_tsPeriod->Load(client->TSPollPeriod(), !client->DisableTsPoll());
-    m_titPeriod->Load(client->TITPollPeriod(), !client->DisableTITPoll());
+    LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitProtoName(client->Proto())));
     OnProtoChange();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
     CheckBoxSporadicGranit->setChecked(client->Proto() == 3 && client->GetSporadicGranit());
     loadWorkMode();
-    const std::pair<QCheckBox*, VclSpinEdit*> pairs[] = {{CheckBoxTsAddr, SpinEditTsAddr},
-                                                         {CheckBoxTitAddr, SpinEditTitAddr},
-                                                         {CheckBoxTuAddr, SpinEditTuAddr},
-                                                         {CheckBoxOnlineAddr, SpinEditOnlineAddr}};
-    const quint32 addresses[] = {client->TSIecAddr(), client->TITIecAddr(), client->TUIecAddr(),
-                                 client->OnlineIecAddr()};
-    for (int i = 0; i < 4; ++i) {
-        LoadStartAddress(pairs[i].first, pairs[i].second, addresses[i]);
-        SetControlEnabled(pairs[i].second, pairs[i].first->isChecked());
-    }
+    LoadStartAddresses(startAddresses(), *client);
     LoadIntField(SpinEditLinkTimeout, client->LinkTimeout());
     showCommonPollIndication();
 
@@ -524,24 +517,12 @@ void TGranitClientFrame::ApplyChanges()
     if (!client)
         return;
     CheckHexFields();
-    const QString meandrIn = NormalizeHex(EditMeandrIn->text());
-    client->SetMeandrIn(meandrIn);
-    client->SetMeandrInEmpty(meandrIn.isEmpty());
-    const QString meandrOut = NormalizeHex(EditMeandrOut->text());
-    client->SetMeandrOut(meandrOut);
-    client->SetMeandrOutEmpty(meandrOut.isEmpty());
-    const QString preamble = NormalizeHex(EditPreamble->text());
-    client->SetMessPreamble(preamble);
-    client->SetMessPreambleEmpty(preamble.isEmpty());
-
+    StoreHexFields(*client, EditMeandrIn, EditMeandrOut, EditPreamble);
     client->SetAddress(quint8(ReadIntField(SpinEditAddr, QStringLiteral("Адрес устройства"), 0, 255)));
     client->SetResponseTimeout(
         quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 0xFFFFFFFFLL)));
     client->SetRetryCount(quint8(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), 0, 255)));
-    client->SetTSPollPeriod(m_tsPeriod->Period());
-    client->SetDisableTsPoll(!m_tsPeriod->Checked());
-    client->SetTITPollPeriod(m_titPeriod->Period());
-    client->SetDisableTITPoll(!m_titPeriod->Checked());
+    StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     client->SetProto(quint8(GranitProtoFromName(ComboBoxProto->currentText())));
 
     // The mode is forced by the protocol just stored or by the collection.
@@ -558,10 +539,7 @@ void TGranitClientFrame::ApplyChanges()
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
                               !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
-    client->SetTSIecAddr(ReadStartAddress(CheckBoxTsAddr, SpinEditTsAddr));
-    client->SetTITIecAddr(ReadStartAddress(CheckBoxTitAddr, SpinEditTitAddr));
-    client->SetTUIecAddr(ReadStartAddress(CheckBoxTuAddr, SpinEditTuAddr));
-    client->SetOnlineIecAddr(ReadStartAddress(CheckBoxOnlineAddr, SpinEditOnlineAddr));
+    StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(quint32(
         ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 0xFFFFFFFFLL, 1000) / 1000));

@@ -15,6 +15,7 @@ class RadioGroup;
 class TAddrMapFrame;
 class TGranitClient;
 class TGranitClients;
+struct TGranitStartAddresses;
 class TPeriodEditor;
 class TTabChangeApply;
 class VclSpinEdit;
@@ -99,6 +100,7 @@ private:
     // Polling disabled for all devices, or a common poll in force, by the device's collection.
     bool pollDisabledForAll() const;
     bool commonPollInForce() const;
+    TGranitStartAddresses startAddresses() const;
 
     void buildProtocolTab();
     void buildAddressTab();

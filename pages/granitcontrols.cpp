@@ -1,9 +1,12 @@
 #include "pages/granitcontrols.h"
 
+#include "editor/propertyframe.h"
+#include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "pages/intfield.h"
 #include "pages/pagecontrols.h"
+#include "pages/periodeditor.h"
 #include "pages/vclspinedit.h"
 
 #include <QCheckBox>
@@ -67,16 +70,81 @@ void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
     edit->setText(empty ? QString() : NormalizeHex(text));
 }
 
-void LoadStartAddress(QCheckBox* check, VclSpinEdit* spin, quint32 address)
+void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
+                    const QLineEdit* preamble)
 {
-    check->setChecked(address > 0);
-    if (address != 0)
-        LoadIntField(spin, address);
+    if (meandrIn) {
+        const QString text = NormalizeHex(meandrIn->text());
+        client.SetMeandrIn(text);
+        client.SetMeandrInEmpty(text.isEmpty());
+    }
+    if (meandrOut) {
+        const QString text = NormalizeHex(meandrOut->text());
+        client.SetMeandrOut(text);
+        client.SetMeandrOutEmpty(text.isEmpty());
+    }
+    if (preamble) {
+        const QString text = NormalizeHex(preamble->text());
+        client.SetMessPreamble(text);
+        client.SetMessPreambleEmpty(text.isEmpty());
+    }
 }
 
-quint32 ReadStartAddress(const QCheckBox* check, const VclSpinEdit* spin)
+void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client)
 {
-    if (!check->isChecked())
+    ts.Load(client.TSPollPeriod(), !client.DisableTsPoll());
+    tit.Load(client.TITPollPeriod(), !client.DisableTITPoll());
+}
+
+void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client)
+{
+    client.SetTSPollPeriod(ts.Period());
+    client.SetDisableTsPoll(!ts.Checked());
+    client.SetTITPollPeriod(tit.Period());
+    client.SetDisableTITPoll(!tit.Checked());
+}
+
+void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page)
+{
+    for (const TStartAddressPair& pair : {pairs.Ts, pairs.Tit, pairs.Tu, pairs.Online}) {
+        QObject::connect(pair.Check, &QCheckBox::clicked, page, [page, pair] {
+            SetControlEnabled(pair.Spin, pair.Check->isChecked());
+            page->SetModified(true);
+        });
+        QObject::connect(pair.Spin, &VclSpinEdit::changed, page, [page] { page->SetModified(true); });
+        SetControlEnabled(pair.Spin, false);
+    }
+}
+
+void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client)
+{
+    const std::pair<TStartAddressPair, quint32> addresses[] = {{pairs.Ts, client.TSIecAddr()},
+                                                               {pairs.Tit, client.TITIecAddr()},
+                                                               {pairs.Tu, client.TUIecAddr()},
+                                                               {pairs.Online, client.OnlineIecAddr()}};
+    for (const auto& [pair, address] : addresses) {
+        pair.Check->setChecked(address > 0);
+        if (address != 0)
+            LoadIntField(pair.Spin, address);
+        SetControlEnabled(pair.Spin, pair.Check->isChecked());
+    }
+}
+
+namespace {
+
+quint32 readStartAddress(const TStartAddressPair& pair)
+{
+    if (!pair.Check->isChecked())
         return 0;
-    return quint32(ReadIntField(spin, check->text(), 0, 0xFFFFFFFFLL));
+    return quint32(ReadIntField(pair.Spin, pair.Check->text(), 0, 0xFFFFFFFFLL));
+}
+
+} // namespace
+
+void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& client)
+{
+    client.SetTSIecAddr(readStartAddress(pairs.Ts));
+    client.SetTITIecAddr(readStartAddress(pairs.Tit));
+    client.SetTUIecAddr(readStartAddress(pairs.Tu));
+    client.SetOnlineIecAddr(readStartAddress(pairs.Online));
 }

@@ -5,6 +5,9 @@
 class QCheckBox;
 class QLineEdit;
 class QWidget;
+class TGranitClient;
+class TPeriodEditor;
+class TPropertyFrame;
 class VclSpinEdit;
 
 // Controls the two Granit device pages (the polled device and the KP) share.
@@ -23,9 +26,35 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
 // The edit shows nothing when the field is marked empty, else the stored text in its stored form.
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty);
 
-// An IEC start address edited by a check box ("greater than 0") and a spin without limits. Loading checks
-// the box for a non-zero address and sets the spin only then (it keeps what it showed otherwise); the
-// caller runs the box's click rule afterwards. Reading gives the spin's value while the box is checked,
-// else 0; a checked negative value is refused, the field being unsigned.
-void LoadStartAddress(QCheckBox* check, VclSpinEdit* spin, quint32 address);
-quint32 ReadStartAddress(const QCheckBox* check, const VclSpinEdit* spin);
+// Stores the framing texts in their stored form, each marked empty exactly when it is; a null edit
+// leaves its field alone.
+void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
+                    const QLineEdit* preamble);
+
+// The TS and TIT poll periods: loaded with their flags (not disabled), stored with "disabled" = not
+// checked.
+void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client);
+void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client);
+
+// The four IEC start addresses of a device, each edited by a check box ("greater than 0") and a spin
+// without limits.
+struct TStartAddressPair
+{
+    QCheckBox* Check;
+    VclSpinEdit* Spin;
+};
+struct TGranitStartAddresses
+{
+    TStartAddressPair Ts;
+    TStartAddressPair Tit;
+    TStartAddressPair Tu;
+    TStartAddressPair Online;
+};
+// Clicking a box enables its spin exactly when checked and marks the page modified.
+void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page);
+// In the order TS, TIT, TU, link channel: a non-zero address checks the box and sets the spin (which keeps
+// what it showed otherwise); the spin is enabled with its box.
+void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client);
+// The spin's value while the box is checked, else 0; a checked negative value is refused, the fields being
+// unsigned.
+void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& client);

@@ -137,15 +137,7 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });
     for (QCheckBox* check : {CheckBoxNoModemProto, CheckBoxBytesRevers, CheckBoxTSInversion})
         connect(check, &QCheckBox::clicked, this, [this] { SetModified(true); });
-    for (const auto& [check, spin] :
-         {std::pair{CheckBoxTsAddr, SpinEditTsAddr}, std::pair{CheckBoxTitAddr, SpinEditTitAddr},
-          std::pair{CheckBoxOnlineAddr, SpinEditOnlineAddr}, std::pair{CheckBoxTuAddr, SpinEditTuAddr}}) {
-        connect(check, &QCheckBox::clicked, this, [this, check, spin] {
-            SetControlEnabled(spin, check->isChecked());
-            SetModified(true);
-        });
-        SetControlEnabled(spin, false);
-    }
+    ConnectStartAddresses(startAddresses(), this);
     TEnterApplies::Install(this, TEnterApplies::Mode::Always,
                            {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
                             SpinEditTimeout, SpinEditPollTime, SpinEditTitPollTime, SpinEditOnlineAddr,
@@ -158,6 +150,14 @@ TGranitClient* TGranitKPFrame::client() const
     return FolderObject<TGranitClient>();
 }
 
+TGranitStartAddresses TGranitKPFrame::startAddresses() const
+{
+    return {{CheckBoxTsAddr, SpinEditTsAddr},
+            {CheckBoxTitAddr, SpinEditTitAddr},
+            {CheckBoxTuAddr, SpinEditTuAddr},
+            {CheckBoxOnlineAddr, SpinEditOnlineAddr}};
+}
+
 void TGranitKPFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
@@ -168,22 +168,12 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
     LoadIntField(SpinEditAddr, client->Address());
     LoadIntField(SpinEditTimeout, client->ResponseTimeout());
-    m_tsPeriod->Load(client->TSPollPeriod(), !client->DisableTsPoll());
-    m_titPeriod->Load(client->TITPollPeriod(), !client->DisableTITPoll());
+    LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     UpdateControls();
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitKPProtoName(client->Proto())));
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
-    const std::pair<QCheckBox*, VclSpinEdit*> pairs[] = {{CheckBoxTsAddr, SpinEditTsAddr},
-                                                         {CheckBoxTitAddr, SpinEditTitAddr},
-                                                         {CheckBoxTuAddr, SpinEditTuAddr},
-                                                         {CheckBoxOnlineAddr, SpinEditOnlineAddr}};
-    const quint32 addresses[] = {client->TSIecAddr(), client->TITIecAddr(), client->TUIecAddr(),
-                                 client->OnlineIecAddr()};
-    for (int i = 0; i < 4; ++i) {
-        LoadStartAddress(pairs[i].first, pairs[i].second, addresses[i]);
-        SetControlEnabled(pairs[i].second, pairs[i].first->isChecked());
-    }
+    LoadStartAddresses(startAddresses(), *client);
     LoadIntField(SpinEditLinkTimeout, client->LinkTimeout());
     CheckBoxTSInversion->setChecked(client->GetTSInversion());
 }
@@ -200,26 +190,15 @@ void TGranitKPFrame::ApplyChanges()
     if (!client)
         return;
     CheckHexFields();
-    const QString meandrIn = NormalizeHex(EditMeandrIn->text());
-    client->SetMeandrIn(meandrIn);
-    client->SetMeandrInEmpty(meandrIn.isEmpty());
-    const QString preamble = NormalizeHex(EditPreamble->text());
-    client->SetMessPreamble(preamble);
-    client->SetMessPreambleEmpty(preamble.isEmpty());
+    StoreHexFields(*client, EditMeandrIn, nullptr, EditPreamble);
     client->SetAddress(quint8(ReadIntField(SpinEditAddr, QStringLiteral("Адрес устройства"), 0, 255)));
     client->SetResponseTimeout(
         quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 0xFFFFFFFFLL)));
-    client->SetTSPollPeriod(m_tsPeriod->Period());
-    client->SetDisableTsPoll(!m_tsPeriod->Checked());
-    client->SetTITPollPeriod(m_titPeriod->Period());
-    client->SetDisableTITPoll(!m_titPeriod->Checked());
+    StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
-    client->SetTSIecAddr(ReadStartAddress(CheckBoxTsAddr, SpinEditTsAddr));
-    client->SetTITIecAddr(ReadStartAddress(CheckBoxTitAddr, SpinEditTitAddr));
-    client->SetTUIecAddr(ReadStartAddress(CheckBoxTuAddr, SpinEditTuAddr));
-    client->SetOnlineIecAddr(ReadStartAddress(CheckBoxOnlineAddr, SpinEditOnlineAddr));
+    StoreStartAddresses(startAddresses(), *client);
     // The KP's parameter file does not carry the link time-out: seconds as shown.
     client->SetLinkTimeout(
         quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 0xFFFFFFFFLL)));

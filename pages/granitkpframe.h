@@ -8,6 +8,7 @@ class QGroupBox;
 class QLineEdit;
 class QTabWidget;
 class TGranitClient;
+struct TGranitStartAddresses;
 class TPeriodEditor;
 class TTabChangeApply;
 class VclSpinEdit;
@@ -65,6 +66,7 @@ public:
 private:
     // The bound object, looked up on every use: the window unbinds the page when the folder goes.
     TGranitClient* client() const;
+    TGranitStartAddresses startAddresses() const;
 
     TPeriodEditor* m_tsPeriod;
     TPeriodEditor* m_titPeriod;
