@@ -66,10 +66,8 @@ template <class T> T* named(T* widget, const char* name)
 
 VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value, int increment = 1)
 {
-    auto* spin = named(new VclSpinEdit(parent), name);
-    spin->SetLimits(min, max);
+    VclSpinEdit* spin = NewSpinEdit(parent, name, min, max, value);
     spin->SetIncrement(increment);
-    spin->SetValue(value);
     return spin;
 }
 
@@ -132,12 +130,12 @@ void TGranitClientFrame::buildProtocolTab()
     EditMeandrIn = NewHexEdit(main, "EditMeandrIn");
     EditMeandrOut = NewHexEdit(main, "EditMeandrOut");
     EditPreamble = NewHexEdit(main, "EditPreamble");
-    CheckBoxNoModemProto = named(new QCheckBox(QStringLiteral("Не использовать модемный протокол"), main),
-                                 "CheckBoxNoModemProto");
-    CheckBoxBytesRevers = named(new QCheckBox(QStringLiteral("Реверс байт"), main), "CheckBoxBytesRevers");
+    CheckBoxNoModemProto =
+        NewCheckBox(main, "CheckBoxNoModemProto", QStringLiteral("Не использовать модемный протокол"));
+    CheckBoxBytesRevers = NewCheckBox(main, "CheckBoxBytesRevers", QStringLiteral("Реверс байт"));
     CheckBoxSporadicGranit =
-        named(new QCheckBox(QStringLiteral("Не ожидать ответ на запрос (только для протокола Гранит)"), main),
-              "CheckBoxSporadicGranit");
+        NewCheckBox(main, "CheckBoxSporadicGranit",
+                    QStringLiteral("Не ожидать ответ на запрос (только для протокола Гранит)"));
 
     auto* fields = new QGridLayout(main);
     const auto addRow = [&](int row, const QString& caption, QWidget* control, const QString& unit) {
@@ -173,12 +171,11 @@ void TGranitClientFrame::buildProtocolTab()
         modes->addWidget(radio);
 
     GroupBoxPoll = named(new QGroupBox(kPollCaption, TabSheet4), "GroupBoxPoll");
-    CheckBoxEnablePoll =
-        named(new QCheckBox(QStringLiteral("Запрос данных ТС:"), GroupBoxPoll), "CheckBoxEnablePoll");
+    CheckBoxEnablePoll = NewCheckBox(GroupBoxPoll, "CheckBoxEnablePoll", QStringLiteral("Запрос данных ТС:"));
     SpinEditPollTime = newSpin(GroupBoxPoll, "SpinEditPollTime", 1, 60000, 5);
     ComboBoxTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTimeDiv");
     CheckBoxEnableTitPoll =
-        named(new QCheckBox(QStringLiteral("Запрос данных ТИТ:"), GroupBoxPoll), "CheckBoxEnableTitPoll");
+        NewCheckBox(GroupBoxPoll, "CheckBoxEnableTitPoll", QStringLiteral("Запрос данных ТИТ:"));
     SpinEditTitPollTime = newSpin(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
     ComboBoxTitTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTitTimeDiv");
     auto* poll = new QGridLayout(GroupBoxPoll);
@@ -234,15 +231,13 @@ void TGranitClientFrame::buildProtocolTab()
 
 void TGranitClientFrame::buildAddressTab()
 {
-    CheckBoxOnlineAddr =
-        named(new QCheckBox(QStringLiteral("Канал наличия связи"), TabSheet2), "CheckBoxOnlineAddr");
+    CheckBoxOnlineAddr = NewCheckBox(TabSheet2, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
     SpinEditOnlineAddr = newSpin(TabSheet2, "SpinEditOnlineAddr", 0, 0, 5001);
-    CheckBoxTsAddr = named(new QCheckBox(QStringLiteral("Адреса ТС начиная с"), TabSheet2), "CheckBoxTsAddr");
+    CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
     SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
-    CheckBoxTitAddr =
-        named(new QCheckBox(QStringLiteral("Адреса ТИТ начиная с"), TabSheet2), "CheckBoxTitAddr");
+    CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
     SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
-    CheckBoxTuAddr = named(new QCheckBox(QStringLiteral("Адреса ТУ начиная с"), TabSheet2), "CheckBoxTuAddr");
+    CheckBoxTuAddr = NewCheckBox(TabSheet2, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
     SpinEditTuAddr = newSpin(TabSheet2, "SpinEditTuAddr", 0, 0, 1);
 
     auto* grid = new QGridLayout(TabSheet2);
@@ -269,12 +264,10 @@ void TGranitClientFrame::buildExtraTab()
                                        QStringLiteral("ТУ одноступенчатая (код 0x91-0x94)")},
                                       TabSheet1);
     RadioGroupTuType->setObjectName(QStringLiteral("RadioGroupTuType"));
-    CheckBoxAllowOfflineTU =
-        named(new QCheckBox(QStringLiteral("Разрешить выдачу ТУ при отсутствии связи с КП"), TabSheet1),
-              "CheckBoxAllowOfflineTU");
+    CheckBoxAllowOfflineTU = NewCheckBox(TabSheet1, "CheckBoxAllowOfflineTU",
+                                         QStringLiteral("Разрешить выдачу ТУ при отсутствии связи с КП"));
 
-    CBAfbTS =
-        named(new QCheckBox(QStringLiteral("Переназначение АФБ в группы для ТС"), TabSheet1), "CBAfbTS");
+    CBAfbTS = NewCheckBox(TabSheet1, "CBAfbTS", QStringLiteral("Переназначение АФБ в группы для ТС"));
     // Row 0 holds the AFB numbers and the cell under AFB 0 is fixed: only AFB 1 to 15 take a group.
     GridAfbTS = named(new QTableWidget(2, kAfbCount, TabSheet1), "GridAfbTS");
     GridAfbTS->horizontalHeader()->hide();
@@ -330,8 +323,7 @@ void TGranitClientFrame::buildExtraTab()
     connect(tsDelegate, &QAbstractItemDelegate::closeEditor, this, [this] { sanitiseTsCells(); });
     GridAfbTS->setCurrentIndex(QModelIndex());
 
-    CBAfbTIT =
-        named(new QCheckBox(QStringLiteral("Переназначение АФБ в группы для ТИТ"), TabSheet1), "CBAfbTIT");
+    CBAfbTIT = NewCheckBox(TabSheet1, "CBAfbTIT", QStringLiteral("Переназначение АФБ в группы для ТИТ"));
     GridAfbTIT = named(new TAddrMapFrame(TabSheet1), "GridAfbTIT");
     GridAfbTIT->SetColumnTitle(kColAfb, QStringLiteral("АФБ"));
     GridAfbTIT->SetColumnTitle(kColInput, QStringLiteral("Вх. группа"));
@@ -518,10 +510,9 @@ void TGranitClientFrame::ApplyChanges()
         return;
     CheckHexFields();
     StoreHexFields(*client, EditMeandrIn, EditMeandrOut, EditPreamble);
-    client->SetAddress(quint8(ReadIntField(SpinEditAddr, QStringLiteral("Адрес устройства"), 0, 255)));
-    client->SetResponseTimeout(
-        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 0xFFFFFFFFLL)));
-    client->SetRetryCount(quint8(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), 0, 255)));
+    client->SetAddress(ReadIntFieldOf<quint8>(SpinEditAddr, QStringLiteral("Адрес устройства")));
+    client->SetResponseTimeout(ReadIntFieldOf<quint32>(SpinEditTimeout, QStringLiteral("Таймаут ответа")));
+    client->SetRetryCount(ReadIntFieldOf<quint8>(SpinEditRetries, QStringLiteral("Повторы")));
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     client->SetProto(quint8(GranitProtoFromName(ComboBoxProto->currentText())));
 
@@ -541,8 +532,8 @@ void TGranitClientFrame::ApplyChanges()
                               !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
-    client->SetLinkTimeout(quint32(
-        ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 0xFFFFFFFFLL, 1000) / 1000));
+    client->SetLinkTimeout(
+        ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000) / 1000);
 
     switch (RadioGroupTuType->ItemIndex()) {
     case 2:

@@ -136,7 +136,7 @@ quint32 readStartAddress(const TStartAddressPair& pair)
 {
     if (!pair.Check->isChecked())
         return 0;
-    return quint32(ReadIntField(pair.Spin, pair.Check->text(), 0, 0xFFFFFFFFLL));
+    return ReadIntFieldOf<quint32>(pair.Spin, pair.Check->text());
 }
 
 } // namespace

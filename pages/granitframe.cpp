@@ -30,15 +30,12 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
     setObjectName(QStringLiteral("GranitFrame"));
     auto* common =
         named(new QGroupBox(QStringLiteral("Общие параметры устройств Гранит"), this), "GroupCommon");
-    CheckBoxWaitModemAck = named(new QCheckBox(QStringLiteral("Ожидать спец. квитанцию от модема"), common),
-                                 "CheckBoxWaitModemAck");
+    CheckBoxWaitModemAck =
+        NewCheckBox(common, "CheckBoxWaitModemAck", QStringLiteral("Ожидать спец. квитанцию от модема"));
     CheckBoxPauseAfterTx =
-        named(new QCheckBox(QStringLiteral("Выдерживать паузу после выдачи в канал"), common),
-              "CheckBoxPauseAfterTx");
-    SpinEditPauseAfterTx = named(new VclSpinEdit(common), "SpinEditPauseAfterTx");
-    SpinEditPauseAfterTx->SetLimits(10, 60000);
+        NewCheckBox(common, "CheckBoxPauseAfterTx", QStringLiteral("Выдерживать паузу после выдачи в канал"));
+    SpinEditPauseAfterTx = NewSpinEdit(common, "SpinEditPauseAfterTx", 10, 60000, 10);
     SpinEditPauseAfterTx->SetIncrement(100);
-    SpinEditPauseAfterTx->SetValue(10);
 
     auto* master = named(new QGroupBox(QStringLiteral("Параметры для Гранит ПУ"), this), "GroupMaster");
     RadioButtonPersonalPoll =
@@ -49,11 +46,9 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
               "RadioButtonDisablePoll");
     RadioButtonCommonPoll = named(new QRadioButton(QStringLiteral("Общий опрос для всех устройств:"), master),
                                   "RadioButtonCommonPoll");
-    SpinEditCmnPollPeriod = named(new VclSpinEdit(master), "SpinEditCmnPollPeriod");
-    SpinEditCmnPollPeriod->SetLimits(1, 2147483647);
-    SpinEditCmnPollPeriod->SetValue(240);
-    CheckBoxCmnTSPoll = named(new QCheckBox(QStringLiteral("Опрос ТС"), master), "CheckBoxCmnTSPoll");
-    CheckBoxCmnTITPoll = named(new QCheckBox(QStringLiteral("Опрос ТИТ"), master), "CheckBoxCmnTITPoll");
+    SpinEditCmnPollPeriod = NewSpinEdit(master, "SpinEditCmnPollPeriod", 1, 2147483647, 240);
+    CheckBoxCmnTSPoll = NewCheckBox(master, "CheckBoxCmnTSPoll", QStringLiteral("Опрос ТС"));
+    CheckBoxCmnTITPoll = NewCheckBox(master, "CheckBoxCmnTITPoll", QStringLiteral("Опрос ТИТ"));
 
     auto* pause = new QHBoxLayout;
     pause->addWidget(CheckBoxPauseAfterTx);
@@ -136,11 +131,11 @@ void TGranitFrame::ApplyChanges()
     if (!clients)
         return;
     clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && SpinEditPauseAfterTx->Value() > 0);
-    clients->SetPauseAfterTx(quint32(ReadIntField(
-        SpinEditPauseAfterTx, QStringLiteral("Выдерживать паузу после выдачи в канал"), 0, 0xFFFFFFFFLL)));
+    clients->SetPauseAfterTx(ReadIntFieldOf<quint32>(
+        SpinEditPauseAfterTx, QStringLiteral("Выдерживать паузу после выдачи в канал")));
     // Stored in every poll mode; milliseconds in 32 bits.
-    clients->SetMasterCommonPollPeriod(quint32(ReadIntField(
-        SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 0, 0xFFFFFFFFLL, 1000)));
+    clients->SetMasterCommonPollPeriod(ReadIntFieldOf<quint32>(
+        SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 1000));
     if (RadioButtonPersonalPoll->isChecked()) {
         clients->SetMasterCommonPollTS(false);
         clients->SetMasterCommonPollTIT(false);

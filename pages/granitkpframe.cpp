@@ -31,14 +31,6 @@ template <class T> T* named(T* widget, const char* name)
     return widget;
 }
 
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* spin = named(new VclSpinEdit(parent), name);
-    spin->SetLimits(min, max);
-    spin->SetValue(value);
-    return spin;
-}
-
 } // namespace
 
 TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
@@ -53,16 +45,13 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     ComboBoxProto = named(new QComboBox(TabSheet4), "ComboBoxProto");
     for (int proto = 0; proto <= 1; ++proto)
         ComboBoxProto->addItem(GranitKPProtoName(proto));
-    SpinEditAddr = newSpin(TabSheet4, "SpinEditAddr", 0, 0, 1);
+    SpinEditAddr = NewSpinEdit(TabSheet4, "SpinEditAddr", 0, 0, 1);
     EditMeandrIn = NewHexEdit(TabSheet4, "EditMeandrIn");
     EditPreamble = NewHexEdit(TabSheet4, "EditPreamble");
     CheckBoxNoModemProto =
-        named(new QCheckBox(QStringLiteral("Не использовать модемный протокол"), TabSheet4),
-              "CheckBoxNoModemProto");
-    CheckBoxBytesRevers =
-        named(new QCheckBox(QStringLiteral("Реверс байт"), TabSheet4), "CheckBoxBytesRevers");
-    CheckBoxTSInversion =
-        named(new QCheckBox(QStringLiteral("Инвертировать ТС"), TabSheet4), "CheckBoxTSInversion");
+        NewCheckBox(TabSheet4, "CheckBoxNoModemProto", QStringLiteral("Не использовать модемный протокол"));
+    CheckBoxBytesRevers = NewCheckBox(TabSheet4, "CheckBoxBytesRevers", QStringLiteral("Реверс байт"));
+    CheckBoxTSInversion = NewCheckBox(TabSheet4, "CheckBoxTSInversion", QStringLiteral("Инвертировать ТС"));
     auto* protocol = new QGridLayout(TabSheet4);
     const auto addRow = [&](int row, const QString& caption, QWidget* control) {
         protocol->addWidget(NewCaption(caption, control, TabSheet4), row, 0);
@@ -78,11 +67,10 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     protocol->setColumnStretch(2, 1);
     protocol->setRowStretch(7, 1);
 
-    CheckBoxTsAddr = named(new QCheckBox(QStringLiteral("Адреса ТС начиная с"), TabSheet2), "CheckBoxTsAddr");
-    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
-    CheckBoxTitAddr =
-        named(new QCheckBox(QStringLiteral("Адреса ТИТ начиная с"), TabSheet2), "CheckBoxTitAddr");
-    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
+    SpinEditTsAddr = NewSpinEdit(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
+    SpinEditTitAddr = NewSpinEdit(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
     auto* addresses = new QGridLayout(TabSheet2);
     addresses->addWidget(CheckBoxTsAddr, 0, 0);
     addresses->addWidget(SpinEditTsAddr, 0, 1);
@@ -93,23 +81,21 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
 
     // On the form, never shown.
     EditMeandrOut = NewHexEdit(this, "EditMeandrOut");
-    SpinEditLinkTimeout = newSpin(this, "SpinEditLinkTimeout", 5, 2147483647, 300);
-    SpinEditTimeout = newSpin(this, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditLinkTimeout = NewSpinEdit(this, "SpinEditLinkTimeout", 5, 2147483647, 300);
+    SpinEditTimeout = NewSpinEdit(this, "SpinEditTimeout", 100, 2147483647, 5000);
     GroupBoxPoll =
         named(new QGroupBox(QStringLiteral("Периоды запросов на обновление данных"), this), "GroupBoxPoll");
-    CheckBoxEnablePoll =
-        named(new QCheckBox(QStringLiteral("Запрос данных ТС:"), GroupBoxPoll), "CheckBoxEnablePoll");
-    SpinEditPollTime = newSpin(GroupBoxPoll, "SpinEditPollTime", 1, 60000, 5);
+    CheckBoxEnablePoll = NewCheckBox(GroupBoxPoll, "CheckBoxEnablePoll", QStringLiteral("Запрос данных ТС:"));
+    SpinEditPollTime = NewSpinEdit(GroupBoxPoll, "SpinEditPollTime", 1, 60000, 5);
     ComboBoxTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTimeDiv");
     CheckBoxEnableTitPoll =
-        named(new QCheckBox(QStringLiteral("Запрос данных ТИТ:"), GroupBoxPoll), "CheckBoxEnableTitPoll");
-    SpinEditTitPollTime = newSpin(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
+        NewCheckBox(GroupBoxPoll, "CheckBoxEnableTitPoll", QStringLiteral("Запрос данных ТИТ:"));
+    SpinEditTitPollTime = NewSpinEdit(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
     ComboBoxTitTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTitTimeDiv");
-    CheckBoxOnlineAddr =
-        named(new QCheckBox(QStringLiteral("Канал наличия связи"), this), "CheckBoxOnlineAddr");
-    SpinEditOnlineAddr = newSpin(this, "SpinEditOnlineAddr", 0, 0, 5001);
-    CheckBoxTuAddr = named(new QCheckBox(QStringLiteral("Адреса ТУ начиная с"), this), "CheckBoxTuAddr");
-    SpinEditTuAddr = newSpin(this, "SpinEditTuAddr", 0, 0, 1);
+    CheckBoxOnlineAddr = NewCheckBox(this, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
+    SpinEditOnlineAddr = NewSpinEdit(this, "SpinEditOnlineAddr", 0, 0, 5001);
+    CheckBoxTuAddr = NewCheckBox(this, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
+    SpinEditTuAddr = NewSpinEdit(this, "SpinEditTuAddr", 0, 0, 1);
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              EditMeandrOut, SpinEditLinkTimeout, SpinEditTimeout, GroupBoxPoll, CheckBoxOnlineAddr,
              SpinEditOnlineAddr, CheckBoxTuAddr, SpinEditTuAddr})
@@ -191,17 +177,15 @@ void TGranitKPFrame::ApplyChanges()
         return;
     CheckHexFields();
     StoreHexFields(*client, EditMeandrIn, nullptr, EditPreamble);
-    client->SetAddress(quint8(ReadIntField(SpinEditAddr, QStringLiteral("Адрес устройства"), 0, 255)));
-    client->SetResponseTimeout(
-        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 0xFFFFFFFFLL)));
+    client->SetAddress(ReadIntFieldOf<quint8>(SpinEditAddr, QStringLiteral("Адрес устройства")));
+    client->SetResponseTimeout(ReadIntFieldOf<quint32>(SpinEditTimeout, QStringLiteral("Таймаут ответа")));
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     StoreStartAddresses(startAddresses(), *client);
     // The KP's parameter file does not carry the link time-out: seconds as shown.
-    client->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 0xFFFFFFFFLL)));
+    client->SetLinkTimeout(ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи")));
     client->SetTSInversion(CheckBoxTSInversion->isChecked());
     TPropertyFrame::ApplyChanges();
 }

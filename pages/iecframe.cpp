@@ -21,18 +21,15 @@ const QString kTuWorkTime = QStringLiteral("Время на ТУ");
 
 VclSpinEdit* newSpin(QWidget* parent, const char* name, int increment)
 {
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(1, 3600);
+    VclSpinEdit* spin = NewSpinEdit(parent, name, 1, 3600, 1);
     spin->SetIncrement(increment);
-    spin->SetValue(1);
     return spin;
 }
 
 // Seconds on the page, milliseconds in 32 bits in the model.
 quint32 readSeconds(const VclSpinEdit* spin, const QString& label)
 {
-    return quint32(ReadIntField(spin, label, 0, 0xFFFFFFFFLL, 1000));
+    return ReadIntFieldOf<quint32>(spin, label, 1000);
 }
 
 } // namespace
@@ -43,8 +40,8 @@ TIecFrame::TIecFrame(QWidget* parent) : TPropertyFrame(parent)
     auto* group = new QGroupBox(QStringLiteral("Режим работы"), this);
     group->setObjectName(QStringLiteral("GroupBoxMode"));
     CheckBoxPeriodicalQuery =
-        new QCheckBox(QStringLiteral("Использовать расписание работы (только для IEC-101 ПУ)"), group);
-    CheckBoxPeriodicalQuery->setObjectName(QStringLiteral("CheckBoxPeriodicalQuery"));
+        NewCheckBox(group, "CheckBoxPeriodicalQuery",
+                    QStringLiteral("Использовать расписание работы (только для IEC-101 ПУ)"));
     SpinEditActivePeriod = newSpin(group, "SpinEditActivePeriod", 5);
     SpinEditPassivePeriod = newSpin(group, "SpinEditPassivePeriod", 5);
     SpinEditSleepPeriod = newSpin(group, "SpinEditSleepPeriod", 5);
