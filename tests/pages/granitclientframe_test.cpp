@@ -455,6 +455,15 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
         h.errors().last(),
         QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"300\"\r\nВозможные значения: 0..255"));
     EXPECT_EQ(client->AfbMapTS().Items(5)->Value(), 0);
+
+    // The hint goes with the page.
+    h.Cancel();
+    EXPECT_FALSE(grid->isEnabled()); // the bit was stored before the failure
+    click(page->CBAfbTS);
+    clickCell(grid, 1, 1);
+    EXPECT_FALSE(hint().isEmpty());
+    ASSERT_TRUE(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &clients));
+    EXPECT_TRUE(page->FGroupHint->isHidden());
 }
 
 TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
@@ -515,7 +524,11 @@ TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
     h.Cancel();
     EXPECT_EQ(frame->GetCell(1, 2), QStringLiteral("*"));
 
-    // Delete empties the one cell; the frame's "Удалить" removes the row and counts as an edit.
+    // Down on the last row opens no new row here; Delete empties the one cell; the frame's "Удалить"
+    // removes the row and counts as an edit.
+    clickCell(grid, 2, 2);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
     clickCell(grid, 2, 2);
     pressKey(Qt::Key_Delete);
     EXPECT_EQ(frame->GetCell(2, 2), QString());
