@@ -186,7 +186,8 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
     }
 }
 
-// The Granit device and KP pages tab by tab, and a group hint of the AFB grid shown over its cell.
+// The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
+// AFB grid shown over its cell.
 TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
 {
     start(docPath);
@@ -198,6 +199,8 @@ TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
     TGranitClient* device = controller(0)->GranitClients().Items(0);
     device->SetAfbMapTS(groups);
     device->SetAfbMapTSEnabled(true);
+    // Polling off for all devices: the device page shows its stars and the two-line note.
+    controller(0)->GranitClients().SetMasterEmptyCommonPoll(true);
     for (const auto& [name, kind] : {std::pair{"page-granit-device", int(TrxKind::GranitPU)},
                                      std::pair{"page-granit-kp", int(TrxKind::GranitKP)}}) {
         SCOPED_TRACE(name);

@@ -447,6 +447,19 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(client->AfbMapTS().Items(i)->Value(), stored[i]) << i;
 
+    // Delete over a range of cells empties them all.
+    clickCell(grid, 1, 1);
+    {
+        const QRect last = grid->visualRect(grid->model()->index(1, 4));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
+    }
+    pressKey(Qt::Key_Delete);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(cellText(grid, column), QString()) << column;
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
+    EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
+
     // A group the file cannot hold never reaches the model.
     grid->item(1, 5)->setText(QStringLiteral("300"));
     click(page->CBAfbTS);
@@ -461,7 +474,8 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     EXPECT_FALSE(grid->isEnabled()); // the bit was stored before the failure
     click(page->CBAfbTS);
     clickCell(grid, 1, 1);
-    EXPECT_FALSE(hint().isEmpty());
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(hint(), QStringLiteral("385 - 448"));
     ASSERT_TRUE(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &clients));
     EXPECT_TRUE(page->FGroupHint->isHidden());
 }
