@@ -54,6 +54,19 @@ protected:
         }
     }
 
+    // The page on show: no text cut off, the page whole inside the page area (which scrolls where the window
+    // is too small); then its picture.
+    void expectPageWhole(const QString& screenshot)
+    {
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), screenshot);
+    }
+
     // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
     void showMenu(QMenu* menu, const QString& name, bool withIcons)
     {
@@ -217,13 +230,7 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         ASSERT_TRUE(folder);
         select(folder);
         ASSERT_TRUE(frame->Page());
-        QCoreApplication::processEvents();
-        expectTextsFit();
-        const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
-        EXPECT_GE(page.width(), wanted.width());
-        EXPECT_GE(page.height(), wanted.height());
-        saveScreenshot(frame.get(), QString::fromLatin1(name));
+        expectPageWhole(QString::fromLatin1(name));
     }
 }
 
@@ -253,13 +260,7 @@ TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
         ASSERT_TRUE(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            expectTextsFit();
-            const QSize page = frame->Page()->size();
-            const QSize wanted = frame->Page()->minimumSizeHint();
-            EXPECT_GE(page.width(), wanted.width());
-            EXPECT_GE(page.height(), wanted.height());
-            saveScreenshot(frame.get(), QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
         }
     }
 
