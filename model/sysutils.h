@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <concepts>
@@ -111,3 +112,7 @@ bool TryStrToInt64(const QString& s, qint64& out);
 // Case-insensitive comparison of whole texts (Cyrillic included), without trimming.
 bool SameText(const QString& a, const QString& b);
 int CompareText(const QString& a, const QString& b);
+
+// The lines of a multi-line text as a string list takes them: a line ends at CR, LF or CR LF; a line break
+// at the very end starts no further line, an empty text has no lines, and blank lines inside are kept.
+QStringList TextLines(const QString& text);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct TNetSettings;
+
+// Writes one file to a TFTP server (octet mode), asking for blocks of 1500 bytes. The server may agree to
+// that or a smaller size, or answer the request with a plain acknowledgement, which means blocks of 512.
+// Every wait for an answer lasts at most the time-out. The transfer talks only to the port the first answer
+// came from; datagrams from elsewhere get an "unknown transfer ID" error and are otherwise ignored.
+// Failures (time-out, the server's error, an answer that breaks the protocol, a socket error) raise
+// Exception with a message for the log; a server's error text is passed on as it came.
+class TTftpClient
+{
+public:
+    TTftpClient(const QString& host, quint16 port, int timeoutMs);
+
+    void SetRequestedBlockSize(int size) { m_requestedBlockSize = size; }
+    int RequestedBlockSize() const { return m_requestedBlockSize; }
+    // The block size the last transfer used.
+    int BlockSize() const { return m_blockSize; }
+
+    // Returns when the server has acknowledged the last block.
+    void Put(const QByteArray& data, const QString& remoteName);
+
+private:
+    QString m_host;
+    quint16 m_port;
+    int m_timeoutMs;
+    int m_requestedBlockSize = 1500;
+    int m_blockSize = 512;
+};
+
+// One transfer to a controller, with the port and the time-out of the settings.
+void TftpPut(const TNetSettings& settings, const QString& host, const QByteArray& data,
+             const QString& remoteName);
