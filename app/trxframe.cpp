@@ -5,6 +5,7 @@
 #include "editor/aboutform.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
+#include "editor/waitdialog.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -38,6 +39,8 @@ namespace {
 const QString kTitle = QStringLiteral("TERVIX Configurator");
 const QString kLogLine = QStringLiteral("%s> %s");
 const QString kVersionPanel = QStringLiteral("Версия: ");
+const QString kParamCaption = QStringLiteral("Обновить параметры");
+const QString kCancelCaption = QStringLiteral("Отмена");
 const QString kDocumentFilter = QStringLiteral("Конфигурация TERVIX (*.tvx)|*.tvx|Все файлы|*.*");
 const QString kRomFilter = QStringLiteral("Программа (*.rom)|*.rom|Все файлы|*.*");
 const QString kCobFilter = QStringLiteral("Архив COB (*.cob)|*.cob|Все файлы|*.*");
@@ -443,13 +446,44 @@ void TTrxFrame::forgetControllers()
 {
     m_onlineList.clear();
     m_waitController = nullptr;
+    CloseWaitDialog();
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
     m_onlineList.erase(std::remove(m_onlineList.begin(), m_onlineList.end(), controller), m_onlineList.end());
-    if (m_waitController == controller)
+    if (m_waitController == controller) {
+        // Nothing will ever answer for it any more.
         m_waitController = nullptr;
+        CloseWaitDialog();
+    }
+}
+
+// --- Restart wait
+
+void TTrxFrame::ShowRestartWait()
+{
+    if (!m_waitDialog) {
+        m_waitDialog = new TWaitDialog(this);
+        connect(m_waitDialog, &QDialog::finished, this, [this] { WaitDialogClosed(); });
+    }
+    if (m_waitDialog->isVisible())
+        return;
+    m_waitController = GetSelectedController();
+    // The dialog's modality keeps the window from taking input; disabling the window would disable the
+    // dialog too.
+    m_waitDialog->exec();
+}
+
+void TTrxFrame::WaitDialogClosed()
+{
+    m_waitController = nullptr;
+}
+
+void TTrxFrame::CloseWaitDialog()
+{
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->done(QDialog::Accepted);
 }
 
 void TTrxFrame::FormClose()
@@ -514,6 +548,9 @@ void TTrxFrame::CancelChanges()
         TConfigFrame::CancelChanges();
         return;
     }
+    // Cancelling a new object deletes it again.
+    if (IsBusy())
+        return;
     m_newObjectPending = false;
     SetPageModified(false);
     TCustomFolder* created = Folder();
@@ -523,6 +560,14 @@ void TTrxFrame::CancelChanges()
     created->Delete();
     if (Folder())
         Folder()->RefreshItems();
+}
+
+void TTrxFrame::SetParamBusy(bool busy)
+{
+    m_paramBusy = busy;
+    m_acDeviceParam->setText(busy ? kCancelCaption : kParamCaption);
+    // The enable rules read the state; brought up to date at once rather than at the next idle moment.
+    UpdateActions();
 }
 
 TTervix* TTrxFrame::GetSelectedController() const
@@ -536,10 +581,16 @@ void TTrxFrame::UpdateActions()
     if (!m_acDeviceUpload)
         return;
     const bool controller = GetSelectedController() != nullptr;
-    for (QAction* action : {m_acDeviceUpload, m_acDeviceParam, m_acDeviceParamDownload, m_acDeviceRestart,
-                            m_acDeviceModemRestart, m_acDeviceAistSuspend, m_acDeviceAistResume,
-                            m_acDeviceAistRefresh, m_acFileSaveCob, m_acFileSaveData})
+    for (QAction* action :
+         {m_acDeviceUpload, m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceModemRestart,
+          m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh})
+        action->setEnabled(controller && !m_paramBusy);
+    for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
+    // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
+    m_acDeviceParam->setEnabled(controller || m_paramBusy);
+    if (m_paramBusy && m_newObjectPending)
+        acEditCancel()->setEnabled(false);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
 }

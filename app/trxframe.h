@@ -16,6 +16,7 @@ class QUdpSocket;
 class TTervix;
 class TTervixDoc;
 class TTrxCommonFolder;
+class TWaitDialog;
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
 // operation writes to, the controller commands, the online watch's socket and the export of a controller's
@@ -45,6 +46,7 @@ public:
     void CancelChanges() override;
     void FormClose() override;
     void UpdateActions() override;
+    bool IsBusy() const override { return m_paramBusy; }
 
     void ControllerDeleting(TTervix* controller) override;
 
@@ -74,6 +76,20 @@ public:
     QUdpSocket* UdpServer() const { return m_udpServer; }
     const std::vector<TTervix*>& OnlineList() const { return m_onlineList; }
     TTervix* WaitController() const { return m_waitController; }
+
+    // --- Restart wait
+    // Shows the wait dialog for the current controller until it answers the online watch again or the
+    // user closes the dialog. Does nothing while the dialog is open already.
+    void ShowRestartWait();
+    // Ends the wait however the dialog was closed.
+    void WaitDialogClosed();
+    // Closes an open wait dialog as if the awaited controller had answered.
+    void CloseWaitDialog();
+    TWaitDialog* WaitDialog() const { return m_waitDialog; }
+
+    // A parameter upload runs: the commands that talk to one controller are refused, and the update
+    // command becomes its cancel command ("Отмена").
+    void SetParamBusy(bool busy);
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -145,6 +161,7 @@ private:
     std::vector<TTervix*> m_onlineList; // not owned
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
+    TWaitDialog* m_waitDialog = nullptr; // created on first use, a child of the window
     bool m_oneExpanded = false;
     bool m_paramBusy = false;
     bool m_cancelRequested = false;
