@@ -5,6 +5,8 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "net/addressset.h"
+#include "net/datagramsend.h"
+#include "net/ipaddress.h"
 #include "net/mappingline.h"
 #include "net/namequery.h"
 #include "net/udpwait.h"
@@ -66,22 +68,6 @@ constexpr int kMaxPasses = 3;
 constexpr quint16 kSupplierGap = 4;
 constexpr int kMaxReplySize = 256;
 constexpr quint8 kResolveKind = 0;
-
-// A dotted address as the controller protocols read it: three dots are required, each part goes through
-// the strict integer conversion (which raises for a part that is not a number) and keeps its low 8 bits.
-bool StrToIP4(const QString& text, std::array<quint8, 4>& bytes)
-{
-    QString rest = text;
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype dot = rest.indexOf(u'.');
-        if (dot < 0)
-            return false;
-        bytes[i] = quint8(StrToInt(rest.left(dot)));
-        rest.remove(0, dot + 1);
-    }
-    bytes[3] = quint8(StrToInt(rest));
-    return true;
-}
 
 // The host a supplier's names are asked of: the address of the controller of that name, or the supplier
 // text itself when it is an address. False when it is neither, or when the controller has no address.
@@ -148,7 +134,7 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
     int failures = 0;
     for (int n = 0; n < nodes.Count(); ++n) {
         TResolveNode* node = nodes.Items(n);
-        const QHostAddress host(node->Name());
+        QHostAddress host;
         quint16 sequence = newSequence();
         for (int i = 0; i < node->Items().Count(); ++i) {
             TResolveItem* item = node->Items().Items(i);
@@ -165,8 +151,9 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
                 ++failures;
                 continue;
             }
-            if (m_socket.writeDatagram(request, host, m_settings.ResolvePort) < 0)
-                throw Exception(m_socket.errorString());
+            if (host.isNull())
+                host = ResolveHost(node->Name());
+            SendDatagramOrRaise(m_socket, request, host, m_settings.NameServicePort, m_settings);
             // A late answer to this request must not pass for the answer to the next one.
             ++sequence;
 
@@ -176,11 +163,11 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
             bool receiveFailed = false;
             TResolveAnswer answer;
             while (accepted.isEmpty()) {
-                const qint64 left = m_settings.ResolveReplyTimeoutMs - sent.elapsed();
+                const qint64 left = m_settings.NameReplyTimeoutMs - sent.elapsed();
                 if (left <= 0)
                     break;
                 if (!WaitForDatagram(m_socket,
-                                     int(std::min<qint64>(left, m_settings.ResolveReceiveSliceMs)))) {
+                                     int(std::min<qint64>(left, m_settings.NameReceiveSliceMs)))) {
                     if (cancelled())
                         return failures;
                     continue;
@@ -203,7 +190,7 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
                     break;
                 }
                 if (check == TResolveReplyCheck::Malformed) {
-                    m_host.AddLogLine(Format(kBadReply, int(size), m_settings.ResolvePort,
+                    m_host.AddLogLine(Format(kBadReply, int(size), m_settings.NameServicePort,
                                              m_socket.localPort(), senderPort, HexDump(reply)));
                     m_host.AddLogLine(kWaitingForAnother);
                 }

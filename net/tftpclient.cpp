@@ -2,6 +2,7 @@
 
 #include "model/codepage.h"
 #include "model/sysutils.h"
+#include "net/datagramsend.h"
 #include "net/netsettings.h"
 #include "net/udpwait.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kBadAddress = QStringLiteral("Неверный IP-адрес \"%s\"");
 const QString kTimeout = QStringLiteral("Превышено время ожидания ответа (%d мс)");
 const QString kServerError = QStringLiteral("Ошибка TFTP %d");
 const QString kBadBlockSize = QStringLiteral("Неверный размер блока в ответе TFTP: \"%s\"");
@@ -69,15 +69,14 @@ QList<QByteArray> strings(const QByteArray& packet, int offset, bool& complete)
 class Transfer
 {
 public:
-    Transfer(QUdpSocket& socket, const QHostAddress& host, quint16 port, int timeoutMs)
-        : m_socket(socket), m_host(host), m_port(port), m_timeoutMs(timeoutMs)
+    Transfer(QUdpSocket& socket, const QHostAddress& host, quint16 port, int timeoutMs, const TNetSettings& settings)
+        : m_socket(socket), m_host(host), m_port(port), m_timeoutMs(timeoutMs), m_settings(settings)
     {
     }
 
     void send(const QByteArray& packet)
     {
-        if (m_socket.writeDatagram(packet, m_host, m_locked ? m_peerPort : m_port) < 0)
-            throw Exception(m_socket.errorString());
+        SendDatagramOrRaise(m_socket, packet, m_host, m_locked ? m_peerPort : m_port, m_settings);
     }
 
     // The next datagram of the server's transfer port, within the time-out.
@@ -102,8 +101,8 @@ public:
             if (!fromServer || (m_locked && senderPort != m_peerPort)) {
                 // Someone else's packet: tell its sender, and go on with ours. Errors are never answered.
                 if (size < 2 || wordAt(packet, 0) != OpError)
-                    m_socket.writeDatagram(errorPacket(ErrUnknownTransfer, "Unknown transfer ID"), sender,
-                                           senderPort);
+                    SendDatagram(m_socket, errorPacket(ErrUnknownTransfer, "Unknown transfer ID"), sender,
+                                 senderPort, m_settings);
                 continue;
             }
             if (!m_locked) {
@@ -125,7 +124,7 @@ public:
 
     [[noreturn]] void fail(ErrorCode code, const char* text, const QString& message)
     {
-        m_socket.writeDatagram(errorPacket(code, text), m_host, m_peerPort);
+        SendDatagram(m_socket, errorPacket(code, text), m_host, m_peerPort, m_settings);
         throw Exception(message);
     }
 
@@ -134,6 +133,7 @@ private:
     QHostAddress m_host;
     quint16 m_port;
     int m_timeoutMs;
+    const TNetSettings& m_settings;
     bool m_locked = false;
     quint16 m_peerPort = 0;
 };
@@ -164,20 +164,18 @@ int agreedBlockSize(Transfer& transfer, const QByteArray& packet, int requested)
 
 } // namespace
 
-TTftpClient::TTftpClient(const QString& host, quint16 port, int timeoutMs)
-    : m_host(host), m_port(port), m_timeoutMs(timeoutMs)
+TTftpClient::TTftpClient(const TNetSettings& settings, const QString& host)
+    : m_settings(settings), m_host(host), m_requestedBlockSize(settings.TftpBlockSize)
 {
 }
 
 void TTftpClient::Put(const QByteArray& data, const QString& remoteName)
 {
-    const QHostAddress host(m_host);
-    if (host.isNull())
-        throw Exception(Format(kBadAddress, m_host));
+    const QHostAddress host = ResolveHost(m_host);
     QUdpSocket socket;
     if (!socket.bind(QHostAddress::AnyIPv4, 0))
         throw Exception(socket.errorString());
-    Transfer transfer(socket, host, m_port, m_timeoutMs);
+    Transfer transfer(socket, host, m_settings.TftpPort, m_settings.TftpTimeoutMs, m_settings);
 
     QByteArray request;
     appendWord(request, OpWrite);
@@ -228,6 +226,6 @@ void TTftpClient::Put(const QByteArray& data, const QString& remoteName)
 void TftpPut(const TNetSettings& settings, const QString& host, const QByteArray& data,
              const QString& remoteName)
 {
-    TTftpClient client(host, settings.TftpPort, settings.TftpTimeoutMs);
+    TTftpClient client(settings, host);
     client.Put(data, remoteName);
 }

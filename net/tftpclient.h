@@ -5,7 +5,7 @@
 
 struct TNetSettings;
 
-// Writes one file to a TFTP server (octet mode), asking for blocks of 1500 bytes. The server may agree to
+// Writes one file to a TFTP server (octet mode), asking for blocks of 1500 bytes by default. The server may agree to
 // that or a smaller size, or answer the request with a plain acknowledgement, which means blocks of 512.
 // Every wait for an answer lasts at most the time-out. The transfer talks only to the port the first answer
 // came from; datagrams from elsewhere get an "unknown transfer ID" error and are otherwise ignored.
@@ -14,7 +14,8 @@ struct TNetSettings;
 class TTftpClient
 {
 public:
-    TTftpClient(const QString& host, quint16 port, int timeoutMs);
+    // Port, time-out and requested block size come from the settings.
+    TTftpClient(const TNetSettings& settings, const QString& host);
 
     void SetRequestedBlockSize(int size) { m_requestedBlockSize = size; }
     int RequestedBlockSize() const { return m_requestedBlockSize; }
@@ -25,10 +26,9 @@ public:
     void Put(const QByteArray& data, const QString& remoteName);
 
 private:
+    const TNetSettings& m_settings;
     QString m_host;
-    quint16 m_port;
-    int m_timeoutMs;
-    int m_requestedBlockSize = 1500;
+    int m_requestedBlockSize;
     int m_blockSize = 512;
 };
 

@@ -4,6 +4,7 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "net/nameresolver.h"
+#include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
 
 #include <QCoreApplication>
@@ -60,9 +61,10 @@ protected:
     void SetUp() override
     {
         supplier = std::make_unique<FakeDataSupplier>();
-        settings.ResolvePort = supplier->port();
-        settings.ResolveReplyTimeoutMs = 150;
-        settings.ResolveReceiveSliceMs = 30;
+        settings.NameServicePort = supplier->port();
+        settings.NameReplyTimeoutMs = 150;
+        settings.NameReceiveSliceMs = 30;
+        settings.SendGuard = LoopbackOnly;
         controller = doc.Tervixs().Add();
         controller->SetName(QStringLiteral("Приёмник"));
         controller->SetSourceIP(QStringLiteral("127.0.0.9"));
@@ -260,7 +262,7 @@ TEST_F(NameResolverTest, BadRepliesAreLoggedAndTheWaitGoesOn)
 TEST_F(NameResolverTest, LateReplyIsNotTakenForTheNextName)
 {
     // A's answer arrives while B is being waited for; B itself never answers.
-    supplier->answer(QStringLiteral("A"), 500, 2, 0, settings.ResolveReplyTimeoutMs + 40);
+    supplier->answer(QStringLiteral("A"), 500, 2, 0, settings.NameReplyTimeoutMs + 40);
     aist(kSupplier + QStringLiteral("\\A"), AistSourceWord, 1);
     aist(kSupplier + QStringLiteral("\\B"), AistSourceWord, 2);
 

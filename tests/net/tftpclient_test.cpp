@@ -1,6 +1,7 @@
 #include "model/sysutils.h"
 #include "net/netsettings.h"
 #include "net/tftpclient.h"
+#include "support/peers/fakecontrollers.h"
 #include "support/peers/faketftpserver.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ TEST(TftpClient, PutFollowsTheServersScript)
         TNetSettings settings;
         settings.TftpPort = server.port();
         settings.TftpTimeoutMs = 300;
+        settings.SendGuard = LoopbackOnly;
         const QByteArray data = payload(c.size);
 
         QString error;
@@ -148,17 +150,6 @@ TEST(TftpClient, PutFollowsTheServersScript)
             ASSERT_EQ(server.strayReceived().size(), 1);
             EXPECT_EQ(server.strayReceived().first().left(4), QByteArray::fromHex("00050005"));
         }
-    }
-}
-
-TEST(TftpClient, AddressThatIsNoAddressIsRefusedBeforeSending)
-{
-    TNetSettings settings;
-    try {
-        TftpPut(settings, QStringLiteral("контроллер"), QByteArray("x"), QStringLiteral("WEB1"));
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Неверный IP-адрес \"контроллер\""));
     }
 }
 

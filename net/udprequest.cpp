@@ -1,0 +1,42 @@
+#include "net/udprequest.h"
+
+#include "model/sysutils.h"
+#include "net/datagramsend.h"
+#include "net/netsettings.h"
+
+#include <QDeadlineTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+namespace {
+
+const QString kSendError = QStringLiteral("Ошибка при отправке.");
+const QString kNoAnswer = QStringLiteral("Нет отклика от контроллера.");
+const QString kWrongAnswer = QStringLiteral("Получен неверный отклик.");
+
+constexpr qint64 kReplyMaxSize = 1024;
+
+} // namespace
+
+QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, const QByteArray& request)
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress::AnyIPv4, 0))
+        throw Exception(socket.errorString());
+    const QHostAddress address = ResolveHost(host);
+    if (!SendDatagram(socket, request, address, settings.DeviceServerPort, settings))
+        throw Exception(kSendError);
+
+    const QDeadlineTimer deadline(settings.DeviceReplyTimeoutMs);
+    while (!socket.hasPendingDatagrams()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            throw Exception(kNoAnswer);
+        socket.waitForReadyRead(int(left));
+    }
+    const QNetworkDatagram reply = socket.receiveDatagram(kReplyMaxSize);
+    // Only the address counts: the module may answer from another port.
+    if (reply.senderAddress().toIPv4Address() != address.toIPv4Address())
+        throw Exception(kWrongAnswer);
+    return reply.data();
+}
