@@ -1,6 +1,7 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/paramupload.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
 #include "editor/propertyframe.h"
@@ -64,15 +65,6 @@ QString readSetting(const QString& name)
     return QSettings(kSettingsOrganization, kSettingsApplication).value(name).toString();
 }
 
-// Builds nothing on disk until the bytes are complete, and replaces an existing file only when the new one
-// was written whole.
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
-}
-
 // The depth of a node: 0 for "Контроллеры", 1 for a controller.
 int nodeLevel(const QTreeWidgetItem* node)
 {
@@ -84,7 +76,8 @@ int nodeLevel(const QTreeWidgetItem* node)
 
 } // namespace
 
-TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
+TTrxFrame::TTrxFrame(QWidget* parent)
+    : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
     loadObjectImages(SmallObjectImages(), LargeObjectImages());
@@ -588,11 +581,22 @@ void TTrxFrame::UpdateActions()
     for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
     // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
-    m_acDeviceParam->setEnabled(controller || m_paramBusy);
+    // Pressed once as "Отмена", it stays grey until the upload has stopped.
+    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);
     if (m_paramBusy && m_newObjectPending)
         acEditCancel()->setEnabled(false);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+// --- Files
+
+void TTrxFrame::WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    // Builds nothing on disk until the bytes are complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
 }
 
 // --- Output log
@@ -703,7 +707,7 @@ void TTrxFrame::acFileSaveCobExecute()
         return;
     TBinaryWriter stream;
     controller->SaveParamArchive(stream, controller->UseOldVersionParam());
-    writeFile(m_saveCOBDialog.FileName(), stream.data());
+    WriteFile(m_saveCOBDialog.FileName(), stream.data());
 }
 
 void TTrxFrame::acFileSaveDataExecute()
@@ -721,13 +725,21 @@ void TTrxFrame::acFileSaveDataExecute()
         QString name;
         TBinaryWriter stream;
         controller->GetParamFile(index, name, controller->UseOldVersionParam(), stream);
-        writeFile(directory.filePath(name), stream.data());
+        WriteFile(directory.filePath(name), stream.data());
     }
 }
 
 void TTrxFrame::acDeviceUploadExecute(bool) {}
 
-void TTrxFrame::acDeviceParamExecute(bool) {}
+void TTrxFrame::acDeviceParamExecute(bool all)
+{
+    m_paramUpload->Execute(all);
+}
+
+bool TTrxFrame::UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream)
+{
+    return m_paramUpload->UploadStream(controller, remoteName, stream);
+}
 
 void TTrxFrame::acDeviceParamDownloadExecute() {}
 

@@ -166,8 +166,7 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
                 const qint64 left = m_settings.NameReplyTimeoutMs - sent.elapsed();
                 if (left <= 0)
                     break;
-                if (!WaitForDatagram(m_socket,
-                                     int(std::min<qint64>(left, m_settings.NameReceiveSliceMs)))) {
+                if (!WaitForDatagram(m_socket, int(std::min<qint64>(left, m_settings.NameReceiveSliceMs)))) {
                     if (cancelled())
                         return failures;
                     continue;

@@ -69,7 +69,8 @@ QList<QByteArray> strings(const QByteArray& packet, int offset, bool& complete)
 class Transfer
 {
 public:
-    Transfer(QUdpSocket& socket, const QHostAddress& host, quint16 port, int timeoutMs, const TNetSettings& settings)
+    Transfer(QUdpSocket& socket, const QHostAddress& host, quint16 port, int timeoutMs,
+             const TNetSettings& settings)
         : m_socket(socket), m_host(host), m_port(port), m_timeoutMs(timeoutMs), m_settings(settings)
     {
     }

@@ -25,10 +25,10 @@ QByteArray readOne(QUdpSocket* socket, QHostAddress* sender = nullptr, quint16* 
 
 } // namespace
 
-FakeTftpServer::FakeTftpServer(const QHostAddress& address, QObject* parent)
+FakeTftpServer::FakeTftpServer(const QHostAddress& address, quint16 port, QObject* parent)
     : QObject(parent), m_address(address), m_listener(new QUdpSocket(this))
 {
-    if (!m_listener->bind(address, 0))
+    if (!m_listener->bind(address, port))
         ADD_FAILURE() << "TFTP server cannot listen: " << m_listener->errorString().toStdString();
     connect(m_listener, &QUdpSocket::readyRead, this, &FakeTftpServer::readRequest);
 }
@@ -70,6 +70,8 @@ void FakeTftpServer::readRequest()
         m_options = parts.mid(2);
         if (!m_options.isEmpty() && m_options.last().isEmpty())
             m_options.removeLast();
+        if (m_onRequest)
+            m_onRequest();
 
         // Answers come from a port of the transfer's own.
         delete m_transfer;

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QUdpSocket;
 
 // The TFTP server of a fake controller on loopback. A write request is answered from a new port, as servers
@@ -43,12 +45,15 @@ public:
         QByteArray payload;
     };
 
+    // Listens on address:port (port 0: a free one).
     explicit FakeTftpServer(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.2")),
-                            QObject* parent = nullptr);
+                            quint16 port = 0, QObject* parent = nullptr);
     ~FakeTftpServer() override;
 
     quint16 port() const;
     void setScript(const Script& script) { m_script = script; }
+    // Runs when a write request arrives, before it is answered.
+    void onRequest(std::function<void()> f) { m_onRequest = std::move(f); }
 
     // The write request: file name, mode and options as sent.
     QString fileName() const { return m_fileName; }
@@ -77,6 +82,7 @@ private:
     QHostAddress m_client;
     quint16 m_clientPort = 0;
     Script m_script;
+    std::function<void()> m_onRequest;
     QString m_fileName;
     QString m_mode;
     QList<QByteArray> m_options;
