@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+class IControllerPage;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
 class QTreeWidgetItem;
 class QUdpSocket;
+class TOnlineWatch;
 class TTervix;
 class TTervixDoc;
 class TParamUpload;
@@ -65,7 +67,14 @@ public:
 
     // --- Online watch and keep-one-expanded mode
     bool OnlineView() const { return m_onlineView; }
+    // Switches the watch's socket and timer; off marks every controller online. Raises when the socket
+    // cannot listen, leaving the watch off.
     void SetOnlineView(bool value);
+    // The tick of OnlineTimer and the read handler of the watch's socket.
+    void OnlineTimerTimer();
+    void OnlineUDPRead();
+    // Repaints the tree and the list after controllers went online or offline.
+    void RepaintOnlineState();
     bool OneExpanded() const { return m_oneExpanded; }
     void SetOneExpanded(bool value);
     // Expands a node and every node below it, loading their children on the way.
@@ -75,9 +84,14 @@ public:
     TTrxCommonFolder* CommonFolder() const { return m_commonFolder; }
     TNetSettings& NetSettings() { return m_netSettings; }
     QUdpSocket* UdpClient() const { return m_udpClient; }
+    // The UDP client, bound to a port of the system's choice on first use; raises when it cannot be.
+    QUdpSocket& ActiveUdpClient();
     QUdpSocket* UdpServer() const { return m_udpServer; }
-    const std::vector<TTervix*>& OnlineList() const { return m_onlineList; }
+    const std::vector<TTervix*>& OnlineList() const;
+    TOnlineWatch& OnlineWatch() { return *m_onlineWatch; }
     TTervix* WaitController() const { return m_waitController; }
+    // The page on show when it is the controller page, otherwise null.
+    IControllerPage* ShownControllerPage() const;
 
     // --- Restart wait
     // Shows the wait dialog for the current controller until it answers the online watch again or the
@@ -85,8 +99,9 @@ public:
     void ShowRestartWait();
     // Ends the wait however the dialog was closed.
     void WaitDialogClosed();
-    // Closes an open wait dialog as if the awaited controller had answered.
-    void CloseWaitDialog();
+    // Closes an open wait dialog: the controller in WaitController() answered the online watch, or it is
+    // gone.
+    void CloseRestartWait();
     TWaitDialog* WaitDialog() const { return m_waitDialog; }
 
     // A parameter upload runs: the commands that talk to one controller are refused, and the update
@@ -172,7 +187,7 @@ private:
     bool m_exceptionHandlerInstalled = false;
 
     bool m_newObjectPending = false;
-    std::vector<TTervix*> m_onlineList; // not owned
+    std::unique_ptr<TOnlineWatch> m_onlineWatch;
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
     TWaitDialog* m_waitDialog = nullptr; // created on first use, a child of the window

@@ -3,12 +3,18 @@
 #include "app/paramupload.h"
 #include "model/document.h"
 #include "model/tervix.h"
+#include "support/modaldialog.h"
+#include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
+#include "support/peers/servicecommandhandler.h"
 
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -34,14 +40,18 @@ const QString kTransferFailed =
 const QString kUploadFailed = QStringLiteral("Ошибка загруки параметров в контроллер");
 const QString kCancelled = QStringLiteral("Обновление параметров отменено пользователем");
 
-// Records the restart commands instead of sending them.
+// Records the controller commands it runs.
 class UploadFrame : public TestTrxFrame
 {
 public:
     QStringList restarts;
 
 protected:
-    void acDeviceUDPCommandExecute(QAction* action) override { restarts.append(action->objectName()); }
+    void acDeviceUDPCommandExecute(QAction* action) override
+    {
+        restarts.append(action->objectName());
+        TestTrxFrame::acDeviceUDPCommandExecute(action);
+    }
 };
 
 class ParamUploadTest : public TrxFrameFixture
@@ -77,7 +87,8 @@ protected:
         source->SetModel(TervixModel5);
     }
 
-    void startWith(const std::function<void(TTervixDoc&)>& fill)
+    void startWith(const std::function<void(TTervixDoc&)>& fill,
+                   const std::function<void(TNetSettings&)>& adjust = {})
     {
         TTervixDoc doc;
         fill(doc);
@@ -93,6 +104,8 @@ protected:
         s.NameReplyTimeoutMs = 150;
         s.NameReceiveSliceMs = 30;
         s.SendGuard = LoopbackOnly;
+        if (adjust)
+            adjust(s);
         frame->Init();
         frame->resize(800, 560);
         frame->show();
@@ -162,31 +175,66 @@ TEST_F(ParamUploadTest, ArchiveGoesToTheControllerAsWeb1AndACopyStays)
 
 TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
 {
-    struct Case
-    {
-        QAction* (TTrxFrame::*command)() const;
-        QString restart;
+    // A controller at 127.0.0.2 that takes service commands, stays silent a while after "REST" and answers
+    // the online watch again afterwards.
+    TFakeControllers fakes;
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* fake = fakes.Add(QStringLiteral("127.0.0.2"));
+    ASSERT_NE(fake, nullptr);
+    auto handler = std::make_unique<TServiceCommandHandler>(servicePort);
+    handler->SetRestartSilenceMs(300);
+    ASSERT_TRUE(fake->AddHandler(std::move(handler)));
+    startWith(
+        [](TTervixDoc& doc) {
+            uploadDocument(doc);
+            // Both controllers take their upload at the one fake.
+            doc.Tervixs().Items(1)->SetSourceIP(QStringLiteral("127.0.0.2"));
+        },
+        [&](TNetSettings& s) {
+            s.DeviceServerPort = fakes.DevicePort();
+            s.ServicePort = servicePort;
+            s.OnlineIntervalMs = 100;
+        });
+    const auto restartsSent = [&] {
+        int n = 0;
+        for (const TFakeDatagram& d : fake->ReceivedOn(servicePort))
+            n += d.Data == "REST" ? 1 : 0;
+        return n;
     };
-    const Case cases[] = {
-        {&TTrxFrame::acDeviceParam, QStringLiteral("acDeviceRestart")},
-        {&TTrxFrame::acDeviceParamAll, QStringLiteral("acDeviceRestartAll")},
-    };
-    startWith([](TTervixDoc& doc) {
-        uploadDocument(doc);
-        // Everything goes to the one fake controller.
-        doc.Tervixs().Items(1)->SetSourceIP(QStringLiteral("127.0.0.2"));
+
+    // One controller: restarted, and the window waits until it answers again.
+    boxes.answer(QMessageBox::Yes);
+    QPointer<QWidget> waitDialog;
+    actOnNextModal([&](QWidget* modal) {
+        waitDialog = modal;
+        QTimer::singleShot(5000, modal, [modal] {
+            ADD_FAILURE() << "the wait dialog stayed open";
+            qobject_cast<QDialog*>(modal)->reject();
+        });
     });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.restart.toStdString());
-        uploadFrame->restarts.clear();
-        const int before = tftp->requestCount();
-        boxes.answer(QMessageBox::Yes);
-        select(controllerFolder(0));
-        (frame.get()->*c.command)()->trigger();
-        idle();
-        EXPECT_EQ(uploadFrame->restarts, QStringList{c.restart});
-        EXPECT_EQ(tftp->requestCount() - before, c.restart == QStringLiteral("acDeviceRestart") ? 1 : 2);
-    }
+    QElapsedTimer clock;
+    clock.start();
+    upload(0);
+    EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestart")});
+    EXPECT_EQ(tftp->requestCount(), 1);
+    EXPECT_TRUE(waitDialog);
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_TRUE(fake->WaitForReceived(1));
+    EXPECT_EQ(restartsSent(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Every controller: all restarted, nobody waited for.
+    uploadFrame->restarts.clear();
+    boxes.answer(QMessageBox::Yes);
+    frame->acDeviceParamAll()->trigger();
+    idle();
+    EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestartAll")});
+    EXPECT_EQ(tftp->requestCount(), 3);
+    const QDeadlineTimer deadline(2000);
+    while (restartsSent() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(restartsSent(), 3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ParamUploadTest, TftpErrorEndsTheLineAndTheUpload)

@@ -10,6 +10,7 @@
 #include "editor/treeview.h"
 #include "support/dialoganswerer.h"
 #include "support/messageboxanswerer.h"
+#include "support/peers/fakecontrollers.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -37,14 +38,20 @@ inline QSettings programSettings()
     return QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"));
 }
 
-// Counts the searches the window starts instead of searching.
+// Counts the searches the window starts and, unless realSearch is set, does not search.
 class TestTrxFrame : public TTrxFrame
 {
 public:
     int searches = 0;
+    bool realSearch = false;
 
 protected:
-    void acDeviceSearchExecute() override { ++searches; }
+    void acDeviceSearchExecute() override
+    {
+        ++searches;
+        if (realSearch)
+            TTrxFrame::acDeviceSearchExecute();
+    }
 };
 
 class TrxFrameFixture : public ::testing::Test
@@ -82,6 +89,9 @@ protected:
         if (!recentFile.isEmpty())
             programSettings().setValue(QStringLiteral("RecentFile"), recentFile);
         frame = std::make_unique<TestTrxFrame>();
+        // Whatever a test does, nothing leaves loopback: the online watch polls the document's controllers.
+        frame->NetSettings().SendGuard = LoopbackOnly;
+        frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
         if (prepare)
             prepare(*frame);
         frame->Init();
