@@ -84,6 +84,24 @@ bool findSupplierKey(const TTervixCollection* controllers, const QString& suppli
     return true;
 }
 
+// What the front part made of an entry's reference, found again for the entry's back part.
+struct TEntryRef
+{
+    QString key;
+    QString name;
+    const TResolveNode* node = nullptr;
+};
+
+bool findEntryRef(const TResolveNodes& nodes, const TTervixCollection* controllers, const QString& source,
+                  TEntryRef& ref)
+{
+    QString supplier;
+    if (!SplitSupplierRef(source, supplier, ref.name) || !findSupplierKey(controllers, supplier, ref.key))
+        return false;
+    ref.node = nodes.Find(ref.key);
+    return ref.node != nullptr;
+}
+
 quint16 newSequence()
 {
     return quint16(QRandomGenerator::global()->bounded(65535));
@@ -348,17 +366,13 @@ int TNameResolver::ResolveAistNames(TTervix& controller)
         if (entry->Unresolved() != 0)
             continue;
         entry->SetUnresolved(1);
-        QString supplier;
-        QString name;
-        QString key;
-        if (!SplitSupplierRef(entry->Source(), supplier, name) ||
-            !findSupplierKey(controllers, supplier, key))
+        TEntryRef ref;
+        if (!findEntryRef(names.nodes, controllers, entry->Source(), ref))
             continue;
-        const TResolveNode* node = names.nodes.Find(key);
-        const TResolveItem* item = node ? node->Items().Find(name, kResolveKind) : nullptr;
+        const TResolveItem* item = ref.node->Items().Find(ref.name, kResolveKind);
         if (!item || !item->Resolved())
             continue;
-        const TServer* server = controller.Servers().FindByIP(key);
+        const TServer* server = controller.Servers().FindByIP(ref.key);
         if (!server)
             continue;
         if ((entry->SourceType() == AistSourceBit) != item->IsBit())
@@ -415,18 +429,12 @@ int TNameResolver::ResolveBoreikaKompasNames(TTervix& controller)
         ++m_unfilledSignals;
         if (stopped)
             continue;
-        QString supplier;
-        QString name;
-        QString key;
-        if (!SplitSupplierRef(entry->Source(), supplier, name) ||
-            !findSupplierKey(controllers, supplier, key))
+        TEntryRef ref;
+        if (!findEntryRef(names.nodes, controllers, entry->Source(), ref))
             continue;
-        const TResolveNode* node = names.nodes.Find(key);
-        if (!node)
-            continue;
-        const TResolveItem* item = node->Items().Find(name, kResolveKind);
+        const TResolveItem* item = ref.node->Items().Find(ref.name, kResolveKind);
         if (!item) {
-            m_host.AddLogLine(Format(kIecNoItem, name));
+            m_host.AddLogLine(Format(kIecNoItem, ref.name));
             continue;
         }
         if (!item->Resolved())
@@ -448,7 +456,7 @@ int TNameResolver::ResolveBoreikaKompasNames(TTervix& controller)
         entry->SetSourceBit(item->Bit());
         entry->SetSourceAddress(item->Address());
         const bool status = entry->SourceType() == IecSourceTS;
-        if (!controller.Servers().FindByIP(key) || status != item->IsBit())
+        if (!controller.Servers().FindByIP(ref.key) || status != item->IsBit())
             continue;
         entry->SetUnresolved(0);
         --m_unfilledSignals;
