@@ -584,6 +584,11 @@ void TTrxFrame::UpdateActions()
         action->setEnabled(controller && !m_paramBusy);
     for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
+    // These talk to controllers through the socket the upload's name queries use, or open dialogs that
+    // change controllers: not while an upload runs.
+    for (QAction* action :
+         {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+        action->setEnabled(!m_paramBusy);
     // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
     // Pressed once as "Отмена", it stays grey until the upload has stopped.
     m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);

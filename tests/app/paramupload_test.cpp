@@ -429,6 +429,7 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         bool busy = false;
         QString caption;
         bool restartEnabled = true;
+        QStringList otherCommandsEnabled;
         bool deleteEnabled = true;
         bool newEnabled = true;
         int foldersBefore = 0;
@@ -439,6 +440,11 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         seen.busy = frame->IsBusy();
         seen.caption = frame->acDeviceParam()->text();
         seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
+        for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
+                           frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
+            if (a->isEnabled())
+                seen.otherCommandsEnabled.append(a->objectName());
+        }
         seen.deleteEnabled = frame->acEditDelete()->isEnabled();
         seen.newEnabled = frame->acFileNew()->isEnabled();
         // Commands that would free the controller in use are refused even when triggered.
@@ -457,6 +463,7 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
     EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.caption, QStringLiteral("Отмена"));
     EXPECT_FALSE(seen.restartEnabled);
+    EXPECT_TRUE(seen.otherCommandsEnabled.isEmpty()) << seen.otherCommandsEnabled.join(u' ').toStdString();
     EXPECT_FALSE(seen.deleteEnabled);
     EXPECT_FALSE(seen.newEnabled);
     EXPECT_EQ(seen.foldersAfterNew, seen.foldersBefore);
