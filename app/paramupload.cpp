@@ -215,10 +215,7 @@ bool TParamUpload::UploadStream(TTervix& controller, const QString& remoteName, 
     const QByteArray bytes = stream.data().mid(stream.pos());
     const int line = AddLogLine(Format(kTransferLine, controller.SourceIP(), remoteName, int(bytes.size())));
 
-    // No input while the transfer runs. The window itself stays enabled: disabling it would disable the
-    // message boxes it parents as well.
-    QWidget* central = m_frame.centralWidget();
-    central->setEnabled(false);
+    m_frame.SetTransferRunning(true);
     try {
         Application().ProcessMessages();
         TTrxFrame::WriteFile(QDir::current().filePath(kLastConfigFile), bytes);
@@ -231,10 +228,10 @@ bool TParamUpload::UploadStream(TTervix& controller, const QString& remoteName, 
         }
         AppendLogLine(line, kTransferOk);
     } catch (...) {
-        central->setEnabled(true);
+        m_frame.SetTransferRunning(false);
         throw;
     }
-    central->setEnabled(true);
+    m_frame.SetTransferRunning(false);
     return true;
 }
 

@@ -594,8 +594,29 @@ void TTrxFrame::UpdateActions()
     m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);
     if (m_paramBusy && m_newObjectPending)
         acEditCancel()->setEnabled(false);
+    // The commands for every controller have no rule of their own: always offered, except during a transfer.
+    for (QAction* action : {m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
+        action->setEnabled(true);
+    if (m_transferRunning) {
+        for (QAction* action :
+             {m_acDeviceUpload, m_acDeviceUploadAll, m_acDeviceParam, m_acDeviceParamAll,
+              m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceRestartAll, m_acDeviceModemRestart,
+              m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh, m_acControllerTest,
+              m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+            action->setEnabled(false);
+    }
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+void TTrxFrame::SetTransferRunning(bool running)
+{
+    m_transferRunning = running;
+    centralWidget()->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+    ToolBar()->setEnabled(!running);
+    ObjectBar()->setEnabled(!running);
+    UpdateActions();
 }
 
 // --- Files

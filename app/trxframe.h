@@ -111,6 +111,12 @@ public:
     bool CancelRequested() const { return m_cancelRequested; }
     void SetCancelRequested(bool value) { m_cancelRequested = value; }
 
+    // A TFTP transfer runs: it cannot be cancelled, so the window takes no input meanwhile. Its menus, tool
+    // bars and central widgets are disabled and so is every controller command; the window itself stays
+    // enabled, since disabling it would disable the message boxes it parents too.
+    void SetTransferRunning(bool running);
+    bool TransferRunning() const { return m_transferRunning; }
+
     // --- Parameter upload (paramupload.h)
     TParamUpload& ParamUpload() { return *m_paramUpload; }
     // Sends a stream to a controller by TFTP with its log line; shared with the firmware update.
@@ -194,6 +200,7 @@ private:
     bool m_oneExpanded = false;
     bool m_paramBusy = false;
     bool m_cancelRequested = false;
+    bool m_transferRunning = false;
 
     QSplitter* m_logSplitter = nullptr;
     QPlainTextEdit* m_output = nullptr;

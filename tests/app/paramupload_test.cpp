@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -143,8 +145,21 @@ protected:
 TEST_F(ParamUploadTest, ArchiveGoesToTheControllerAsWeb1AndACopyStays)
 {
     startWith(uploadDocument);
-    bool centralEnabledDuringPut = true;
-    tftp->onRequest([&] { centralEnabledDuringPut = frame->centralWidget()->isEnabled(); });
+    // What takes input while the transfer runs: the transfer cannot be cancelled.
+    QStringList enabledDuringPut;
+    tftp->onRequest([&] {
+        for (QWidget* w : {frame->centralWidget(), static_cast<QWidget*>(frame->menuBar()),
+                           static_cast<QWidget*>(frame->ToolBar())}) {
+            if (w->isEnabled())
+                enabledDuringPut.append(QString::fromLatin1(w->metaObject()->className()));
+        }
+        for (QAction* a : {frame->acDeviceParam(), frame->acDeviceParamAll(), frame->acDeviceRestartAll(),
+                           frame->acDeviceUploadAll()}) {
+            frame->UpdateActions();
+            if (a->isEnabled())
+                enabledDuringPut.append(a->objectName());
+        }
+    });
     boxes.answer(QMessageBox::No);
 
     upload(0);
@@ -156,8 +171,9 @@ TEST_F(ParamUploadTest, ArchiveGoesToTheControllerAsWeb1AndACopyStays)
     EXPECT_EQ(sent, lastConfig());
     EXPECT_TRUE(logged(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (%1 байт)...OK").arg(sent.size())))
         << logLines().join(u'\n').toStdString();
-    EXPECT_FALSE(centralEnabledDuringPut);
+    EXPECT_TRUE(enabledDuringPut.isEmpty()) << enabledDuringPut.join(u' ').toStdString();
     EXPECT_TRUE(frame->centralWidget()->isEnabled());
+    EXPECT_TRUE(frame->menuBar()->isEnabled());
     EXPECT_TRUE(frame->isEnabled());
 
     ASSERT_EQ(boxes.requests().size(), 1u);
@@ -260,6 +276,7 @@ TEST_F(ParamUploadTest, TftpErrorEndsTheLineAndTheUpload)
     EXPECT_EQ(boxes.texts(), QStringList{kTransferFailed});
     EXPECT_TRUE(lastConfig().startsWith("CoB1"));
     EXPECT_TRUE(frame->centralWidget()->isEnabled());
+    EXPECT_FALSE(frame->TransferRunning());
     EXPECT_FALSE(frame->IsBusy());
 }
 
