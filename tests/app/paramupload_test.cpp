@@ -95,25 +95,22 @@ protected:
         TTervixDoc doc;
         fill(doc);
         doc.DoSave(docPath);
-        programSettings().setValue(QStringLiteral("RecentFile"), docPath);
-        auto* window = new UploadFrame;
-        frame.reset(window);
-        uploadFrame = window;
-        TNetSettings& s = frame->NetSettings();
-        s.TftpPort = tftp->port();
-        s.TftpTimeoutMs = 400;
-        s.NameServicePort = supplier->port();
-        s.NameReplyTimeoutMs = 150;
-        s.NameReceiveSliceMs = 30;
-        s.SendGuard = LoopbackOnly;
-        if (adjust)
-            adjust(s);
-        frame->Init();
-        frame->resize(800, 560);
-        frame->show();
-        for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
-            QCoreApplication::processEvents();
-        ASSERT_FALSE(frame->RootFolders().empty());
+        makeFrame = [this] {
+            auto window = std::make_unique<UploadFrame>();
+            uploadFrame = window.get();
+            return window;
+        };
+        start(docPath, [&](TTrxFrame& f) {
+            TNetSettings& s = f.NetSettings();
+            s.TftpPort = tftp->port();
+            s.TftpTimeoutMs = 400;
+            s.NameServicePort = supplier->port();
+            s.NameReplyTimeoutMs = 150;
+            s.NameReceiveSliceMs = 30;
+            s.SendGuard = LoopbackOnly;
+            if (adjust)
+                adjust(s);
+        });
     }
 
     void upload(int controllerIndex)
