@@ -5,13 +5,13 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "net/deviceserver.h"
+#include "net/messages.h"
 #include "net/udprequest.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Проверка связи");
 const QString kConnected = QStringLiteral("Связь с контроллером установлена.");
-const QString kWrongAnswer = QStringLiteral("Получен неверный отклик.");
 
 } // namespace
 
@@ -23,7 +23,7 @@ void RunConnectionTest(TTrxFrame& frame)
     try {
         const QByteArray reply = SendUdpRequest(frame.NetSettings(), controller->SourceIP(), TestRequest());
         if (!IsTestReply(reply))
-            throw Exception(kWrongAnswer);
+            throw Exception(kWrongControllerAnswer);
     } catch (const std::exception& e) {
         Application().MessageBox(ExceptionMessage(e), kCaption, QMessageBox::Ok, QMessageBox::Critical);
         return;

@@ -7,33 +7,18 @@
 #include "model/tervix.h"
 #include "net/datagramsend.h"
 #include "net/deviceserver.h"
+#include "net/messages.h"
 #include "pages/controllerpage.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
 namespace {
 
-const QString kNoAnswer = QStringLiteral("Нет отклика от контроллера.");
-const QString kWrongAnswer = QStringLiteral("Получен неверный отклик.");
 const QString kCaption = QStringLiteral("Смена адреса");
 const QString kPrompt = QStringLiteral("Введите новый адрес IP:");
 
 constexpr qint64 kReplyMaxSize = 256;
-
-// The first datagram within the wait, or raises "Нет отклика от контроллера.".
-QNetworkDatagram receiveOne(QUdpSocket& socket, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!socket.hasPendingDatagrams()) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
-            throw Exception(kNoAnswer);
-        socket.waitForReadyRead(int(left));
-    }
-    return socket.receiveDatagram(kReplyMaxSize);
-}
 
 } // namespace
 
@@ -51,10 +36,12 @@ void RunIPChange(TTrxFrame& frame)
     while (client.hasPendingDatagrams())
         client.receiveDatagram(kReplyMaxSize);
     SendDatagramOrRaise(client, QueryRequest(), address, settings.DeviceServerPort, settings);
-    const QNetworkDatagram reply = receiveOne(client, settings.DeviceReplyTimeoutMs);
+    if (!WaitForDatagram(client, settings.DeviceReplyTimeoutMs))
+        throw Exception(kNoControllerAnswer);
+    const QNetworkDatagram reply = client.receiveDatagram(kReplyMaxSize);
     // The IP set goes to whoever has the MAC it names: it must come from this controller and carry one.
     if (reply.senderAddress().toIPv4Address() != address.toIPv4Address() || !IsMacReply(reply.data()))
-        throw Exception(kWrongAnswer);
+        throw Exception(kWrongControllerAnswer);
     const TMacBytes mac = ReplyMac(reply.data());
 
     const std::optional<QString> text = DialogService().InputQuery(kCaption, kPrompt, oldAddress, &frame);

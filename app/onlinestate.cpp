@@ -46,10 +46,14 @@ TOnlineState::Answer TOnlineState::Take(TTervixCollection& controllers, const QS
     if (datagram.isEmpty())
         return answer;
     const std::optional<TTervixModel> model = ReplyModel(datagram);
+    // Digits and dots have no other letter case, so for a dotted sender the plain comparison finds the
+    // same controllers as one ignoring case, many times faster on a large installation.
+    const bool caseless = std::all_of(sender.begin(), sender.end(),
+                                      [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
     // One pass finds every controller of the address, in the order FindByIP gives them.
     for (int i = 0; i < controllers.Count(); ++i) {
         TTervix* controller = controllers.Items(i);
-        if (!SameText(controller->SourceIP(), sender))
+        if (caseless ? controller->SourceIP() != sender : !SameText(controller->SourceIP(), sender))
             continue;
         answer.Answered.push_back(controller);
         if (m_online.insert(controller).second)

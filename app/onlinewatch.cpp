@@ -14,6 +14,9 @@ namespace {
 
 // Longer datagrams are cut here; nothing the watch reads lies beyond.
 constexpr qint64 kAnswerMaxSize = 256;
+// While the polls go out, the answers already back are taken in after every so many polls: with hundreds
+// of controllers they would otherwise overflow the socket's buffer and be lost.
+constexpr int kPollsBetweenReads = 32;
 
 } // namespace
 
@@ -39,7 +42,10 @@ void TOnlineWatch::Tick()
     if (m_state.Evaluate(controllers))
         m_frame.RepaintOnlineState();
 
+    int polls = 0;
     for (TTervix* controller : TOnlineState::PollTargets(controllers)) {
+        if (++polls % kPollsBetweenReads == 0)
+            Read();
         if (poll(controller) || controller->Model() == TervixModelUnknown)
             continue;
         // Nobody could be asked which model it is.

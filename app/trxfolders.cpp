@@ -29,6 +29,12 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
+// The first column of a list never stays empty: a row without a value of its own there shows its caption.
+QString orCaption(const QString& text, const TCustomFolder& folder)
+{
+    return text.isEmpty() ? folder.GetCaption() : text;
+}
+
 QString locationTypeName(TModbusLocationType type)
 {
     return type == TModbusLocationType::Coil ? kCoils : kHoldingRegisters;
@@ -52,14 +58,19 @@ void freeItem(TCollectionItem* item)
         collection->Delete(collection->IndexOf(item));
 }
 
+bool canMoveItem(const TCollectionItem* item, int delta)
+{
+    const TCollection* collection = item->Collection();
+    if (!collection || delta == 0)
+        return false;
+    const qint64 index = qint64(collection->IndexOf(item)) + delta;
+    return index >= 0 && index < collection->Count();
+}
+
 void moveItem(TCollectionItem* item, int delta)
 {
-    TCollection* collection = item->Collection();
-    if (!collection)
-        return;
-    const qint64 index = qint64(collection->IndexOf(item)) + delta;
-    if (index >= 0 && index < collection->Count())
-        item->SetIndex(int(index));
+    if (canMoveItem(item, delta))
+        item->SetIndex(item->Collection()->IndexOf(item) + delta);
 }
 
 } // namespace trxfolders_detail
@@ -79,7 +90,7 @@ void TTrxCommonFolder::LoadSubfolders()
 }
 
 TTervixFolder::TTervixFolder(TCustomFolder* parent, TTervix* controller)
-    : TTrxItemFolder(parent, TrxKind::Tervix, controller)
+    : TTrxOrderedFolder(parent, TrxKind::Tervix, controller)
 {
 }
 
@@ -102,7 +113,7 @@ void TTervixFolder::LoadSubfolders()
     NewFolder<TTrxCommFolder>(this, &c->CommPort());
     NewFolder<TModemFolder>(this, &c->Modem());
     NewFolder<TTrxKompasRoot>(this, c);
-    addCollectionFolder(this, c->IecClients(), TrxKind::IecRoot, TrxKind::IecDevice);
+    NewFolder<TIecRootFolder>(this, &c->IecClients());
     NewFolder<TGranitFolder>(this, &c->GranitClients());
     NewFolder<TKonusRootFolder>(this, &c->KonusDevices());
     NewFolder<TTM800AFolder>(this, &c->Tm800aDevices());
@@ -121,6 +132,42 @@ void TTervixFolder::Delete()
     if (auto* observer = dynamic_cast<TControllerObserver*>(GetFrame()))
         observer->ControllerDeleting(Data());
     TTrxItemFolder::Delete();
+}
+
+// --- IEC devices
+
+TIecDeviceFolder::TIecDeviceFolder(TCustomFolder* parent, TCollectionItem* device)
+    : TCollectionItemFolder(parent, TrxKind::IecDevice, device)
+{
+}
+
+QString TIecDeviceFolder::GetColumnText(int id) const
+{
+    const auto* device = dynamic_cast<const TIecClient*>(Item());
+    if (!device)
+        return TCollectionItemFolder::GetColumnText(id);
+    // A device on a serial line has neither address nor port on the network: its caption names it.
+    if (!device->Lan())
+        return TCollectionItemFolder::GetColumnText(id);
+    // The list of "Устройства МЭК 60870" heads its first column (the name column) "IP".
+    switch (id) {
+    case TrxColumn::Name:
+        return orCaption(device->IP(), *this);
+    case TrxColumn::Port:
+        return number(device->Port());
+    default:
+        return TCollectionItemFolder::GetColumnText(id);
+    }
+}
+
+TIecRootFolder::TIecRootFolder(TCustomFolder* parent, TIecClients* devices)
+    : TCollectionFolder(parent, TrxKind::IecRoot, TrxKind::IecDevice, devices)
+{
+}
+
+TCustomFolder* TIecRootFolder::CreateItemFolder(TCollectionItem* item)
+{
+    return NewFolder<TIecDeviceFolder>(this, item);
 }
 
 // --- Subscribers
@@ -162,7 +209,7 @@ QString TSubscriberFolder::GetColumnText(int id) const
 {
     switch (id) {
     case TrxColumn::IP:
-        return Data()->IP();
+        return orCaption(Data()->IP(), *this);
     case TrxColumn::Port:
         return number(Data()->Port());
     default:
@@ -240,7 +287,7 @@ QString TServerFolder::GetColumnText(int id) const
 {
     switch (id) {
     case TrxColumn::IP:
-        return Data()->IP();
+        return orCaption(Data()->IP(), *this);
     case TrxColumn::Port:
         return number(Data()->Port());
     default:
@@ -300,7 +347,7 @@ void TTrxKompasRoot::LoadSubfolders()
 }
 
 TKompasDeviceFolder::TKompasDeviceFolder(TCustomFolder* parent, TKompasDevice* data)
-    : TTrxItemFolder(parent, TrxKind::KompasDevice, data)
+    : TTrxOrderedFolder(parent, TrxKind::KompasDevice, data)
 {
 }
 
@@ -402,7 +449,7 @@ void TGranitFolder::LoadSubfolders()
 }
 
 TGranitClientFolder::TGranitClientFolder(TCustomFolder* parent, int kind, TGranitClient* data)
-    : TTrxItemFolder(parent, kind, data)
+    : TTrxOrderedFolder(parent, kind, data)
 {
 }
 
@@ -432,7 +479,7 @@ TGranitKPFolder::TGranitKPFolder(TCustomFolder* parent, TGranitClient* data)
 // --- Konus
 
 TKonusPuFolder::TKonusPuFolder(TCustomFolder* parent, TKonus* data)
-    : TTrxItemFolder(parent, TrxKind::KonusPu, data)
+    : TTrxOrderedFolder(parent, TrxKind::KonusPu, data)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/trxkinds.h"
+#include "editor/collectionfolder.h"
 #include "editor/folder.h"
 #include "model/tervix.h"
 
@@ -24,6 +25,8 @@ namespace trxfolders_detail {
 void freeItem(TCollectionItem* item);
 // Moves an item `delta` places among its siblings; a place outside the collection is ignored.
 void moveItem(TCollectionItem* item, int delta);
+// Whether moveItem would change the item's place: the place `delta` away is inside the collection.
+bool canMoveItem(const TCollectionItem* item, int delta);
 
 // One `Folder` per item of a collection, in collection order.
 template <class Folder, class Collection> void addItemFolders(TCustomFolder* parent, Collection& items)
@@ -59,9 +62,17 @@ public:
         trxfolders_detail::freeItem(this->Data());
         TFolder::Delete();
     }
+};
 
-protected:
-    void moveData(int delta) { trxfolders_detail::moveItem(this->Data(), delta); }
+// An item whose place among its siblings the user changes with up and down: the document's order is the
+// order of the tree.
+template <class T> class TTrxOrderedFolder : public TTrxItemFolder<T>
+{
+public:
+    using TTrxItemFolder<T>::TTrxItemFolder;
+
+    void MoveItem(int delta) override { trxfolders_detail::moveItem(this->Data(), delta); }
+    bool CanMoveItem(int delta) const override { return trxfolders_detail::canMoveItem(this->Data(), delta); }
 };
 
 // A folder of a fixed kind over one block of a controller, with nothing below it.
@@ -120,7 +131,7 @@ private:
     TTervixDoc* m_document;
 };
 
-class TTervixFolder : public TTrxItemFolder<TTervix>
+class TTervixFolder : public TTrxOrderedFolder<TTervix>
 {
 public:
     TTervixFolder(TCustomFolder* parent, TTervix* controller);
@@ -129,7 +140,22 @@ public:
     QString GetColumnText(int id) const override;
     void LoadSubfolders() override;
     void Delete() override;
-    void MoveItem(int delta) override { moveData(delta); }
+};
+
+// An IEC device: its row shows the address and the port it talks to on the network.
+class TIecDeviceFolder : public TCollectionItemFolder
+{
+public:
+    TIecDeviceFolder(TCustomFolder* parent, TCollectionItem* device);
+    QString GetColumnText(int id) const override;
+};
+
+// "Устройства МЭК 60870": the plain list of a controller's IEC devices, each in an IEC device folder.
+class TIecRootFolder : public TCollectionFolder
+{
+public:
+    TIecRootFolder(TCustomFolder* parent, TIecClients* devices);
+    TCustomFolder* CreateItemFolder(TCollectionItem* item) override;
 };
 
 class TTrxCommFolder : public TTrxLeafFolder<TCommProps, TrxKind::CommPort>
@@ -183,16 +209,28 @@ public:
     void LoadSubfolders() override;
 };
 
-class TServersListFolder : public TTrxLeafFolder<TTervix, TrxKind::ServersList>
+// An entry of "Поставщики данных" that is no server: its row shows its caption under the address.
+template <int Kind> class TServerGroupEntryFolder : public TTrxLeafFolder<TTervix, Kind>
 {
 public:
-    using TTrxLeafFolder::TTrxLeafFolder;
+    using TTrxLeafFolder<TTervix, Kind>::TTrxLeafFolder;
+
+    QString GetColumnText(int id) const override
+    {
+        return id == TrxColumn::IP ? this->GetCaption() : TTrxLeafFolder<TTervix, Kind>::GetColumnText(id);
+    }
 };
 
-class TServerConvFolder : public TTrxLeafFolder<TTervix, TrxKind::ServerConv>
+class TServersListFolder : public TServerGroupEntryFolder<TrxKind::ServersList>
 {
 public:
-    using TTrxLeafFolder::TTrxLeafFolder;
+    using TServerGroupEntryFolder::TServerGroupEntryFolder;
+};
+
+class TServerConvFolder : public TServerGroupEntryFolder<TrxKind::ServerConv>
+{
+public:
+    using TServerGroupEntryFolder::TServerGroupEntryFolder;
 };
 
 class TServerFolder : public TTrxItemFolder<TServer>
@@ -223,14 +261,13 @@ public:
     void LoadSubfolders() override;
 };
 
-class TKompasDeviceFolder : public TTrxItemFolder<TKompasDevice>
+class TKompasDeviceFolder : public TTrxOrderedFolder<TKompasDevice>
 {
 public:
     TKompasDeviceFolder(TCustomFolder* parent, TKompasDevice* data);
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TModbusDeviceFolder : public TTrxItemFolder<TModbusDevice>
@@ -259,13 +296,12 @@ public:
 };
 
 // A Granit device of either side.
-class TGranitClientFolder : public TTrxItemFolder<TGranitClient>
+class TGranitClientFolder : public TTrxOrderedFolder<TGranitClient>
 {
 public:
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
     QString GetColumnText(int id) const override;
-    void MoveItem(int delta) override { moveData(delta); }
 
 protected:
     TGranitClientFolder(TCustomFolder* parent, int kind, TGranitClient* data);
@@ -297,13 +333,12 @@ public:
     using TTrxLeafFolder::TTrxLeafFolder;
 };
 
-class TKonusPuFolder : public TTrxItemFolder<TKonus>
+class TKonusPuFolder : public TTrxOrderedFolder<TKonus>
 {
 public:
     TKonusPuFolder(TCustomFolder* parent, TKonus* data);
     QString GetCaption() const override;
     bool HasSubfolders() const override { return false; }
-    void MoveItem(int delta) override { moveData(delta); }
 };
 
 class TKonusRootFolder : public TTrxListFolder<TKonusDevices, TrxKind::KonusRoot, TKonusPuFolder>
@@ -367,6 +402,5 @@ QString TervixCaption(const TTervix& controller);
 bool IsFolderDimmed(const TCustomFolder* folder);
 
 // Adds the editor's generic collection folder over `collection` (of `kind`, its items of `itemKind`) as
-// the next child of a controller folder: the IEC devices (16, items 17) and the Modbus TCP devices (33,
-// items 34).
+// the next child of a controller folder: the Modbus TCP devices (33, items 34).
 void addCollectionFolder(TTervixFolder* controllerFolder, TCollection& collection, int kind, int itemKind);

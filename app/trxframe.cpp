@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
@@ -64,6 +65,7 @@ const QString kRecentFile = QStringLiteral("RecentFile");
 const QString kRecentROM = QStringLiteral("RecentROM");
 
 constexpr int kOutputHeight = 69;
+constexpr int kWatchReceiveBuffer = 1 << 20;
 constexpr int kVersionPanelWidth = 130;
 
 QString readSetting(const QString& name)
@@ -567,6 +569,16 @@ void TTrxFrame::SetParamBusy(bool busy)
     UpdateActions();
 }
 
+void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
+{
+    // While a new object waits for Apply or Cancel its folder is the current one. Freed another way (its
+    // page's "Удалить", a refresh), it leaves nothing behind for a later Cancel to remove: that Cancel
+    // belongs to whatever object is shown next.
+    if (m_newObjectPending && folder == Folder())
+        m_newObjectPending = false;
+    TConfigFrame::FolderDestroyed(folder);
+}
+
 TTervix* TTrxFrame::GetSelectedController() const
 {
     return ::GetSelectedController(Folder());
@@ -633,9 +645,16 @@ void TTrxFrame::WriteFile(const QString& fileName, const QByteArray& bytes)
 
 int TTrxFrame::AddLogLine(const QString& text)
 {
+    // Messages arrive with the line ends of any system: CR LF and LF CR each make one break, as does a lone
+    // CR or LF.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
+    QString lines = text;
+    lines.replace(lineBreak, QStringLiteral("\n"));
+    // An empty log still has its one empty line, which the first entry takes.
+    const int first = m_output->document()->isEmpty() ? 0 : m_output->document()->blockCount();
     m_output->appendPlainText(
-        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), text));
-    return m_output->document()->blockCount() - 1;
+        Format(kLogLine, QTime::currentTime().toString(QStringLiteral("hh:mm:ss zzz")), lines));
+    return first;
 }
 
 void TTrxFrame::AppendLogLine(int index, const QString& text)
@@ -664,6 +683,8 @@ void TTrxFrame::activateUdpServer()
     // IPv4 only: a dual-stack socket reports controllers as ::ffff:a.b.c.d.
     if (!m_udpServer->bind(QHostAddress::AnyIPv4, m_netSettings.OnlineWatchPort))
         throw Exception(m_udpServer->errorString());
+    // Every controller answers within moments of its poll; the default buffer holds a few hundred answers.
+    m_udpServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWatchReceiveBuffer);
 }
 
 void TTrxFrame::SetOnlineView(bool value)

@@ -55,7 +55,8 @@ public:
     void ControllerDeleting(TTervix* controller) override;
 
     // --- Output log
-    // Adds "hh:mm:ss zzz> text" as a new line and returns its index.
+    // Adds "hh:mm:ss zzz> text" as a new entry and returns the index of its first line. CR LF, LF CR, CR and
+    // LF each break the text into one more line.
     int AddLogLine(const QString& text);
     // Appends text to the end of the line at index; long operations report their outcome this way.
     void AppendLogLine(int index, const QString& text);
@@ -158,6 +159,8 @@ public:
     static QString GetFileVersionText();
 
 protected:
+    void FolderDestroyed(TCustomFolder* folder) override;
+
     // --- Controller commands; each later grows into its operation.
     virtual void acDeviceUploadExecute(bool all);
     virtual void acDeviceParamExecute(bool all);

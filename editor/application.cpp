@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -127,7 +130,17 @@ QString GetLongHint(const QString& hint)
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The program speaks Russian whatever the desktop's language: Qt's own dialogs and texts too (the file
+    // dialogs, the overwrite question, the standard buttons).
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    else
+        qWarning("Qt's Russian translation (qtbase_ru.qm) is not installed");
+}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
 {

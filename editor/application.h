@@ -95,7 +95,8 @@ template <class F> bool runGuarded(F&& f)
 }
 
 // The QApplication of the program: an exception that still escapes an event handler is caught in notify()
-// and handed to the application object instead of ending the program.
+// and handed to the application object instead of ending the program. It loads Qt's own Russian
+// translation, so that Qt's dialogs speak the program's language.
 class TGuardedApplication : public QApplication
 {
 public:

@@ -22,8 +22,9 @@ public:
     void LoadSubfolders() override;
     // Appends a new item of the collection's item class and returns it.
     virtual TCollectionItem* AddItem();
-    // The folder of one item, made under this folder with the item kind.
-    TCustomFolder* CreateItemFolder(TCollectionItem* item);
+    // The folder of one item, made under this folder with the item kind. A list whose items show more
+    // than their name makes its own item folders.
+    virtual TCustomFolder* CreateItemFolder(TCollectionItem* item);
 
 private:
     TCollection* m_collection;

@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -1535,10 +1536,57 @@ void TConfigFrame::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_activated)
         return;
+    // Before the window reaches the screen: with a large scale factor on a small screen the first size
+    // would leave the status bar and the log below the screen's edge.
+    if (!event->spontaneous() && windowState() == Qt::WindowNoState)
+        fitToScreen();
     m_activated = true;
     // Runs once the window has been shown and painted.
     QMetaObject::invokeMethod(
         this, [this] { runGuarded([this] { InitFrame(); }); }, Qt::QueuedConnection);
+}
+
+void TConfigFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from maximized or minimized, the window takes its earlier size again, which may no longer fit
+    // (another screen, another scale factor). The window system hands that size over after the new state.
+    if (event->type() == QEvent::WindowStateChange && windowState() == Qt::WindowNoState) {
+        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (old & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+            m_fitOnRestore = true;
+    }
+}
+
+void TConfigFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_fitOnRestore && windowState() == Qt::WindowNoState) {
+        m_fitOnRestore = false;
+        fitToScreen();
+    }
+}
+
+void TConfigFrame::fitToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window system draws around the window counts; it is known only once the window has
+    // been shown.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize fitting = size().boundedTo(area.size() - frameExtra).expandedTo(minimumSize());
+    if (fitting != size())
+        resize(fitting);
+    if (!testAttribute(Qt::WA_Moved))
+        return;
+    // A window placed partly off the free area is moved into it, as far as its size allows.
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        move(x, y);
 }
 
 void TConfigFrame::closeEvent(QCloseEvent* event)

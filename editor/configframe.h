@@ -241,6 +241,8 @@ protected:
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     void FolderDestroyed(TCustomFolder* folder) override;
@@ -259,6 +261,8 @@ private:
     void deleteListRows();
     void renameSelected();
     void shiftNode(int delta);
+    // Brings the window's size, and its place once it has one, into the free area of its screen.
+    void fitToScreen();
     void goHistory(int step);
     void refresh();
     void treeNodeRenamed(TTreeNode* node, const QString& text);
@@ -289,6 +293,8 @@ private:
     // The folder the delete command is freeing; cleared when it is gone.
     TCustomFolder* m_deleting = nullptr;
     bool m_activated = false;
+    // The window left maximized or minimized and waits for the size it returns to.
+    bool m_fitOnRestore = false;
     bool m_showProperties = false;
     int m_sortColumn = 0;
     bool m_sortAscending = false;

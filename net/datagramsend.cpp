@@ -3,7 +3,10 @@
 #include "model/sysutils.h"
 #include "net/netsettings.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostInfo>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -33,6 +36,35 @@ void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHost
         throw Exception(Format(kSendRefused, address.toString()));
     if (socket.writeDatagram(data, address, port) != data.size())
         throw Exception(socket.errorString());
+}
+
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.hasPendingDatagrams()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        socket.waitForReadyRead(int(left));
+    }
+    return true;
+}
+
+bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
+{
+    if (socket.hasPendingDatagrams())
+        return true;
+    if (timeoutMs <= 0)
+        return false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // readyRead comes once for all datagrams queued since the last read, hence the check above.
+    QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+    return socket.hasPendingDatagrams();
 }
 
 QHostAddress IPv4Literal(const QString& text)

@@ -9,7 +9,6 @@
 #include "net/ipaddress.h"
 #include "net/mappingline.h"
 #include "net/namequery.h"
-#include "net/udpwait.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -184,7 +183,8 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
                 const qint64 left = m_settings.NameReplyTimeoutMs - sent.elapsed();
                 if (left <= 0)
                     break;
-                if (!WaitForDatagram(m_socket, int(std::min<qint64>(left, m_settings.NameReceiveSliceMs)))) {
+                if (!WaitForDatagramProcessingEvents(
+                        m_socket, int(std::min<qint64>(left, m_settings.NameReceiveSliceMs)))) {
                     if (cancelled())
                         return failures;
                     continue;

@@ -4,7 +4,6 @@
 #include "model/sysutils.h"
 #include "net/datagramsend.h"
 #include "net/netsettings.h"
-#include "net/udpwait.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -89,7 +88,7 @@ public:
             const qint64 left = m_timeoutMs - waited.elapsed();
             if (left <= 0)
                 throw Exception(Format(kTimeout, m_timeoutMs));
-            if (!WaitForDatagram(m_socket, int(left)))
+            if (!WaitForDatagramProcessingEvents(m_socket, int(left)))
                 continue;
             QByteArray packet(kMaxDatagram, Qt::Uninitialized);
             QHostAddress sender;

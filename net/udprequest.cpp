@@ -2,17 +2,15 @@
 
 #include "model/sysutils.h"
 #include "net/datagramsend.h"
+#include "net/messages.h"
 #include "net/netsettings.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
 namespace {
 
 const QString kSendError = QStringLiteral("Ошибка при отправке.");
-const QString kNoAnswer = QStringLiteral("Нет отклика от контроллера.");
-const QString kWrongAnswer = QStringLiteral("Получен неверный отклик.");
 
 constexpr qint64 kReplyMaxSize = 1024;
 
@@ -27,16 +25,11 @@ QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, con
     if (!SendDatagram(socket, request, address, settings.DeviceServerPort, settings))
         throw Exception(kSendError);
 
-    const QDeadlineTimer deadline(settings.DeviceReplyTimeoutMs);
-    while (!socket.hasPendingDatagrams()) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
-            throw Exception(kNoAnswer);
-        socket.waitForReadyRead(int(left));
-    }
+    if (!WaitForDatagram(socket, settings.DeviceReplyTimeoutMs))
+        throw Exception(kNoControllerAnswer);
     const QNetworkDatagram reply = socket.receiveDatagram(kReplyMaxSize);
     // Only the address counts: the module may answer from another port.
     if (reply.senderAddress().toIPv4Address() != address.toIPv4Address())
-        throw Exception(kWrongAnswer);
+        throw Exception(kWrongControllerAnswer);
     return reply.data();
 }

@@ -16,6 +16,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
+
 // Stands in for the controller page: records what the window asks of it.
 class TestControllerPage : public TPropertyFrame, public IControllerPage
 {
@@ -73,16 +75,23 @@ protected:
         return true;
     }
 
-    // One tick of the watch; then waits until each listed fake got its polls so far and the answers of
-    // those that answer were taken in.
-    void tick(const std::vector<TFakeController*>& polled = {})
+    // One tick of the watch; then waits until each polled fake got its polls so far and the answers of
+    // the answering ones were taken in.
+    void tick(const std::vector<TFakeController*>& polled = {},
+              const std::vector<TFakeController*>& answering = {})
     {
         ++ticks;
         frame->OnlineTimerTimer();
         for (TFakeController* f : polled)
             EXPECT_TRUE(f->WaitForReceived(ticks)) << f->Address().toString().toStdString();
-        // An answer is on its way back; a silent fake sends none, so give the loop a moment either way.
-        waitUntil([] { return false; }, 30);
+        for (TFakeController* f : answering) {
+            const QString address = f->Address().toString();
+            EXPECT_TRUE(waitUntil([&] {
+                const std::vector<TTervix*>& online = frame->OnlineList();
+                return std::any_of(online.begin(), online.end(),
+                                   [&](const TTervix* c) { return c->SourceIP() == address; });
+            })) << address.toStdString();
+        }
     }
 
     TestControllerPage* registerControllerPage()

@@ -66,7 +66,7 @@ TEST_F(OnlineWatchTest, ASilentControllerGoesGreyAndComesBackAfterItsFirstAnswer
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         b->SetFaults({.Silent = !s.bAnswers});
-        tick({a, b});
+        tick({a, b}, s.bAnswers ? std::vector<TFakeController*>{a, b} : std::vector<TFakeController*>{a});
         EXPECT_EQ(controller(0)->Online(), s.aOnline);
         EXPECT_EQ(controller(1)->Online(), s.bOnline);
         EXPECT_EQ(dimmed(1), !s.bOnline);
@@ -84,20 +84,20 @@ TEST_F(OnlineWatchTest, AnswersSetTheModelAndMarkTheDocumentOnlyUnderTheControll
     TestControllerPage* page = registerControllerPage();
     ASSERT_NE(page, nullptr);
 
-    tick({a});
-    EXPECT_TRUE(waitUntil([&] { return controller(0)->Model() == TervixModel5; }));
+    tick({a}, {a});
+    EXPECT_EQ(controller(0)->Model(), TervixModel5);
     EXPECT_FALSE(frame->Modified());
     EXPECT_EQ(page->showModelCalls, 0);
 
     select(controllerFolder(0));
     ASSERT_EQ(frame->Page(), page);
     a->SetModelCode("X3");
-    tick({a});
-    EXPECT_TRUE(waitUntil([&] { return controller(0)->Model() == TervixModelUnknown; }));
+    tick({a}, {a});
+    EXPECT_EQ(controller(0)->Model(), TervixModelUnknown);
     EXPECT_TRUE(frame->Modified());
     EXPECT_EQ(page->showModelCalls, 1);
     // The same model again changes nothing.
-    tick({a});
+    tick({a}, {a});
     EXPECT_EQ(page->showModelCalls, 1);
 }
 
@@ -165,8 +165,8 @@ TEST_F(OnlineWatchTest, DeletedControllersAndNewDocumentsLeaveTheOnlineList)
     TFakeController* a = fake(QStringLiteral("127.0.0.2"));
     TFakeController* b = fake(QStringLiteral("127.0.0.3"));
     startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")});
-    tick({a, b});
-    ASSERT_TRUE(waitUntil([&] { return frame->OnlineList().size() == 2; }));
+    tick({a, b}, {a, b});
+    ASSERT_EQ(frame->OnlineList().size(), 2u);
     TTervix* second = controller(1);
     controllerFolder(0)->Delete();
     EXPECT_EQ(frame->OnlineList(), (std::vector<TTervix*>{second}));
@@ -174,6 +174,20 @@ TEST_F(OnlineWatchTest, DeletedControllersAndNewDocumentsLeaveTheOnlineList)
     frame->NewFile();
     EXPECT_TRUE(frame->OnlineList().empty());
     EXPECT_FALSE(frame->OnlineWatch().State().PollSent());
+}
+
+TEST_F(OnlineWatchTest, EveryAnswerOfALargeInstallationCounts)
+{
+    // A thousand answers come back while the polls still go out; none may be lost on the way in.
+    QStringList addresses;
+    for (int i = 0; i < 1000; ++i)
+        addresses.append(Format(QStringLiteral("127.0.%d.%d"), 1 + i / 250, 1 + i % 250));
+    for (const QString& address : addresses)
+        ASSERT_NE(fakes.Add(address), nullptr);
+    startOn(addresses);
+    frame->OnlineTimerTimer();
+    EXPECT_TRUE(waitUntil([&] { return frame->OnlineList().size() == 1000; }, 10000))
+        << frame->OnlineList().size();
 }
 
 } // namespace

@@ -13,13 +13,20 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -33,6 +40,35 @@ QStringList nodeTexts(const QTreeWidgetItem* node)
     for (int i = 0; i < node->childCount(); ++i)
         texts << node->child(i)->text(0);
     return texts;
+}
+
+QStringList captionsOf(const std::vector<TCustomFolder*>& folders)
+{
+    QStringList captions;
+    for (const TCustomFolder* f : folders)
+        captions << f->GetCaption();
+    return captions;
+}
+
+// One text per item of a collection, in the document's order.
+template <class Collection, class Text> QStringList itemTexts(const Collection& items, Text text)
+{
+    QStringList texts;
+    for (int i = 0; i < items.Count(); ++i)
+        texts << text(*items.Items(i));
+    return texts;
+}
+
+// The first folder of the kind at or below `from`, depth first; children are loaded on the way.
+TCustomFolder* findKind(TCustomFolder* from, int kind)
+{
+    if (from->GetKind() == kind)
+        return from;
+    for (TCustomFolder* child : childrenOf(from)) {
+        if (TCustomFolder* found = findKind(child, kind))
+            return found;
+    }
+    return nullptr;
 }
 
 // Every node text below node, depth first.
@@ -167,6 +203,60 @@ TEST_F(TrxFrameTest, LogLinesCarryTheTimeAndGrowInPlace)
     ASSERT_TRUE(line1.hasMatch()) << lines[1].toStdString();
     EXPECT_EQ(line0.captured(2), QStringLiteral("Обновление параметров ПС Северная... выполнено"));
     EXPECT_EQ(line1.captured(2), QStringLiteral("Рестарт"));
+}
+
+// A message with several lines is one entry: the index it returns is its first line, where the outcome
+// goes later, and each kind of line end breaks the text once.
+TEST_F(TrxFrameTest, LogEntriesStartAtTheirFirstLineAndBreakOnceAtEveryLineEnd)
+{
+    start(docPath);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"CR LF",
+         QStringLiteral("Нет ответа\r\nот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"LF CR",
+         QStringLiteral("Нет ответа\n\rот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"CR",
+         QStringLiteral("Нет ответа\rот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"LF",
+         QStringLiteral("Нет ответа\nот 10.0.0.1"),
+         {QStringLiteral("Нет ответа"), QStringLiteral("от 10.0.0.1")}},
+        {"two CR LF leave one empty line",
+         QStringLiteral("а\r\n\r\nб"),
+         {QStringLiteral("а"), QString(), QStringLiteral("б")}},
+        {"three lines",
+         QStringLiteral("а\nб\r\nв"),
+         {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}},
+        {"one line", QStringLiteral("Рестарт"), {QStringLiteral("Рестарт")}},
+    };
+    const QTextDocument* log = frame->Output()->document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = frame->Output()->toPlainText().isEmpty() ? 0 : log->blockCount();
+        const int first = frame->AddLogLine(c.text);
+        EXPECT_EQ(first, before);
+        ASSERT_EQ(log->blockCount(), before + int(c.lines.size()));
+        frame->AddLogLine(QStringLiteral("следующая"));
+        frame->AppendLogLine(first, QStringLiteral(" OK"));
+        QStringList entry;
+        for (int i = 0; i < int(c.lines.size()); ++i)
+            entry << log->findBlockByNumber(first + i).text();
+        // The time stamp leads the first line only.
+        const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d{3}> "));
+        ASSERT_TRUE(stamp.match(entry[0]).hasMatch()) << entry[0].toStdString();
+        entry[0].remove(stamp);
+        QStringList expected = c.lines;
+        expected[0] += QStringLiteral(" OK");
+        EXPECT_EQ(entry, expected);
+    }
 }
 
 TEST_F(TrxFrameTest, StatusBarShowsReadinessAndTheVersion)
@@ -540,6 +630,38 @@ TEST_F(TrxFrameTest, CancelAfterTwoCreationsRemovesOnlyTheSecond)
     EXPECT_EQ(root()->Node()->childCount(), 4);
 }
 
+// A new object whose folder goes another way than Apply or Cancel (here as a page's "Удалить" frees it) is
+// no longer waiting: Cancel on the object shown next only discards that object's edits.
+TEST_F(TrxFrameTest, NewObjectFreedByItsFolderLeavesTheNextObjectToCancel)
+{
+    start(docPath);
+    TCustomFolder* subscriber = childOf(block(0, TrxKind::SubscrRoot), 0);
+    TSubscriber* subscriberObject = controller(0)->Subscribers().Items(0);
+    select(subscriber);
+    createEntry(TrxKind::Subscription)->trigger();
+    idle();
+    ASSERT_TRUE(frame->NewObjectPending());
+    ASSERT_EQ(subscriberObject->Subscriptions().Count(), 3);
+
+    frame->Folder()->Delete();
+    idle();
+    EXPECT_EQ(subscriberObject->Subscriptions().Count(), 2);
+    EXPECT_EQ(frame->Folder(), subscriber);
+    EXPECT_FALSE(frame->NewObjectPending());
+
+    // One edit on the subscriber's page, then "Отменить".
+    frame->SetPageModified(true);
+    idle();
+    ASSERT_TRUE(frame->acEditCancel()->isEnabled());
+    frame->acEditCancel()->trigger();
+    idle();
+    ASSERT_EQ(controller(0)->Subscribers().Count(), 2);
+    EXPECT_EQ(controller(0)->Subscribers().Items(0), subscriberObject);
+    EXPECT_EQ(subscriberObject->Subscriptions().Count(), 2);
+    EXPECT_EQ(frame->Folder(), subscriber);
+    EXPECT_EQ(block(0, TrxKind::SubscrRoot)->Node()->childCount(), 2);
+}
+
 TEST_F(TrxFrameTest, DuplicatingAControllerNamesTheCopyAfterItsSource)
 {
     start(docPath);
@@ -696,6 +818,212 @@ TEST_F(TrxFrameTest, DirectoryCommandWritesExactlyTheNineteenParameterFiles)
 }
 
 // --- Tree modes and drawing
+
+// --- Screen
+
+// The window opens inside the free area of its screen and comes back into it from maximized. The test runs
+// once more on a screen of 1600×1000 pixels at scale factor 2 (tests/CMakeLists.txt), where the window's
+// first size of 800×560 would put the status bar and the log below the edge.
+TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
+{
+    frame = std::make_unique<TestTrxFrame>();
+    frame->Init();
+    frame->show();
+    for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
+        QCoreApplication::processEvents();
+    const QRect area = frame->screen()->availableGeometry();
+    const auto fits = [&] {
+        const QRect window = frame->frameGeometry();
+        return area.contains(window) && frame->statusBar()->isVisible() &&
+               area.contains(frame->statusBar()->mapToGlobal(frame->statusBar()->rect().bottomRight()));
+    };
+    EXPECT_TRUE(fits()) << "screen " << area.width() << "x" << area.height() << ", window "
+                        << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+
+    // A size from a larger screen comes back after maximized.
+    frame->resize(area.width() + 400, area.height() + 300);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    frame->showNormal();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(fits()) << "window " << frame->frameGeometry().width() << "x"
+                        << frame->frameGeometry().height();
+}
+
+// --- Lists
+
+// Every list the window shows, for each kind that has columns: no row leaves its first column empty, and
+// the rows fill their kind's columns from their objects.
+TEST_F(TrxFrameTest, EveryListRowShowsTextInItsFirstColumn)
+{
+    start(docPath);
+    TTervix* c = controller(0);
+    TIecClient* polled = c->IecClients().Add();
+    polled->SetSlave(true);
+    polled->SetIP(QStringLiteral("10.0.0.7"));
+    polled->SetPort(2404);
+    // Objects whose address the user has not typed in (yet).
+    TIecClient* addressless = c->IecClients().Add();
+    addressless->SetIP(QString());
+    addressless->SetPort(2405);
+    TIecClient* serial = c->IecClients().Add();
+    serial->SetLan(false);
+    c->Subscribers().Add()->SetIP(QString());
+
+    const auto rows = [&] {
+        std::vector<QStringList> list;
+        for (int i = 0; i < frame->ListView()->Count(); ++i) {
+            const TListItem* item = frame->ListView()->Item(i);
+            list.push_back(QStringList{item->Caption()} + item->SubItems());
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // Rows of chosen lists, sorted; the other lists are only checked for their first column.
+    const std::map<int, std::vector<QStringList>> expected = {
+        {TrxKind::ServerGroup,
+         {{QStringLiteral("192.168.1.2"), QStringLiteral("10000")},
+          {QStringLiteral("Преобразования сигналов"), QString()},
+          {QStringLiteral("Сигналы списком"), QString()}}},
+        {TrxKind::SubscrRoot,
+         {{QStringLiteral("10.0.0.9"), QStringLiteral("20000")},
+          {QStringLiteral("10.0.0.5"), QStringLiteral("10000")},
+          {QStringLiteral(" : 0"), QStringLiteral("0")}}},
+        {TrxKind::IecRoot,
+         {{QStringLiteral("10.0.0.7"), QStringLiteral("2404")},
+          {addressless->DisplayName(), QStringLiteral("2405")},
+          {serial->DisplayName(), QString()}}},
+    };
+    std::set<int> kinds;
+    for (const TTrxViewInfo& view : TrxViews())
+        kinds.insert(view.Kinds.begin(), view.Kinds.end());
+    int lists = 0;
+    for (int kind : kinds) {
+        SCOPED_TRACE(kind);
+        TCustomFolder* folder = kind == TrxKind::Common ? root() : findKind(controllerFolder(0), kind);
+        if (!folder) {
+            // Modbus RTU devices have no place in the tree.
+            EXPECT_EQ(kind, TrxKind::ModbusRoot);
+            continue;
+        }
+        select(folder);
+        ASSERT_FALSE(frame->ListView()->isHidden());
+        ASSERT_GT(frame->ListView()->Count(), 0);
+        ++lists;
+        for (const QStringList& row : rows()) {
+            EXPECT_FALSE(row[0].isEmpty()) << row.join(u'|').toStdString();
+            EXPECT_EQ(row.size(), frame->ListView()->ColumnCount());
+        }
+        if (const auto it = expected.find(kind); it != expected.end()) {
+            std::vector<QStringList> wanted = it->second;
+            std::sort(wanted.begin(), wanted.end());
+            EXPECT_EQ(rows(), wanted);
+        }
+    }
+    EXPECT_EQ(lists, 8);
+}
+
+// --- Moving objects
+
+// Up and down through the tool bar, for every kind whose objects keep an order in the document: the node,
+// the document's order and the modified flag change together, and the moved object stays selected.
+TEST_F(TrxFrameTest, UpAndDownMoveControllersAndDevicesInTheTreeAndTheDocument)
+{
+    start(docPath);
+    const auto controllers = [&] {
+        return itemTexts(frame->Document()->Tervixs(), [](const TTervix& c) { return TervixCaption(c); });
+    };
+    const auto kompas = [&] {
+        return itemTexts(controller(0)->Kompas().Devices(),
+                         [](const TKompasDevice& d) { return QString::number(d.Address()); });
+    };
+    const auto granit = [&] {
+        return itemTexts(controller(0)->GranitClients(),
+                         [](const TGranitClient& d) { return d.GetDisplayName(); });
+    };
+    const auto konus = [&] {
+        return itemTexts(controller(0)->KonusDevices(),
+                         [](const TKonus& d) { return QString::number(d.KpAddr()); });
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*()> folder;
+        bool up;
+        std::function<QStringList()> document;
+        QStringList documentBefore;
+        QStringList documentAfter;
+        QStringList nodesAfter;
+    };
+    const Case cases[] = {
+        {"controller up",
+         [&] { return controllerFolder(1); },
+         true,
+         controllers,
+         {QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"), QStringLiteral("Без адреса")},
+         {QStringLiteral("10.0.0.2"), QStringLiteral("ПС Северная"), QStringLiteral("Без адреса")},
+         {QStringLiteral("10.0.0.2"), QStringLiteral("ПС Северная"), QStringLiteral("Без адреса")}},
+        {"KOMPAS device up",
+         [&] { return childOf(block(0, TrxKind::KompasRoot), 1); },
+         true,
+         kompas,
+         {QStringLiteral("5"), QStringLiteral("7")},
+         {QStringLiteral("7"), QStringLiteral("5")},
+         {QStringLiteral("КП-2"), QStringLiteral("D1 (отключено)")}},
+        {"Granit device down past a KP",
+         [&] { return childOf(block(0, TrxKind::GranitRoot), 0); },
+         false,
+         granit,
+         {QStringLiteral("МТК-20: адрес 3"), QStringLiteral("КП Гранит: адрес 4")},
+         {QStringLiteral("КП Гранит: адрес 4"), QStringLiteral("МТК-20: адрес 3")},
+         {QStringLiteral("КП Гранит: адрес 4"), QStringLiteral("МТК-20: адрес 3")}},
+        {"Konus PU down",
+         [&] { return childOf(block(0, TrxKind::KonusRoot), 0); },
+         false,
+         konus,
+         {QStringLiteral("7"), QStringLiteral("9")},
+         {QStringLiteral("9"), QStringLiteral("7")},
+         {QStringLiteral("Конус ПУ: 9"), QStringLiteral("Конус ПУ: 7")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCustomFolder* moved = c.folder();
+        TCustomFolder* parent = moved->Parent();
+        ASSERT_EQ(c.document(), c.documentBefore);
+        select(moved);
+        frame->SetModified(false);
+        QAction* command = c.up ? frame->acViewUpNode() : frame->acViewDownNode();
+        QAction* back = c.up ? frame->acViewDownNode() : frame->acViewUpNode();
+        ASSERT_TRUE(command->isEnabled());
+        QTest::mouseClick(frame->ToolBar()->widgetForAction(command), Qt::LeftButton);
+        EXPECT_EQ(c.document(), c.documentAfter);
+        EXPECT_EQ(nodeTexts(parent->Node()).mid(0, c.nodesAfter.size()), c.nodesAfter);
+        EXPECT_EQ(captionsOf(parent->Subfolders()).mid(0, c.nodesAfter.size()), c.nodesAfter);
+        EXPECT_TRUE(frame->Modified());
+        EXPECT_EQ(frame->Folder(), moved);
+        EXPECT_EQ(frame->TreeView()->currentItem(), moved->Node());
+        // Now at the end of its list: the same command has nowhere to go, the other one takes it back.
+        idle();
+        EXPECT_FALSE(command->isEnabled());
+        ASSERT_TRUE(back->isEnabled());
+        back->trigger();
+        EXPECT_EQ(c.document(), c.documentBefore);
+    }
+
+    // The order reaches the file.
+    select(controllerFolder(2));
+    frame->acViewUpNode()->trigger();
+    ASSERT_TRUE(frame->Save());
+    TTervixDoc saved;
+    saved.Open(docPath);
+    EXPECT_EQ(TervixCaption(*saved.Tervixs().Items(1)), QStringLiteral("Без адреса"));
+
+    // Subscribers keep no order of their own: neither command is offered, although the node has siblings.
+    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    EXPECT_FALSE(frame->acViewUpNode()->isEnabled());
+    EXPECT_FALSE(frame->acViewDownNode()->isEnabled());
+}
 
 TEST_F(TrxFrameTest, KeepOneExpandedLeavesOneControllerOpen)
 {

@@ -1,4 +1,6 @@
-#include "trxframefixture.h"
+#include "netframefixture.h"
+
+#include "app/trxfolders.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -12,13 +14,14 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TrxLooksTest : public TrxFrameFixture
+class TrxLooksTest : public NetFrameFixture
 {
 protected:
     // Saves a picture of a window or a menu under TERVIX_SCREENSHOT_DIR, when set (scripts/screenshots).
@@ -68,7 +71,8 @@ protected:
     }
 };
 
-// The start window, a controller expanded, the "Создать" menu and the "Контроллер" menu.
+// The start window, a controller expanded, the list of "Поставщики данных", a controller moved up, the
+// "Создать" menu and the "Контроллер" menu.
 TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
 {
     start(docPath);
@@ -101,7 +105,24 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
         EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
     saveScreenshot(frame.get(), QStringLiteral("controller"));
 
-    select(childOf(block(0, TrxKind::SubscrRoot), 0));
+    // The list of "Поставщики данных": the signal list and the conversions by their captions.
+    select(block(0, TrxKind::ServerGroup));
+    expectTextsFit();
+    for (int i = 0; i < frame->ListView()->Count(); ++i)
+        EXPECT_FALSE(frame->ListView()->Item(i)->Caption().isEmpty()) << i;
+    saveScreenshot(frame.get(), QStringLiteral("suppliers"));
+
+    // The second controller moved up with the tool bar's arrow.
+    select(controllerFolder(1));
+    QTest::mouseClick(frame->ToolBar()->widgetForAction(frame->acViewUpNode()), Qt::LeftButton);
+    idle();
+    EXPECT_EQ(root()->Node()->child(0), controllerFolder(0)->Node());
+    EXPECT_EQ(frame->TreeView()->currentItem(), controllerFolder(0)->Node());
+    EXPECT_EQ(root()->Node()->child(0)->text(0), QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(frame->acViewDownNode()->isEnabled());
+    saveScreenshot(frame.get(), QStringLiteral("moved-controller"));
+
+    select(childOf(block(1, TrxKind::SubscrRoot), 0));
     auto* create = frame->findChild<QMenu*>(QStringLiteral("miCreate1"));
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
@@ -170,6 +191,31 @@ TEST_F(TrxLooksTest, UploadLogShowsEveryStep)
     frame->Output()->verticalScrollBar()->setValue(frame->Output()->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     saveScreenshot(frame.get(), QStringLiteral("upload-log"));
+}
+
+// The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
+// only the second is grey, and the connection test succeeds on the first and fails on the second.
+TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, 100);
+    frame->resize(700, 420);
+    ASSERT_TRUE(a->WaitForReceived(2));
+    ASSERT_TRUE(waitUntil([&] { return !controller(1)->Online(); }));
+    EXPECT_TRUE(controller(0)->Online());
+    EXPECT_FALSE(IsFolderDimmed(controllerFolder(0)));
+    EXPECT_TRUE(IsFolderDimmed(controllerFolder(1)));
+    select(root());
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("online"));
+
+    boxes.allowUnanswered();
+    select(controllerFolder(0));
+    frame->acControllerTest()->trigger();
+    select(controllerFolder(1));
+    frame->acControllerTest()->trigger();
+    ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
+                                          QStringLiteral("Нет отклика от контроллера.")}));
 }
 
 } // namespace

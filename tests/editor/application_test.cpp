@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -82,6 +83,35 @@ TEST(ApplicationTest, RealMessageBoxAsksInRussianAndReturnsTheAnswer)
     EXPECT_EQ(answer, QMessageBox::No);
     buttonTexts.sort();
     EXPECT_EQ(buttonTexts, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
+// The dialogs Qt builds itself (the file dialogs, the overwrite question it asks from them) speak Russian
+// like the program, whatever language the desktop has.
+TEST(ApplicationTest, QtsOwnDialogsSpeakRussian)
+{
+    QMessageBox question(QMessageBox::Warning, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+    EXPECT_EQ(question.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+
+    TFileDialogRequest request;
+    request.kind = TFileDialogRequest::Kind::Open;
+    QStringList labels;
+    actOnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_TRUE(label) << name;
+            labels << label->text();
+        }
+        dialog->reject();
+    });
+    EXPECT_EQ(DialogService().ExecuteFileDialog(request, nullptr), std::nullopt);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Перейти к:"), QStringLiteral("&Имя файла:"),
+                                   QStringLiteral("Типы файлов:")}));
+    // The question before a file is overwritten.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("%1 уже существует.\nЗаменить его?"));
 }
 
 TEST(ApplicationTest, HintHandlerRunsOnEveryChange)

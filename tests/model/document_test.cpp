@@ -281,8 +281,9 @@ TEST(Document, FailedOpenPassesTheErrorOnAndKeepsTheFields)
         QString message;
     } cases[] = {
         {broken, "'=' expected on line 4"},
+        // The system's reason comes in the program's language.
         {dir.filePath("missing.tvx"),
-         "Cannot open file \"" + dir.filePath("missing.tvx") + "\". No such file or directory"},
+         "Cannot open file \"" + dir.filePath("missing.tvx") + "\". Файл или каталог не существует"},
         {dir.path(), ""},
     };
     for (const auto& c : cases) {
