@@ -575,4 +575,24 @@ TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsControll
     EXPECT_EQ(tftp->requestCount(), 1);
 }
 
+TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)
+{
+    startWith(uploadDocument);
+    // A folder where the copy should go: the file cannot be created.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("_lastcfg.dat")));
+
+    upload(0);
+
+    EXPECT_EQ(tftp->requestCount(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Cannot create file")))
+        << boxes.texts().first().toStdString();
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 3].contains(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (")));
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(kUploadFailed));
+    EXPECT_FALSE(frame->TransferRunning());
+    EXPECT_TRUE(frame->centralWidget()->isEnabled());
+}
+
 } // namespace
