@@ -5,22 +5,17 @@
 
 struct TNetSettings;
 
-// Writes one file to a TFTP server (octet mode), asking for blocks of 1500 bytes by default. The server may
-// agree to that or a smaller size, or answer the request with a plain acknowledgement, which means blocks of
-// 512. Every wait for an answer lasts at most the time-out. The transfer talks only to the port the first
-// answer came from; datagrams from elsewhere get an "unknown transfer ID" error and are otherwise ignored.
-// Failures (time-out, the server's error, an answer that breaks the protocol, a socket error) raise
+// Writes one file to a TFTP server (octet mode), asking for blocks of the settings' size (1500 bytes). The
+// server may agree to that or a smaller size, or answer the request with a plain acknowledgement, which means
+// blocks of 512. Every wait for an answer lasts at most the time-out. The transfer talks only to the port the
+// first answer came from; datagrams from elsewhere get an "unknown transfer ID" error and are otherwise
+// ignored. Failures (time-out, the server's error, an answer that breaks the protocol, a socket error) raise
 // Exception with a message for the log; a server's error text is passed on as it came.
 class TTftpClient
 {
 public:
     // Port, time-out and requested block size come from the settings.
     TTftpClient(const TNetSettings& settings, const QString& host);
-
-    void SetRequestedBlockSize(int size) { m_requestedBlockSize = size; }
-    int RequestedBlockSize() const { return m_requestedBlockSize; }
-    // The block size the last transfer used.
-    int BlockSize() const { return m_blockSize; }
 
     // Returns when the server has acknowledged the last block.
     void Put(const QByteArray& data, const QString& remoteName);
