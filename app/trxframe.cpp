@@ -2,6 +2,7 @@
 
 #include "app/appimages.h"
 #include "app/connectiontest.h"
+#include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
 #include "app/paramupload.h"
@@ -859,7 +860,10 @@ void TTrxFrame::acControllerAssignIPExecute()
     RunIPChange(*this);
 }
 
-void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
+void TTrxFrame::acDeviceAssignIpMaskGateExecute()
+{
+    RunNetworkSettings(*this);
+}
 
 void TTrxFrame::acDeviceSearchExecute()
 {

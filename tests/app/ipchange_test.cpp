@@ -34,6 +34,8 @@ protected:
 
 TEST_F(IpChangeTest, TheIpSetGoesToTheOldAddressWithTheMacOfTheQueryReply)
 {
+    // A block of the controller: the command acts on its controller, and no controller page is shown.
+    select(block(0, TrxKind::Modem));
     dialogs.answer(QStringLiteral("127.0.0.7"));
     frame->acControllerAssignIP()->trigger();
     ASSERT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Смена адреса")});

@@ -1,6 +1,11 @@
 #include "netframefixture.h"
 
 #include "app/trxfolders.h"
+#include "net/deviceserver.h"
+#include "support/modaldialog.h"
+#include "support/peers/settingshandler.h"
+
+#include "editor/propertyframe.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -8,6 +13,9 @@
 #include "support/peers/faketftpserver.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +43,10 @@ protected:
 
     // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
     // must get at least the size it asks for.
-    void expectTextsFit()
+    void expectTextsFit(QWidget* window = nullptr)
     {
         QCoreApplication::processEvents();
-        for (const QWidget* w : frame->findChildren<QWidget*>()) {
+        for (const QWidget* w : (window ? window : frame.get())->findChildren<QWidget*>()) {
             if (!w->isVisible() ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
@@ -216,6 +224,72 @@ TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
     frame->acControllerTest()->trigger();
     ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
                                           QStringLiteral("Нет отклика от контроллера.")}));
+}
+
+// The network settings dialog, opened by its command on a controller that a fake stands in for: after its
+// read, and with values it refuses shown in red.
+TEST_F(TrxLooksTest, NetworkSettingsDialogShowsItsTextsWhole)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    a->SetMac({0x02, 0x00, 0x00, 0x12, 0x34, 0x56});
+    ASSERT_TRUE(
+        a->AddHandler(std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2})));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [](TNetSettings& s) { s.AutoReadAfterOpenMs = 20; });
+    select(controllerFolder(0));
+    bool shown = false;
+    actOnNextModal([this, &shown](QWidget* w) {
+        shown = true;
+        auto* status = w->findChild<QLabel*>(QStringLiteral("lCommWDevice"));
+        const QDeadlineTimer deadline(10000);
+        while (status->text() != QStringLiteral("Параметры прочитаны успешно") && !deadline.hasExpired())
+            QTest::qWait(10);
+        EXPECT_EQ(status->text(), QStringLiteral("Параметры прочитаны успешно"));
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings"));
+
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewIp"))->setText(QStringLiteral("192.168.0.300"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewMask"))->setText(QStringLiteral("255.255.0.255"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("ButtonWriteConfig")),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings-invalid"));
+        static_cast<QDialog*>(w)->reject();
+    });
+    frame->findChild<QAction*>(QStringLiteral("acDeviceAssignIpMaskGate"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+// Every property page as the window shows it: no text cut off, the page whole inside the page area (which
+// scrolls where the window is too small).
+TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-controller", controllerFolder(0)},
+        {"page-serial-port", block(0, TrxKind::CommPort)},
+        {"page-modem", block(0, TrxKind::Modem)},
+        {"page-subscriber", childOf(block(0, TrxKind::SubscrRoot), 0)},
+        {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
+        {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
+        {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), QString::fromLatin1(name));
+    }
 }
 
 } // namespace

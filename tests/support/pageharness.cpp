@@ -1,0 +1,107 @@
+#include "support/pageharness.h"
+
+#include "app/trxkinds.h"
+#include "app/trxpages.h"
+#include "editor/folder.h"
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class HarnessFrame : public TConfigFrame
+{
+public:
+    void RegisterObjects() override { RegisterTrxObjects(*this); }
+    void FormCreate() override { RegisterTrxPages(*this); }
+    // No document of its own: the folders are the ones the harness binds.
+    void OpenStartDocument() override {}
+};
+
+// A folder of any kind that stands for one given object.
+class HarnessFolder : public TRootFolder
+{
+public:
+    HarnessFolder(TConfigFrame* frame, int kind, TPersistent* object)
+        : TRootFolder(frame, kind), m_object(object)
+    {
+    }
+
+    bool HasSubfolders() const override { return false; }
+    TPersistent* DataObject() const override { return m_object; }
+
+private:
+    TPersistent* m_object;
+};
+
+} // namespace
+
+PageHarness::PageHarness() : m_frame(std::make_unique<HarnessFrame>())
+{
+    m_boxes.allowUnanswered();
+    m_frame->Init();
+    m_frame->resize(900, 700);
+    m_frame->SetShowProperties(true);
+    m_frame->show();
+}
+
+PageHarness::~PageHarness()
+{
+    m_frame->SetPageModified(false);
+    m_frame->SetModified(false);
+}
+
+TPropertyFrame* PageHarness::bind(int kind, TPersistent* object)
+{
+    auto* folder = NewFolder<HarnessFolder>(m_frame.get(), kind, object);
+    m_frame->AddRootFolder(folder);
+    m_frame->ShowFolder(folder);
+    QCoreApplication::processEvents();
+    return m_frame->Page();
+}
+
+bool PageHarness::Apply()
+{
+    m_frame->UpdateActions();
+    if (TPropertyFrame* p = page())
+        p->ApplyButton()->click();
+    QCoreApplication::processEvents();
+    return !m_frame->PageModified();
+}
+
+void PageHarness::Cancel()
+{
+    m_frame->UpdateActions();
+    if (TPropertyFrame* p = page())
+        p->CancelButton()->click();
+    QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch == u'\t')
+            QTest::keyClick(widget, Qt::Key_Tab);
+        else if (ch == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
+}
+
+void retypeText(QWidget* widget, const QString& text)
+{
+    widget->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        spin->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(widget, Qt::Key_Delete);
+    else
+        typeText(widget, text);
+}
