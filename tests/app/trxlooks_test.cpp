@@ -9,11 +9,18 @@
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
+#include "model/granit.h"
+
+#include "model/document.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/fakedatasupplier.h"
+#include "support/peers/faketftpserver.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +30,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -56,6 +65,19 @@ protected:
             EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
             EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
         }
+    }
+
+    // The page on show: no text cut off, the page whole inside the page area (which scrolls where the window
+    // is too small); then its picture.
+    void expectPageWhole(const QString& screenshot)
+    {
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), screenshot);
     }
 
     // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
@@ -136,6 +158,70 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+// The log of a parameter upload against a data supplier and a controller on loopback: the name queries,
+// the servers built from the answers, the AIST and signal-list entries, the transfer.
+TEST_F(TrxLooksTest, UploadLogShowsEveryStep)
+{
+    FakeDataSupplier supplier(QHostAddress(QStringLiteral("127.0.0.3")));
+    supplier.answer(QStringLiteral("Давление"), 100, 2);
+    supplier.answer(QStringLiteral("Насос"), 105, 1, 0x30);
+    supplier.answer(QStringLiteral("Ток фидера 1"), 200, 2);
+    supplier.answer(QStringLiteral("Авария"), 40, 1, 0x20);
+    FakeTftpServer controllerTftp(QHostAddress(QStringLiteral("127.0.0.2")));
+    {
+        TTervixDoc doc;
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("ПС Южная"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        target->SetModel(TervixModel5);
+        target->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток фидера 1 // ток\r\n"
+                                              "S: 3 = 127.0.0.3\\Авария, I\r\n"));
+        TTervix* source = doc.Tervixs().Add();
+        source->SetName(QStringLiteral("Поставщик"));
+        source->SetSourceIP(QStringLiteral("127.0.0.3"));
+        doc.DoSave(docPath);
+    }
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    start(docPath, [&](TTrxFrame& f) {
+        TNetSettings& s = f.NetSettings();
+        s.NameServicePort = supplier.port();
+        s.TftpPort = controllerTftp.port();
+        s.SendGuard = LoopbackOnly;
+    });
+    frame->resize(1000, 760);
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 500});
+    select(controllerFolder(0));
+
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    // Then AIST parameters from the same supplier, which switch the controller to the old layout.
+    TAistAddressEntry* word = controller(0)->Aist().AddressMap().Add();
+    word->SetSourceType(AistSourceWord);
+    word->SetAistAddress(1);
+    word->SetSource(QStringLiteral("Поставщик\\Давление"));
+    TAistAddressEntry* bit = controller(0)->Aist().AddressMap().Add();
+    bit->SetAistAddress(2);
+    bit->SetAistBit(1);
+    bit->SetSource(QStringLiteral("Поставщик\\Насос"));
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    QDir::setCurrent(previousDirectory);
+
+    EXPECT_EQ(controllerTftp.requestCount(), 2);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("...OK"))) << lines.last().toStdString();
+    // The log wraps long lines instead of cutting them.
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    frame->Output()->verticalScrollBar()->setValue(frame->Output()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("upload-log"));
 }
 
 // The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
@@ -291,20 +377,62 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-granit", block(0, TrxKind::GranitRoot)},
+        {"page-iec", block(0, TrxKind::IecRoot)},
     };
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
         select(folder);
         ASSERT_TRUE(frame->Page());
-        QCoreApplication::processEvents();
-        expectTextsFit();
-        const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
-        EXPECT_GE(page.width(), wanted.width());
-        EXPECT_GE(page.height(), wanted.height());
-        saveScreenshot(frame.get(), QString::fromLatin1(name));
+        expectPageWhole(QString::fromLatin1(name));
     }
+}
+
+// The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
+// AFB grid shown over its cell.
+TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TIntCollection groups;
+    for (int value : {0, 7, 2})
+        groups.Add()->SetValue(value);
+    TGranitClient* device = controller(0)->GranitClients().Items(0);
+    device->SetAfbMapTS(groups);
+    device->SetAfbMapTSEnabled(true);
+    // Polling off for all devices: the device page shows its stars and the two-line note.
+    controller(0)->GranitClients().SetMasterEmptyCommonPoll(true);
+    for (const auto& [name, kind] : {std::pair{"page-granit-device", int(TrxKind::GranitPU)},
+                                     std::pair{"page-granit-kp", int(TrxKind::GranitKP)}}) {
+        SCOPED_TRACE(name);
+        TCustomFolder* folder = childOfKind(block(0, TrxKind::GranitRoot), kind);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
+        }
+    }
+
+    select(childOfKind(block(0, TrxKind::GranitRoot), TrxKind::GranitPU));
+    auto* grid = frame->Page()->findChild<QTableWidget*>(QStringLiteral("GridAfbTS"));
+    ASSERT_TRUE(grid);
+    frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    auto* hint = frame->Page()->findChild<QLabel*>(QStringLiteral("FGroupHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
 }
 
 } // namespace
