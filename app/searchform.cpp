@@ -195,6 +195,13 @@ void TSearchForm::addRow(const TSearchAnswer& answer)
         if (m_listView1->columnWidth(column) < wanted)
             m_listView1->setColumnWidth(column, wanted);
     }
+    // The dialog grows with its columns, so that all four stay in sight.
+    int columns = 0;
+    for (int column = colAddress; column <= colResponse; ++column)
+        columns += m_listView1->columnWidth(column);
+    const int missing = columns - m_listView1->viewport()->width();
+    if (missing > 0 && isVisible())
+        resize(width() + missing, height());
 }
 
 void TSearchForm::markKnownRows()

@@ -298,6 +298,8 @@ TEST_F(TrxLooksTest, SearchAndWaitDialogsShowTheirTextsWhole)
                         << item->text(column).toStdString();
                 }
             }
+            // All four columns in sight: the dialog grew with the unknown model's text.
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
             saveScreenshot(form, QStringLiteral("search"));
             form->reject();
             *look = nullptr;
