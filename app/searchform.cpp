@@ -10,6 +10,7 @@
 #include "net/controllersearch.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +29,10 @@ const QString kSearching = QStringLiteral("Поиск контроллеров..
 const QString kAdded = QStringLiteral("Добавлен контроллер IP:");
 
 enum Column { colAddress, colMac, colModel, colResponse };
+
+// Room a cell takes besides its text, and between an image and the text.
+constexpr int kCellPadding = 12;
+constexpr int kIconSpacing = 8;
 
 // The controller's picture as it is, and with a check mark for one the document holds already.
 QIcon knownImage(const QIcon& controller)
@@ -83,10 +88,13 @@ TSearchForm::TSearchForm(const TNetSettings& settings, const TTervixDoc* documen
     QTreeWidgetItem* header = m_listView1->headerItem();
     header->setTextAlignment(colModel, Qt::AlignCenter);
     header->setTextAlignment(colResponse, Qt::AlignRight | Qt::AlignVCenter);
-    m_listView1->setColumnWidth(colAddress, 120);
-    m_listView1->setColumnWidth(colMac, 150);
-    m_listView1->setColumnWidth(colModel, 70);
-    m_listView1->setColumnWidth(colResponse, 80);
+    const int widths[] = {120, 150, 70, 80};
+    const QFontMetrics headerMetrics = m_listView1->header()->fontMetrics();
+    for (int column = colAddress; column <= colResponse; ++column) {
+        // Wide enough for the caption in whatever font the desktop uses.
+        const int caption = headerMetrics.horizontalAdvance(header->text(column)) + kCellPadding;
+        m_listView1->setColumnWidth(column, std::max(widths[column], caption));
+    }
 
     m_progressBar1->setTextVisible(false);
     m_progressBar1->setRange(0, 100);
@@ -179,6 +187,21 @@ void TSearchForm::addRow(const TSearchAnswer& answer)
     row->setTextAlignment(colResponse, Qt::AlignRight | Qt::AlignVCenter);
     row->setIcon(colAddress, m_images[0]);
     row->setData(colAddress, Qt::UserRole, 0);
+    // A column never cuts a text off: an unknown model's text is wider than its column.
+    const QFontMetrics metrics = m_listView1->fontMetrics();
+    for (int column = colAddress; column <= colResponse; ++column) {
+        const int icon = column == colAddress ? m_listView1->iconSize().width() + kIconSpacing : 0;
+        const int wanted = metrics.horizontalAdvance(row->text(column)) + icon + kCellPadding;
+        if (m_listView1->columnWidth(column) < wanted)
+            m_listView1->setColumnWidth(column, wanted);
+    }
+    // The dialog grows with its columns, so that all four stay in sight.
+    int columns = 0;
+    for (int column = colAddress; column <= colResponse; ++column)
+        columns += m_listView1->columnWidth(column);
+    const int missing = columns - m_listView1->viewport()->width();
+    if (missing > 0 && isVisible())
+        resize(width() + missing, height());
 }
 
 void TSearchForm::markKnownRows()

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -20,6 +21,7 @@ const QString kBroadcastFailed = QStringLiteral("Не удалось отпра�
 
 // The answer's receive buffer: a longer datagram is not an answer.
 constexpr int kReceiveBufferSize = 255;
+constexpr int kDatagramsPerTurn = 16;
 
 } // namespace
 
@@ -87,12 +89,13 @@ void TControllerSearch::Run()
     m_cancelled = false;
     m_broadcastReported = false;
     m_answers.clear();
+    m_keys.clear();
+    m_received.clear();
 
     // A new socket for every search; answers to an earlier one are not this one's.
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(QHostAddress::AnyIPv4, 0))
         throw Exception(socket->errorString());
-    socket->setReadBufferSize(0);
     connect(socket.get(), &QUdpSocket::readyRead, this, [this] { readPending(); });
     m_socket = socket.get();
     const std::unique_ptr<void, void (*)(void*)> closeSocket(this, [](void* self) {
@@ -107,7 +110,7 @@ void TControllerSearch::Run()
         waitProcessingEvents(m_settings.SearchSendPauseMs);
     }
     emit Progress(int(elapsed()));
-    // Once more to everybody: the network module may have missed the first one while busy.
+    // The limited broadcast once more, after every network had its query.
     send(query, m_settings.BroadcastAddress);
 
     const int duration = Duration();
@@ -117,6 +120,9 @@ void TControllerSearch::Run()
         if (m_cancelled || elapsed() >= duration)
             break;
     }
+    // What arrived in time is listed, also when it is still waiting to be taken.
+    readPending();
+    takeReceived(std::numeric_limits<qsizetype>::max());
     socket->close();
 }
 
@@ -145,30 +151,53 @@ void TControllerSearch::waitProcessingEvents(int ms)
 
 void TControllerSearch::readPending()
 {
+    // Hundreds of controllers answer within a few milliseconds. The socket is emptied at once, so that
+    // nothing is lost to a full receive buffer; the rows are made a few at a time, so that the dialog
+    // repaints and reacts in between.
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const qint64 size = m_socket->pendingDatagramSize();
-        const QNetworkDatagram datagram = m_socket->receiveDatagram(kReceiveBufferSize);
+        QNetworkDatagram datagram = m_socket->receiveDatagram(kReceiveBufferSize);
         // A datagram longer than the buffer arrives cut; it is ignored as the whole one would be.
         if (size > kReceiveBufferSize - 1 || size <= 0)
             continue;
-        TakeDatagram(datagram.data(), datagram.senderAddress());
+        m_received.push_back({std::move(datagram), elapsed()});
+    }
+    takeReceived(kDatagramsPerTurn);
+}
+
+void TControllerSearch::takeReceived(qsizetype count)
+{
+    qsizetype taken = 0;
+    while (!m_received.empty() && taken < count) {
+        const Received received = std::move(m_received.front());
+        m_received.pop_front();
+        TakeDatagram(received.datagram.data(), received.datagram.senderAddress(), received.ms);
+        ++taken;
+    }
+    if (!m_received.empty() && !m_takeScheduled) {
+        m_takeScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_takeScheduled = false;
+            takeReceived(kDatagramsPerTurn);
+        });
     }
 }
 
-bool TControllerSearch::TakeDatagram(const QByteArray& datagram, const QHostAddress& sender)
+bool TControllerSearch::TakeDatagram(const QByteArray& datagram, const QHostAddress& sender,
+                                     qint64 receivedMs)
 {
     if (!IsSearchReply(datagram))
         return false;
     TSearchAnswer answer;
     answer.Address = sender.toString();
     answer.Mac = MacToText(ReplyMac(datagram));
-    for (const TSearchAnswer& row : m_answers) {
-        if (row.Address.compare(answer.Address, Qt::CaseInsensitive) == 0 &&
-            row.Mac.compare(answer.Mac, Qt::CaseInsensitive) == 0)
-            return false;
-    }
+    // Address and MAC, ignoring case: one row per network module at one address.
+    const QString key = answer.Address.toLower() + u' ' + answer.Mac.toLower();
+    if (m_keys.contains(key))
+        return false;
+    m_keys.insert(key);
     answer.ModelText = SearchModelText(ReplyModelCode(datagram).value_or(QString()));
-    answer.ResponseMs = elapsed();
+    answer.ResponseMs = receivedMs >= 0 ? receivedMs : elapsed();
     m_answers.push_back(answer);
     emit AnswerAdded(m_answers.back());
     return true;

@@ -2,10 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 class QUdpSocket;
@@ -52,9 +55,9 @@ public:
     bool Cancelled() const { return m_cancelled; }
     bool Running() const { return m_socket != nullptr; }
 
-    // Takes one datagram as the socket delivered it: an answer adds a row unless the same address and MAC
-    // are listed already. Returns whether a row was added.
-    bool TakeDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    // Takes one datagram as the socket delivered it receivedMs after the first send (now, when negative): an
+    // answer adds a row unless the same address and MAC are listed already. Returns whether a row was added.
+    bool TakeDatagram(const QByteArray& datagram, const QHostAddress& sender, qint64 receivedMs = -1);
 
     const std::vector<TSearchAnswer>& Answers() const { return m_answers; }
 
@@ -66,6 +69,8 @@ signals:
 
 private:
     void readPending();
+    // Makes rows of at most count received datagrams; the rest follow from the event loop.
+    void takeReceived(qsizetype count);
     void send(const QByteArray& query, const QString& address);
     void waitProcessingEvents(int ms);
     qint64 elapsed() const;
@@ -74,6 +79,14 @@ private:
     QStringList m_localIPs;
     QStringList m_broadcasts;
     std::vector<TSearchAnswer> m_answers;
+    QSet<QString> m_keys;
+    struct Received
+    {
+        QNetworkDatagram datagram;
+        qint64 ms;
+    };
+    std::deque<Received> m_received; // read from the socket, not yet taken
+    bool m_takeScheduled = false;
     QUdpSocket* m_socket = nullptr;
     QElapsedTimer m_startTicks;
     bool m_cancelled = false;

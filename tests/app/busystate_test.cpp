@@ -1,9 +1,11 @@
 #include "trxframefixture.h"
 
 #include "editor/folderdrag.h"
+#include "editor/propertyframe.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +49,7 @@ TEST_F(BusyStateTest, ControllerCommandsStayDisabledThroughTheIdleUpdateWhileBus
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 
     frame->SetParamBusy(true);
+    int pagesSeen = 0;
     struct Case
     {
         const char* name;
@@ -69,7 +72,22 @@ TEST_F(BusyStateTest, ControllerCommandsStayDisabledThroughTheIdleUpdateWhileBus
         for (QAction* action :
              {frame->acDeviceUploadAll(), frame->acDeviceParamAll(), frame->acDeviceRestartAll()})
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        // The controller page's buttons follow their commands.
+        if (frame->Page() && frame->Page()->objectName() == QStringLiteral("DeviceFrame")) {
+            ++pagesSeen;
+            for (const char* name :
+                 {"Button1", "Button10", "Button4", "Button2", "Button7", "Button8", "Button9"}) {
+                auto* button = frame->Page()->findChild<QPushButton*>(QLatin1String(name));
+                ASSERT_NE(button, nullptr) << name;
+                EXPECT_FALSE(button->isEnabled()) << name;
+            }
+            auto* cancel = frame->Page()->findChild<QPushButton*>(QStringLiteral("Button3"));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(cancel->isEnabled());
+            EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+        }
     }
+    EXPECT_EQ(pagesSeen, 2);
 
     select(controllerFolder(1));
     frame->SetParamBusy(false);
@@ -216,6 +234,37 @@ TEST_F(BusyStateTest, AnInPlaceRenameConfirmedWhileBusyIsDropped)
     EXPECT_EQ(subscriber->GetCaption(), before);
     EXPECT_FALSE(frame->Modified());
     frame->SetParamBusy(false);
+}
+
+// The object buttons of a page reach the document without a command of the window.
+TEST_F(BusyStateTest, APagesObjectButtonsChangeNothingWhileBusy)
+{
+    start(docPath);
+    TCustomFolder* subscriber = childOf(block(0, TrxKind::SubscrRoot), 0);
+    select(subscriber);
+    ASSERT_NE(frame->Page(), nullptr);
+    auto* add = frame->Page()->findChild<QPushButton*>(QStringLiteral("Button1"));
+    auto* remove = frame->Page()->findChild<QPushButton*>(QStringLiteral("Button2"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(remove, nullptr);
+    ASSERT_EQ(remove->text(), QStringLiteral("Удалить"));
+    const int before = controller(0)->Subscribers().Count();
+
+    frame->SetParamBusy(true);
+    idle();
+    QTest::mouseClick(add, Qt::LeftButton);
+    idle();
+    EXPECT_EQ(controller(0)->Subscribers().Count(), before);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    idle();
+    EXPECT_EQ(controller(0)->Subscribers().Count(), before);
+    EXPECT_EQ(frame->Folder(), subscriber);
+
+    frame->SetParamBusy(false);
+    idle();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    idle();
+    EXPECT_EQ(controller(0)->Subscribers().Count(), before - 1);
 }
 
 } // namespace

@@ -217,16 +217,22 @@ TEST_F(SearchFormTest, ARefusedLimitedBroadcastIsLoggedAndTheControllersAreStill
         settings.LocalAddresses = [] { return QStringList{QStringLiteral("127.255.255.1")}; };
     });
     QStringList listed;
+    QStringList again;
     onSearchDone([&](TSearchForm* form) {
         listed = rows(form);
+        // A second search starts from an empty list.
+        click(form, "bSearch");
+        again = rows(form);
         click(form, "CancelBtn");
     });
     frame->acDeviceSearch()->trigger();
     idle();
     EXPECT_EQ(listed.size(), 3);
+    EXPECT_EQ(again.size(), 3);
     EXPECT_EQ(frame->Document()->Tervixs().Count(), 3);
     EXPECT_TRUE(boxes.requests().empty());
-    EXPECT_TRUE(logLines().filter(QStringLiteral("255.255.255.255")).size() == 1)
+    // Once per search.
+    EXPECT_EQ(logLines().filter(QStringLiteral("255.255.255.255")).size(), 2)
         << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(frame->OnlineView());
 }

@@ -233,12 +233,17 @@ TEST_F(ServiceCommandsTest, WithoutTheWatchTheWaitLastsUntilTheUserEndsIt)
 TEST_F(ServiceCommandsTest, TheWaitEndsWhenTheRestartedControllerAnswersTheWatchAgain)
 {
     handlers[addresses[0]]->SetRestartSilenceMs(600);
-    startWatching(100);
+    startWatching();
     ASSERT_TRUE(frame->OnlineView());
     select(controllerFolder(0));
     QPointer<QWidget> shown;
     actOnNextModal([&](QWidget* modal) {
         shown = modal;
+        // The watch ticks from here on: an answer to a poll sent before the restart would end the wait at
+        // once, as it does with a network module that answers before its controller restarts.
+        auto* ticker = new QTimer(modal);
+        QObject::connect(ticker, &QTimer::timeout, frame.get(), [this] { frame->OnlineTimerTimer(); });
+        ticker->start(100);
         // Should the controller never answer, the test ends the wait itself.
         QTimer::singleShot(5000, modal, [modal] {
             ADD_FAILURE() << "The wait dialog stayed open";

@@ -226,4 +226,29 @@ TEST_F(ControllerSearchRunTest, CancelStopsTheWaitAtItsNextTurn)
     EXPECT_GE(search.Answers().size(), 1u);
 }
 
+// More answers at once than the search turns into rows in one go: none is lost, each keeps the time it came.
+TEST(ControllerSearchBurstTest, ABurstOfAnswersBecomesOneRowEach)
+{
+    TFakeControllers fakes;
+    constexpr int kFakes = 60;
+    for (int i = 0; i < kFakes; ++i) {
+        TFakeController* fake = fakes.Add(QStringLiteral("127.0.2.%1").arg(i + 1));
+        ASSERT_NE(fake, nullptr);
+        ASSERT_TRUE(fake->HearBroadcasts(fakes.DevicePort()));
+    }
+    TNetSettings settings;
+    settings.DeviceServerPort = fakes.DevicePort();
+    settings.SendGuard = LoopbackOnly;
+    settings.BroadcastAddress = QStringLiteral("127.255.255.255");
+    settings.LocalAddresses = [] { return QStringList(); };
+    settings.SearchWaitPerAddressMs = 300;
+    TControllerSearch search(settings);
+    QSignalSpy added(&search, &TControllerSearch::AnswerAdded);
+    search.Run();
+    EXPECT_EQ(search.Answers().size(), size_t(kFakes));
+    EXPECT_EQ(added.size(), kFakes);
+    for (const TSearchAnswer& a : search.Answers())
+        EXPECT_LE(a.ResponseMs, search.Duration()) << a.Address.toStdString();
+}
+
 } // namespace
