@@ -119,41 +119,47 @@ TModemFrame::TModemFrame(QWidget* parent) : TPropertyFrame(parent)
                            {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit});
 }
 
+TModemProps* TModemFrame::modem() const
+{
+    return FolderObject<TModemProps>();
+}
+
 void TModemFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_modem = FolderObject<TModemProps>();
-    if (!m_modem)
+    TModemProps* const modem = this->modem();
+    if (!modem)
         return;
-    LoadIntField(AddressEdit, m_modem->Address());
-    LoadIntField(ReadTimeoutEdit, m_modem->ReadTimeout());
-    LoadIntField(ActivityTimeoutEdit, m_modem->ActivityTimeout());
-    LoadIntField(SpinTimeoutFn2, m_modem->ActivityTimeoutFn2(), 1000);
-    CBUseTimeoutFn2->setChecked(m_modem->UseTimeoutFn2() != 0);
+    LoadIntField(AddressEdit, modem->Address());
+    LoadIntField(ReadTimeoutEdit, modem->ReadTimeout());
+    LoadIntField(ActivityTimeoutEdit, modem->ActivityTimeout());
+    LoadIntField(SpinTimeoutFn2, modem->ActivityTimeoutFn2(), 1000);
+    CBUseTimeoutFn2->setChecked(modem->UseTimeoutFn2() != 0);
     CBUseTimeoutFn2Click();
-    const quint16 trace = m_modem->TraceFlags();
+    const quint16 trace = modem->TraceFlags();
     TraceInputCheck->setChecked(trace & kTraceInput);
     TraceOutputCheck->setChecked(trace & kTraceOutput);
     TraceFunCodesCheck->setChecked(trace & kTraceFunCodes);
-    LoadIntField(SpinEditLevelAddr, m_modem->IecAddrLevel());
-    LoadIntField(SpinEditLevelQueryPeriod, m_modem->LevelQueryPeriod());
-    CheckBoxEnableLevelQuery->setChecked(m_modem->LevelQueryEnabled());
+    LoadIntField(SpinEditLevelAddr, modem->IecAddrLevel());
+    LoadIntField(SpinEditLevelQueryPeriod, modem->LevelQueryPeriod());
+    CheckBoxEnableLevelQuery->setChecked(modem->LevelQueryEnabled());
     CheckBoxEnableLevelQueryClick();
 }
 
 void TModemFrame::ApplyChanges()
 {
-    if (!m_modem)
+    TModemProps* const modem = this->modem();
+    if (!modem)
         return;
-    m_modem->SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, 255)));
-    m_modem->SetReadTimeout(
+    modem->SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, 255)));
+    modem->SetReadTimeout(
         quint16(ReadIntField(ReadTimeoutEdit, QStringLiteral("Таймаут на чтение данных (мс)"), 0, 65535)));
-    m_modem->SetActivityTimeout(quint16(
+    modem->SetActivityTimeout(quint16(
         ReadIntField(ActivityTimeoutEdit, QStringLiteral("Контроль активности модема (мс)"), 0, 65535)));
-    m_modem->SetActivityTimeoutFn2(
+    modem->SetActivityTimeoutFn2(
         quint32(ReadIntField(SpinTimeoutFn2, QStringLiteral("Таймаут (сек)"), 0, 0xFFFFFFFFLL, 1000)));
     // Checked is stored with every bit set.
-    m_modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
+    modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
     quint16 trace = 0;
     if (TraceInputCheck->isChecked())
         trace |= kTraceInput;
@@ -161,11 +167,11 @@ void TModemFrame::ApplyChanges()
         trace |= kTraceOutput;
     if (TraceFunCodesCheck->isChecked())
         trace |= kTraceFunCodes;
-    m_modem->SetTraceFlags(trace);
-    m_modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
-    m_modem->SetIecAddrLevel(
+    modem->SetTraceFlags(trace);
+    modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
+    modem->SetIecAddrLevel(
         quint32(ReadIntField(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала"), 0, 0xFFFFFFFFLL)));
-    m_modem->SetLevelQueryPeriod(
+    modem->SetLevelQueryPeriod(
         quint16(ReadIntField(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса"), 0, 65535)));
     TPropertyFrame::ApplyChanges();
 }

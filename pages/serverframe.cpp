@@ -52,22 +52,28 @@ TServerFrame::TServerFrame(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { AddChildObject(this, kClientSubscrKind); }); });
 }
 
+TServer* TServerFrame::server() const
+{
+    return FolderObject<TServer>();
+}
+
 void TServerFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_server = FolderObject<TServer>();
-    if (!m_server)
+    TServer* const server = this->server();
+    if (!server)
         return;
-    IPEdit->setText(m_server->IP());
-    LoadIntField(PortEdit, m_server->Port());
+    IPEdit->setText(server->IP());
+    LoadIntField(PortEdit, server->Port());
 }
 
 void TServerFrame::ApplyChanges()
 {
-    if (!m_server)
+    TServer* const server = this->server();
+    if (!server)
         return;
-    m_server->SetIP(IPEdit->text());
-    m_server->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    server->SetIP(IPEdit->text());
+    server->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
     TPropertyFrame::ApplyChanges();
 }
 

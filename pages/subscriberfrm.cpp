@@ -97,34 +97,40 @@ TSubscriberFrm::TSubscriberFrm(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { DeleteShownObject(this); }); });
 }
 
+TSubscriber* TSubscriberFrm::subscriber() const
+{
+    return FolderObject<TSubscriber>();
+}
+
 void TSubscriberFrm::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_subscriber = FolderObject<TSubscriber>();
-    if (!m_subscriber)
+    TSubscriber* const subscriber = this->subscriber();
+    if (!subscriber)
         return;
-    NameEdit->setText(m_subscriber->Name());
-    IPEdit->setText(m_subscriber->IP());
-    LoadIntField(PortEdit, m_subscriber->Port());
-    LoadIntField(MaxCountEdit, m_subscriber->MaxCount());
-    LoadIntField(MaxMergeEdit, m_subscriber->MaxMerge());
-    DisableCheck->setChecked(m_subscriber->Disabled());
-    SubscribeAllCheck->setChecked(m_subscriber->SubscribeAll());
+    NameEdit->setText(subscriber->Name());
+    IPEdit->setText(subscriber->IP());
+    LoadIntField(PortEdit, subscriber->Port());
+    LoadIntField(MaxCountEdit, subscriber->MaxCount());
+    LoadIntField(MaxMergeEdit, subscriber->MaxMerge());
+    DisableCheck->setChecked(subscriber->Disabled());
+    SubscribeAllCheck->setChecked(subscriber->SubscribeAll());
 }
 
 void TSubscriberFrm::ApplyChanges()
 {
-    if (!m_subscriber)
+    TSubscriber* const subscriber = this->subscriber();
+    if (!subscriber)
         return;
-    m_subscriber->SetName(NameEdit->text());
-    m_subscriber->SetIP(IPEdit->text());
-    m_subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
-    m_subscriber->SetMaxCount(
+    subscriber->SetName(NameEdit->text());
+    subscriber->SetIP(IPEdit->text());
+    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    subscriber->SetMaxCount(
         quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 0, 255)));
-    m_subscriber->SetMaxMerge(
+    subscriber->SetMaxMerge(
         quint8(ReadIntField(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)"), 0, 255)));
-    m_subscriber->SetDisabled(DisableCheck->isChecked());
-    m_subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
+    subscriber->SetDisabled(DisableCheck->isChecked());
+    subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
     TPropertyFrame::ApplyChanges();
 }
 

@@ -63,22 +63,28 @@ TSubscriptionFrm::TSubscriptionFrm(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { DeleteShownObject(this); }); });
 }
 
+TSubscription* TSubscriptionFrm::subscription() const
+{
+    return FolderObject<TSubscription>();
+}
+
 void TSubscriptionFrm::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_subscription = FolderObject<TSubscription>();
-    if (!m_subscription)
+    TSubscription* const subscription = this->subscription();
+    if (!subscription)
         return;
-    AddressEdit->setText(QString::number(m_subscription->StartingAddress()));
-    CountEdit->setText(QString::number(m_subscription->Count()));
+    AddressEdit->setText(QString::number(subscription->StartingAddress()));
+    CountEdit->setText(QString::number(subscription->Count()));
 }
 
 void TSubscriptionFrm::ApplyChanges()
 {
-    if (!m_subscription)
+    TSubscription* const subscription = this->subscription();
+    if (!subscription)
         return;
-    m_subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
-    m_subscription->SetCount(StrToInt(CountEdit->text()));
+    subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
+    subscription->SetCount(StrToInt(CountEdit->text()));
     TPropertyFrame::ApplyChanges();
 }
 

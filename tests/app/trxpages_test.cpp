@@ -254,6 +254,15 @@ TEST_F(TrxPagesTest, DeleteButtonsDeleteAtOnceDroppingPendingEdits)
     EXPECT_EQ(c->Subscribers().Count(), 1);
     EXPECT_EQ(frame->Folder(), block(0, TrxKind::SubscrRoot));
     EXPECT_TRUE(boxes.requests().empty());
+
+    // The pages no longer reach the freed objects.
+    for (const std::type_info* pageClass : {&typeid(TSubscriberFrm), &typeid(TSubscriptionFrm)}) {
+        TPropertyFrame* page = frame->FindPageByClass(*pageClass);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Folder(), nullptr);
+        page->ApplyChanges();
+        page->Reload();
+    }
 }
 
 TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
