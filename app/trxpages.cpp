@@ -4,11 +4,15 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/konuscmnframe.h"
+#include "pages/konusframe.h"
+#include "pages/konuspupuframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "pages/tk113frame.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
     };
 }
 

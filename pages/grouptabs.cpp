@@ -1,0 +1,36 @@
+#include "pages/grouptabs.h"
+
+#include "editor/gridframe.h"
+#include "model/sysutils.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+QString CountedTabCaption(const QString& withCount, const QString& plain, int count)
+{
+    return count >= 1 ? Format(withCount, count) : plain;
+}
+
+TGridFrame* NewGroupGrid(const char* name, const QStringList& headers)
+{
+    auto* grid = new TGridFrame;
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->Grid()->setColumnCount(int(headers.size()));
+    grid->Grid()->setHorizontalHeaderLabels(headers);
+    return grid;
+}
+
+QWidget* NewTableTab(const char* name, TGridFrame* grid, std::initializer_list<QWidget*> above,
+                     const QStringList& below)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(tab);
+    for (QWidget* w : above)
+        layout->addWidget(w);
+    layout->addWidget(grid, 1);
+    for (const QString& text : below)
+        layout->addWidget(new QLabel(text, tab));
+    return tab;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class TGridFrame;
+class QWidget;
+
+// The table tabs of the driver pages: a grid frame with its column titles, on a tab of its own with notes
+// above and below it.
+//
+//   GridTsGroup = NewGroupGrid("GridTsGroup", {"№ блока ТС", "ВАК"});
+//   TabSheetTsGroups = NewTableTab("TabSheetTsGroups", GridTsGroup, {}, {kLabelIah});
+
+// The caption of a table's tab: with the number of rows when it has any ("Группы ТС (3)"), plain otherwise.
+QString CountedTabCaption(const QString& withCount, const QString& plain, int count);
+TGridFrame* NewGroupGrid(const char* name, const QStringList& headers);
+// The grid goes between the widgets above (labels, radio buttons) and the labels below.
+QWidget* NewTableTab(const char* name, TGridFrame* grid, std::initializer_list<QWidget*> above,
+                     const QStringList& below);
+
+// "ВАК - внутренний адрес канала", the note under the tables that have a ВАК column.
+inline const QString kLabelIah = QStringLiteral("ВАК - внутренний адрес канала");
