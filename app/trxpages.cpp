@@ -35,6 +35,9 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
         page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
+        page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
+        page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
+        page<TKonusPuPuFrame>(TrxKind::KonusPuPu, "TKonusPuPuFrame"),
     };
 }
 
