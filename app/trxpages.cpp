@@ -4,6 +4,7 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/iecclientframe.h"
 #include "pages/konuscmnframe.h"
 #include "pages/konusframe.h"
 #include "pages/konuspupuframe.h"
@@ -34,6 +35,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TIecClientFrame>(TrxKind::IecDevice, "TIecClientFrame"),
         page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
         page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
         page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
