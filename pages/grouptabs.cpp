@@ -3,6 +3,7 @@
 #include "editor/gridframe.h"
 #include "model/sysutils.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,4 +34,12 @@ QWidget* NewTableTab(const char* name, TGridFrame* grid, std::initializer_list<Q
     for (const QString& text : below)
         layout->addWidget(new QLabel(text, tab));
     return tab;
+}
+
+void SetColumnWidth(TGridFrame* grid, int column, int width)
+{
+    const QTableWidgetItem* title = grid->Grid()->horizontalHeaderItem(column);
+    const QHeaderView* header = grid->Grid()->horizontalHeader();
+    const int needed = title ? header->fontMetrics().horizontalAdvance(title->text()) + 16 : 0;
+    grid->SetColWidth(column, std::max(width, needed));
 }

@@ -17,6 +17,8 @@ class QWidget;
 // The caption of a table's tab: with the number of rows when it has any ("Группы ТС (3)"), plain otherwise.
 QString CountedTabCaption(const QString& withCount, const QString& plain, int count);
 TGridFrame* NewGroupGrid(const char* name, const QStringList& headers);
+// The column's width as given, widened where its title would not fit.
+void SetColumnWidth(TGridFrame* grid, int column, int width);
 // The grid goes between the widgets above (labels, radio buttons) and the labels below.
 QWidget* NewTableTab(const char* name, TGridFrame* grid, std::initializer_list<QWidget*> above,
                      const QStringList& below);

@@ -251,16 +251,19 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     SvcGrid->SetColumnWidths(128, 80);
     LabelIAH = new QLabel(QStringLiteral("ВАК - внутренний адрес канала"), TabSheet3);
     LabelIAH->setObjectName(QStringLiteral("LabelIAH"));
+    // The inbound map above the outbound one, the service channels beside them.
     auto* addresses = new QGridLayout(TabSheet3);
     addresses->addWidget(
         new QLabel(QStringLiteral("Переназначение адресов информационных каналов:"), TabSheet3), 0, 0);
     addresses->addWidget(AddrMap, 1, 0);
-    addresses->addWidget(CheckBoxEnableMasterData, 0, 1);
-    addresses->addWidget(AddrMapFrameOut, 1, 1);
-    addresses->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3), 2, 0);
-    addresses->addWidget(SvcGrid, 3, 0, Qt::AlignLeft | Qt::AlignTop);
+    addresses->addWidget(CheckBoxEnableMasterData, 2, 0);
+    addresses->addWidget(AddrMapFrameOut, 3, 0);
+    addresses->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3), 0, 1);
+    addresses->addWidget(SvcGrid, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     addresses->addWidget(LabelIAH, 4, 0, 1, 2);
     addresses->setRowStretch(1, 1);
+    addresses->setRowStretch(3, 1);
+    addresses->setColumnStretch(2, 1);
 
     // --- "Хранение событий"
     TabSheet5 = new QWidget;
@@ -343,37 +346,44 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     LabelGenReserveTs = unitLabel(QStringLiteral("с"), GroupBoxGenTs);
     LabelGenReserveTs->setObjectName(QStringLiteral("LabelGenReserveTs"));
     auto* genTs = new QGridLayout(GroupBoxGenTs);
-    genTs->addWidget(CheckBoxGenerateReserveTs, 0, 2);
+    genTs->addWidget(CheckBoxGenerateReserveTs, 0, 3);
     addRow(genTs, 1, NewCaption(QStringLiteral("Адрес (ВАК)"), SpinEditGenTsAddr, GroupBoxGenTs),
            SpinEditGenTsAddr);
-    genTs->addWidget(SpinEditGenReserveTsAddr, 1, 2);
+    genTs->addWidget(SpinEditGenReserveTsAddr, 1, 3);
     addRow(genTs, 2,
            NewCaption(QStringLiteral("Значение ТС при потери связи"), SpinEditGenTsVal, GroupBoxGenTs),
            SpinEditGenTsVal);
-    genTs->addWidget(SpinEditGenReserveTsVal, 2, 2);
+    genTs->addWidget(SpinEditGenReserveTsVal, 2, 3);
     addRow(genTs, 3,
            NewCaption(QStringLiteral("Пауза перед установкой значения при потере связи"), SpinEditGenTsPause,
                       GroupBoxGenTs),
-           SpinEditGenTsPause);
-    genTs->addWidget(SpinEditGenReserveTsPause, 3, 2);
-    genTs->addWidget(LabelGenReserveTs, 3, 3);
+           SpinEditGenTsPause, unitLabel(QStringLiteral("с"), GroupBoxGenTs));
+    genTs->addWidget(SpinEditGenReserveTsPause, 3, 3);
+    genTs->addWidget(LabelGenReserveTs, 3, 4);
     genTs->addWidget(new QLabel(QStringLiteral("Пауза при восстановлении связи - 3 сек"), GroupBoxGenTs), 4,
                      0, 1, 4);
-    genTs->setColumnStretch(4, 1);
+    genTs->setColumnStretch(5, 1);
 
-    auto* extra = new QGridLayout(TabSheet9);
-    int extraRow = 0;
+    // Each group sits below the box that switches it, indented.
+    auto* extra = new QVBoxLayout(TabSheet9);
+    extra->setSpacing(4);
     for (QWidget* w : std::initializer_list<QWidget*>{
              CheckBoxIec104Stop101, CheckBoxStopIec101Poll, CheckBoxForceSendAck, CheckBoxRetransmitEI,
              CheckBoxGenerateEIOnReset, CheckBoxStopOnIec104Offline, CheckBoxDisconnectByAist,
-             CheckBoxDisconnectByTK113, CheckBoxDisconnectByTM800A})
-        extra->addWidget(w, extraRow++, 0, 1, 2);
-    extra->addWidget(CBReserveConnection, extraRow, 0, Qt::AlignTop);
-    extra->addWidget(GBReserveConnection, extraRow++, 1, Qt::AlignLeft);
-    extra->addWidget(CheckBoxGenerateTs, extraRow, 0, Qt::AlignTop);
-    extra->addWidget(GroupBoxGenTs, extraRow++, 1, Qt::AlignLeft);
-    extra->setRowStretch(extraRow, 1);
-    extra->setColumnStretch(1, 1);
+             CheckBoxDisconnectByTK113, CheckBoxDisconnectByTM800A, CBReserveConnection})
+        extra->addWidget(w);
+    auto* reserveRow = new QHBoxLayout;
+    reserveRow->addSpacing(20);
+    reserveRow->addWidget(GBReserveConnection);
+    reserveRow->addStretch(1);
+    extra->addLayout(reserveRow);
+    extra->addWidget(CheckBoxGenerateTs);
+    auto* genTsRow = new QHBoxLayout;
+    genTsRow->addSpacing(20);
+    genTsRow->addWidget(GroupBoxGenTs);
+    genTsRow->addStretch(1);
+    extra->addLayout(genTsRow);
+    extra->addStretch(1);
 
     // --- "Преобразования"
     TabSheet7 = new QWidget;

@@ -129,7 +129,7 @@ TKonusFrame::TKonusFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(spin, &VclSpinEdit::changed, this, [this] { OnModify(); });
     connect(CheckBoxNoModemProto, &QCheckBox::clicked, this, [this] { OnModify(); });
     for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTu}) {
-        grid->SetColWidth(0, 100);
+        SetColumnWidth(grid, 0, 100);
         connect(grid, &TGridFrame::changed, this, [this] { OnModify(); });
         TakeOverGrid(this, grid->Grid(), grid->Hooks());
     }

@@ -109,7 +109,7 @@ TKonusPuPuFrame::TKonusPuPuFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(spin, &VclSpinEdit::changed, this, [this] { OnModify(); });
     connect(CheckBoxListenOnIec104, &QCheckBox::clicked, this, [this] { OnModify(); });
     for (TGridFrame* grid : {GridTsGroup, GridTitGroup}) {
-        grid->SetColWidth(1, 80);
+        SetColumnWidth(grid, 1, 80);
         connect(grid, &TGridFrame::changed, this, [this] { OnModify(); });
         TakeOverGrid(this, grid->Grid(), grid->Hooks());
     }

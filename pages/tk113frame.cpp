@@ -149,7 +149,7 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     GridFrameTu->Grid()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GridFrameTu->Grid()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (int col = 0; col < int(std::size(kTuColumns)); ++col)
-        GridFrameTu->SetColWidth(col, kTuColumns[col].width);
+        SetColumnWidth(GridFrameTu, col, kTuColumns[col].width);
     auto* tuKind = new QWidget;
     RadioButtonDecontTu = new QRadioButton(
         QStringLiteral("ТУ для Деконт-A9 (допустимое время задержки: 2, 4, 6, 8 секунд)"), tuKind);

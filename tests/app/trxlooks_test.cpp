@@ -3,6 +3,7 @@
 #include "app/trxfolders.h"
 
 #include "editor/propertyframe.h"
+#include "model/iecclients.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -178,6 +180,69 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         EXPECT_GE(page.width(), wanted.width());
         EXPECT_GE(page.height(), wanted.height());
         saveScreenshot(frame.get(), QString::fromLatin1(name));
+    }
+}
+
+// The IEC link page in the ПУ 104 and КП 101 roles, the TK113 page and the three Konus pages with every tab
+// they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
+TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
+{
+    TTervixDoc doc;
+    fillDocument(doc);
+    TIecClient* master = doc.Tervixs().Items(0)->IecClients().Add();
+    master->SetSlave(true);
+    master->SetLan(true);
+    master->SetIP(QStringLiteral("10.0.0.1"));
+    master->SetUseIPReserve(true);
+    master->SetGenerateTS(true);
+    TIecClient* slave = doc.Tervixs().Items(0)->IecClients().Add();
+    slave->SetSlave(false);
+    slave->SetLan(false);
+    doc.DoSave(docPath);
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TCustomFolder* iec = block(0, TrxKind::IecRoot);
+    TCustomFolder* konus = block(0, TrxKind::KonusRoot);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-iec-pu104", childOf(iec, 0)},      {"page-iec-kp101", childOf(iec, 1)},
+        {"page-tk113", block(0, TrxKind::TK113)}, {"page-konus-common", konus},
+        {"page-konus-device", childOf(konus, 0)}, {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        auto* inner = frame->Page()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        const int count = tabs ? tabs->count() : 1;
+        for (int i = 0; i < count; ++i) {
+            if (tabs && !tabs->isTabVisible(i))
+                continue;
+            if (tabs)
+                tabs->setCurrentIndex(i);
+            const int innerCount = inner && i == 0 ? inner->count() : 1;
+            for (int j = 0; j < innerCount; ++j) {
+                if (inner && i == 0 && !inner->isTabVisible(j))
+                    continue;
+                if (inner && i == 0)
+                    inner->setCurrentIndex(j);
+                QCoreApplication::processEvents();
+                expectTextsFit();
+                const QSize page = frame->Page()->size();
+                const QSize wanted = frame->Page()->minimumSizeHint();
+                EXPECT_GE(page.width(), wanted.width());
+                EXPECT_GE(page.height(), wanted.height());
+                QString shot = QString::fromLatin1(name);
+                if (tabs)
+                    shot += QStringLiteral("-%1").arg(i);
+                if (inner && i == 0)
+                    shot += QStringLiteral("-%1").arg(j);
+                saveScreenshot(frame.get(), shot);
+            }
+        }
+        EXPECT_FALSE(frame->PageModified());
     }
 }
 
