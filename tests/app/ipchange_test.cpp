@@ -34,6 +34,9 @@ protected:
 
 TEST_F(IpChangeTest, TheIpSetGoesToTheOldAddressWithTheMacOfTheQueryReply)
 {
+    // A block of the controller is shown: the command acts on its controller, and no controller page is
+    // there to take the new address.
+    select(block(0, TrxKind::CommPort));
     dialogs.answer(QStringLiteral("127.0.0.7"));
     frame->acControllerAssignIP()->trigger();
     ASSERT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Смена адреса")});
