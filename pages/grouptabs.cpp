@@ -2,15 +2,16 @@
 
 #include "editor/gridframe.h"
 #include "model/sysutils.h"
+#include "pages/svcgrid.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-QString CountedTabCaption(const QString& withCount, const QString& plain, int count)
+QString TCountedCaption::For(int count) const
 {
-    return count >= 1 ? Format(withCount, count) : plain;
+    return count >= 1 ? Format(WithCount, count) : Plain;
 }
 
 TGridFrame* NewGroupGrid(const char* name, const QStringList& headers)
@@ -42,4 +43,18 @@ void SetColumnWidth(TGridFrame* grid, int column, int width)
     const QHeaderView* header = grid->Grid()->horizontalHeader();
     const int needed = title ? header->fontMetrics().horizontalAdvance(title->text()) + 16 : 0;
     grid->SetColWidth(column, std::max(width, needed));
+}
+
+QWidget* NewServiceTab(TSvcGrid* grid, std::initializer_list<QWidget*> below)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("TabSheet3"));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), tab));
+    layout->addWidget(grid, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(kLabelIah, tab));
+    for (QWidget* w : below)
+        layout->addWidget(w, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return tab;
 }

@@ -36,23 +36,6 @@ const QString kIah = QStringLiteral("ВАК");
 const QString kIec = QStringLiteral("МЭК");
 const QString kAll = QStringLiteral("Все");
 
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value, int step = 1)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetIncrement(step);
-    spin->SetValue(value);
-    return spin;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
 QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
 {
     auto* combo = new QComboBox(parent);
@@ -121,18 +104,18 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
 
     auto* tab101 = new QWidget;
     tab101->setObjectName(QStringLiteral("Tab101"));
-    SpinEditIec101CommonAddr = newSpin(tab101, "SpinEditIec101CommonAddr", 1, 254, 1);
+    SpinEditIec101CommonAddr = NewSpinEdit(tab101, "SpinEditIec101CommonAddr", 1, 254, 1);
     COMPortCB = newCombo(tab101, "COMPortCB", {});
     for (int i = 1; i <= 8; ++i)
         COMPortCB->addItem(Format(QStringLiteral("COM%d"), i));
     auto* comLabel = NewCaption(QStringLiteral("COM-порт:"), COMPortCB, tab101);
     COMPortCB->hide();
     comLabel->hide();
-    SpinEditTimeout = newSpin(tab101, "SpinEditTimeout", 100, 2147483647, 5000, 100);
-    SpinEditRetries = newSpin(tab101, "SpinEditRetries", 0, 100, 0);
-    CheckBoxEnableSuspend = newCheck(tab101, "CheckBoxEnableSuspend",
-                                     QStringLiteral("Приостановка опроса при отсутствии ответа"));
-    SpinEditSuspendTime = newSpin(tab101, "SpinEditSuspendTime", 0, 3600, 1);
+    SpinEditTimeout = NewSpinEdit(tab101, "SpinEditTimeout", 100, 2147483647, 5000, 100);
+    SpinEditRetries = NewSpinEdit(tab101, "SpinEditRetries", 0, 100, 0);
+    CheckBoxEnableSuspend = NewCheckBox(tab101, "CheckBoxEnableSuspend",
+                                        QStringLiteral("Приостановка опроса при отсутствии ответа"));
+    SpinEditSuspendTime = NewSpinEdit(tab101, "SpinEditSuspendTime", 0, 3600, 1);
     auto* timeoutLabel = NewCaption(QStringLiteral("Таймаут ответа:"), SpinEditTimeout, tab101);
     auto* timeoutUnit = unitLabel(QStringLiteral("мс"), tab101);
     auto* retriesLabel = NewCaption(QStringLiteral("Повторы:"), SpinEditRetries, tab101);
@@ -153,7 +136,7 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     tab104->setObjectName(QStringLiteral("Tab104"));
     IPEdit = newEdit(tab104, "IPEdit");
     PortEdit = newEdit(tab104, "PortEdit");
-    SpinEditIec104CommonAddr = newSpin(tab104, "SpinEditIec104CommonAddr", 1, 254, 1);
+    SpinEditIec104CommonAddr = NewSpinEdit(tab104, "SpinEditIec104CommonAddr", 1, 254, 1);
     auto* ipLabel = NewCaption(QStringLiteral("Адрес IP:"), IPEdit, tab104);
     auto* grid104 = new QGridLayout(tab104);
     addRow(grid104, 0, ipLabel, IPEdit);
@@ -189,10 +172,10 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
 
     auto* timersTab = new QWidget;
     timersTab->setObjectName(QStringLiteral("TabSheetTimeouts"));
-    SpinEditIecConnectionWait = newSpin(timersTab, "SpinEditIecConnectionWait", 1, 360, 5);
-    SpinEditIecAckTimeout = newSpin(timersTab, "SpinEditIecAckTimeout", 1, 360, 5);
-    SpinEditIecAckSend = newSpin(timersTab, "SpinEditIecAckSend", 0, 360000, 0, 1000);
-    SpinEditIecTestTime = newSpin(timersTab, "SpinEditIecTestTime", 1, 360, 5);
+    SpinEditIecConnectionWait = NewSpinEdit(timersTab, "SpinEditIecConnectionWait", 1, 360, 5);
+    SpinEditIecAckTimeout = NewSpinEdit(timersTab, "SpinEditIecAckTimeout", 1, 360, 5);
+    SpinEditIecAckSend = NewSpinEdit(timersTab, "SpinEditIecAckSend", 0, 360000, 0, 1000);
+    SpinEditIecTestTime = NewSpinEdit(timersTab, "SpinEditIecTestTime", 1, 360, 5);
     auto* timers = new QGridLayout(timersTab);
     addRow(timers, 0,
            NewCaption(QStringLiteral("Ожидание соединения (T0):"), SpinEditIecConnectionWait, timersTab),
@@ -210,8 +193,8 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
 
     auto* windowTab = new QWidget;
     windowTab->setObjectName(QStringLiteral("TabSheetWindow"));
-    SpinEditIecWindowK = newSpin(windowTab, "SpinEditIecWindowK", 1, 100, 12);
-    SpinEditIecWindowW = newSpin(windowTab, "SpinEditIecWindowW", 1, 100, 8);
+    SpinEditIecWindowK = NewSpinEdit(windowTab, "SpinEditIecWindowK", 1, 100, 12);
+    SpinEditIecWindowW = NewSpinEdit(windowTab, "SpinEditIecWindowW", 1, 100, 8);
     auto* window = new QGridLayout(windowTab);
     addRow(window, 0,
            NewCaption(QStringLiteral("Число отправленных сообщений для получения квитанции (K):"),
@@ -240,7 +223,7 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     AddrMap = new TAddrMapFrame(TabSheet3);
     AddrMap->setObjectName(QStringLiteral("AddrMap"));
     CheckBoxEnableMasterData =
-        newCheck(TabSheet3, "CheckBoxEnableMasterData", QStringLiteral("Разрешить ПУ передачу данных:"));
+        NewCheckBox(TabSheet3, "CheckBoxEnableMasterData", QStringLiteral("Разрешить ПУ передачу данных:"));
     AddrMapFrameOut = new TAddrMapFrame(TabSheet3);
     AddrMapFrameOut->setObjectName(QStringLiteral("AddrMapFrameOut"));
     AddrMapFrameOut->SetColumnTitle(0, kIah);
@@ -283,7 +266,7 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
         *combo = newCombo(TabSheet5, comboName,
                           {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), kAll});
         (*combo)->setEditable(true);
-        *spin = newSpin(TabSheet5, spinName, 1, 2, 1);
+        *spin = NewSpinEdit(TabSheet5, spinName, 1, 2, 1);
         auto* caption = new QLabel(QString::fromUtf16(label), TabSheet5);
         queues->addWidget(caption, queueRow, 0);
         queues->addWidget(*combo, queueRow, 1);
@@ -302,19 +285,21 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     // --- "Дополнительно"
     TabSheet9 = new QWidget;
     TabSheet9->setObjectName(QStringLiteral("TabSheet9"));
-    CheckBoxIec104Stop101 = newCheck(
+    CheckBoxIec104Stop101 = NewCheckBox(
         TabSheet9, "CheckBoxIec104Stop101",
         QStringLiteral("Приостановка активности выбранного IEC-101 ПУ при переполнении буфера событий"));
-    CheckBoxStopIec101Poll = newCheck(TabSheet9, "CheckBoxStopIec101Poll",
-                                      QStringLiteral("Останов опроса подключенных КП по команде IEC-104 КП"));
-    CheckBoxForceSendAck = newCheck(TabSheet9, "CheckBoxForceSendAck",
-                                    QStringLiteral("Выдача квитанции после отправки подчиненными изменений"));
-    CheckBoxRetransmitEI = newCheck(TabSheet9, "CheckBoxRetransmitEI",
-                                    QStringLiteral("Пересылать сообощения инициализации (M_EI_NA_1)"));
+    CheckBoxStopIec101Poll =
+        NewCheckBox(TabSheet9, "CheckBoxStopIec101Poll",
+                    QStringLiteral("Останов опроса подключенных КП по команде IEC-104 КП"));
+    CheckBoxForceSendAck =
+        NewCheckBox(TabSheet9, "CheckBoxForceSendAck",
+                    QStringLiteral("Выдача квитанции после отправки подчиненными изменений"));
+    CheckBoxRetransmitEI = NewCheckBox(TabSheet9, "CheckBoxRetransmitEI",
+                                       QStringLiteral("Пересылать сообощения инициализации (M_EI_NA_1)"));
     CheckBoxGenerateEIOnReset =
-        newCheck(TabSheet9, "CheckBoxGenerateEIOnReset",
-                 QStringLiteral("Отправлять сообощение инициализации (M_EI_NA_1) при рестарте"));
-    CBReserveConnection = newCheck(TabSheet9, "CBReserveConnection", QStringLiteral("Резервный канал"));
+        NewCheckBox(TabSheet9, "CheckBoxGenerateEIOnReset",
+                    QStringLiteral("Отправлять сообощение инициализации (M_EI_NA_1) при рестарте"));
+    CBReserveConnection = NewCheckBox(TabSheet9, "CBReserveConnection", QStringLiteral("Резервный канал"));
     GBReserveConnection = new QGroupBox(TabSheet9);
     GBReserveConnection->setObjectName(QStringLiteral("GBReserveConnection"));
     IPEditReserve = newEdit(GBReserveConnection, "IPEditReserve");
@@ -324,25 +309,28 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
            IPEditReserve);
     addRow(reserve, 1, NewCaption(QStringLiteral("TCP/IP Порт:"), PortEditReserve, GBReserveConnection),
            PortEditReserve);
-    CheckBoxStopOnIec104Offline = newCheck(TabSheet9, "CheckBoxStopOnIec104Offline",
-                                           QStringLiteral("Останов опроса КП при потере связи с IEC-104 КП"));
-    CheckBoxDisconnectByAist = newCheck(TabSheet9, "CheckBoxDisconnectByAist",
-                                        QStringLiteral("Разорвать связь при нарушении связи с КП АИСТ"));
-    CheckBoxDisconnectByTK113 = newCheck(TabSheet9, "CheckBoxDisconnectByTK113",
-                                         QStringLiteral("Разорвать связь при нарушении связи с КП TK113"));
-    CheckBoxDisconnectByTM800A = newCheck(TabSheet9, "CheckBoxDisconnectByTM800A",
-                                          QStringLiteral("Разорвать связь при нарушении связи с КП TM800A"));
-    CheckBoxGenerateTs = newCheck(TabSheet9, "CheckBoxGenerateTs", QStringLiteral("Генерировать ТС связи"));
+    CheckBoxStopOnIec104Offline =
+        NewCheckBox(TabSheet9, "CheckBoxStopOnIec104Offline",
+                    QStringLiteral("Останов опроса КП при потере связи с IEC-104 КП"));
+    CheckBoxDisconnectByAist = NewCheckBox(TabSheet9, "CheckBoxDisconnectByAist",
+                                           QStringLiteral("Разорвать связь при нарушении связи с КП АИСТ"));
+    CheckBoxDisconnectByTK113 = NewCheckBox(TabSheet9, "CheckBoxDisconnectByTK113",
+                                            QStringLiteral("Разорвать связь при нарушении связи с КП TK113"));
+    CheckBoxDisconnectByTM800A =
+        NewCheckBox(TabSheet9, "CheckBoxDisconnectByTM800A",
+                    QStringLiteral("Разорвать связь при нарушении связи с КП TM800A"));
+    CheckBoxGenerateTs =
+        NewCheckBox(TabSheet9, "CheckBoxGenerateTs", QStringLiteral("Генерировать ТС связи"));
     GroupBoxGenTs = new QGroupBox(TabSheet9);
     GroupBoxGenTs->setObjectName(QStringLiteral("GroupBoxGenTs"));
-    SpinEditGenTsAddr = newSpin(GroupBoxGenTs, "SpinEditGenTsAddr", 0, 65535, 1);
-    SpinEditGenTsVal = newSpin(GroupBoxGenTs, "SpinEditGenTsVal", 0, 1, 1);
-    SpinEditGenTsPause = newSpin(GroupBoxGenTs, "SpinEditGenTsPause", 0, 7200, 120);
+    SpinEditGenTsAddr = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsAddr", 0, 65535, 1);
+    SpinEditGenTsVal = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsVal", 0, 1, 1);
+    SpinEditGenTsPause = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsPause", 0, 7200, 120);
     CheckBoxGenerateReserveTs =
-        newCheck(GroupBoxGenTs, "CheckBoxGenerateReserveTs", QStringLiteral("Резерв"));
-    SpinEditGenReserveTsAddr = newSpin(GroupBoxGenTs, "SpinEditGenReserveTsAddr", 1, 65535, 1);
-    SpinEditGenReserveTsVal = newSpin(GroupBoxGenTs, "SpinEditGenReserveTsVal", 0, 1, 1);
-    SpinEditGenReserveTsPause = newSpin(GroupBoxGenTs, "SpinEditGenReserveTsPause", 0, 7200, 120);
+        NewCheckBox(GroupBoxGenTs, "CheckBoxGenerateReserveTs", QStringLiteral("Резерв"));
+    SpinEditGenReserveTsAddr = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsAddr", 1, 65535, 1);
+    SpinEditGenReserveTsVal = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsVal", 0, 1, 1);
+    SpinEditGenReserveTsPause = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsPause", 0, 7200, 120);
     LabelGenReserveTs = unitLabel(QStringLiteral("с"), GroupBoxGenTs);
     LabelGenReserveTs->setObjectName(QStringLiteral("LabelGenReserveTs"));
     auto* genTs = new QGridLayout(GroupBoxGenTs);
@@ -389,7 +377,7 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet7 = new QWidget;
     TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
     CheckBoxTsInversion =
-        newCheck(TabSheet7, "CheckBoxTsInversion", QStringLiteral("Инверсия входящих событий ТС"));
+        NewCheckBox(TabSheet7, "CheckBoxTsInversion", QStringLiteral("Инверсия входящих событий ТС"));
     auto* conversions = new QVBoxLayout(TabSheet7);
     conversions->addWidget(CheckBoxTsInversion);
     conversions->addStretch(1);
@@ -397,17 +385,17 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     // --- "Опросы данных"
     TabSheetPolls = new QWidget;
     TabSheetPolls->setObjectName(QStringLiteral("TabSheetPolls"));
-    CheckBoxPollOnStart = newCheck(TabSheetPolls, "CheckBoxPollOnStart",
-                                   QStringLiteral("Общий опрос по старту контроллера (по умолчанию)"));
-    CheckBoxPollOnConnect = newCheck(TabSheetPolls, "CheckBoxPollOnConnect",
-                                     QStringLiteral("Общий опрос по восстановлению связи"));
+    CheckBoxPollOnStart = NewCheckBox(TabSheetPolls, "CheckBoxPollOnStart",
+                                      QStringLiteral("Общий опрос по старту контроллера (по умолчанию)"));
+    CheckBoxPollOnConnect = NewCheckBox(TabSheetPolls, "CheckBoxPollOnConnect",
+                                        QStringLiteral("Общий опрос по восстановлению связи"));
     CheckBoxEnablePoll =
-        newCheck(TabSheetPolls, "CheckBoxEnablePoll", QStringLiteral("Общий опрос с периодом:"));
-    SpinEditPollTime = newSpin(TabSheetPolls, "SpinEditPollTime", 1, 60000, 1);
+        NewCheckBox(TabSheetPolls, "CheckBoxEnablePoll", QStringLiteral("Общий опрос с периодом:"));
+    SpinEditPollTime = NewSpinEdit(TabSheetPolls, "SpinEditPollTime", 1, 60000, 1);
     ComboBoxTimeDiv = newCombo(TabSheetPolls, "ComboBoxTimeDiv", {});
     CheckBoxEnableCounterPoll =
-        newCheck(TabSheetPolls, "CheckBoxEnableCounterPoll", QStringLiteral("Опрос счётчиков (ТИИ):"));
-    SpinEditCounterPollTime = newSpin(TabSheetPolls, "SpinEditCounterPollTime", 1, 60000, 1);
+        NewCheckBox(TabSheetPolls, "CheckBoxEnableCounterPoll", QStringLiteral("Опрос счётчиков (ТИИ):"));
+    SpinEditCounterPollTime = NewSpinEdit(TabSheetPolls, "SpinEditCounterPollTime", 1, 60000, 1);
     ComboBoxCounterTimeDiv = newCombo(TabSheetPolls, "ComboBoxCounterTimeDiv", {});
     CheckBoxEnableCounterPoll->hide();
     SpinEditCounterPollTime->hide();

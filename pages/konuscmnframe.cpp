@@ -13,22 +13,6 @@
 
 namespace {
 
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetValue(value);
-    return spin;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
 // What the spin shows once it lost the focus: the typed value within its limits.
 qint64 shownValue(const VclSpinEdit* spin)
 {
@@ -40,14 +24,14 @@ qint64 shownValue(const VclSpinEdit* spin)
 TKonusCmnFrame::TKonusCmnFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("KonusCmnFrame"));
-    CheckBoxUseRadio = newCheck(this, "CheckBoxUseRadio", QStringLiteral("Использование радиоканала:"));
-    SpinEditActiveState = newSpin(this, "SpinEditActiveState", 0, 1, 0);
-    SpinEditTransmitPause = newSpin(this, "SpinEditTransmitPause", 1, 255, 1);
+    CheckBoxUseRadio = NewCheckBox(this, "CheckBoxUseRadio", QStringLiteral("Использование радиоканала:"));
+    SpinEditActiveState = NewSpinEdit(this, "SpinEditActiveState", 0, 1, 0);
+    SpinEditTransmitPause = NewSpinEdit(this, "SpinEditTransmitPause", 1, 255, 1);
     CheckBoxRadioTSEnabled =
-        newCheck(this, "CheckBoxRadioTSEnabled", QStringLiteral("ТС наличия ответов по радиоканалу, ВАК"));
-    SpinEditRadioTSAddr = newSpin(this, "SpinEditRadioTSAddr", 1, 2147483647, 1);
-    CheckBoxListenOnIEC104 = newCheck(this, "CheckBoxListenOnIEC104",
-                                      QStringLiteral("Запуск/останов опроса КП по командам Сервера"));
+        NewCheckBox(this, "CheckBoxRadioTSEnabled", QStringLiteral("ТС наличия ответов по радиоканалу, ВАК"));
+    SpinEditRadioTSAddr = NewSpinEdit(this, "SpinEditRadioTSAddr", 1, 2147483647, 1);
+    CheckBoxListenOnIEC104 = NewCheckBox(this, "CheckBoxListenOnIEC104",
+                                         QStringLiteral("Запуск/останов опроса КП по командам Сервера"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(CheckBoxUseRadio, 0, 0, 1, 3);

@@ -31,24 +31,9 @@ const QString kIecMessage =
 const QString kTuBlockMessage =
     QStringLiteral("некорректно заполнено поле \"№ блока ТУ\": \"%s\"\r\nУкажите число от 20 до 255");
 
-struct TabTexts
-{
-    QString withCount;
-    QString plain;
-};
-const TabTexts kTsTab{QStringLiteral("Блоки ТС (%d)"), QStringLiteral("Блоки ТС")};
-const TabTexts kTitTab{QStringLiteral("Блоки ТИТ (%d)"), QStringLiteral("Блоки ТИТ")};
-const TabTexts kTuTab{QStringLiteral("Телеуправление (%d)"), QStringLiteral("Телеуправление")};
-
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int step, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetIncrement(step);
-    spin->SetValue(value);
-    return spin;
-}
+const TCountedCaption kTsTab{QStringLiteral("Блоки ТС (%d)"), QStringLiteral("Блоки ТС")};
+const TCountedCaption kTitTab{QStringLiteral("Блоки ТИТ (%d)"), QStringLiteral("Блоки ТИТ")};
+const TCountedCaption kTuTab{QStringLiteral("Телеуправление (%d)"), QStringLiteral("Телеуправление")};
 
 } // namespace
 
@@ -61,10 +46,10 @@ TKonusFrame::TKonusFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditKpAddr = newSpin(mainBox, "SpinEditKpAddr", 1, 63, 1, 1);
-    SpinEditTimeout = newSpin(mainBox, "SpinEditTimeout", 100, 2147483647, 100, 5000);
-    SpinEditLinkTimeout = newSpin(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 60, 300);
-    SpinEditDataTopicalTime = newSpin(mainBox, "SpinEditDataTopicalTime", 5, 2147483647, 60, 300);
+    SpinEditKpAddr = NewSpinEdit(mainBox, "SpinEditKpAddr", 1, 63, 1, 1);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 60);
+    SpinEditDataTopicalTime = NewSpinEdit(mainBox, "SpinEditDataTopicalTime", 5, 2147483647, 300, 60);
     CheckBoxNoModemProto = new QCheckBox(QStringLiteral("Не использовать модемный протокол"), mainBox);
     CheckBoxNoModemProto->setObjectName(QStringLiteral("CheckBoxNoModemProto"));
     LabelModemOfByRadio = new QLabel(QStringLiteral("(отключено из-за радиоканала)"), mainBox);
@@ -103,20 +88,14 @@ TKonusFrame::TKonusFrame(QWidget* parent) : TPropertyFrame(parent)
         "TabSheetTuGroups", GridFrameTu,
         {new QLabel(QStringLiteral("Внимание: номера блоков должны начинаться с 20"))}, {kLabelIah});
 
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    SvcGrid = new TSvcGrid(TabSheet3);
+    SvcGrid = new TSvcGrid;
     SvcGrid->SetColumnWidths(128, 80);
-    auto* extra = new QVBoxLayout(TabSheet3);
-    extra->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3));
-    extra->addWidget(SvcGrid, 0, Qt::AlignLeft);
-    extra->addWidget(new QLabel(kLabelIah, TabSheet3));
-    extra->addStretch(1);
+    TabSheet3 = NewServiceTab(SvcGrid, {});
 
     Pages->addTab(TabSheet4, QStringLiteral("Протокол Конус"));
-    Pages->addTab(TabSheetTsGroups, kTsTab.plain);
-    Pages->addTab(TabSheetTitGroups, kTitTab.plain);
-    Pages->addTab(TabSheetTuGroups, kTuTab.plain);
+    Pages->addTab(TabSheetTsGroups, kTsTab.Plain);
+    Pages->addTab(TabSheetTitGroups, kTitTab.Plain);
+    Pages->addTab(TabSheetTuGroups, kTuTab.Plain);
     Pages->addTab(TabSheet3, QStringLiteral("Дополнительно"));
 
     auto* content = new QVBoxLayout;
@@ -165,14 +144,13 @@ void TKonusFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditLinkTimeout, k->LinkTimeout());
     LoadIntField(SpinEditKpAddr, k->KpAddr());
     LoadIntField(SpinEditDataTopicalTime, k->DataTopicalTime());
-    const std::tuple<const TKonusGroups*, TGridFrame*, QWidget*, const TabTexts*> tables[] = {
+    const std::tuple<const TKonusGroups*, TGridFrame*, QWidget*, const TCountedCaption*> tables[] = {
         {&k->TSGroups(), GridTsGroup, TabSheetTsGroups, &kTsTab},
         {&k->TITGroups(), GridTitGroup, TabSheetTitGroups, &kTitTab},
         {&k->TUGroups(), GridFrameTu, TabSheetTuGroups, &kTuTab},
     };
     for (const auto& [groups, grid, tab, texts] : tables) {
-        Pages->setTabText(Pages->indexOf(tab),
-                          CountedTabCaption(texts->withCount, texts->plain, groups->Count()));
+        Pages->setTabText(Pages->indexOf(tab), texts->For(groups->Count()));
         FillGroupGrid(*groups, grid);
     }
     SvcGrid->LoadAddresses({k->LinkStateIecAddr(), k->DgmCounterIecAddr(), k->ErrCounterIecAddr()});
@@ -227,9 +205,9 @@ void TKonusFrame::ParseGroupGrid(TKonusGroups& groups, TGridFrame* grid)
 {
     TGroupTableParser parser({{0, 255, kBlockMessage, {}}, {0, 16777199, kIecMessage, {}}});
     // konus.dat counts the blocks of a table in one byte.
-    const QString name = grid == GridTsGroup    ? kTsTab.plain
-                         : grid == GridTitGroup ? kTitTab.plain
-                                                : kTuTab.plain;
+    const QString name = grid == GridTsGroup    ? kTsTab.Plain
+                         : grid == GridTitGroup ? kTitTab.Plain
+                                                : kTuTab.Plain;
     parser.SetRowLimit(255, name);
     if (grid == GridFrameTu) {
         parser.SetRowHook([grid](int rowNumber, const TGroupRow& v) {

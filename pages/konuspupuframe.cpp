@@ -29,23 +29,8 @@ const QString kCountMessage =
 const QString kIecMessage =
     QStringLiteral("некорректно заполнено поле \"Адрес МЭК\": \"%s\"\r\nУкажите число от 1 до 16777207");
 
-struct TabTexts
-{
-    QString withCount;
-    QString plain;
-};
-const TabTexts kTsTab{QStringLiteral("Группы ТС (%d)"), QStringLiteral("Группы ТС")};
-const TabTexts kTitTab{QStringLiteral("Группы ТИТ (%d)"), QStringLiteral("Группы ТИТ")};
-
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int step, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetIncrement(step);
-    spin->SetValue(value);
-    return spin;
-}
+const TCountedCaption kTsTab{QStringLiteral("Группы ТС (%d)"), QStringLiteral("Группы ТС")};
+const TCountedCaption kTitTab{QStringLiteral("Группы ТИТ (%d)"), QStringLiteral("Группы ТИТ")};
 
 } // namespace
 
@@ -58,8 +43,8 @@ TKonusPuPuFrame::TKonusPuPuFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditTimeout = newSpin(mainBox, "SpinEditTimeout", 100, 2147483647, 100, 5000);
-    SpinEditLinkTimeout = newSpin(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 60, 300);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 60);
     CheckBoxListenOnIec104 =
         new QCheckBox(QStringLiteral("Запуск/останов опроса КП по командам Сервера"), mainBox);
     CheckBoxListenOnIec104->setObjectName(QStringLiteral("CheckBoxListenOnIec104"));
@@ -84,19 +69,13 @@ TKonusPuPuFrame::TKonusPuPuFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheetTitGroups = NewTableTab("TabSheetTitGroups", GridTitGroup,
                                     {new QLabel(QStringLiteral("1 слово = 1 ТИТ"))}, {kLabelIah});
 
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    SvcGrid = new TSvcGrid(TabSheet3);
+    SvcGrid = new TSvcGrid;
     SvcGrid->SetColumnWidths(128, 80);
-    auto* extra = new QVBoxLayout(TabSheet3);
-    extra->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3));
-    extra->addWidget(SvcGrid, 0, Qt::AlignLeft);
-    extra->addWidget(new QLabel(kLabelIah, TabSheet3));
-    extra->addStretch(1);
+    TabSheet3 = NewServiceTab(SvcGrid, {});
 
     Pages->addTab(TabSheet4, QStringLiteral("Протокол Конус"));
-    Pages->addTab(TabSheetTsGroups, kTsTab.plain);
-    Pages->addTab(TabSheetTitGroups, kTitTab.plain);
+    Pages->addTab(TabSheetTsGroups, kTsTab.Plain);
+    Pages->addTab(TabSheetTitGroups, kTitTab.Plain);
     Pages->addTab(TabSheet3, QStringLiteral("Дополнительно"));
 
     auto* content = new QVBoxLayout;
@@ -132,11 +111,9 @@ void TKonusPuPuFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditTimeout, p->ReceiveTimeout());
     LoadIntField(SpinEditLinkTimeout, p->LinkTimeout());
     CheckBoxListenOnIec104->setChecked(p->ListenOnIec104());
-    Pages->setTabText(Pages->indexOf(TabSheetTsGroups),
-                      CountedTabCaption(kTsTab.withCount, kTsTab.plain, p->TSGroups().Count()));
+    Pages->setTabText(Pages->indexOf(TabSheetTsGroups), kTsTab.For(p->TSGroups().Count()));
     FillGroupGrid(p->TSGroups(), GridTsGroup);
-    Pages->setTabText(Pages->indexOf(TabSheetTitGroups),
-                      CountedTabCaption(kTitTab.withCount, kTitTab.plain, p->TITGroups().Count()));
+    Pages->setTabText(Pages->indexOf(TabSheetTitGroups), kTitTab.For(p->TITGroups().Count()));
     FillGroupGrid(p->TITGroups(), GridTitGroup);
     SvcGrid->LoadAddresses({p->LinkStateIecAddr(), p->DgmCounterIecAddr(), p->ErrCounterIecAddr()});
 }
@@ -187,7 +164,7 @@ void TKonusPuPuFrame::ParseGroupGrid(TKonusPuPuGrp& groups, TGridFrame* grid)
     TGroupTableParser parser(
         {{0, 255, kStartMessage, {}}, {1, 8, kCountMessage, {}}, {1, 16777207, kIecMessage, {}}});
     // konpu.dat counts the groups of a table in one byte.
-    parser.SetRowLimit(255, grid == GridTsGroup ? kTsTab.plain : kTitTab.plain);
+    parser.SetRowLimit(255, grid == GridTsGroup ? kTsTab.Plain : kTitTab.Plain);
     parser.ParseInto(*grid, groups, [](TKonusGroup& g, const TGroupRow& v) {
         // The first word in the low byte, the number of words in the high byte.
         g.SetGrpNum(quint16(v[0] + 256 * v[1]));

@@ -45,15 +45,10 @@ const QString kTk112DelayWarning = QStringLiteral(
     "Введенное значение:\r\n  %d мс\r\n\r\nИгнорировать и продолжить?");
 const QString kFixDelay = QStringLiteral("Исправьте время задежки в строке %d");
 
-struct TabTexts
-{
-    QString withCount;
-    QString plain;
-};
-const TabTexts kTsTab{QStringLiteral("Группы ТС (%d)"), QStringLiteral("Группы ТС")};
-const TabTexts kTitTab{QStringLiteral("Группы ТИТ (%d)"), QStringLiteral("Группы ТИТ")};
-const TabTexts kTiiTab{QStringLiteral("Группы ТИИ (%d)"), QStringLiteral("Группы ТИИ")};
-const TabTexts kTuTab{QStringLiteral("Группы ТУ (%d)"), QStringLiteral("Группы ТУ")};
+const TCountedCaption kTsTab{QStringLiteral("Группы ТС (%d)"), QStringLiteral("Группы ТС")};
+const TCountedCaption kTitTab{QStringLiteral("Группы ТИТ (%d)"), QStringLiteral("Группы ТИТ")};
+const TCountedCaption kTiiTab{QStringLiteral("Группы ТИИ (%d)"), QStringLiteral("Группы ТИИ")};
+const TCountedCaption kTuTab{QStringLiteral("Группы ТУ (%d)"), QStringLiteral("Группы ТУ")};
 
 // The TU columns: header as shown (the leading blanks belong to it), width, range.
 struct TuColumn
@@ -72,23 +67,6 @@ constexpr int kTuDelayColumn = 5;
 constexpr int kTuCountColumn = 6;
 constexpr int kTuTextColumn = 7;
 constexpr int kGroupTextColumn = 3;
-
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int step, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetIncrement(step);
-    spin->SetValue(value);
-    return spin;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
 
 // The description column takes what the frame has left beyond its other columns, at least 130 pixels.
 void fitDescriptionColumn(TGridFrame* grid, int column)
@@ -109,12 +87,13 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditTimeout = newSpin(mainBox, "SpinEditTimeout", 100, 2147483647, 100, 5000);
-    SpinEditLinkTimeout = newSpin(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 1, 300);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 1);
     CheckBoxNoModemProto =
-        newCheck(mainBox, "CheckBoxNoModemProto", QStringLiteral("Не использовать модемный протокол"));
-    CheckBoxIgnoreDevTime = newCheck(mainBox, "CheckBoxIgnoreDevTime",
-                                     QStringLiteral("Заменять время в полученных данных на время Тервикса"));
+        NewCheckBox(mainBox, "CheckBoxNoModemProto", QStringLiteral("Не использовать модемный протокол"));
+    CheckBoxIgnoreDevTime =
+        NewCheckBox(mainBox, "CheckBoxIgnoreDevTime",
+                    QStringLiteral("Заменять время в полученных данных на время Тервикса"));
     auto* box = new QGridLayout(mainBox);
     box->addWidget(NewCaption(QStringLiteral("Таймаут ответа:"), SpinEditTimeout, mainBox), 0, 0);
     box->addWidget(SpinEditTimeout, 0, 1);
@@ -164,13 +143,11 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     TabSheetTuGroups = NewTableTab("TabSheetTuGroups", GridFrameTu, {tuKind}, {kLabelIah});
 
     // "Дополнительно"
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    SvcGrid = new TSvcGrid(TabSheet3);
+    SvcGrid = new TSvcGrid;
     SvcGrid->SetMode(TSvcGrid::Mode::PlainNumber);
     SvcGrid->SetColumnWidths(128, 80);
-    ReserveBox = new TReserveRoleBox(TabSheet3);
-    SpinEditReserveEnablePause = newSpin(ReserveBox, "SpinEditReserveEnablePause", 0, 120, 1, 5);
+    ReserveBox = new TReserveRoleBox;
+    SpinEditReserveEnablePause = NewSpinEdit(ReserveBox, "SpinEditReserveEnablePause", 0, 120, 5, 1);
     auto* pause = new QHBoxLayout;
     pause->addWidget(
         NewCaption(QStringLiteral("Пауза перед началом обмена"), SpinEditReserveEnablePause, ReserveBox));
@@ -178,18 +155,12 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     pause->addWidget(new QLabel(QStringLiteral("с"), ReserveBox));
     pause->addStretch(1);
     static_cast<QVBoxLayout*>(ReserveBox->layout())->addLayout(pause);
-    auto* extra = new QGridLayout(TabSheet3);
-    extra->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3), 0, 0);
-    extra->addWidget(SvcGrid, 1, 0, Qt::AlignLeft | Qt::AlignTop);
-    extra->addWidget(new QLabel(kLabelIah, TabSheet3), 2, 0);
-    extra->addWidget(ReserveBox, 3, 0, Qt::AlignLeft | Qt::AlignTop);
-    extra->setRowStretch(4, 1);
-    extra->setColumnStretch(1, 1);
+    TabSheet3 = NewServiceTab(SvcGrid, {ReserveBox});
 
     Pages->addTab(TabSheet4, QStringLiteral("Протокол ТК113"));
-    Pages->addTab(TabSheetTsGroups, kTsTab.plain);
-    Pages->addTab(TabSheetTitGroups, kTitTab.plain);
-    Pages->addTab(TabSheetTIIGroups, kTiiTab.plain);
+    Pages->addTab(TabSheetTsGroups, kTsTab.Plain);
+    Pages->addTab(TabSheetTitGroups, kTitTab.Plain);
+    Pages->addTab(TabSheetTIIGroups, kTiiTab.Plain);
     Pages->addTab(TabSheetTuGroups, QStringLiteral("Телеуправление"));
     Pages->addTab(TabSheet3, QStringLiteral("Дополнительно"));
 
@@ -245,19 +216,17 @@ void TTk113Frame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditLinkTimeout, tk->LinkTimeout());
     CheckBoxNoModemProto->setChecked(tk->DisableModemProto());
     CheckBoxIgnoreDevTime->setChecked(tk->IgnoreDeviceTime());
-    const std::pair<const TTK113Groups*, std::pair<TGridFrame*, TabTexts>> groups[] = {
+    const std::pair<const TTK113Groups*, std::pair<TGridFrame*, TCountedCaption>> groups[] = {
         {&tk->TsGroups(), {GridTsGroup, kTsTab}},
         {&tk->TITGroups(), {GridTitGroup, kTitTab}},
         {&tk->TIIGroups(), {GridFrameTII, kTiiTab}},
     };
     for (const auto& [collection, target] : groups) {
         const auto& [grid, texts] = target;
-        Pages->setTabText(Pages->indexOf(grid->parentWidget()),
-                          CountedTabCaption(texts.withCount, texts.plain, collection->Count()));
+        Pages->setTabText(Pages->indexOf(grid->parentWidget()), texts.For(collection->Count()));
         FillGroupGrid(*collection, grid);
     }
-    Pages->setTabText(Pages->indexOf(TabSheetTuGroups),
-                      CountedTabCaption(kTuTab.withCount, kTuTab.plain, tk->TuTable().Count()));
+    Pages->setTabText(Pages->indexOf(TabSheetTuGroups), kTuTab.For(tk->TuTable().Count()));
     FillTuTable();
     ReserveBox->Load(tk->ReserveMaster(), tk->ReserveSlave());
     LoadIntField(SpinEditReserveEnablePause, tk->ReserveEnablePause(), 1000);
@@ -276,9 +245,9 @@ void TTk113Frame::ApplyChanges()
         quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
     tk->SetDisableModemProto(!CheckBoxNoModemProto->isHidden() && CheckBoxNoModemProto->isChecked());
     tk->SetIgnoreDeviceTime(CheckBoxIgnoreDevTime->isChecked());
-    ParseGroupGrid(tk->TsGroups(), GridTsGroup, kTsTab.plain);
-    ParseGroupGrid(tk->TITGroups(), GridTitGroup, kTitTab.plain);
-    ParseGroupGrid(tk->TIIGroups(), GridFrameTII, kTiiTab.plain);
+    ParseGroupGrid(tk->TsGroups(), GridTsGroup, kTsTab.Plain);
+    ParseGroupGrid(tk->TITGroups(), GridTitGroup, kTitTab.Plain);
+    ParseGroupGrid(tk->TIIGroups(), GridFrameTII, kTiiTab.Plain);
     ParseTuTable();
     tk->SetUseDecontTu(RadioButtonDecontTu->isChecked());
     ReserveBox->Store(*tk);
@@ -362,7 +331,7 @@ void TTk113Frame::ParseTuTable()
         rules.push_back({c.min, c.max, kTuColumnMessage, TrimLeft(QString::fromUtf16(c.header))});
     }
     TGroupTableParser parser(std::move(rules));
-    parser.SetRowLimit(255, kTuTab.plain);
+    parser.SetRowLimit(255, kTuTab.Plain);
     const bool decont = RadioButtonDecontTu->isChecked();
     std::vector<qint64> counts;
     parser.SetRowHook([&](int rowNumber, const TGroupRow& v) {

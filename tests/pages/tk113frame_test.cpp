@@ -321,20 +321,33 @@ TEST_F(Tk113PageTest, ATableOfMoreThan255RowsIsRefusedWhole)
 
 TEST_F(Tk113PageTest, DescriptionColumnFollowsTheFramesWidth)
 {
-    struct Case
-    {
-        int frameWidth;
-        int column;
-    };
-    for (const Case& c : {Case{400, 130}, Case{446, 130}, Case{447, 130}, Case{700, 383}}) {
-        SCOPED_TRACE(c.frameWidth);
+    // The window's width decides the frames' widths; narrow frames keep 130 pixels for the description,
+    // wide ones give it all but 317.
+    bool narrow = false;
+    bool wide = false;
+    for (const int windowWidth : {500, 700, 1400}) {
+        SCOPED_TRACE(windowWidth);
+        h.frame()->resize(windowWidth, 700);
         for (TGridFrame* grid : {page->GridFrameTu, page->GridTsGroup}) {
             showTabOf(page->Pages, grid);
-            grid->resize(c.frameWidth, 200);
-            QCoreApplication::sendPostedEvents();
-            EXPECT_EQ(grid->Grid()->columnWidth(grid == page->GridFrameTu ? 7 : 3), c.column);
+            QCoreApplication::processEvents();
+            const int width = grid->width();
+            narrow |= width < 447;
+            wide |= width >= 447;
+            EXPECT_EQ(grid->Grid()->columnWidth(grid == page->GridFrameTu ? 7 : 3),
+                      width < 447 ? 130 : width - 317);
         }
     }
+    EXPECT_TRUE(wide);
+    // The page scrolls before its frames get that narrow: a frame squeezed by hand shows the other branch.
+    for (TGridFrame* grid : {page->GridFrameTu, page->GridTsGroup}) {
+        showTabOf(page->Pages, grid);
+        QCoreApplication::processEvents();
+        grid->resize(400, grid->height());
+        narrow |= grid->width() < 447;
+        EXPECT_EQ(grid->Grid()->columnWidth(grid == page->GridFrameTu ? 7 : 3), 130);
+    }
+    EXPECT_TRUE(narrow);
 }
 
 } // namespace
