@@ -364,4 +364,31 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     EXPECT_EQ(page->AddrMap->GetRowCount(), 1);
 }
 
+// The stop option is shown in one box or the other; the box that does not hold this link's value holds no
+// other link's either, so changing role or protocol never brings a value over from the link shown before.
+TEST_F(IecPageTest, TheStopOptionNeverComesFromTheLinkShownBefore)
+{
+    TIecClient* other = clients.Add();
+    other->SetSlave(false);
+    other->SetLan(true);
+    other->SetUseStopIec101(true);
+    ASSERT_TRUE(h.Bind<TIecClientFrame>(TrxKind::IecDevice, other));
+    client->SetSlave(true);
+    client->SetLan(false);
+    client->SetUseStopIec101(false);
+    bind();
+    EXPECT_FALSE(page->CheckBoxIec104Stop101->isChecked());
+    chooseRole(page, 0);
+    chooseProtocol(page, 1);
+    EXPECT_FALSE(page->CheckBoxIec104Stop101->isHidden());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->UseStopIec101());
+
+    // Its own value shows and is kept.
+    other->SetUseStopIec101(true);
+    page = h.Bind<TIecClientFrame>(TrxKind::IecDevice, other);
+    EXPECT_TRUE(page->CheckBoxIec104Stop101->isChecked());
+    EXPECT_FALSE(page->CheckBoxStopIec101Poll->isChecked());
+}
+
 } // namespace
