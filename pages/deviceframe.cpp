@@ -47,24 +47,17 @@ const CommandButton kCommandButtons[] = {
     {&TDeviceFrame::Button9, "Button9", "acDeviceAistRefresh", "Обновить АИСТ"},
 };
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 } // namespace
 
 TDeviceFrame::TDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("DeviceFrame"));
-    NameEdit = newEdit(this, "NameEdit");
-    AddressEdit = newEdit(this, "AddressEdit");
+    NameEdit = NewLineEdit(this, "NameEdit");
+    AddressEdit = NewLineEdit(this, "AddressEdit");
     Button6 = new QPushButton(QStringLiteral("Сменить IP..."), this);
     Button6->setObjectName(QStringLiteral("Button6"));
     Button6->setAutoDefault(false);
-    EditModel = newEdit(this, "EditModel");
+    EditModel = NewLineEdit(this, "EditModel");
     EditModel->setReadOnly(true);
     EditModel->setFocusPolicy(Qt::NoFocus);
     {
@@ -84,8 +77,8 @@ TDeviceFrame::TDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     DebugGroup->setObjectName(QStringLiteral("DebugGroup"));
     DebugCheck = new QCheckBox(QStringLiteral("Наблюдение"), DebugGroup);
     DebugCheck->setObjectName(QStringLiteral("DebugCheck"));
-    DebugIPEdit = newEdit(DebugGroup, "DebugIPEdit");
-    DebugPortEdit = newEdit(DebugGroup, "DebugPortEdit");
+    DebugIPEdit = NewLineEdit(DebugGroup, "DebugIPEdit");
+    DebugPortEdit = NewLineEdit(DebugGroup, "DebugPortEdit");
     auto* debug = new QGridLayout(DebugGroup);
     debug->addWidget(DebugCheck, 0, 0, 1, 2);
     debug->addWidget(NewCaption(QStringLiteral("Адрес IP:"), DebugIPEdit, DebugGroup), 1, 0);
@@ -180,7 +173,7 @@ void TDeviceFrame::ApplyChanges()
     tervix->SetDebug(DebugCheck->isChecked());
     if (tervix->Debug()) {
         tervix->SetDebugIP(DebugIPEdit->text());
-        tervix->SetDebugPort(quint16(ReadIntField(DebugPortEdit, QStringLiteral("Порт"), 0, 65535)));
+        tervix->SetDebugPort(ReadIntFieldOf<quint16>(DebugPortEdit, QStringLiteral("Порт")));
     }
     tervix->SetIgnoreAnswerIP(cbIgnoreAnswerIP->isChecked());
     TPropertyFrame::ApplyChanges();

@@ -46,8 +46,7 @@ QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
 
 QLineEdit* newEdit(QWidget* parent, const char* name)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = NewLineEdit(parent, name);
     edit->setMaximumWidth(140);
     return edit;
 }
@@ -111,7 +110,8 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     auto* comLabel = NewCaption(QStringLiteral("COM-порт:"), COMPortCB, tab101);
     COMPortCB->hide();
     comLabel->hide();
-    SpinEditTimeout = NewSpinEdit(tab101, "SpinEditTimeout", 100, 2147483647, 5000, 100);
+    SpinEditTimeout = NewSpinEdit(tab101, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditTimeout->SetIncrement(100);
     SpinEditRetries = NewSpinEdit(tab101, "SpinEditRetries", 0, 100, 0);
     CheckBoxEnableSuspend = NewCheckBox(tab101, "CheckBoxEnableSuspend",
                                         QStringLiteral("Приостановка опроса при отсутствии ответа"));
@@ -174,7 +174,8 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     timersTab->setObjectName(QStringLiteral("TabSheetTimeouts"));
     SpinEditIecConnectionWait = NewSpinEdit(timersTab, "SpinEditIecConnectionWait", 1, 360, 5);
     SpinEditIecAckTimeout = NewSpinEdit(timersTab, "SpinEditIecAckTimeout", 1, 360, 5);
-    SpinEditIecAckSend = NewSpinEdit(timersTab, "SpinEditIecAckSend", 0, 360000, 0, 1000);
+    SpinEditIecAckSend = NewSpinEdit(timersTab, "SpinEditIecAckSend", 0, 360000, 0);
+    SpinEditIecAckSend->SetIncrement(1000);
     SpinEditIecTestTime = NewSpinEdit(timersTab, "SpinEditIecTestTime", 1, 360, 5);
     auto* timers = new QGridLayout(timersTab);
     addRow(timers, 0,

@@ -46,10 +46,13 @@ TKonusFrame::TKonusFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditKpAddr = NewSpinEdit(mainBox, "SpinEditKpAddr", 1, 63, 1, 1);
-    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
-    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 60);
-    SpinEditDataTopicalTime = NewSpinEdit(mainBox, "SpinEditDataTopicalTime", 5, 2147483647, 300, 60);
+    SpinEditKpAddr = NewSpinEdit(mainBox, "SpinEditKpAddr", 1, 63, 1);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300);
+    SpinEditLinkTimeout->SetIncrement(60);
+    SpinEditDataTopicalTime = NewSpinEdit(mainBox, "SpinEditDataTopicalTime", 5, 2147483647, 300);
+    SpinEditDataTopicalTime->SetIncrement(60);
     CheckBoxNoModemProto = new QCheckBox(QStringLiteral("Не использовать модемный протокол"), mainBox);
     CheckBoxNoModemProto->setObjectName(QStringLiteral("CheckBoxNoModemProto"));
     LabelModemOfByRadio = new QLabel(QStringLiteral("(отключено из-за радиоканала)"), mainBox);

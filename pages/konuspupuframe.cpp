@@ -43,8 +43,10 @@ TKonusPuPuFrame::TKonusPuPuFrame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
-    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 60);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300);
+    SpinEditLinkTimeout->SetIncrement(60);
     CheckBoxListenOnIec104 =
         new QCheckBox(QStringLiteral("Запуск/останов опроса КП по командам Сервера"), mainBox);
     CheckBoxListenOnIec104->setObjectName(QStringLiteral("CheckBoxListenOnIec104"));

@@ -19,54 +19,32 @@ namespace {
 
 enum : quint16 { kTraceInput = 1, kTraceOutput = 2, kTraceFunCodes = 4 };
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(120);
-    return edit;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetValue(value);
-    return spin;
-}
-
 } // namespace
 
 TModemFrame::TModemFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("ModemFrame"));
-    AddressEdit = newEdit(this, "AddressEdit");
-    ReadTimeoutEdit = newEdit(this, "ReadTimeoutEdit");
-    ActivityTimeoutEdit = newEdit(this, "ActivityTimeoutEdit");
+    AddressEdit = NewLineEdit(this, "AddressEdit");
+    ReadTimeoutEdit = NewLineEdit(this, "ReadTimeoutEdit");
+    ActivityTimeoutEdit = NewLineEdit(this, "ActivityTimeoutEdit");
+    for (QLineEdit* edit : {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit})
+        edit->setMaximumWidth(120);
     TraceGroup = new QGroupBox(QStringLiteral("Наблюдение"), this);
     TraceGroup->setObjectName(QStringLiteral("TraceGroup"));
-    TraceOutputCheck = newCheck(TraceGroup, "TraceOutputCheck", QStringLiteral("Отправка данных"));
-    TraceInputCheck = newCheck(TraceGroup, "TraceInputCheck", QStringLiteral("Прием данных"));
-    TraceFunCodesCheck = newCheck(TraceGroup, "TraceFunCodesCheck", QStringLiteral("Коды функций"));
+    TraceOutputCheck = NewCheckBox(TraceGroup, "TraceOutputCheck", QStringLiteral("Отправка данных"));
+    TraceInputCheck = NewCheckBox(TraceGroup, "TraceInputCheck", QStringLiteral("Прием данных"));
+    TraceFunCodesCheck = NewCheckBox(TraceGroup, "TraceFunCodesCheck", QStringLiteral("Коды функций"));
     auto* trace = new QVBoxLayout(TraceGroup);
     for (QCheckBox* check : {TraceOutputCheck, TraceInputCheck, TraceFunCodesCheck})
         trace->addWidget(check);
-    CBUseTimeoutFn2 = newCheck(this, "CBUseTimeoutFn2", QStringLiteral("Рестарт при отсутствии данных"));
-    SpinTimeoutFn2 = newSpin(this, "SpinTimeoutFn2", 30, 10000, 30);
+    CBUseTimeoutFn2 = NewCheckBox(this, "CBUseTimeoutFn2", QStringLiteral("Рестарт при отсутствии данных"));
+    SpinTimeoutFn2 = NewSpinEdit(this, "SpinTimeoutFn2", 30, 10000, 30);
     CheckBoxEnableLevelQuery =
-        newCheck(this, "CheckBoxEnableLevelQuery",
-                 QStringLiteral("Периодический запрос уровня входного сигнала (после фильтра)"));
-    SpinEditLevelAddr = newSpin(this, "SpinEditLevelAddr", 1, 65535, 4001);
+        NewCheckBox(this, "CheckBoxEnableLevelQuery",
+                    QStringLiteral("Периодический запрос уровня входного сигнала (после фильтра)"));
+    SpinEditLevelAddr = NewSpinEdit(this, "SpinEditLevelAddr", 1, 65535, 4001);
     SpinEditLevelAddr->setToolTip(QStringLiteral("Внутренний адрес канала"));
-    SpinEditLevelQueryPeriod = newSpin(this, "SpinEditLevelQueryPeriod", 1, 60000, 60);
+    SpinEditLevelQueryPeriod = NewSpinEdit(this, "SpinEditLevelQueryPeriod", 1, 60000, 60);
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Адрес:"), AddressEdit, this), 0, 0);
@@ -170,9 +148,9 @@ void TModemFrame::ApplyChanges()
     modem->SetTraceFlags(trace);
     modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
     modem->SetIecAddrLevel(
-        quint32(ReadIntField(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала"), 0, 0xFFFFFFFFLL)));
+        ReadIntFieldOf<quint32>(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала")));
     modem->SetLevelQueryPeriod(
-        quint16(ReadIntField(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса"), 0, 65535)));
+        ReadIntFieldOf<quint16>(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса")));
     TPropertyFrame::ApplyChanges();
 }
 

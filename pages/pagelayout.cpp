@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 QLabel* NewTitleLabel(const QString& text, QWidget* parent)
 {
@@ -22,14 +24,11 @@ QLabel* NewCaption(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-VclSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int min, int max, int value, int step)
+QLineEdit* NewLineEdit(QWidget* parent, const char* name)
 {
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetIncrement(step);
-    spin->SetValue(value);
-    return spin;
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
 }
 
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption)
@@ -37,4 +36,22 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption
     auto* check = new QCheckBox(caption, parent);
     check->setObjectName(QString::fromLatin1(name));
     return check;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(75);
+    return button;
+}
+
+VclSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int min, int max, int value)
+{
+    auto* spin = new VclSpinEdit(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->SetLimits(min, max);
+    spin->SetValue(value);
+    return spin;
 }

@@ -22,13 +22,9 @@ constexpr int kClientSubscrKind = 9;
 TServerFrame::TServerFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("ServerFrame"));
-    IPEdit = new QLineEdit(this);
-    IPEdit->setObjectName(QStringLiteral("IPEdit"));
-    PortEdit = new QLineEdit(this);
-    PortEdit->setObjectName(QStringLiteral("PortEdit"));
-    Button1 = new QPushButton(QStringLiteral("Добавить подписку"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    IPEdit = NewLineEdit(this, "IPEdit");
+    PortEdit = NewLineEdit(this, "PortEdit");
+    Button1 = NewButton(this, "Button1", QStringLiteral("Добавить подписку"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Адрес IP:"), IPEdit, this), 0, 0);
@@ -73,7 +69,7 @@ void TServerFrame::ApplyChanges()
     if (!server)
         return;
     server->SetIP(IPEdit->text());
-    server->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    server->SetPort(ReadIntFieldOf<quint16>(PortEdit, QStringLiteral("Порт")));
     TPropertyFrame::ApplyChanges();
 }
 

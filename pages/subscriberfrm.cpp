@@ -20,40 +20,24 @@ namespace {
 
 constexpr int kSubscriberKind = 5;
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(75);
-    return button;
-}
-
 } // namespace
 
 TSubscriberFrm::TSubscriberFrm(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("SubscriberFrm"));
-    NameEdit = newEdit(this, "NameEdit");
+    NameEdit = NewLineEdit(this, "NameEdit");
     DisableCheck = new QCheckBox(QStringLiteral("Отключен"), this);
     DisableCheck->setObjectName(QStringLiteral("DisableCheck"));
-    IPEdit = newEdit(this, "IPEdit");
-    PortEdit = newEdit(this, "PortEdit");
+    IPEdit = NewLineEdit(this, "IPEdit");
+    PortEdit = NewLineEdit(this, "PortEdit");
     SubscribeAllCheck = new QCheckBox(QStringLiteral("Подписать на все"), this);
     SubscribeAllCheck->setObjectName(QStringLiteral("SubscribeAllCheck"));
     GroupBox1 = new QGroupBox(QStringLiteral("Посылка данных"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    MaxCountEdit = newEdit(GroupBox1, "MaxCountEdit");
-    MaxMergeEdit = newEdit(GroupBox1, "MaxMergeEdit");
-    Button1 = newButton(this, "Button1", kPageAdd);
-    Button2 = newButton(this, "Button2", kPageDelete);
+    MaxCountEdit = NewLineEdit(GroupBox1, "MaxCountEdit");
+    MaxMergeEdit = NewLineEdit(GroupBox1, "MaxMergeEdit");
+    Button1 = NewButton(this, "Button1", kPageAdd);
+    Button2 = NewButton(this, "Button2", kPageDelete);
     Button2->setToolTip(GetShortHint(kPageDeleteHint));
     Button2->setStatusTip(GetLongHint(kPageDeleteHint));
 
@@ -126,9 +110,9 @@ void TSubscriberFrm::ApplyChanges()
     subscriber->SetIP(IPEdit->text());
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
     subscriber->SetMaxCount(
-        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 0, 255)));
+        ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));
     subscriber->SetMaxMerge(
-        quint8(ReadIntField(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)"), 0, 255)));
+        ReadIntFieldOf<quint8>(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)")));
     subscriber->SetDisabled(DisableCheck->isChecked());
     subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
     TPropertyFrame::ApplyChanges();

@@ -87,8 +87,9 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), TabSheet4);
-    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000, 100);
-    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300, 1);
+    SpinEditTimeout = NewSpinEdit(mainBox, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout = NewSpinEdit(mainBox, "SpinEditLinkTimeout", 5, 2147483647, 300);
     CheckBoxNoModemProto =
         NewCheckBox(mainBox, "CheckBoxNoModemProto", QStringLiteral("Не использовать модемный протокол"));
     CheckBoxIgnoreDevTime =
@@ -147,7 +148,7 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     SvcGrid->SetMode(TSvcGrid::Mode::PlainNumber);
     SvcGrid->SetColumnWidths(128, 80);
     ReserveBox = new TReserveRoleBox;
-    SpinEditReserveEnablePause = NewSpinEdit(ReserveBox, "SpinEditReserveEnablePause", 0, 120, 5, 1);
+    SpinEditReserveEnablePause = NewSpinEdit(ReserveBox, "SpinEditReserveEnablePause", 0, 120, 5);
     auto* pause = new QHBoxLayout;
     pause->addWidget(
         NewCaption(QStringLiteral("Пауза перед началом обмена"), SpinEditReserveEnablePause, ReserveBox));
