@@ -2,6 +2,7 @@
 
 #include "app/appimages.h"
 #include "app/connectiontest.h"
+#include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
 #include "app/trxpages.h"
@@ -770,6 +771,9 @@ void TTrxFrame::acControllerAssignIPExecute()
     RunIPChange(*this);
 }
 
-void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
+void TTrxFrame::acDeviceAssignIpMaskGateExecute()
+{
+    RunNetworkSettings(*this);
+}
 
 void TTrxFrame::acDeviceSearchExecute() {}

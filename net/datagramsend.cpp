@@ -70,3 +70,9 @@ QHostAddress ResolveHost(const QString& host)
         throw Exception(info.errorString());
     throw Exception(Format(kHostNotFound, host));
 }
+
+void CheckSendAllowed(const QHostAddress& address, const TNetSettings& settings)
+{
+    if (address.isNull() || !allowed(address, settings))
+        throw Exception(Format(kSendRefused, address.toString()));
+}

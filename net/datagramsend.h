@@ -25,3 +25,7 @@ bool WaitForDatagram(QUdpSocket& socket, int timeoutMs);
 QHostAddress ResolveHost(const QString& host);
 // A dotted IPv4 address, or a null address for any other text. Never looks anything up.
 QHostAddress IPv4Literal(const QString& text);
+
+// Raises the same refusal as SendDatagramOrRaise when the settings' guard refuses address; for sends that
+// do not go through a UDP socket (the ICMP echo).
+void CheckSendAllowed(const QHostAddress& address, const TNetSettings& settings);

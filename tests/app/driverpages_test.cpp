@@ -1,20 +1,21 @@
-// The IEC device, TK113 and Konus pages as the main window shows them: opened from the tree, edited,
-// applied, and the IEC link's tree caption following what was applied.
+// The Granit and IEC driver pages as the main window shows them: opened from the tree, edited as a user
+// would, applied with the page's button; the device's tree caption follows what was applied.
 
 #include "trxframefixture.h"
 
+#include "model/granit.h"
 #include "model/iecclients.h"
-#include "pages/iecclientframe.h"
-#include "pages/radiogroup.h"
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
+#include "pages/iecframe.h"
 #include "pages/vclspinedit.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
 
 #include <functional>
 
@@ -26,58 +27,58 @@ protected:
     void SetUp() override
     {
         TrxFrameFixture::SetUp();
-        TTervixDoc doc;
-        fillDocument(doc);
-        TIecClient* link = doc.Tervixs().Items(0)->IecClients().Add();
-        link->SetSlave(true);
-        link->SetLan(true);
-        link->SetIP(QStringLiteral("10.0.0.1"));
-        link->SetPort(2404);
-        link->SetAddr(3);
-        doc.DoSave(docPath);
         start(docPath);
     }
 
-    TCustomFolder* iecLink() { return childOf(block(0, TrxKind::IecRoot), 0); }
-
-    template <class W> W* control(const char* name)
-    {
-        W* w = frame->Page() ? frame->Page()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    TCustomFolder* granitDevice(int kind) { return childOfKind(block(0, TrxKind::GranitRoot), kind); }
 
     void apply()
     {
+        frame->SetModified(false);
         QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);
         idle();
+        EXPECT_FALSE(frame->PageModified());
+        EXPECT_TRUE(frame->Modified());
     }
 };
 
-TEST_F(DriverPagesTest, EachPageOpensFromTheTreeAndApplies)
+TEST_F(DriverPagesTest, GranitAndIecPagesOpenFromTheTreeAndApply)
 {
+    TTervix* c = controller(0);
     struct Case
     {
         const char* what;
         std::function<TCustomFolder*()> folder;
         const char* pageClass;
-        const char* spin;
-        int typed;
-        std::function<qint64()> stored;
-        const char* switchOn = nullptr; // a box that enables the spin first
+        std::function<void(TPropertyFrame*)> edit;
+        std::function<bool()> stored;
     };
-    TTervix* c = controller(0);
     const Case cases[] = {
-        {"IEC link", [&] { return iecLink(); }, "TIecClientFrame", "SpinEditIec104CommonAddr", 250,
-         [&] { return c->IecClients().Items(0)->Addr(); }},
-        {"TK113", [&] { return block(0, TrxKind::TK113); }, "TTk113Frame", "SpinEditTimeout", 1200,
-         [&] { return c->TK113().ReceiveTimeout(); }},
-        {"Konus common", [&] { return block(0, TrxKind::KonusRoot); }, "TKonusCmnFrame",
-         "SpinEditTransmitPause", 250, [&] { return c->KonusDevices().RTSPause(); }, "CheckBoxUseRadio"},
-        {"Konus device", [&] { return childOf(block(0, TrxKind::KonusRoot), 0); }, "TKonusFrame",
-         "SpinEditKpAddr", 60, [&] { return c->KonusDevices().Items(0)->KpAddr(); }},
-        {"Konus PU-PU", [&] { return block(0, TrxKind::KonusPuPu); }, "TKonusPuPuFrame", "SpinEditTimeout",
-         1200, [&] { return c->KonusPuPu().ReceiveTimeout(); }},
+        {"Granit driver", [&] { return block(0, TrxKind::GranitRoot); }, "TGranitFrame",
+         [](TPropertyFrame* p) {
+             auto* page = static_cast<TGranitFrame*>(p);
+             QTest::mouseClick(page->RadioButtonDisablePoll, Qt::LeftButton, {}, QPoint(4, 4));
+         },
+         [&] { return c->GranitClients().MasterEmptyCommonPoll(); }},
+        {"Granit device", [&] { return granitDevice(TrxKind::GranitPU); }, "TGranitClientFrame",
+         [](TPropertyFrame* p) {
+             auto* page = static_cast<TGranitClientFrame*>(p);
+             page->Pages->setCurrentWidget(page->TabSheet4);
+             retypeText(page->SpinEditAddr, QStringLiteral("12"));
+         },
+         [&] { return c->GranitClients().Items(0)->Address() == 12; }},
+        {"Granit KP", [&] { return granitDevice(TrxKind::GranitKP); }, "TGranitKPFrame",
+         [](TPropertyFrame* p) {
+             QTest::mouseClick(static_cast<TGranitKPFrame*>(p)->CheckBoxTSInversion, Qt::LeftButton, {},
+                               QPoint(4, 4));
+         },
+         [&] { return c->GranitClients().Items(1)->GetTSInversion(); }},
+        {"IEC driver", [&] { return block(0, TrxKind::IecRoot); }, "TIecFrame",
+         [](TPropertyFrame* p) {
+             QTest::mouseClick(static_cast<TIecFrame*>(p)->CheckBoxPeriodicalQuery, Qt::LeftButton, {},
+                               QPoint(4, 4));
+         },
+         [&] { return c->IecClients().SimpleMode(); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -87,47 +88,41 @@ TEST_F(DriverPagesTest, EachPageOpensFromTheTreeAndApplies)
         idle();
         ASSERT_EQ(frame->Folder(), folder);
         ASSERT_TRUE(frame->Page());
+        EXPECT_FALSE(frame->Page()->isHidden());
         EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(k.pageClass));
-        if (k.switchOn) {
-            auto* box = control<QCheckBox>(k.switchOn);
-            ASSERT_TRUE(box);
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        }
-        auto* spin = control<VclSpinEdit>(k.spin);
-        ASSERT_TRUE(spin);
-        EXPECT_TRUE(spin->isEnabled());
-        retypeText(spin, QString::number(k.typed));
+        EXPECT_FALSE(k.stored());
+        k.edit(frame->Page());
         idle();
         EXPECT_TRUE(frame->PageModified());
-        frame->SetModified(false);
         apply();
-        EXPECT_FALSE(frame->PageModified());
-        EXPECT_TRUE(frame->Modified());
-        EXPECT_EQ(k.stored(), k.typed);
+        EXPECT_TRUE(k.stored());
     }
+    // The device's node shows the address just applied.
+    EXPECT_EQ(granitDevice(TrxKind::GranitPU)->Node()->text(0),
+              c->GranitClients().Items(0)->GetDisplayName());
+    EXPECT_TRUE(granitDevice(TrxKind::GranitPU)->Node()->text(0).contains(QStringLiteral("12")));
     EXPECT_EQ(boxes.requests().size(), 0u);
 }
 
-TEST_F(DriverPagesTest, TheIecLinksCaptionFollowsWhatWasApplied)
+// Polling switched off on the common page shows on the device page of the same controller at once.
+TEST_F(DriverPagesTest, DevicePageFollowsTheCommonPageOfItsController)
 {
-    clickNode(iecLink());
+    clickNode(block(0, TrxKind::GranitRoot));
     idle();
-    auto* page = dynamic_cast<TIecClientFrame*>(frame->Page());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(iecLink()->Node()->text(0), QStringLiteral("IEC-104 ПУ: 10.0.0.1:2404"));
-    retypeText(page->PortEdit, QStringLiteral("2405"));
-    QTest::keyClick(page->PortEdit, Qt::Key_Return);
+    auto* common = dynamic_cast<TGranitFrame*>(frame->Page());
+    ASSERT_TRUE(common);
+    QTest::mouseClick(common->RadioButtonDisablePoll, Qt::LeftButton, {}, QPoint(4, 4));
     idle();
-    EXPECT_EQ(iecLink()->Node()->text(0), QStringLiteral("IEC-104 ПУ: 10.0.0.1:2405"));
-
-    QTest::mouseClick(page->ModeGroup->Button(0), Qt::LeftButton, {}, QPoint(4, 4));
-    apply();
-    EXPECT_EQ(iecLink()->Node()->text(0), QStringLiteral("IEC-104 КП: порт 2405"));
-
-    QTabBar* bar = page->ProtocolGroup->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    apply();
-    EXPECT_EQ(iecLink()->Node()->text(0), QStringLiteral("IEC-101 КП: 3"));
+    // Selecting another node applies the pending edit on its way.
+    clickNode(granitDevice(TrxKind::GranitPU));
+    idle();
+    auto* device = dynamic_cast<TGranitClientFrame*>(frame->Page());
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(controller(0)->GranitClients().MasterEmptyCommonPoll());
+    EXPECT_TRUE(device->RadioButtonDisableQuery->isChecked());
+    EXPECT_FALSE(device->RadioButtonQueryState->isEnabled());
+    EXPECT_FALSE(device->CheckBoxEnablePoll->isEnabled());
+    EXPECT_FALSE(device->LabelDisabledPollInfo->isHidden());
 }
 
 } // namespace

@@ -1,17 +1,25 @@
 #include "netframefixture.h"
 
 #include "app/trxfolders.h"
+#include "net/deviceserver.h"
+#include "support/modaldialog.h"
+#include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
+#include "model/granit.h"
 #include "model/iecclients.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -33,10 +41,10 @@ protected:
 
     // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
     // must get at least the size it asks for.
-    void expectTextsFit()
+    void expectTextsFit(QWidget* window = nullptr)
     {
         QCoreApplication::processEvents();
-        for (const QWidget* w : frame->findChildren<QWidget*>()) {
+        for (const QWidget* w : (window ? window : frame.get())->findChildren<QWidget*>()) {
             if (!w->isVisible() ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
@@ -45,6 +53,19 @@ protected:
             EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
             EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
         }
+    }
+
+    // The page on show: no text cut off, the page whole inside the page area (which scrolls where the window
+    // is too small); then its picture.
+    void expectPageWhole(const QString& screenshot)
+    {
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), screenshot);
     }
 
     // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
@@ -152,6 +173,41 @@ TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
                                           QStringLiteral("Нет отклика от контроллера.")}));
 }
 
+// The network settings dialog, opened by its command on a controller that a fake stands in for: after its
+// read, and with values it refuses shown in red.
+TEST_F(TrxLooksTest, NetworkSettingsDialogShowsItsTextsWhole)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    a->SetMac({0x02, 0x00, 0x00, 0x12, 0x34, 0x56});
+    ASSERT_TRUE(
+        a->AddHandler(std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2})));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [](TNetSettings& s) { s.AutoReadAfterOpenMs = 20; });
+    select(controllerFolder(0));
+    bool shown = false;
+    actOnNextModal([this, &shown](QWidget* w) {
+        shown = true;
+        auto* status = w->findChild<QLabel*>(QStringLiteral("lCommWDevice"));
+        const QDeadlineTimer deadline(10000);
+        while (status->text() != QStringLiteral("Параметры прочитаны успешно") && !deadline.hasExpired())
+            QTest::qWait(10);
+        EXPECT_EQ(status->text(), QStringLiteral("Параметры прочитаны успешно"));
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings"));
+
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewIp"))->setText(QStringLiteral("192.168.0.300"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewMask"))->setText(QStringLiteral("255.255.0.255"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("ButtonWriteConfig")),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings-invalid"));
+        static_cast<QDialog*>(w)->reject();
+    });
+    frame->findChild<QAction*>(QStringLiteral("acDeviceAssignIpMaskGate"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
 // Every property page as the window shows it: no text cut off, the page whole inside the page area (which
 // scrolls where the window is too small).
 TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
@@ -167,20 +223,62 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-granit", block(0, TrxKind::GranitRoot)},
+        {"page-iec", block(0, TrxKind::IecRoot)},
     };
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
         select(folder);
         ASSERT_TRUE(frame->Page());
-        QCoreApplication::processEvents();
-        expectTextsFit();
-        const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
-        EXPECT_GE(page.width(), wanted.width());
-        EXPECT_GE(page.height(), wanted.height());
-        saveScreenshot(frame.get(), QString::fromLatin1(name));
+        expectPageWhole(QString::fromLatin1(name));
     }
+}
+
+// The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
+// AFB grid shown over its cell.
+TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TIntCollection groups;
+    for (int value : {0, 7, 2})
+        groups.Add()->SetValue(value);
+    TGranitClient* device = controller(0)->GranitClients().Items(0);
+    device->SetAfbMapTS(groups);
+    device->SetAfbMapTSEnabled(true);
+    // Polling off for all devices: the device page shows its stars and the two-line note.
+    controller(0)->GranitClients().SetMasterEmptyCommonPoll(true);
+    for (const auto& [name, kind] : {std::pair{"page-granit-device", int(TrxKind::GranitPU)},
+                                     std::pair{"page-granit-kp", int(TrxKind::GranitKP)}}) {
+        SCOPED_TRACE(name);
+        TCustomFolder* folder = childOfKind(block(0, TrxKind::GranitRoot), kind);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
+        }
+    }
+
+    select(childOfKind(block(0, TrxKind::GranitRoot), TrxKind::GranitPU));
+    auto* grid = frame->Page()->findChild<QTableWidget*>(QStringLiteral("GridAfbTS"));
+    ASSERT_TRUE(grid);
+    frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    auto* hint = frame->Page()->findChild<QLabel*>(QStringLiteral("FGroupHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
 }
 
 // The IEC link page in the ПУ 104 and КП 101 roles, the TK113 page and the three Konus pages with every tab
@@ -228,18 +326,12 @@ TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
                     continue;
                 if (inner && i == 0)
                     inner->setCurrentIndex(j);
-                QCoreApplication::processEvents();
-                expectTextsFit();
-                const QSize page = frame->Page()->size();
-                const QSize wanted = frame->Page()->minimumSizeHint();
-                EXPECT_GE(page.width(), wanted.width());
-                EXPECT_GE(page.height(), wanted.height());
                 QString shot = QString::fromLatin1(name);
                 if (tabs)
-                    shot += QStringLiteral("-%1").arg(i);
+                    shot += QStringLiteral("-%1").arg(i + 1);
                 if (inner && i == 0)
-                    shot += QStringLiteral("-%1").arg(j);
-                saveScreenshot(frame.get(), shot);
+                    shot += QStringLiteral("-%1").arg(j + 1);
+                expectPageWhole(shot);
             }
         }
         EXPECT_FALSE(frame->PageModified());

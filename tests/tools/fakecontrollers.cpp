@@ -4,9 +4,11 @@
 //
 // Each ADDRESS (127.0.0.N) gets a fake answering the device server's queries on port N (30718 unless
 // given) with MODEL as its model code (X5 unless given); --silent makes the fakes after it record but not
-// answer. Runs until it is stopped; prints one line per fake when they listen.
+// answer. Every fake also answers the settings read and write and takes an IP set. Runs until it is stopped;
+// prints one line per fake when they listen.
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
+#include "support/peers/settingshandler.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -40,6 +42,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot listen on %s port %u\n", qPrintable(address), unsigned(port));
             return 1;
         }
+        // Each fake also holds network settings, reporting its own address, for the settings dialog.
+        const quint32 own = QHostAddress(address).toIPv4Address();
+        fake->AddHandler(std::make_unique<TSettingsHandler>(
+            port,
+            std::array<quint8, 4>{quint8(own >> 24), quint8(own >> 16), quint8(own >> 8), quint8(own)}));
         if (!model.isEmpty())
             fake->SetModelCode(model.toLatin1());
         if (silent)
