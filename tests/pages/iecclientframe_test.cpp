@@ -5,6 +5,7 @@
 #include "editor/addrmapframe.h"
 #include "model/iecclients.h"
 #include "pages/iecclientframe.h"
+#include "pages/pagecontrols.h"
 #include "pages/radiogroup.h"
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
@@ -281,10 +282,16 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     tit->SetMaxPopCount(10);
     bind();
     EXPECT_EQ(page->ComboBoxTIT->currentText(), QStringLiteral("10"));
+    // A count that is neither a number nor "все" is drawn red.
+    page->ComboBoxTIT->setEditText(QStringLiteral("5x"));
+    EXPECT_TRUE(HasRedText(page->ComboBoxTIT));
+    page->ComboBoxTIT->setEditText(QStringLiteral("7"));
+    EXPECT_FALSE(HasRedText(page->ComboBoxTIT));
     page->ComboBoxTII->setEditText(QStringLiteral("вСе"));
+    EXPECT_FALSE(HasRedText(page->ComboBoxTII));
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(client->QueueParams()[1]->DataClass(), 2);
-    EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 10);
+    EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
 }
 
