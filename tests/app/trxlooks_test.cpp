@@ -281,8 +281,8 @@ TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
     saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
 }
 
-// The IEC link page in the ПУ 104 and КП 101 roles, the TK113 page and the three Konus pages with every tab
-// they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
+// The IEC link page in the ПУ 104, КП 101 and ПУ 101 roles, the TK113 page and the three Konus pages with
+// every tab they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
 TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
 {
     TTervixDoc doc;
@@ -296,6 +296,11 @@ TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
     TIecClient* slave = doc.Tervixs().Items(0)->IecClients().Add();
     slave->SetSlave(false);
     slave->SetLan(false);
+    TIecClient* serialMaster = doc.Tervixs().Items(0)->IecClients().Add();
+    serialMaster->SetSlave(true);
+    serialMaster->SetLan(false);
+    serialMaster->SetSuspendwoReply(true);
+    serialMaster->SetSuspendTime(30000);
     doc.DoSave(docPath);
     start(docPath);
     frame->resize(1000, 800);
@@ -303,9 +308,13 @@ TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
     TCustomFolder* iec = block(0, TrxKind::IecRoot);
     TCustomFolder* konus = block(0, TrxKind::KonusRoot);
     const std::pair<const char*, TCustomFolder*> pages[] = {
-        {"page-iec-pu104", childOf(iec, 0)},      {"page-iec-kp101", childOf(iec, 1)},
-        {"page-tk113", block(0, TrxKind::TK113)}, {"page-konus-common", konus},
-        {"page-konus-device", childOf(konus, 0)}, {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
+        {"page-iec-pu104", childOf(iec, 0)},
+        {"page-iec-kp101", childOf(iec, 1)},
+        {"page-iec-pu101", childOf(iec, 2)},
+        {"page-tk113", block(0, TrxKind::TK113)},
+        {"page-konus-common", konus},
+        {"page-konus-device", childOf(konus, 0)},
+        {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
     };
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
