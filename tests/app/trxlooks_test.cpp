@@ -10,6 +10,7 @@
 
 #include "editor/propertyframe.h"
 #include "model/granit.h"
+#include "model/iecclients.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -435,6 +436,72 @@ TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
     EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
     expectTextsFit();
     saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
+}
+
+// The IEC link page in the ПУ 104, КП 101 and ПУ 101 roles, the TK113 page and the three Konus pages with
+// every tab they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
+TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
+{
+    TTervixDoc doc;
+    fillDocument(doc);
+    TIecClient* master = doc.Tervixs().Items(0)->IecClients().Add();
+    master->SetSlave(true);
+    master->SetLan(true);
+    master->SetIP(QStringLiteral("10.0.0.1"));
+    master->SetUseIPReserve(true);
+    master->SetGenerateTS(true);
+    TIecClient* slave = doc.Tervixs().Items(0)->IecClients().Add();
+    slave->SetSlave(false);
+    slave->SetLan(false);
+    TIecClient* serialMaster = doc.Tervixs().Items(0)->IecClients().Add();
+    serialMaster->SetSlave(true);
+    serialMaster->SetLan(false);
+    serialMaster->SetSuspendwoReply(true);
+    serialMaster->SetSuspendTime(30000);
+    doc.DoSave(docPath);
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TCustomFolder* iec = block(0, TrxKind::IecRoot);
+    TCustomFolder* konus = block(0, TrxKind::KonusRoot);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-iec-pu104", childOf(iec, 0)},
+        {"page-iec-kp101", childOf(iec, 1)},
+        {"page-iec-pu101", childOf(iec, 2)},
+        {"page-tk113", block(0, TrxKind::TK113)},
+        {"page-konus-common", konus},
+        {"page-konus-device", childOf(konus, 0)},
+        {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        auto* inner = frame->Page()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        const int count = tabs ? tabs->count() : 1;
+        for (int i = 0; i < count; ++i) {
+            if (tabs && !tabs->isTabVisible(i))
+                continue;
+            if (tabs)
+                tabs->setCurrentIndex(i);
+            const int innerCount = inner && i == 0 ? inner->count() : 1;
+            for (int j = 0; j < innerCount; ++j) {
+                if (inner && i == 0 && !inner->isTabVisible(j))
+                    continue;
+                if (inner && i == 0)
+                    inner->setCurrentIndex(j);
+                QString shot = QString::fromLatin1(name);
+                if (tabs)
+                    shot += QStringLiteral("-%1").arg(i + 1);
+                if (inner && i == 0)
+                    shot += QStringLiteral("-%1").arg(j + 1);
+                expectPageWhole(shot);
+            }
+        }
+        EXPECT_FALSE(frame->PageModified());
+    }
 }
 
 } // namespace
