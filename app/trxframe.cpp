@@ -5,11 +5,14 @@
 #include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
+#include "app/searchform.h"
+#include "app/servicecommands.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
 #include "editor/listview.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
+#include "editor/waitdialog.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -45,6 +48,8 @@ namespace {
 const QString kTitle = QStringLiteral("TERVIX Configurator");
 const QString kLogLine = QStringLiteral("%s> %s");
 const QString kVersionPanel = QStringLiteral("Версия: ");
+const QString kParamCaption = QStringLiteral("Обновить параметры");
+const QString kCancelCaption = QStringLiteral("Отмена");
 const QString kDocumentFilter = QStringLiteral("Конфигурация TERVIX (*.tvx)|*.tvx|Все файлы|*.*");
 const QString kRomFilter = QStringLiteral("Программа (*.rom)|*.rom|Все файлы|*.*");
 const QString kCobFilter = QStringLiteral("Архив COB (*.cob)|*.cob|Все файлы|*.*");
@@ -454,13 +459,38 @@ void TTrxFrame::forgetControllers()
 {
     m_onlineWatch->State().Clear();
     m_waitController = nullptr;
+    CloseRestartWait();
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
     m_onlineWatch->State().Forget(controller);
-    if (m_waitController == controller)
+    if (m_waitController == controller) {
+        // Nothing will ever answer for it any more.
         m_waitController = nullptr;
+        CloseRestartWait();
+    }
+}
+
+// --- Restart wait
+
+void TTrxFrame::ShowRestartWait()
+{
+    if (!m_waitDialog) {
+        m_waitDialog = new TWaitDialog(this);
+        connect(m_waitDialog, &QDialog::finished, this, [this] { WaitDialogClosed(); });
+    }
+    if (m_waitDialog->isVisible())
+        return;
+    m_waitController = GetSelectedController();
+    // The dialog's modality keeps the window from taking input; disabling the window would disable the
+    // dialog too.
+    m_waitDialog->exec();
+}
+
+void TTrxFrame::WaitDialogClosed()
+{
+    m_waitController = nullptr;
 }
 
 void TTrxFrame::FormClose()
@@ -525,6 +555,9 @@ void TTrxFrame::CancelChanges()
         TConfigFrame::CancelChanges();
         return;
     }
+    // Cancelling a new object deletes it again.
+    if (IsBusy())
+        return;
     m_newObjectPending = false;
     SetPageModified(false);
     TCustomFolder* created = Folder();
@@ -534,6 +567,14 @@ void TTrxFrame::CancelChanges()
     created->Delete();
     if (Folder())
         Folder()->RefreshItems();
+}
+
+void TTrxFrame::SetParamBusy(bool busy)
+{
+    m_paramBusy = busy;
+    m_acDeviceParam->setText(busy ? kCancelCaption : kParamCaption);
+    // The enable rules read the state; brought up to date at once rather than at the next idle moment.
+    UpdateActions();
 }
 
 void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
@@ -557,10 +598,16 @@ void TTrxFrame::UpdateActions()
     if (!m_acDeviceUpload)
         return;
     const bool controller = GetSelectedController() != nullptr;
-    for (QAction* action : {m_acDeviceUpload, m_acDeviceParam, m_acDeviceParamDownload, m_acDeviceRestart,
-                            m_acDeviceModemRestart, m_acDeviceAistSuspend, m_acDeviceAistResume,
-                            m_acDeviceAistRefresh, m_acFileSaveCob, m_acFileSaveData})
+    for (QAction* action :
+         {m_acDeviceUpload, m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceModemRestart,
+          m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh})
+        action->setEnabled(controller && !m_paramBusy);
+    for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
+    // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
+    m_acDeviceParam->setEnabled(controller || m_paramBusy);
+    if (m_paramBusy && m_newObjectPending)
+        acEditCancel()->setEnabled(false);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
 }
@@ -663,7 +710,8 @@ const std::vector<TTervix*>& TTrxFrame::OnlineList() const
 
 void TTrxFrame::CloseRestartWait()
 {
-    // The restart wait's dialog is closed here once the window has one.
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->done(QDialog::Accepted);
 }
 
 IControllerPage* TTrxFrame::ShownControllerPage() const
@@ -759,7 +807,10 @@ void TTrxFrame::acDeviceParamExecute(bool) {}
 
 void TTrxFrame::acDeviceParamDownloadExecute() {}
 
-void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
+void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
+{
+    DeviceUDPCommand(*this, action);
+}
 
 void TTrxFrame::acControllerTestExecute()
 {
@@ -776,4 +827,7 @@ void TTrxFrame::acDeviceAssignIpMaskGateExecute()
     RunNetworkSettings(*this);
 }
 
-void TTrxFrame::acDeviceSearchExecute() {}
+void TTrxFrame::acDeviceSearchExecute()
+{
+    DeviceSearch(*this);
+}

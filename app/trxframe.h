@@ -18,6 +18,7 @@ class TOnlineWatch;
 class TTervix;
 class TTervixDoc;
 class TTrxCommonFolder;
+class TWaitDialog;
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
 // operation writes to, the controller commands, the online watch's socket and the export of a controller's
@@ -47,6 +48,7 @@ public:
     void CancelChanges() override;
     void FormClose() override;
     void UpdateActions() override;
+    bool IsBusy() const override { return m_paramBusy; }
 
     void ControllerDeleting(TTervix* controller) override;
 
@@ -87,10 +89,23 @@ public:
     const std::vector<TTervix*>& OnlineList() const;
     TOnlineWatch& OnlineWatch() { return *m_onlineWatch; }
     TTervix* WaitController() const { return m_waitController; }
-    // The controller in WaitController() answered the online watch: the restart wait ends.
-    void CloseRestartWait();
     // The page on show when it is the controller page, otherwise null.
     IControllerPage* ShownControllerPage() const;
+
+    // --- Restart wait
+    // Shows the wait dialog for the current controller until it answers the online watch again or the
+    // user closes the dialog. Does nothing while the dialog is open already.
+    void ShowRestartWait();
+    // Ends the wait however the dialog was closed.
+    void WaitDialogClosed();
+    // Closes an open wait dialog: the controller in WaitController() answered the online watch, or it is
+    // gone.
+    void CloseRestartWait();
+    TWaitDialog* WaitDialog() const { return m_waitDialog; }
+
+    // A parameter upload runs: the commands that talk to one controller are refused, and the update
+    // command becomes its cancel command ("Отмена").
+    void SetParamBusy(bool busy);
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -164,6 +179,7 @@ private:
     std::unique_ptr<TOnlineWatch> m_onlineWatch;
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
+    TWaitDialog* m_waitDialog = nullptr; // created on first use, a child of the window
     bool m_oneExpanded = false;
     bool m_paramBusy = false;
     bool m_cancelRequested = false;

@@ -38,14 +38,20 @@ inline QSettings programSettings()
     return QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"));
 }
 
-// Counts the searches the window starts instead of searching.
+// Counts the searches the window starts and, unless realSearch is set, does not search.
 class TestTrxFrame : public TTrxFrame
 {
 public:
     int searches = 0;
+    bool realSearch = false;
 
 protected:
-    void acDeviceSearchExecute() override { ++searches; }
+    void acDeviceSearchExecute() override
+    {
+        ++searches;
+        if (realSearch)
+            TTrxFrame::acDeviceSearchExecute();
+    }
 };
 
 class TrxFrameFixture : public ::testing::Test

@@ -1,6 +1,9 @@
 #include "netframefixture.h"
 
+#include "app/searchform.h"
 #include "app/trxfolders.h"
+#include "editor/waitdialog.h"
+#include "net/controllersearch.h"
 #include "net/deviceserver.h"
 #include "support/modaldialog.h"
 #include "support/peers/settingshandler.h"
@@ -11,6 +14,10 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -154,6 +161,84 @@ TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
     frame->acControllerTest()->trigger();
     ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
                                           QStringLiteral("Нет отклика от контроллера.")}));
+}
+
+// The search dialog with the three controllers it found, one of them in the document already, and the wait
+// dialog of a restart.
+TEST_F(TrxLooksTest, SearchAndWaitDialogsShowTheirTextsWhole)
+{
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        TFakeController* f = fake(QLatin1String(address));
+        ASSERT_TRUE(f->HearBroadcasts(fakes.DevicePort()));
+    }
+    fakes.Thread().Fakes()[1]->SetModelCode("X9");
+    fakes.Thread().Fakes()[2]->SetModelCode("Q1");
+    startOn({QStringLiteral("127.0.0.3")}, 3600000, [](TNetSettings& s) {
+        s.LocalAddresses = [] { return QStringList(); };
+        s.ServicePort = FreeUdpPort();
+    });
+    static_cast<TestTrxFrame&>(*frame).realSearch = true;
+
+    bool searched = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TSearchForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        // The search runs in loops of its own: look again from a timer until it is over.
+        auto look = std::make_shared<std::function<void()>>();
+        *look = [&, form, look] {
+            if (form->Search().Running() || form->ListView1()->topLevelItemCount() < 3) {
+                QTimer::singleShot(20, form, *look);
+                return;
+            }
+            searched = true;
+            QTreeWidget* list = form->ListView1();
+            list->topLevelItem(0)->setSelected(true);
+            QCoreApplication::processEvents();
+            for (const QWidget* w : form->findChildren<QWidget*>()) {
+                if (w->isVisible() && qobject_cast<const QAbstractButton*>(w)) {
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+                }
+            }
+            // Every column shows its caption and its cells whole.
+            for (int column = 0; column < list->columnCount(); ++column) {
+                const int width = list->header()->sectionSize(column);
+                const QString caption = list->headerItem()->text(column);
+                EXPECT_GE(width, list->header()->fontMetrics().horizontalAdvance(caption) + 8)
+                    << caption.toStdString();
+                for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                    const QTreeWidgetItem* item = list->topLevelItem(row);
+                    const int icon = column == 0 ? list->iconSize().width() + 8 : 0;
+                    EXPECT_GE(width, list->fontMetrics().horizontalAdvance(item->text(column)) + icon)
+                        << item->text(column).toStdString();
+                }
+            }
+            saveScreenshot(form, QStringLiteral("search"));
+            form->reject();
+            *look = nullptr;
+        };
+        (*look)();
+    });
+    frame->acDeviceSearch()->trigger();
+    EXPECT_TRUE(searched);
+
+    frame->SetOnlineView(false);
+    select(controllerFolder(0));
+    bool waited = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TWaitDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        waited = true;
+        QCoreApplication::processEvents();
+        for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (w->isVisible()) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            }
+        }
+        saveScreenshot(dialog, QStringLiteral("wait"));
+        dialog->reject();
+    });
+    frame->acDeviceRestart()->trigger();
+    EXPECT_TRUE(waited);
 }
 
 // The network settings dialog, opened by its command on a controller that a fake stands in for: after its
