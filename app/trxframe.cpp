@@ -5,6 +5,7 @@
 #include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
+#include "app/paramupload.h"
 #include "app/searchform.h"
 #include "app/servicecommands.h"
 #include "app/trxpages.h"
@@ -73,15 +74,6 @@ QString readSetting(const QString& name)
     return QSettings(kSettingsOrganization, kSettingsApplication).value(name).toString();
 }
 
-// Builds nothing on disk until the bytes are complete, and replaces an existing file only when the new one
-// was written whole.
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
-}
-
 // The depth of a node: 0 for "Контроллеры", 1 for a controller.
 int nodeLevel(const QTreeWidgetItem* node)
 {
@@ -94,7 +86,8 @@ int nodeLevel(const QTreeWidgetItem* node)
 } // namespace
 
 TTrxFrame::TTrxFrame(QWidget* parent)
-    : TConfigFrame(parent), m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
+    : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this)),
+      m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
     loadObjectImages(SmallObjectImages(), LargeObjectImages());
@@ -604,12 +597,49 @@ void TTrxFrame::UpdateActions()
         action->setEnabled(controller && !m_paramBusy);
     for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
+    // These talk to controllers through the socket the upload's name queries use, or open dialogs that
+    // change controllers: not while an upload runs.
+    for (QAction* action :
+         {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+        action->setEnabled(!m_paramBusy);
     // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
-    m_acDeviceParam->setEnabled(controller || m_paramBusy);
+    // Pressed once as "Отмена", it stays grey until the upload has stopped.
+    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);
     if (m_paramBusy && m_newObjectPending)
         acEditCancel()->setEnabled(false);
+    // The commands for every controller have no rule of their own: always offered, except during a transfer.
+    for (QAction* action : {m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
+        action->setEnabled(true);
+    if (m_transferRunning) {
+        for (QAction* action :
+             {m_acDeviceUpload, m_acDeviceUploadAll, m_acDeviceParam, m_acDeviceParamAll,
+              m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceRestartAll, m_acDeviceModemRestart,
+              m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh, m_acControllerTest,
+              m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+            action->setEnabled(false);
+    }
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+void TTrxFrame::SetTransferRunning(bool running)
+{
+    m_transferRunning = running;
+    centralWidget()->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+    ToolBar()->setEnabled(!running);
+    ObjectBar()->setEnabled(!running);
+    UpdateActions();
+}
+
+// --- Files
+
+void TTrxFrame::WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    // Builds nothing on disk until the bytes are complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
 }
 
 // --- Output log
@@ -779,7 +809,7 @@ void TTrxFrame::acFileSaveCobExecute()
         return;
     TBinaryWriter stream;
     controller->SaveParamArchive(stream, controller->UseOldVersionParam());
-    writeFile(m_saveCOBDialog.FileName(), stream.data());
+    WriteFile(m_saveCOBDialog.FileName(), stream.data());
 }
 
 void TTrxFrame::acFileSaveDataExecute()
@@ -797,13 +827,21 @@ void TTrxFrame::acFileSaveDataExecute()
         QString name;
         TBinaryWriter stream;
         controller->GetParamFile(index, name, controller->UseOldVersionParam(), stream);
-        writeFile(directory.filePath(name), stream.data());
+        WriteFile(directory.filePath(name), stream.data());
     }
 }
 
 void TTrxFrame::acDeviceUploadExecute(bool) {}
 
-void TTrxFrame::acDeviceParamExecute(bool) {}
+void TTrxFrame::acDeviceParamExecute(bool all)
+{
+    m_paramUpload->Execute(all);
+}
+
+bool TTrxFrame::UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream)
+{
+    return m_paramUpload->UploadStream(controller, remoteName, stream);
+}
 
 void TTrxFrame::acDeviceParamDownloadExecute() {}
 

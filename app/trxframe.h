@@ -17,7 +17,9 @@ class QUdpSocket;
 class TOnlineWatch;
 class TTervix;
 class TTervixDoc;
+class TParamUpload;
 class TTrxCommonFolder;
+class QBuffer;
 class TWaitDialog;
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
@@ -106,6 +108,23 @@ public:
     // A parameter upload runs: the commands that talk to one controller are refused, and the update
     // command becomes its cancel command ("Отмена").
     void SetParamBusy(bool busy);
+    // The user asked the running upload to stop; it stops at its next check and clears the flag.
+    bool CancelRequested() const { return m_cancelRequested; }
+    void SetCancelRequested(bool value) { m_cancelRequested = value; }
+
+    // A TFTP transfer runs: it cannot be cancelled, so the window takes no input meanwhile. Its menus, tool
+    // bars and central widgets are disabled and so is every controller command; the window itself stays
+    // enabled, since disabling it would disable the message boxes it parents too.
+    void SetTransferRunning(bool running);
+    bool TransferRunning() const { return m_transferRunning; }
+
+    // --- Parameter upload (paramupload.h)
+    TParamUpload& ParamUpload() { return *m_paramUpload; }
+    // Sends a stream to a controller by TFTP with its log line; shared with the firmware update.
+    bool UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream);
+
+    // Writes a whole file or nothing: an existing file is replaced only once the new bytes are written.
+    static void WriteFile(const QString& fileName, const QByteArray& bytes);
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -170,6 +189,7 @@ private:
     std::unique_ptr<TTervixDoc> m_document;
     TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
     TNetSettings m_netSettings;
+    std::unique_ptr<TParamUpload> m_paramUpload;
     QUdpSocket* m_udpClient = nullptr;
     QUdpSocket* m_udpServer = nullptr;
     TApplication::ExceptionHandler m_previousExceptionHandler;
@@ -183,6 +203,7 @@ private:
     bool m_oneExpanded = false;
     bool m_paramBusy = false;
     bool m_cancelRequested = false;
+    bool m_transferRunning = false;
 
     QSplitter* m_logSplitter = nullptr;
     QPlainTextEdit* m_output = nullptr;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -88,7 +89,7 @@ protected:
     {
         if (!recentFile.isEmpty())
             programSettings().setValue(QStringLiteral("RecentFile"), recentFile);
-        frame = std::make_unique<TestTrxFrame>();
+        frame = makeFrame ? makeFrame() : std::make_unique<TestTrxFrame>();
         // Whatever a test does, nothing leaves loopback: the online watch polls the document's controllers.
         frame->NetSettings().SendGuard = LoopbackOnly;
         frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
@@ -154,4 +155,6 @@ protected:
     DialogAnswerer dialogs;
     MessageBoxAnswerer boxes;
     std::unique_ptr<TestTrxFrame> frame;
+    // Builds the window start() shows; a test may put a subclass of its own here.
+    std::function<std::unique_ptr<TestTrxFrame>()> makeFrame;
 };

@@ -10,10 +10,16 @@
 
 #include "editor/propertyframe.h"
 
+#include "model/document.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/fakedatasupplier.h"
+#include "support/peers/faketftpserver.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
@@ -136,6 +142,70 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+// The log of a parameter upload against a data supplier and a controller on loopback: the name queries,
+// the servers built from the answers, the AIST and signal-list entries, the transfer.
+TEST_F(TrxLooksTest, UploadLogShowsEveryStep)
+{
+    FakeDataSupplier supplier(QHostAddress(QStringLiteral("127.0.0.3")));
+    supplier.answer(QStringLiteral("Давление"), 100, 2);
+    supplier.answer(QStringLiteral("Насос"), 105, 1, 0x30);
+    supplier.answer(QStringLiteral("Ток фидера 1"), 200, 2);
+    supplier.answer(QStringLiteral("Авария"), 40, 1, 0x20);
+    FakeTftpServer controllerTftp(QHostAddress(QStringLiteral("127.0.0.2")));
+    {
+        TTervixDoc doc;
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("ПС Южная"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        target->SetModel(TervixModel5);
+        target->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток фидера 1 // ток\r\n"
+                                              "S: 3 = 127.0.0.3\\Авария, I\r\n"));
+        TTervix* source = doc.Tervixs().Add();
+        source->SetName(QStringLiteral("Поставщик"));
+        source->SetSourceIP(QStringLiteral("127.0.0.3"));
+        doc.DoSave(docPath);
+    }
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    start(docPath, [&](TTrxFrame& f) {
+        TNetSettings& s = f.NetSettings();
+        s.NameServicePort = supplier.port();
+        s.TftpPort = controllerTftp.port();
+        s.SendGuard = LoopbackOnly;
+    });
+    frame->resize(1000, 760);
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 500});
+    select(controllerFolder(0));
+
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    // Then AIST parameters from the same supplier, which switch the controller to the old layout.
+    TAistAddressEntry* word = controller(0)->Aist().AddressMap().Add();
+    word->SetSourceType(AistSourceWord);
+    word->SetAistAddress(1);
+    word->SetSource(QStringLiteral("Поставщик\\Давление"));
+    TAistAddressEntry* bit = controller(0)->Aist().AddressMap().Add();
+    bit->SetAistAddress(2);
+    bit->SetAistBit(1);
+    bit->SetSource(QStringLiteral("Поставщик\\Насос"));
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    QDir::setCurrent(previousDirectory);
+
+    EXPECT_EQ(controllerTftp.requestCount(), 2);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("...OK"))) << lines.last().toStdString();
+    // The log wraps long lines instead of cutting them.
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    frame->Output()->verticalScrollBar()->setValue(frame->Output()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("upload-log"));
 }
 
 // The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
