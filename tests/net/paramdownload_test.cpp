@@ -207,7 +207,13 @@ TEST_F(ParamDownloadTest, EveryFileIsAskedForInOrderAndEachEndsOnItsOwn)
         if (request.startsWith(u'*'))
             stars << request.mid(1);
     }
-    EXPECT_EQ(stars, DownloadFileNames());
+    // The order the controller is asked in; the archive and the import have orders of their own.
+    const QStringList order{
+        "common.dat", "comm.dat",   "debug.dat",  "modem.dat",  "subscr.dat", "aist.dat",   "granit.dat",
+        "grankp.dat", "iec101.dat", "iec104.dat", "kompas.dat", "modbus.dat", "client.dat", "client.map",
+        "tk113.dat",  "konus.dat",  "konpu.dat",  "tm800a.dat", "tm512.dat",  "icp.dat",    "modbustcp.dat"};
+    EXPECT_EQ(stars, order);
+    EXPECT_EQ(DownloadFileNames(), order);
     ASSERT_EQ(log.lines.size(), 21);
     EXPECT_EQ(log.lines[0], QStringLiteral("Чтение файла common.dat ... OK"));
     EXPECT_EQ(log.lines[1], QStringLiteral("Чтение файла comm.dat ...неизвестная ошибка файл не найден"));
