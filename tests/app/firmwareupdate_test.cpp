@@ -271,4 +271,20 @@ TEST_F(FirmwareUpdateTest, EveryControllerGetsTheImageThatFitsItUntilATransferFa
     EXPECT_EQ(frame->WaitDialog(), nullptr);
 }
 
+TEST_F(FirmwareUpdateTest, AFileThatCannotBeOpenedIsReportedAndNothingIsSent)
+{
+    serveTftp({QStringLiteral("127.0.0.2")});
+    startWindow({{QStringLiteral("127.0.0.2"), TervixModel9}});
+    dialogs.answer(dir.filePath(QStringLiteral("нет такого.rom")));
+
+    frame->acDeviceUpload()->trigger();
+    idle();
+
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_TRUE(boxes.requests()[0].text.startsWith(QStringLiteral("Cannot open file \"") +
+                                                    dir.filePath(QStringLiteral("нет такого.rom"))))
+        << boxes.requests()[0].text.toStdString();
+    EXPECT_EQ(tftp[QStringLiteral("127.0.0.2")]->requestCount(), 0);
+}
+
 } // namespace
