@@ -4,6 +4,10 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
+#include "pages/iecframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
@@ -30,6 +34,10 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
+        page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
+        page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
     };
 }
 

@@ -10,6 +10,7 @@
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
+#include "model/granit.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -33,6 +34,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -66,6 +69,19 @@ protected:
             EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
             EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
         }
+    }
+
+    // The page on show: no text cut off, the page whole inside the page area (which scrolls where the window
+    // is too small); then its picture.
+    void expectPageWhole(const QString& screenshot)
+    {
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), screenshot);
     }
 
     // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
@@ -365,19 +381,15 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-granit", block(0, TrxKind::GranitRoot)},
+        {"page-iec", block(0, TrxKind::IecRoot)},
     };
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
         select(folder);
         ASSERT_TRUE(frame->Page());
-        QCoreApplication::processEvents();
-        expectTextsFit();
-        const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
-        EXPECT_GE(page.width(), wanted.width());
-        EXPECT_GE(page.height(), wanted.height());
-        saveScreenshot(frame.get(), QString::fromLatin1(name));
+        expectPageWhole(QString::fromLatin1(name));
     }
 }
 
@@ -439,6 +451,52 @@ TEST_F(TrxLooksTest, FirmwareCheckBoxAndDownloadLogShowTheirTextsWhole)
     frame->Output()->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     saveScreenshot(frame.get(), QStringLiteral("download-log"));
+}
+
+// The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
+// AFB grid shown over its cell.
+TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TIntCollection groups;
+    for (int value : {0, 7, 2})
+        groups.Add()->SetValue(value);
+    TGranitClient* device = controller(0)->GranitClients().Items(0);
+    device->SetAfbMapTS(groups);
+    device->SetAfbMapTSEnabled(true);
+    // Polling off for all devices: the device page shows its stars and the two-line note.
+    controller(0)->GranitClients().SetMasterEmptyCommonPoll(true);
+    for (const auto& [name, kind] : {std::pair{"page-granit-device", int(TrxKind::GranitPU)},
+                                     std::pair{"page-granit-kp", int(TrxKind::GranitKP)}}) {
+        SCOPED_TRACE(name);
+        TCustomFolder* folder = childOfKind(block(0, TrxKind::GranitRoot), kind);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
+        }
+    }
+
+    select(childOfKind(block(0, TrxKind::GranitRoot), TrxKind::GranitPU));
+    auto* grid = frame->Page()->findChild<QTableWidget*>(QStringLiteral("GridAfbTS"));
+    ASSERT_TRUE(grid);
+    frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    auto* hint = frame->Page()->findChild<QLabel*>(QStringLiteral("FGroupHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
 }
 
 } // namespace
