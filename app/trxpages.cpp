@@ -5,7 +5,15 @@
 #include "pages/aistpropertyframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
 #include "pages/icpdevframe.h"
+#include "pages/iecclientframe.h"
+#include "pages/iecframe.h"
+#include "pages/konuscmnframe.h"
+#include "pages/konusframe.h"
+#include "pages/konuspupuframe.h"
 #include "pages/modbusdeviceframe.h"
 #include "pages/modbussubscrframe.h"
 #include "pages/modbustcpframe.h"
@@ -14,6 +22,7 @@
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "pages/tk113frame.h"
 #include "pages/tm512devframe.h"
 #include "pages/tm800adevframe.h"
 
@@ -44,6 +53,15 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TTM800ADevFrame>(TrxKind::TM800ADevice, "TTM800ADevFrame"),
         page<TTM512DevFrame>(TrxKind::TM512Device, "TTM512DevFrame"),
         page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
+        page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
+        page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
+        page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
+        page<TIecClientFrame>(TrxKind::IecDevice, "TIecClientFrame"),
+        page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
+        page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
+        page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
+        page<TKonusPuPuFrame>(TrxKind::KonusPuPu, "TKonusPuPuFrame"),
     };
 }
 
