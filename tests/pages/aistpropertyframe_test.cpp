@@ -9,6 +9,7 @@
 #include "model/tervix.h"
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
+#include "gridtyping.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -221,7 +222,7 @@ TEST_F(AistPageTest, ABadReceiveLineLeavesTheTransmitMapStoredAndNothingAfterIt)
     retypeMemo(page->MemoRecv, QStringLiteral("T: 10 = 1000\nT: 11.2 = 1100\n"));
     page->ServerCheck->click();
     page->PageControl1->setCurrentIndex(1);
-    retypeCell(page->SvcGrid, 1, 1, QStringLiteral("77"));
+    typeCell(page->SvcGrid, 1, 1, QStringLiteral("77"));
     retypeText(page->SpinEditRecvTimeout, QStringLiteral("500"));
     page->CheckBoxListenOnIEC104->click();
     EXPECT_FALSE(h.Apply());
@@ -297,15 +298,13 @@ TEST_F(AistPageTest, TheLinkStateCellSwitchesTheLinkStateChannel)
     const Case cases[] = {{"4001", 4001, true}, {"НЕ НАЗНАЧЕН", 0, false}, {"-5", 0, false}, {"1", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        QWidget* editor = retypeCell(page->SvcGrid, 0, 1, QString::fromUtf8(c.text));
-        ASSERT_TRUE(editor);
         // Enter in the grid applies.
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeCell(page->SvcGrid, 0, 1, QString::fromUtf8(c.text), true);
         EXPECT_FALSE(h.modified());
         EXPECT_EQ(tervix->Aist().LinkStateIecAddr(), c.address);
         EXPECT_EQ(tervix->Aist().LinkStateIecAddrEnabled(), c.enabled);
     }
-    retypeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
+    typeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
 }

@@ -6,6 +6,7 @@
 #include "app/trxkinds.h"
 #include "model/icp.h"
 #include "pages/vclspinedit.h"
+#include "gridtyping.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -108,7 +109,7 @@ TEST_F(IcpDevFrameTest, ChannelTableShowsRoundedValuesAndStoresWhatIsTyped)
         {5, 1, "abc", 0},     {6, 2, "-3", -3},     {7, 2, "нет", 0},
     };
     for (const Case& c : cases)
-        retypeCell(page->TitGrid, c.row, c.col, QString::fromUtf8(c.typed));
+        typeCell(page->TitGrid, c.row, c.col, QString::fromUtf8(c.typed));
     EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply());
     EXPECT_DOUBLE_EQ(d->GetTitScale(1), 0.123);
@@ -136,11 +137,7 @@ TEST_F(IcpDevFrameTest, EditsThatChangeNothingLeaveThePageUnmodified)
     auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, d);
     ASSERT_TRUE(page);
     page->Pages->setCurrentWidget(page->TabSheet1);
-    const QModelIndex cell = page->TitGrid->model()->index(1, 1);
-    page->TitGrid->setFocus();
-    QTest::mouseClick(page->TitGrid->viewport(), Qt::LeftButton, {},
-                      page->TitGrid->visualRect(cell).center());
-    auto* editor = page->TitGrid->indexWidget(cell);
+    QLineEdit* editor = openCell(page->TitGrid, 1, 1);
     ASSERT_TRUE(editor);
     // Blanks at the end are no change.
     QTest::keyClick(editor, Qt::Key_End);
@@ -153,11 +150,10 @@ TEST_F(IcpDevFrameTest, EditsThatChangeNothingLeaveThePageUnmodified)
     EXPECT_TRUE(h.modified());
     h.Cancel();
     // Letter case counts as a change.
-    retypeCell(page->TitGrid, 0, 1, QStringLiteral("НЕТ"));
+    typeCell(page->TitGrid, 0, 1, QStringLiteral("НЕТ"));
     EXPECT_TRUE(h.modified());
     // Enter in the table applies.
-    retypeCell(page->TitGrid, 0, 2, QStringLiteral("0.5"));
-    QTest::keyClick(page->TitGrid->focusWidget(), Qt::Key_Return);
+    typeCell(page->TitGrid, 0, 2, QStringLiteral("0.5"), true);
     EXPECT_FALSE(h.modified());
     EXPECT_DOUBLE_EQ(d->GetTitAp(1), 0.5);
 }

@@ -7,6 +7,7 @@
 #include "model/tm512.h"
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
+#include "gridtyping.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -181,7 +182,7 @@ TEST_F(TM512DevFrameTest, EnterAppliesAndABadServiceAddressFailsLast)
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(d->PacketRecvTimeout(), 65535u);
 
-    retypeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
+    typeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
     EXPECT_TRUE(h.modified());
     retypeText(page->SpinEditLinkTimeout, QStringLiteral("77"));
     QTest::keyClick(page->SpinEditLinkTimeout, Qt::Key_Return);
@@ -189,8 +190,8 @@ TEST_F(TM512DevFrameTest, EnterAppliesAndABadServiceAddressFailsLast)
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
     EXPECT_EQ(d->LinkTimeout(), 77u);
     EXPECT_EQ(d->TsGroupCount(), 2);
-    retypeCell(page->SvcGrid, 2, 1, QStringLiteral("НЕ НАЗНАЧЕН"));
-    retypeCell(page->SvcGrid, 0, 1, QStringLiteral("4001"));
+    typeCell(page->SvcGrid, 2, 1, QStringLiteral("НЕ НАЗНАЧЕН"));
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("4001"));
     QTest::keyClick(page->SvcGrid, Qt::Key_Return);
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(d->LinkStateIecAddr(), 4001u);

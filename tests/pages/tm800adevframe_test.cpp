@@ -8,6 +8,7 @@
 #include "model/tm800a.h"
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
+#include "gridtyping.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -110,7 +111,7 @@ TEST_F(TM800ADevFrameTest, InterleavedSubcyclesLoadSplitAndStoreTsFirst)
     EXPECT_FALSE(h.modified());
 
     page->Pages->setCurrentWidget(page->TabSheetTsGroups);
-    retypeCell(page->GridTsRecvSubcycle->Grid(), 1, 1, QStringLiteral("301"));
+    typeCell(page->GridTsRecvSubcycle->Grid(), 1, 1, QStringLiteral("301"));
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(cyclesText(d->RecvSCycles()),
               (QStringList{"TS 1 100", "TS 3 301", "TIT 2 200", "TIT 4 400", "TIT 5 500"}));
@@ -153,7 +154,7 @@ TEST_F(TM800ADevFrameTest, BadCellsNameTheirRowWithinTheirGrid)
     page->Pages->setCurrentWidget(page->TabSheetTsGroups);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        retypeCell(c.grid, c.row, c.col, QString::fromUtf8(c.text));
+        typeCell(c.grid, c.row, c.col, QString::fromUtf8(c.text));
         EXPECT_EQ(h.Apply(), c.message.isEmpty());
         if (!c.message.isEmpty()) {
             EXPECT_EQ(h.errors().last(), c.message);
@@ -163,10 +164,10 @@ TEST_F(TM800ADevFrameTest, BadCellsNameTheirRowWithinTheirGrid)
               (QStringList{"TS 1 5", "TS 63 300", "TIT 2 200", "TIT 0 400", "TIT 5 500"}));
 
     // An empty row between two filled ones goes; the row below it is counted after the removal.
-    retypeCell(tit, 2, 1, QStringLiteral("500"));
-    retypeCell(tit, 1, 0, QString());
-    retypeCell(tit, 1, 1, QString());
-    retypeCell(tit, 2, 0, QStringLiteral("99"));
+    typeCell(tit, 2, 1, QStringLiteral("500"));
+    typeCell(tit, 1, 0, QString());
+    typeCell(tit, 1, 1, QString());
+    typeCell(tit, 2, 0, QStringLiteral("99"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), numberError(2, "99"));
     EXPECT_EQ(page->GridTitRecvSubcycle->GetRowCount(), 2);
@@ -175,14 +176,14 @@ TEST_F(TM800ADevFrameTest, BadCellsNameTheirRowWithinTheirGrid)
 TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheReserveNot)
 {
     page->Pages->setCurrentWidget(page->TabSheetTsGroups);
-    retypeCell(page->GridTsRecvSubcycle->Grid(), 0, 0, QStringLiteral("10"));
+    typeCell(page->GridTsRecvSubcycle->Grid(), 0, 0, QStringLiteral("10"));
     page->Pages->setCurrentWidget(page->TabSheetTitGroups);
     // The tab change applied.
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(d->RecvSCycles().Items(0)->SCNumber(), 10);
 
     // Edits on the send tab and, left from before, on the receive and reserve tabs.
-    retypeCell(page->GridTitSendSubcycle->Grid(), 0, 1, QStringLiteral("0"));
+    typeCell(page->GridTitSendSubcycle->Grid(), 0, 1, QStringLiteral("0"));
     page->GridTsRecvSubcycle->SetCell(0, 0, QStringLiteral("11"));
     page->RadioButtonReserveMaster->click();
     retypeText(page->SpinEditReserveEnablePause, QStringLiteral("12"));
@@ -197,7 +198,7 @@ TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheRese
     page->Pages->setCurrentWidget(page->TabSheet4);
     EXPECT_EQ(page->Pages->currentWidget(), page->TabSheetTitGroups);
     EXPECT_EQ(h.errors().size(), 2);
-    retypeCell(page->GridTitSendSubcycle->Grid(), 0, 1, QStringLiteral("701"));
+    typeCell(page->GridTitSendSubcycle->Grid(), 0, 1, QStringLiteral("701"));
     EXPECT_TRUE(h.Apply());
     EXPECT_TRUE(d->ReserveMaster());
     EXPECT_EQ(d->ReserveEnablePause(), 12000u);
@@ -207,15 +208,11 @@ TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheRese
 TEST_F(TM800ADevFrameTest, EnterAppliesFromTheTsGridsButNotFromTheTitGrids)
 {
     page->Pages->setCurrentWidget(page->TabSheetTsGroups);
-    QWidget* editor = retypeCell(page->GridTitRecvSubcycle->Grid(), 0, 1, QStringLiteral("201"));
-    ASSERT_TRUE(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeCell(page->GridTitRecvSubcycle->Grid(), 0, 1, QStringLiteral("201"), true);
     EXPECT_TRUE(h.modified());
     EXPECT_EQ(d->RecvSCycles().Items(1)->IecAddr(), 200u);
 
-    editor = retypeCell(page->GridTsRecvSubcycle->Grid(), 1, 1, QStringLiteral("302"));
-    ASSERT_TRUE(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeCell(page->GridTsRecvSubcycle->Grid(), 1, 1, QStringLiteral("302"), true);
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(cyclesText(d->RecvSCycles()),
               (QStringList{"TS 1 100", "TS 3 302", "TIT 2 201", "TIT 4 400", "TIT 5 500"}));

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -105,20 +104,4 @@ void retypeText(QWidget* widget, const QString& text)
         QTest::keyClick(widget, Qt::Key_Delete);
     else
         typeText(widget, text);
-}
-
-QWidget* retypeCell(QTableView* grid, int row, int col, const QString& text)
-{
-    const QModelIndex cell = grid->model()->index(row, col);
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    // A click on the current cell opens no editor at once; a double click does.
-    if (!grid->indexWidget(cell))
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
-    EXPECT_NE(editor, nullptr) << "no editor in cell " << row << ", " << col;
-    if (!editor)
-        return nullptr;
-    retypeText(editor, text);
-    return editor;
 }

@@ -21,7 +21,6 @@
 
 #include <memory>
 
-class QTableView;
 class TPersistent;
 
 // Types text key by key with its characters, Russian included (QTest::keyClicks takes Latin-1 only);
@@ -29,9 +28,6 @@ class TPersistent;
 void typeText(QWidget* widget, const QString& text);
 // Replaces the whole text of a line edit or a spin edit as a user does: select all, type.
 void retypeText(QWidget* widget, const QString& text);
-// Replaces the text of a grid cell as a user does: click the cell, select all in its editor, type (an
-// empty text deletes). Returns the editor, which stays open.
-QWidget* retypeCell(QTableView* grid, int row, int col, const QString& text);
 
 class PageHarness
 {
