@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,6 +290,17 @@ TEST_F(AistPageTest, TheLinkStateCellSwitchesTheLinkStateChannel)
     EXPECT_EQ(page->SvcGrid->horizontalHeaderItem(0)->text(), QStringLiteral("     НАИМЕНОВАНИЕ"));
     EXPECT_EQ(page->SvcGrid->horizontalHeaderItem(1)->text(), QStringLiteral("   ВАК"));
     page->PageControl1->setCurrentIndex(1);
+    // A change of letter case alone is no edit.
+    QLineEdit* editor = openCell(page->SvcGrid, 0, 1);
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+    typeText(editor, QStringLiteral("Н"));
+    EXPECT_EQ(page->SvcGrid->CellText(0), QStringLiteral("не назначеН"));
+    EXPECT_FALSE(h.modified());
+    typeText(editor, QStringLiteral("x"));
+    EXPECT_TRUE(h.modified());
+    h.Cancel();
     struct Case
     {
         const char* text;
