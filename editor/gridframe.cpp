@@ -170,6 +170,11 @@ void TGridFrame::SetColWidth(int col, int width)
     m_grid->setColumnWidth(col, width);
 }
 
+void TGridFrame::SetShowRowNumbers(bool show)
+{
+    m_grid->verticalHeader()->setVisible(show);
+}
+
 int TGridFrame::GetCurrentRow() const
 {
     return m_grid->currentRow();

@@ -34,6 +34,8 @@ public:
     QString GetCell(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     void SetColWidth(int col, int width);
+    // A fixed column before the data that numbers the rows from 1 (off as the frame starts).
+    void SetShowRowNumbers(bool show);
     int GetCurrentRow() const;
     void SetCurrentRow(int row);
     void SetCurrentCol(int col);
