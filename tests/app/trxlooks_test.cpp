@@ -1,6 +1,9 @@
 #include "netframefixture.h"
 
+#include "app/searchform.h"
 #include "app/trxfolders.h"
+#include "editor/waitdialog.h"
+#include "net/controllersearch.h"
 #include "net/deviceserver.h"
 #include "support/modaldialog.h"
 #include "support/peers/settingshandler.h"
@@ -8,10 +11,20 @@
 #include "editor/propertyframe.h"
 #include "model/granit.h"
 
+#include "model/document.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/fakedatasupplier.h"
+#include "support/peers/faketftpserver.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -147,6 +160,70 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
 }
 
+// The log of a parameter upload against a data supplier and a controller on loopback: the name queries,
+// the servers built from the answers, the AIST and signal-list entries, the transfer.
+TEST_F(TrxLooksTest, UploadLogShowsEveryStep)
+{
+    FakeDataSupplier supplier(QHostAddress(QStringLiteral("127.0.0.3")));
+    supplier.answer(QStringLiteral("Давление"), 100, 2);
+    supplier.answer(QStringLiteral("Насос"), 105, 1, 0x30);
+    supplier.answer(QStringLiteral("Ток фидера 1"), 200, 2);
+    supplier.answer(QStringLiteral("Авария"), 40, 1, 0x20);
+    FakeTftpServer controllerTftp(QHostAddress(QStringLiteral("127.0.0.2")));
+    {
+        TTervixDoc doc;
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("ПС Южная"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        target->SetModel(TervixModel5);
+        target->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток фидера 1 // ток\r\n"
+                                              "S: 3 = 127.0.0.3\\Авария, I\r\n"));
+        TTervix* source = doc.Tervixs().Add();
+        source->SetName(QStringLiteral("Поставщик"));
+        source->SetSourceIP(QStringLiteral("127.0.0.3"));
+        doc.DoSave(docPath);
+    }
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    start(docPath, [&](TTrxFrame& f) {
+        TNetSettings& s = f.NetSettings();
+        s.NameServicePort = supplier.port();
+        s.TftpPort = controllerTftp.port();
+        s.SendGuard = LoopbackOnly;
+    });
+    frame->resize(1000, 760);
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 500});
+    select(controllerFolder(0));
+
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    // Then AIST parameters from the same supplier, which switch the controller to the old layout.
+    TAistAddressEntry* word = controller(0)->Aist().AddressMap().Add();
+    word->SetSourceType(AistSourceWord);
+    word->SetAistAddress(1);
+    word->SetSource(QStringLiteral("Поставщик\\Давление"));
+    TAistAddressEntry* bit = controller(0)->Aist().AddressMap().Add();
+    bit->SetAistAddress(2);
+    bit->SetAistBit(1);
+    bit->SetSource(QStringLiteral("Поставщик\\Насос"));
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    QDir::setCurrent(previousDirectory);
+
+    EXPECT_EQ(controllerTftp.requestCount(), 2);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("...OK"))) << lines.last().toStdString();
+    // The log wraps long lines instead of cutting them.
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    frame->Output()->verticalScrollBar()->setValue(frame->Output()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("upload-log"));
+}
+
 // The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
 // only the second is grey, and the connection test succeeds on the first and fails on the second.
 TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
@@ -170,6 +247,86 @@ TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
     frame->acControllerTest()->trigger();
     ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
                                           QStringLiteral("Нет отклика от контроллера.")}));
+}
+
+// The search dialog with the three controllers it found, one of them in the document already, and the wait
+// dialog of a restart.
+TEST_F(TrxLooksTest, SearchAndWaitDialogsShowTheirTextsWhole)
+{
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        TFakeController* f = fake(QLatin1String(address));
+        ASSERT_TRUE(f->HearBroadcasts(fakes.DevicePort()));
+    }
+    fakes.Thread().Fakes()[1]->SetModelCode("X9");
+    fakes.Thread().Fakes()[2]->SetModelCode("Q1");
+    startOn({QStringLiteral("127.0.0.3")}, 3600000, [](TNetSettings& s) {
+        s.LocalAddresses = [] { return QStringList(); };
+        s.ServicePort = FreeUdpPort();
+    });
+    static_cast<TestTrxFrame&>(*frame).realSearch = true;
+
+    bool searched = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TSearchForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        // The search runs in loops of its own: look again from a timer until it is over.
+        auto look = std::make_shared<std::function<void()>>();
+        *look = [&, form, look] {
+            if (form->Search().Running() || form->ListView1()->topLevelItemCount() < 3) {
+                QTimer::singleShot(20, form, *look);
+                return;
+            }
+            searched = true;
+            QTreeWidget* list = form->ListView1();
+            list->topLevelItem(0)->setSelected(true);
+            QCoreApplication::processEvents();
+            for (const QWidget* w : form->findChildren<QWidget*>()) {
+                if (w->isVisible() && qobject_cast<const QAbstractButton*>(w)) {
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+                }
+            }
+            // Every column shows its caption and its cells whole.
+            for (int column = 0; column < list->columnCount(); ++column) {
+                const int width = list->header()->sectionSize(column);
+                const QString caption = list->headerItem()->text(column);
+                EXPECT_GE(width, list->header()->fontMetrics().horizontalAdvance(caption) + 8)
+                    << caption.toStdString();
+                for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                    const QTreeWidgetItem* item = list->topLevelItem(row);
+                    const int icon = column == 0 ? list->iconSize().width() + 8 : 0;
+                    EXPECT_GE(width, list->fontMetrics().horizontalAdvance(item->text(column)) + icon)
+                        << item->text(column).toStdString();
+                }
+            }
+            // All four columns in sight: the dialog grew with the unknown model's text.
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            saveScreenshot(form, QStringLiteral("search"));
+            form->reject();
+            *look = nullptr;
+        };
+        (*look)();
+    });
+    frame->acDeviceSearch()->trigger();
+    EXPECT_TRUE(searched);
+
+    frame->SetOnlineView(false);
+    select(controllerFolder(0));
+    bool waited = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TWaitDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        waited = true;
+        QCoreApplication::processEvents();
+        for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (w->isVisible()) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            }
+        }
+        saveScreenshot(dialog, QStringLiteral("wait"));
+        dialog->reject();
+    });
+    frame->acDeviceRestart()->trigger();
+    EXPECT_TRUE(waited);
 }
 
 // The network settings dialog, opened by its command on a controller that a fake stands in for: after its
