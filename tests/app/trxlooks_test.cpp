@@ -5,16 +5,20 @@
 #include "editor/waitdialog.h"
 #include "net/controllersearch.h"
 #include "net/deviceserver.h"
+#include "support/hexbytes.h"
 #include "support/modaldialog.h"
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
 #include "model/granit.h"
+#include "model/iecclients.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
+#include "support/peers/readbackhandler.h"
+#include "support/shiftkey.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -391,6 +396,66 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
     }
 }
 
+// The firmware check's error box, a real message box, for an image made for another model with Shift held;
+// then the log of a parameter download from a fake that lacks some files.
+TEST_F(TrxLooksTest, FirmwareCheckBoxAndDownloadLogShowTheirTextsWhole)
+{
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* device = fake(QStringLiteral("127.0.0.2"));
+    auto readBack = std::make_unique<TReadBackHandler>(servicePort);
+    readBack->SetFile(QStringLiteral("common.dat"), QByteArray(40, '\x01'));
+    // size 3, the bytes 01 02 03 and a wrong checksum
+    readBack->SetScript(QStringLiteral("comm.dat"), {hexBytes("2A 0300 010203 FA"), QByteArray("-")});
+    ASSERT_TRUE(device->AddHandler(std::move(readBack)));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [&](TNetSettings& s) {
+        s.ServicePort = servicePort;
+        s.ServiceReplyTimeoutMs = 300;
+    });
+    frame->SetOnlineView(false);
+    frame->resize(1000, 760);
+    controller(0)->SetModel(TervixModel3);
+    select(controllerFolder(0));
+
+    QByteArray image(65536, '\0');
+    image[4] = 'X';
+    image[5] = '5';
+    const QString path = dir.filePath(QStringLiteral("прошивка.rom"));
+    TTrxFrame::WriteFile(path, image);
+    dialogs.answer(path);
+    ShiftKeyState shift;
+    shift.set(true);
+    const TApplication::MessageBoxHandler answerer = Application().SetMessageBoxHandler({});
+    bool shown = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_TRUE(box->text().contains(QStringLiteral("подвид тервикса 3, подвид файла прошивки 5")));
+        expectTextsFit(box);
+        saveScreenshot(box, QStringLiteral("firmware-check"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    frame->acDeviceUpload()->trigger();
+    Application().SetMessageBoxHandler(answerer);
+    EXPECT_TRUE(shown);
+    shift.set(false);
+
+    auto* button = frame->findChild<QPushButton*>(QStringLiteral("Button10"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    idle();
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 21);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Чтение файла common.dat ... OK")));
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(lines[1].endsWith(
+        QStringLiteral("Чтение файла comm.dat ...неизвестная ошибка несовпадение контрольной суммы")));
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 440});
+    frame->Output()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("download-log"));
+}
+
 // The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
 // AFB grid shown over its cell.
 TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
@@ -435,6 +500,72 @@ TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
     EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
     expectTextsFit();
     saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
+}
+
+// The IEC link page in the ПУ 104, КП 101 and ПУ 101 roles, the TK113 page and the three Konus pages with
+// every tab they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
+TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
+{
+    TTervixDoc doc;
+    fillDocument(doc);
+    TIecClient* master = doc.Tervixs().Items(0)->IecClients().Add();
+    master->SetSlave(true);
+    master->SetLan(true);
+    master->SetIP(QStringLiteral("10.0.0.1"));
+    master->SetUseIPReserve(true);
+    master->SetGenerateTS(true);
+    TIecClient* slave = doc.Tervixs().Items(0)->IecClients().Add();
+    slave->SetSlave(false);
+    slave->SetLan(false);
+    TIecClient* serialMaster = doc.Tervixs().Items(0)->IecClients().Add();
+    serialMaster->SetSlave(true);
+    serialMaster->SetLan(false);
+    serialMaster->SetSuspendwoReply(true);
+    serialMaster->SetSuspendTime(30000);
+    doc.DoSave(docPath);
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TCustomFolder* iec = block(0, TrxKind::IecRoot);
+    TCustomFolder* konus = block(0, TrxKind::KonusRoot);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-iec-pu104", childOf(iec, 0)},
+        {"page-iec-kp101", childOf(iec, 1)},
+        {"page-iec-pu101", childOf(iec, 2)},
+        {"page-tk113", block(0, TrxKind::TK113)},
+        {"page-konus-common", konus},
+        {"page-konus-device", childOf(konus, 0)},
+        {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        auto* inner = frame->Page()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        const int count = tabs ? tabs->count() : 1;
+        for (int i = 0; i < count; ++i) {
+            if (tabs && !tabs->isTabVisible(i))
+                continue;
+            if (tabs)
+                tabs->setCurrentIndex(i);
+            const int innerCount = inner && i == 0 ? inner->count() : 1;
+            for (int j = 0; j < innerCount; ++j) {
+                if (inner && i == 0 && !inner->isTabVisible(j))
+                    continue;
+                if (inner && i == 0)
+                    inner->setCurrentIndex(j);
+                QString shot = QString::fromLatin1(name);
+                if (tabs)
+                    shot += QStringLiteral("-%1").arg(i + 1);
+                if (inner && i == 0)
+                    shot += QStringLiteral("-%1").arg(j + 1);
+                expectPageWhole(shot);
+            }
+        }
+        EXPECT_FALSE(frame->PageModified());
+    }
 }
 
 } // namespace
