@@ -1,9 +1,9 @@
 // konus.dat: the Konus KPs the controller polls and the settings they share. konpu.dat: the Konus PU-PU
 // link. The groups' descriptions stay in the document.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

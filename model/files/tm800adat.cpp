@@ -1,9 +1,9 @@
 // tm800a.dat: the TM800A link, first device only. The firmware wants the S-cycles grouped by kind, TS
 // before TIT, whatever their order in the model.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "model/cobarchive.h"
+#include "model/files/cobarchive.h"
 
 #include "model/binarystream.h"
 #include "model/codepage.h"
-#include "model/paramfields.h"
+#include "model/files/paramfields.h"
 #include "model/sysutils.h"
 
 namespace {

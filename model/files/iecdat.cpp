@@ -3,10 +3,10 @@
 // sections; a section holds one field group per peer of the file, so that firmware that knows fewer
 // sections simply stops reading.
 #include "model/binarystream.h"
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 #include "model/iecclients.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 
 #include <vector>

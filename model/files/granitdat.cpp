@@ -2,10 +2,10 @@
 // grankp.dat: the devices it serves as a Granit KP. Both sides live in one collection, told apart by Slave;
 // each file carries its own side only.
 #include "model/binarystream.h"
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 #include "model/helpers.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -1,7 +1,7 @@
 // debug.dat: where the controller sends its debug output.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

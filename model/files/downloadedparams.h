@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 
 #include <QString>
 

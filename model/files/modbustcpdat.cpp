@@ -1,9 +1,9 @@
 // modbustcp.dat: the Modbus TCP peers of the controller, every one of them.
 #include "model/binarystream.h"
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 #include "model/modbustcp.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 
 namespace {
 const QString kDeviceCountField = QStringLiteral("Число устройств MODBUS TCP");

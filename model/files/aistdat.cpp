@@ -2,9 +2,9 @@
 // after the transmit map; old firmware reads a fixed index of 251 parameter slots instead.
 #include "model/aist.h"
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

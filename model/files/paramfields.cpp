@@ -1,4 +1,4 @@
-#include "model/paramfields.h"
+#include "model/files/paramfields.h"
 
 #include "model/binarystream.h"
 #include "model/sysutils.h"

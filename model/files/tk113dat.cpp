@@ -1,8 +1,8 @@
 // tk113.dat: the TK113 block. Version 1 had a layout of its own, which is still read.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -2,14 +2,14 @@
 // the servers and their subscriptions; the entries of map subscriptions live in client.map, and client.dat
 // records where each entry list starts. A later extension adds the signal list, the IEC data sources of
 // each server and the signal conversions.
-#include "model/clientdat.h"
+#include "model/files/clientdat.h"
 
 #include "model/binarystream.h"
 #include "model/codepage.h"
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 #include "model/document.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -1,8 +1,8 @@
 // icp.dat: the I-7017 analog input modules. Every module is written; the firmware reads only the first.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // subscr.dat: the peers the controller sends its signal values to, each with its address ranges.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -1,7 +1,7 @@
 // common.dat: fixed values the firmware checks; nothing of the model goes into it.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

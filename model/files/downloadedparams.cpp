@@ -1,4 +1,4 @@
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 
 #include "model/sysutils.h"
 

@@ -1,9 +1,9 @@
-#include "model/paramfile.h"
+#include "model/files/paramfile.h"
 
 #include "model/binarystream.h"
-#include "model/cobarchive.h"
-#include "model/datafile.h"
-#include "model/downloadedparams.h"
+#include "model/files/cobarchive.h"
+#include "model/files/datafile.h"
+#include "model/files/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

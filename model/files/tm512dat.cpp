@@ -1,9 +1,9 @@
 // tm512.dat: the TM512 link, first device only. Of the two modem-protocol switches the file carries only
 // the one of the current direction, as bit 0 of the options word.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // kompas.dat: the KOMPAS TM 1.1 driver and every enabled device with its tables. Old firmware reads
 // version 8, which ends after the device records; later versions append one section each.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -1,8 +1,8 @@
 // modbus.dat: the Modbus RTU devices the controller polls. Disabled devices are left out.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

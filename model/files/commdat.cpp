@@ -1,7 +1,7 @@
 // comm.dat: the serial port. Options are not carried.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfile.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

@@ -1,9 +1,9 @@
 // modem.dat: the modem settings. Old firmware reads version 2 of the same body and ignores the later
 // fields.
 #include "model/binarystream.h"
-#include "model/datafile.h"
-#include "model/paramfields.h"
-#include "model/paramfile.h"
+#include "model/files/datafile.h"
+#include "model/files/paramfields.h"
+#include "model/files/paramfile.h"
 #include "model/tervix.h"
 
 namespace {
