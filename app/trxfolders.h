@@ -44,6 +44,7 @@ public:
     TTrxFolderOf(TCustomFolder* parent, int kind, T* data) : TFolder(parent, kind), m_data(data) {}
 
     T* Data() const { return m_data; }
+    TPersistent* DataObject() const override { return m_data; }
 
 private:
     T* m_data;

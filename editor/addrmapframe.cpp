@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/celldelegate.h"
+#include "editor/gridhooks.h"
 #include "model/addressmap.h"
 #include "model/sysutils.h"
 
@@ -135,11 +136,12 @@ TAddrMapFrame::TAddrMapFrame(QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // The editor opens as soon as a cell becomes current, as if it were always shown.
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->installEventFilter(this);
     auto* delegate = new TCellDelegate(m_grid);
-    // Every keystroke counts as a change.
-    delegate->SetOnEdit([this](const QModelIndex&, const QString&) { Change(); });
     m_grid->setItemDelegate(delegate);
+    m_hooks = new TGridHooks(m_grid, delegate);
+    // Every keystroke counts as a change.
+    m_hooks->SetFrameEditHandler([this](const QModelIndex&, const QString&) { Change(); });
+    m_hooks->SetFrameDownHandler([this](QKeyEvent*) { return appendOnDown(); });
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -281,16 +283,12 @@ void TAddrMapFrame::deleteAll()
     Change();
 }
 
-bool TAddrMapFrame::eventFilter(QObject* watched, QEvent* event)
+bool TAddrMapFrame::appendOnDown()
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        const int last = m_model->rowCount() - 1;
-        if (m_grid->currentIndex().isValid() && m_grid->currentIndex().row() == last && !RowIsEmpty(last)) {
-            m_model->AppendRow();
-            setCurrentRow(last + 1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    const int last = m_model->rowCount() - 1;
+    if (!m_grid->currentIndex().isValid() || m_grid->currentIndex().row() != last || RowIsEmpty(last))
+        return false;
+    m_model->AppendRow();
+    setCurrentRow(last + 1);
+    return true;
 }

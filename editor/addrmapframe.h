@@ -9,6 +9,7 @@
 class QPushButton;
 class QTableView;
 class TAddressMap;
+class TGridHooks;
 
 // The rows of an address-map grid: three texts per row, handed to the view on demand.
 class TAddrMapModel : public QAbstractTableModel
@@ -50,6 +51,8 @@ public:
 
     QTableView* Grid() const { return m_grid; }
     TAddrMapModel* Model() const { return m_model; }
+    // The grid's key, edit and current-cell handlers, which a page may take over.
+    TGridHooks* Hooks() const { return m_hooks; }
     // Pages that show other addresses give the columns their own titles.
     void SetColumnTitle(int column, const QString& title);
 
@@ -68,10 +71,9 @@ public:
 signals:
     void changed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // Down on a filled last row opens a new row below.
+    bool appendOnDown();
     void addRow();
     void deleteRow();
     void deleteAll();
@@ -80,6 +82,7 @@ private:
 
     TAddrMapModel* m_model;
     QTableView* m_grid;
+    TGridHooks* m_hooks;
     QPushButton* m_button1;
     QPushButton* m_button2;
     QPushButton* m_button3;

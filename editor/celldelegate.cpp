@@ -2,6 +2,9 @@
 
 #include "editor/application.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 
@@ -50,4 +53,25 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         if (index.data(Qt::EditRole).toString() != edit->text())
             model->setData(index, edit->text(), Qt::EditRole);
     }
+}
+
+bool TCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (enter && view) {
+            emit commitData(editor);
+            // Closed, the editor no longer holds the grid in its editing state, so the grid passes the key
+            // on to the page once its own handlers have seen it.
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(view, &forwarded);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

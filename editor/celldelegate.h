@@ -9,6 +9,8 @@ int CellEditorHeight();
 
 // The in-place editor of the grid editors. The cell follows the editor as the user types, so the page
 // reads what is on screen even while a cell is still being edited, and every keystroke is reported.
+// Return in the editor keeps the cell's text, closes the editor and goes on to the grid (and from there
+// to the page), so a page can apply from a cell that is being edited.
 class TCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -25,6 +27,9 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     Handler m_onOpen;

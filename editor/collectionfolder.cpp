@@ -37,3 +37,13 @@ void TCollectionItemFolder::Delete()
     m_item = nullptr;
     TFolder::Delete();
 }
+
+TPersistent* TCollectionFolder::DataObject() const
+{
+    return m_collection;
+}
+
+TPersistent* TCollectionItemFolder::DataObject() const
+{
+    return m_item;
+}

@@ -17,6 +17,7 @@ public:
 
     TCollection* Collection() const { return m_collection; }
     int ItemKind() const { return m_itemKind; }
+    TPersistent* DataObject() const override;
 
     bool HasSubfolders() const override;
     void LoadSubfolders() override;
@@ -41,6 +42,7 @@ public:
     }
 
     TCollectionItem* Item() const { return m_item; }
+    TPersistent* DataObject() const override;
 
     QString GetCaption() const override;
     bool CanDelete() const override { return true; }

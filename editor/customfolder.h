@@ -11,6 +11,7 @@ class TFolderItem;
 class TFolderView;
 class TListItem;
 class TListView;
+class TPersistent;
 class TTreeNode;
 
 // Told when a folder is freed, so that nothing keeps a pointer to it (the window's current folder, its
@@ -76,6 +77,9 @@ public:
     virtual TCustomFolder* CopyTo(TCustomFolder* target);
     virtual TListView* GetListView() const = 0;
     virtual QTreeWidget* GetTreeView() const = 0;
+    // The document object the folder stands for, which its property page edits; null for folders that
+    // stand for none.
+    virtual TPersistent* DataObject() const { return nullptr; }
 
     void CreateNode();
     void DeleteNode();

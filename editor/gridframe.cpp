@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/celldelegate.h"
+#include "editor/gridhooks.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 
@@ -74,18 +75,19 @@ TGridFrame::TGridFrame(QWidget* parent) : QWidget(parent), m_grid(new QTableWidg
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The editor opens as soon as a cell becomes current, as if it were always shown.
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->installEventFilter(this);
 
     auto* delegate = new TCellDelegate(m_grid);
     delegate->SetOnOpen([this](const QModelIndex&, const QString& text) { m_editText = Trim(text); });
-    delegate->SetOnEdit([this](const QModelIndex&, const QString& text) {
+    m_grid->setItemDelegate(delegate);
+    m_hooks = new TGridHooks(m_grid, delegate);
+    m_hooks->SetFrameEditHandler([this](const QModelIndex&, const QString& text) {
         // Blanks typed or removed at either end are no change.
         if (Trim(text) != m_editText) {
             m_editText = text;
             Change();
         }
     });
-    m_grid->setItemDelegate(delegate);
+    m_hooks->SetFrameDownHandler([this](QKeyEvent*) { return appendOnDown(); });
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -302,17 +304,12 @@ void TGridFrame::insertLines(const std::vector<QStringList>& lines)
     }
 }
 
-bool TGridFrame::eventFilter(QObject* watched, QEvent* event)
+bool TGridFrame::appendOnDown()
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        // Down on a filled last row opens a new row below; the grid then moves into it by itself.
-        const int last = m_grid->rowCount() - 1;
-        if (m_grid->currentRow() == last && !RowIsEmpty(last)) {
-            m_grid->setRowCount(last + 2);
-            SetCurrentRow(last + 1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    const int last = m_grid->rowCount() - 1;
+    if (m_grid->currentRow() != last || RowIsEmpty(last))
+        return false;
+    m_grid->setRowCount(last + 2);
+    SetCurrentRow(last + 1);
+    return true;
 }

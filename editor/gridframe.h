@@ -4,6 +4,7 @@
 
 class QPushButton;
 class QTableWidget;
+class TGridHooks;
 
 // A table editor for pages that hold a list of records typed as rows: add a row, paste rows from the
 // clipboard, copy all rows, delete the current row, delete all. The grid holds text only; the page fills
@@ -23,6 +24,8 @@ public:
 
     // The page sets the column count, the titles and the widths through the grid itself.
     QTableWidget* Grid() const { return m_grid; }
+    // The grid's key, edit and current-cell handlers, which a page may take over.
+    TGridHooks* Hooks() const { return m_hooks; }
 
     int GetRowCount() const;
     // n > 0: exactly n rows, added rows empty; n = 0: one empty row.
@@ -50,10 +53,9 @@ public:
 signals:
     void changed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // Down on a filled last row opens a new row below; the grid then moves into it by itself.
+    bool appendOnDown();
     void addRow();
     void deleteAll();
     // The text of every row as the clipboard carries it.
@@ -61,6 +63,7 @@ private:
     void insertLines(const std::vector<QStringList>& lines);
 
     QTableWidget* m_grid;
+    TGridHooks* m_hooks;
     QPushButton* m_buttonAdd;
     QPushButton* m_buttonInsert;
     QPushButton* m_buttonCopy;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/customfolder.h"
+#include "model/persistent.h"
+
 #include <QWidget>
 
 class QAbstractButton;
@@ -35,6 +38,12 @@ public:
     void SetConfigFrame(TConfigFrame* frame);
     TConfigFrame* ConfigFrame() const { return m_configFrame; }
     TCustomFolder* Folder() const { return m_folder; }
+    // The document object of the bound folder as the class the page edits; null while the page is unbound
+    // or the folder stands for an object of another class.
+    template <class T> T* FolderObject() const
+    {
+        return m_folder ? dynamic_cast<T*>(m_folder->DataObject()) : nullptr;
+    }
 
     QLabel* Image() const { return m_image; }
     QPushButton* ApplyButton() const { return m_applyButton; }

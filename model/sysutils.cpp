@@ -287,6 +287,11 @@ qint32 StrToInt(const QString& s)
     return value;
 }
 
+EConvertError InvalidInteger(const QString& s)
+{
+    return invalidInteger(s);
+}
+
 bool TryStrToInt64(const QString& s, qint64& out)
 {
     return parseInteger<qint64>(s, out);

@@ -107,6 +107,8 @@ qint32 StrToInt(const QString& s);
 bool TryStrToInt(const QString& s, qint32& out);
 qint64 StrToInt64(const QString& s);
 bool TryStrToInt64(const QString& s, qint64& out);
+// The error the strict conversion raises for s.
+EConvertError InvalidInteger(const QString& s);
 
 // Case-insensitive comparison of whole texts (Cyrillic included), without trimming.
 bool SameText(const QString& a, const QString& b);

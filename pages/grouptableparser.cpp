@@ -1,0 +1,33 @@
+#include "pages/grouptableparser.h"
+
+#include "editor/gridframe.h"
+#include "model/sysutils.h"
+#include "pages/messages.h"
+
+std::vector<TGroupRow> TGroupTableParser::Parse(TGridFrame& grid) const
+{
+    grid.DeleteEmptyRows();
+    const int count = grid.GetRowCount();
+    if (m_rowLimit > 0 && count > m_rowLimit)
+        throw Exception(Format(kGridTooManyRows, m_tableName));
+    std::vector<TGroupRow> rows;
+    rows.reserve(size_t(count));
+    for (int row = 0; row < count; ++row) {
+        TGroupRow values;
+        for (size_t col = 0; col < m_columns.size(); ++col) {
+            const TGridColumnRule& rule = m_columns[col];
+            const QString text = grid.GetCell(int(col), row);
+            qint64 value = 0;
+            if (!TryStrToInt64(text, value) || value < rule.Min || value > rule.Max) {
+                const QString message = rule.Header.isEmpty() ? Format(rule.Message, text)
+                                                              : Format(rule.Message, rule.Header, text);
+                throw Exception(Format(kGridRowError, row + 1, message));
+            }
+            values.push_back(value);
+        }
+        if (m_rowHook)
+            m_rowHook(row + 1, values);
+        rows.push_back(std::move(values));
+    }
+    return rows;
+}

@@ -1,0 +1,88 @@
+#include "pages/intfield.h"
+
+#include "model/sysutils.h"
+#include "pages/vclspinedit.h"
+
+#include <QLineEdit>
+#include <QVariant>
+
+namespace {
+
+const QString kBadFieldValue =
+    QStringLiteral("Недопустимое значение поля \"%s\": \"%s\"\r\nВозможные значения: %d..%d");
+const char* const kLoadedText = "tervixLoadedText";
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+qint64 ceilDiv(qint64 a, qint64 b)
+{
+    return -floorDiv(-a, b);
+}
+
+bool unchangedSinceLoad(const QObject* control, const QString& text)
+{
+    const QVariant loaded = control->property(kLoadedText);
+    return loaded.isValid() && loaded.toString() == text;
+}
+
+} // namespace
+
+void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
+                   qint64 scale)
+{
+    const qint64 low = ceilDiv(min, scale);
+    const qint64 high = floorDiv(max, scale);
+    if (value < low || value > high)
+        throw Exception(Format(kBadFieldValue, label, text, low, high));
+}
+
+qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64 max, qint64 scale)
+{
+    const qint64 value = StrToInt(text);
+    CheckIntRange(value, text, label, min, max, scale);
+    return value * scale;
+}
+
+void LoadIntField(QLineEdit* edit, qint64 value, qint64 scale)
+{
+    const QString text = QString::number(value / scale);
+    edit->setText(text);
+    edit->setProperty(kLoadedText, text);
+}
+
+void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale)
+{
+    const qint64 shown = value / scale;
+    spin->SetValue(int(std::clamp<qint64>(shown, INT_MIN, INT_MAX)));
+    spin->setProperty(kLoadedText, spin->Text());
+}
+
+qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qint64 max, qint64 scale)
+{
+    const QString text = edit->text();
+    if (unchangedSinceLoad(edit, text))
+        return qint64(StrToInt(text)) * scale;
+    return ReadIntText(text, label, min, max, scale);
+}
+
+qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, qint64 max, qint64 scale)
+{
+    const qint64 value = spin->Value();
+    if (!unchangedSinceLoad(spin, spin->Text()))
+        CheckIntRange(value, spin->Text(), label, min, max, scale);
+    return value * scale;
+}
+
+quint32 StrToUInt32(const QString& text)
+{
+    qint64 value = 0;
+    if (!TryStrToInt64(text, value) || value < 0 || value > qint64(0xFFFFFFFFu))
+        throw InvalidInteger(text);
+    return quint32(value);
+}

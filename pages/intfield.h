@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class VclSpinEdit;
+
+// Integer fields of the pages: numbers typed into line edits, spin edits or grid cells and stored into
+// model fields that hold fewer bits than the control (or that a parameter file writes narrower, or times
+// 1000). A value outside the field's range is refused with
+//   Недопустимое значение поля "<label>": "<text as typed>"
+//   Возможные значения: <min>..<max>
+// instead of being cut to its low bits. A text that is not an integer fails the strict conversion first.
+// A field the user has not changed since it was loaded is stored as loaded, so a value from an old
+// document in a hidden or disabled control never blocks an apply.
+//
+// scale is the factor from the typed unit to the stored one (1000 for seconds shown for milliseconds):
+// min and max are in stored units, the message names the range in typed units.
+//
+//   LoadIntField(AddressEdit, modem.Address());
+//   LoadIntField(SpinTimeoutFn2, modem.ActivityTimeoutFn2(), 1000);           // shows seconds
+//   modem.SetAddress(quint8(ReadIntField(AddressEdit, "Адрес", 0, 255)));
+//   modem.SetActivityTimeoutFn2(quint32(ReadIntField(SpinTimeoutFn2, "Таймаут (сек)", 0, 0xFFFFFFFF, 1000)));
+void LoadIntField(QLineEdit* edit, qint64 value, qint64 scale = 1);
+void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale = 1);
+qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
+// Reads the spin's value by its own rule (text that is no number reads as its minimum).
+qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
+// A grid cell or any other text: strict conversion, then the range.
+qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
+// Raises the range message when value (in typed units) times scale lies outside min..max.
+void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
+                   qint64 scale = 1);
+
+// An unsigned 32-bit number: decimal (or "$" hex) text in 0..4294967295; anything else fails with the
+// strict conversion's message.
+quint32 StrToUInt32(const QString& text);
+
+// Milliseconds shown as whole seconds (truncating).
+inline qint64 SecondsFromMs(qint64 ms)
+{
+    return ms / 1000;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Texts shared by several pages.
+inline const QString kPageAdd = QStringLiteral("Добавить");
+inline const QString kPageDelete = QStringLiteral("Удалить");
+inline const QString kPageDeleteHint = QStringLiteral("Удалить|Удаление выделенного объекта");
+// The grid pattern's message: row number (after empty rows were removed), then the column's message.
+inline const QString kGridRowError = QStringLiteral("Ошибка: строка %d, %s");
+inline const QString kGridTooManyRows = QStringLiteral("Ошибка: в таблице \"%s\" больше 255 строк");

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+class QAbstractButton;
+class QWidget;
+class TPropertyFrame;
+
+// Small helpers every page uses.
+//
+//   SetRedText(EditModel, true);                         // "???" in red
+//   EnableWhenChecked(DebugCheck->isChecked(), {DebugIPEdit, DebugPortEdit});
+//   FollowAction(Button4, this, "acDeviceRestart");    // caption, hint, enabled state and click
+
+// Draws the control's text in red, or in the normal text colour again; it stores or rejects nothing.
+void SetRedText(QWidget* control, bool red);
+bool HasRedText(const QWidget* control);
+
+// The enable rule of a check box that switches a feature on: its controls enabled exactly when checked,
+// with the window or button-face background (SetControlEnabled).
+void EnableWhenChecked(bool checked, std::initializer_list<QWidget*> controls);
+
+// Binds button to the main-window command named actionName, found among the window's actions; the
+// button then shows the command's caption, hint and enabled state and runs it when clicked. Without a
+// bound window (or such a command) the button is left alone.
+void FollowAction(QAbstractButton* button, const TPropertyFrame* page, const char* actionName);

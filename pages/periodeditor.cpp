@@ -1,0 +1,150 @@
+#include "pages/periodeditor.h"
+
+#include "editor/propertyframe.h"
+#include "model/helpers.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <algorithm>
+
+TPeriodParts SplitPeriod(quint32 ms)
+{
+    TPeriodParts parts;
+    if (ms == 0)
+        return parts;
+    parts.Number = ms < 2000 ? 1 : ms / 1000;
+    if (parts.Number % 60 == 0) {
+        parts.Unit = TPeriodUnit::Minutes;
+        parts.Number /= 60;
+        if (parts.Number % 60 == 0) {
+            parts.Unit = TPeriodUnit::Hours;
+            parts.Number /= 60;
+        }
+    }
+    return parts;
+}
+
+qint64 JoinPeriod(qint64 number, TPeriodUnit unit)
+{
+    switch (unit) {
+    case TPeriodUnit::Minutes:
+        return number * 1000 * 60;
+    case TPeriodUnit::Hours:
+        return number * 1000 * 3600;
+    case TPeriodUnit::Seconds:
+        break;
+    }
+    return number * 1000;
+}
+
+int PeriodUnitMax(TPeriodUnit unit)
+{
+    switch (unit) {
+    case TPeriodUnit::Minutes:
+        return 1440;
+    case TPeriodUnit::Hours:
+        return 72;
+    case TPeriodUnit::Seconds:
+        break;
+    }
+    return 60000;
+}
+
+QStringList PeriodUnitTexts(qint64 number)
+{
+    const qint32 n = qint32(std::clamp<qint64>(number, INT_MIN, INT_MAX));
+    return {FormatPlural(n, QStringLiteral("секунд"), QStringLiteral("секунда"), QStringLiteral("секунды")),
+            FormatPlural(n, QStringLiteral("минут"), QStringLiteral("минута"), QStringLiteral("минуты")),
+            FormatPlural(n, QStringLiteral("часов"), QStringLiteral("час"), QStringLiteral("часа"))};
+}
+
+TPeriodEditor::TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* unit, Variant variant,
+                             QObject* parent)
+    : QObject(parent), m_check(check), m_spin(spin), m_unit(unit), m_variant(variant)
+{
+    if (m_unit->count() < 3) {
+        m_unit->clear();
+        m_unit->addItems({QStringLiteral("секунда"), QStringLiteral("минута"), QStringLiteral("час")});
+        m_unit->setCurrentIndex(0);
+    }
+    connect(m_spin, &VclSpinEdit::changed, this, [this] {
+        updateTexts();
+        emit modified();
+    });
+    connect(m_unit, &QComboBox::activated, this, [this] { unitChosen(); });
+    connect(m_check, &QCheckBox::clicked, this, [this] {
+        if (m_variant == Variant::Iec)
+            UpdateEnabled();
+        emit checkClicked();
+        emit modified();
+    });
+}
+
+void TPeriodEditor::Load(quint32 ms, bool flag)
+{
+    const TPeriodParts parts = SplitPeriod(ms);
+    if (m_variant == Variant::Iec && parts.Number == 0) {
+        m_check->setChecked(false);
+        UpdateEnabled();
+        return;
+    }
+    m_unit->setCurrentIndex(int(parts.Unit));
+    m_check->setChecked(flag && parts.Number != 0);
+    setLimits();
+    m_spin->SetValue(int(std::min<qint64>(parts.Number, INT_MAX)));
+    updateTexts();
+    if (m_variant == Variant::Iec)
+        UpdateEnabled();
+}
+
+quint32 TPeriodEditor::Period() const
+{
+    // The spin's limits keep the product within 32 bits once the control lost the focus; a number typed
+    // beyond them is brought into them here as it would be on leaving the control.
+    const qint64 number = m_spin->CheckValue(m_spin->Value());
+    return quint32(std::clamp<qint64>(JoinPeriod(number, Unit()), 0, 0xFFFFFFFFLL));
+}
+
+bool TPeriodEditor::Checked() const
+{
+    return m_check->isChecked();
+}
+
+TPeriodUnit TPeriodEditor::Unit() const
+{
+    const int index = m_unit->currentIndex();
+    return index == 1 ? TPeriodUnit::Minutes : index == 2 ? TPeriodUnit::Hours : TPeriodUnit::Seconds;
+}
+
+void TPeriodEditor::UpdateEnabled()
+{
+    SetControlEnabled(m_spin, m_check->isChecked());
+    SetControlEnabled(m_unit, m_check->isChecked());
+}
+
+void TPeriodEditor::setLimits()
+{
+    m_spin->SetLimits(1, PeriodUnitMax(Unit()));
+}
+
+void TPeriodEditor::unitChosen()
+{
+    setLimits();
+    m_spin->SetValue(m_spin->Value());
+    emit modified();
+}
+
+void TPeriodEditor::updateTexts()
+{
+    const int selected = m_unit->currentIndex();
+    if (m_unit->count() < 3) {
+        m_unit->clear();
+        m_unit->addItems({QStringLiteral("секунда"), QStringLiteral("минута"), QStringLiteral("час")});
+    }
+    const QStringList texts = PeriodUnitTexts(m_spin->Value());
+    for (int i = 0; i < 3; ++i)
+        m_unit->setItemText(i, texts[i]);
+    m_unit->setCurrentIndex(std::max(0, selected));
+}

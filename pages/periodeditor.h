@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class VclSpinEdit;
+
+enum class TPeriodUnit { Seconds = 0, Minutes = 1, Hours = 2 };
+
+// A period in milliseconds as a number and a unit: 0 ms is 0; below 2000 ms is 1 second; otherwise whole
+// seconds, turned into minutes and then hours while they divide by 60.
+struct TPeriodParts
+{
+    qint64 Number = 0;
+    TPeriodUnit Unit = TPeriodUnit::Seconds;
+};
+TPeriodParts SplitPeriod(quint32 ms);
+// number seconds, minutes or hours in milliseconds.
+qint64 JoinPeriod(qint64 number, TPeriodUnit unit);
+// The spin's upper limit for a unit (the lower one is 1): 60000 seconds, 1440 minutes, 72 hours.
+int PeriodUnitMax(TPeriodUnit unit);
+// The three unit items with the forms that go with number ("5 минут"): "секунд", "минут", "часов".
+QStringList PeriodUnitTexts(qint64 number);
+
+// A poll period edited with a check box that switches it on, a spin for the number and a combo with the
+// unit. The two variants differ in how they load and what the box means:
+//   - Granit: a zero period loads as 1 second with the box off; the stored flag is "disabled" (= not
+//     checked); the page runs its own enable rules.
+//   - Iec: a zero period leaves the spin and the unit as they were; the stored flag is "enabled"
+//     (= checked); clicking the box (and every load) enables the spin and the unit exactly when checked.
+// modified() follows every user change (box, unit) and every change of the spin's text.
+//
+//   m_tsPeriod = new TPeriodEditor(CheckBoxEnablePoll, SpinEditPollTime, ComboBoxTimeDiv,
+//                                  TPeriodEditor::Variant::Granit, this);
+//   connect(m_tsPeriod, &TPeriodEditor::modified, this, [this] { SetModified(true); });
+//   m_tsPeriod->Load(client.TSPollPeriod(), !client.DisableTsPoll());
+//   client.SetTSPollPeriod(m_tsPeriod->Period());  client.SetDisableTsPoll(!m_tsPeriod->Checked());
+class TPeriodEditor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Variant { Granit, Iec };
+
+    TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* unit, Variant variant, QObject* parent);
+
+    void Load(quint32 ms, bool flag);
+    // The period the controls show, in milliseconds.
+    quint32 Period() const;
+    bool Checked() const;
+    TPeriodUnit Unit() const;
+    // Enables the spin and the unit exactly when the box is checked (the Iec variant's click rule).
+    void UpdateEnabled();
+
+signals:
+    void modified();
+    // The user clicked the box (after the Iec variant's enable rule ran).
+    void checkClicked();
+
+private:
+    void setLimits();
+    void unitChosen();
+    void updateTexts();
+
+    QCheckBox* m_check;
+    VclSpinEdit* m_spin;
+    QComboBox* m_unit;
+    Variant m_variant;
+};

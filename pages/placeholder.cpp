@@ -1,1 +1,0 @@
-// Property pages live here.

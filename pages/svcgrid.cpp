@@ -1,0 +1,96 @@
+#include "pages/svcgrid.h"
+
+#include "editor/celldelegate.h"
+#include "editor/gridhooks.h"
+#include "model/helpers.h"
+#include "pages/intfield.h"
+
+#include <QHeaderView>
+
+TSvcGrid::TSvcGrid(QWidget* parent) : QTableWidget(kRows, 2, parent)
+{
+    setObjectName(QStringLiteral("SvcGrid"));
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(CellEditorHeight());
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsClickable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    auto* delegate = new TCellDelegate(this);
+    setItemDelegate(delegate);
+    m_hooks = new TGridHooks(this, delegate);
+    m_hooks->SetFrameEditHandler(
+        [this](const QModelIndex& cell, const QString& text) { emit cellEdited(cell.row(), text); });
+    // The channel names are the fixed column: never current, never edited.
+    m_hooks->SetOnSelectCell([](const QModelIndex& cell) { return cell.column() == 1; });
+    SetHeaders(QStringLiteral("Канал"), QStringLiteral("ВАК"));
+    SetRowNames({QStringLiteral("Состояние связи"), QStringLiteral("Счетчик посылок"),
+                 QStringLiteral("Счетчик ошибок")});
+    for (int row = 0; row < kRows; ++row)
+        setItem(row, 1, new QTableWidgetItem);
+    SetColumnWidths(128, 80);
+}
+
+void TSvcGrid::SetHeaders(const QString& channel, const QString& address)
+{
+    setHorizontalHeaderLabels({channel, address});
+}
+
+void TSvcGrid::SetRowNames(const QStringList& names)
+{
+    for (int row = 0; row < kRows && row < names.size(); ++row) {
+        auto* item = new QTableWidgetItem(names[row]);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(palette().button());
+        setItem(row, 0, item);
+    }
+    resizeColumnToContents(0);
+}
+
+void TSvcGrid::SetColumnWidths(int channel, int address)
+{
+    // The names are never cut: the column is at least as wide as they are.
+    const int names = sizeHintForColumn(0) + 8;
+    setColumnWidth(0, std::max(channel, names));
+    setColumnWidth(1, address);
+    updateGeometry();
+}
+
+QString TSvcGrid::CellText(int row) const
+{
+    const QTableWidgetItem* cell = item(row, 1);
+    return cell ? cell->text() : QString();
+}
+
+void TSvcGrid::SetCellText(int row, const QString& text)
+{
+    item(row, 1)->setText(text);
+}
+
+void TSvcGrid::LoadAddresses(const std::array<quint32, kRows>& addresses)
+{
+    for (int row = 0; row < kRows; ++row) {
+        const quint32 address = addresses[size_t(row)];
+        SetCellText(row, m_mode == Mode::IecText ? IecAddrToStr(address) : QString::number(address));
+    }
+}
+
+quint32 TSvcGrid::ReadAddress(int row) const
+{
+    const QString text = CellText(row);
+    return m_mode == Mode::IecText ? StrToIecAddr(text) : StrToUInt32(text);
+}
+
+QSize TSvcGrid::sizeHint() const
+{
+    const int width = columnWidth(0) + columnWidth(1) + 2 * frameWidth();
+    const int height = horizontalHeader()->sizeHint().height() + kRows * rowHeight(0) + 2 * frameWidth();
+    return QSize(width, height);
+}
+
+QSize TSvcGrid::minimumSizeHint() const
+{
+    return sizeHint();
+}

@@ -1,0 +1,99 @@
+#include "pages/vclspinedit.h"
+
+#include "model/sysutils.h"
+
+#include <QLineEdit>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+
+VclSpinEdit::VclSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    setKeyboardTracking(true);
+    lineEdit()->setText(QStringLiteral("0"));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &VclSpinEdit::changed);
+}
+
+void VclSpinEdit::SetLimits(int min, int max)
+{
+    m_min = min;
+    m_max = max;
+}
+
+int VclSpinEdit::Value() const
+{
+    qint32 value = 0;
+    return TryStrToInt(text(), value) ? value : m_min;
+}
+
+int VclSpinEdit::CheckValue(int value) const
+{
+    if (m_min == m_max)
+        return value;
+    return std::clamp(value, m_min, std::max(m_min, m_max));
+}
+
+void VclSpinEdit::SetValue(int value)
+{
+    SetText(QString::number(CheckValue(value)));
+}
+
+void VclSpinEdit::SetText(const QString& text)
+{
+    lineEdit()->setText(text);
+}
+
+void VclSpinEdit::stepBy(int steps)
+{
+    const qint64 next = qint64(Value()) + steps;
+    SetValue(int(std::clamp<qint64>(next, INT_MIN, INT_MAX)));
+    selectAll();
+}
+
+QValidator::State VclSpinEdit::validate(QString&, int&) const
+{
+    // Any text may stand while the user types; it is read by Value()'s rule.
+    return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled VclSpinEdit::stepEnabled() const
+{
+    // A step is always taken and then brought into the limits, also from a value typed beyond them.
+    return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+}
+
+void VclSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusInEvent(event);
+    emit focusEntered();
+}
+
+void VclSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    const int value = Value();
+    if (CheckValue(value) != value)
+        SetValue(value);
+}
+
+QSize VclSpinEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics fm(font());
+    QString widest = QStringLiteral("00000");
+    for (const int limit : {m_min, m_max}) {
+        const QString text = QString::number(limit);
+        if (text.size() > widest.size())
+            widest = text;
+    }
+    const int h = lineEdit()->sizeHint().height();
+    const int w = fm.horizontalAdvance(widest + u'0') + 4;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this);
+}
+
+QSize VclSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}

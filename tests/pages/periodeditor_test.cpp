@@ -1,0 +1,123 @@
+#include "pages/periodeditor.h"
+
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PeriodEditorTest : public ::testing::Test
+{
+protected:
+    TPeriodEditor* make(TPeriodEditor::Variant variant)
+    {
+        return new TPeriodEditor(check, spin, unit, variant, &window);
+    }
+
+    QWidget window;
+    QCheckBox* check = new QCheckBox(&window);
+    VclSpinEdit* spin = new VclSpinEdit(&window);
+    QComboBox* unit = new QComboBox(&window);
+};
+
+TEST_F(PeriodEditorTest, LoadsThePeriodAsNumberAndUnitAndStoresItBack)
+{
+    struct Case
+    {
+        quint32 ms;
+        bool flag;
+        int number;
+        int unit;
+        bool checked;
+        quint32 stored;
+    };
+    const Case cases[] = {
+        {0, true, 1, 0, false, 1000},
+        {1500, true, 1, 0, true, 1000},
+        {45000, false, 45, 0, false, 45000},
+        {5400000, true, 90, 1, true, 5400000},
+        {7200000, true, 2, 2, true, 7200000},
+        {259200000, true, 72, 2, true, 259200000},
+        // Beyond the unit's limits the spin brings the number into them.
+        {360000000, true, 72, 2, true, 259200000},
+        {100000000, true, 60000, 0, true, 60000000},
+    };
+    TPeriodEditor* editor = make(TPeriodEditor::Variant::Granit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        editor->Load(c.ms, c.flag);
+        EXPECT_EQ(spin->Value(), c.number);
+        EXPECT_EQ(unit->currentIndex(), c.unit);
+        EXPECT_EQ(check->isChecked(), c.checked);
+        EXPECT_EQ(editor->Period(), c.stored);
+    }
+}
+
+TEST_F(PeriodEditorTest, UnitTextsFollowTheNumber)
+{
+    struct Case
+    {
+        int number;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {1, {"секунда", "минута", "час"}},  {2, {"секунды", "минуты", "часа"}},
+        {5, {"секунд", "минут", "часов"}},  {11, {"секунд", "минут", "часов"}},
+        {21, {"секунда", "минута", "час"}}, {90, {"секунд", "минут", "часов"}},
+    };
+    make(TPeriodEditor::Variant::Granit)->Load(7200000, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        spin->SetText(QString::number(c.number));
+        EXPECT_EQ(QStringList({unit->itemText(0), unit->itemText(1), unit->itemText(2)}), c.texts);
+        // The chosen unit stays chosen.
+        EXPECT_EQ(unit->currentIndex(), 2);
+    }
+}
+
+TEST_F(PeriodEditorTest, ChoosingAUnitBringsTheNumberIntoItsLimits)
+{
+    TPeriodEditor* editor = make(TPeriodEditor::Variant::Granit);
+    editor->Load(5000000, true);
+    ASSERT_EQ(spin->Value(), 5000);
+    QSignalSpy modified(editor, &TPeriodEditor::modified);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Down);
+    EXPECT_EQ(unit->currentIndex(), 1);
+    EXPECT_EQ(spin->Value(), 1440);
+    EXPECT_EQ(spin->MaxValue(), 1440);
+    EXPECT_GE(modified.count(), 1);
+    EXPECT_EQ(editor->Period(), 1440u * 60000u);
+}
+
+TEST_F(PeriodEditorTest, TheIecVariantKeepsTheControlsForAZeroPeriodAndEnablesThemByTheBox)
+{
+    TPeriodEditor* editor = make(TPeriodEditor::Variant::Iec);
+    editor->Load(600000, true);
+    ASSERT_EQ(spin->Value(), 10);
+    ASSERT_EQ(unit->currentIndex(), 1);
+    EXPECT_TRUE(spin->isEnabled());
+
+    editor->Load(0, true);
+    EXPECT_EQ(spin->Value(), 10);
+    EXPECT_EQ(unit->currentIndex(), 1);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(spin->isEnabled());
+    EXPECT_FALSE(unit->isEnabled());
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(spin->isEnabled());
+    EXPECT_TRUE(unit->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "pages/svcgrid.h"
+
+#include "model/sysutils.h"
+
+#include <QHeaderView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SvcGridTest, ShowsTheChannelsAndReadsAddressesAsIecTextOrPlainNumbers)
+{
+    TSvcGrid grid;
+    EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("Состояние связи"));
+    EXPECT_EQ(grid.item(1, 0)->text(), QStringLiteral("Счетчик посылок"));
+    EXPECT_EQ(grid.item(2, 0)->text(), QStringLiteral("Счетчик ошибок"));
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("ВАК"));
+    EXPECT_FALSE(grid.item(0, 0)->flags() & Qt::ItemIsEditable);
+
+    grid.LoadAddresses({0, 17, 4294967295u});
+    EXPECT_EQ(grid.CellText(0), QStringLiteral("не назначен"));
+    EXPECT_EQ(grid.CellText(1), QStringLiteral("17"));
+
+    struct Case
+    {
+        TSvcGrid::Mode mode;
+        const char* text;
+        qint64 address; // -1: the conversion fails
+    };
+    const Case cases[] = {
+        {TSvcGrid::Mode::IecText, "", 0},
+        {TSvcGrid::Mode::IecText, "НЕ НАЗНАЧЕН", 0},
+        {TSvcGrid::Mode::IecText, "0", 0},
+        {TSvcGrid::Mode::IecText, "-5", 0},
+        {TSvcGrid::Mode::IecText, "4001", 4001},
+        {TSvcGrid::Mode::IecText, "12x", -1},
+        {TSvcGrid::Mode::PlainNumber, "4001", 4001},
+        {TSvcGrid::Mode::PlainNumber, "-1", -1},
+        {TSvcGrid::Mode::PlainNumber, "не назначен", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        grid.SetMode(c.mode);
+        grid.SetCellText(2, QString::fromUtf8(c.text));
+        if (c.address < 0)
+            EXPECT_THROW(grid.ReadAddress(2), EConvertError);
+        else
+            EXPECT_EQ(grid.ReadAddress(2), quint32(c.address));
+    }
+
+    grid.SetMode(TSvcGrid::Mode::PlainNumber);
+    grid.LoadAddresses({0, 1, 2});
+    EXPECT_EQ(grid.CellText(0), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+// Binds any property page to a model object through a folder, the way the main window shows it, without
+// the main window's document or tree: the page is the one the program registers for the kind. Message
+// boxes are recorded and answered, failed applies recorded with their messages.
+//
+//   PageHarness h;
+//   TModemProps modem;
+//   auto* page = h.Bind<TModemFrame>(TrxKind::Modem, &modem);
+//   QTest::keyClicks(h.find<QLineEdit>("AddressEdit"), "7");
+//   EXPECT_TRUE(h.Apply());
+//   EXPECT_EQ(h.errors(), QStringList{});
+
+#include "editor/configframe.h"
+#include "editor/propertyframe.h"
+#include "support/messageboxanswerer.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TPersistent;
+
+class PageHarness
+{
+public:
+    PageHarness();
+    ~PageHarness();
+    PageHarness(const PageHarness&) = delete;
+    PageHarness& operator=(const PageHarness&) = delete;
+
+    // Shows object with the page of kind (a pending edit of the page shown before is applied first, as
+    // the window would) and returns the page; null when the kind's page is no Page.
+    template <class Page> Page* Bind(int kind, TPersistent* object)
+    {
+        return dynamic_cast<Page*>(bind(kind, object));
+    }
+
+    TConfigFrame* frame() const { return m_frame.get(); }
+    TPropertyFrame* page() const { return m_frame->Page(); }
+    template <class W> W* find(const QString& name) const
+    {
+        W* w = page() ? page()->findChild<W*>(name) : nullptr;
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    bool modified() const { return m_frame->PageModified(); }
+    // Clicks Apply as the user would; true when the page has no pending edits afterwards.
+    bool Apply();
+    // Clicks Cancel: the page shows the object again.
+    void Cancel();
+
+    // Messages of failed operations (applies included), in order.
+    QStringList errors() const { return m_exceptions.messages(); }
+    MessageBoxAnswerer& boxes() { return m_boxes; }
+
+private:
+    TPropertyFrame* bind(int kind, TPersistent* object);
+
+    MessageBoxAnswerer m_boxes;
+    ExceptionRecorder m_exceptions;
+    std::unique_ptr<TConfigFrame> m_frame;
+};
