@@ -2,11 +2,18 @@
 
 #include "app/trxkinds.h"
 #include "editor/configframe.h"
+#include "pages/commframe.h"
+#include "pages/deviceframe.h"
+#include "pages/modemframe.h"
+#include "pages/serverframe.h"
+#include "pages/serverslistframe.h"
+#include "pages/subscriberfrm.h"
+#include "pages/subscriptionfrm.h"
 
 namespace {
 
 // One line of the table below: page<TDeviceFrame>(TrxKind::Tervix, "TDeviceFrame").
-template <class Page> [[maybe_unused]] TTrxPageBinding page(int kind, const char* className)
+template <class Page> TTrxPageBinding page(int kind, const char* className)
 {
     return TTrxPageBinding{kind, QString::fromLatin1(className), &typeid(Page), [] { return new Page(); }};
 }
@@ -15,7 +22,15 @@ std::vector<TTrxPageBinding> buildBindings()
 {
     // Kind → page class, in the order the pages are registered. Kinds 0, 4, 7, 12, 25, 27, 29 and 33 never
     // have a page; every other kind gets its line here together with its page class.
-    return {};
+    return {
+        page<TDeviceFrame>(TrxKind::Tervix, "TDeviceFrame"),
+        page<TCommFrame>(TrxKind::CommPort, "TCommFrame"),
+        page<TModemFrame>(TrxKind::Modem, "TModemFrame"),
+        page<TSubscriberFrm>(TrxKind::Subscriber, "TSubscriberFrm"),
+        page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
+        page<TServerFrame>(TrxKind::Server, "TServerFrame"),
+        page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+    };
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/propertyframe.h"
+
+class QComboBox;
+class RadioGroup;
+class TCommProps;
+
+// The serial port of a controller: baud rate, data bits, parity, stop bits and flow control.
+class TCommFrame : public TPropertyFrame
+{
+    Q_OBJECT
+public:
+    explicit TCommFrame(QWidget* parent = nullptr);
+
+    void SetFolder(TCustomFolder* folder) override;
+    void ApplyChanges() override;
+
+    QComboBox* BaudRateCombo;
+    RadioGroup* BitCountGroup;
+    RadioGroup* ParityGroup;
+    RadioGroup* StopBitsGroup;
+    RadioGroup* FlowCtlGroup;
+
+private:
+    void BaudRateComboChange();
+
+    TCommProps* m_comm = nullptr;
+};

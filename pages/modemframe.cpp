@@ -1,0 +1,188 @@
+#include "pages/modemframe.h"
+
+#include "model/modemprops.h"
+#include "pages/enterapplies.h"
+#include "pages/intfield.h"
+#include "pages/pagecontrols.h"
+#include "pages/pagelayout.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : quint16 { kTraceInput = 1, kTraceOutput = 2, kTraceFunCodes = 4 };
+
+QLineEdit* newEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaximumWidth(120);
+    return edit;
+}
+
+QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(QString::fromLatin1(name));
+    return check;
+}
+
+VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
+{
+    auto* spin = new VclSpinEdit(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->SetLimits(min, max);
+    spin->SetValue(value);
+    return spin;
+}
+
+} // namespace
+
+TModemFrame::TModemFrame(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("ModemFrame"));
+    AddressEdit = newEdit(this, "AddressEdit");
+    ReadTimeoutEdit = newEdit(this, "ReadTimeoutEdit");
+    ActivityTimeoutEdit = newEdit(this, "ActivityTimeoutEdit");
+    TraceGroup = new QGroupBox(QStringLiteral("Наблюдение"), this);
+    TraceGroup->setObjectName(QStringLiteral("TraceGroup"));
+    TraceOutputCheck = newCheck(TraceGroup, "TraceOutputCheck", QStringLiteral("Отправка данных"));
+    TraceInputCheck = newCheck(TraceGroup, "TraceInputCheck", QStringLiteral("Прием данных"));
+    TraceFunCodesCheck = newCheck(TraceGroup, "TraceFunCodesCheck", QStringLiteral("Коды функций"));
+    auto* trace = new QVBoxLayout(TraceGroup);
+    for (QCheckBox* check : {TraceOutputCheck, TraceInputCheck, TraceFunCodesCheck})
+        trace->addWidget(check);
+    CBUseTimeoutFn2 = newCheck(this, "CBUseTimeoutFn2", QStringLiteral("Рестарт при отсутствии данных"));
+    SpinTimeoutFn2 = newSpin(this, "SpinTimeoutFn2", 30, 10000, 30);
+    CheckBoxEnableLevelQuery =
+        newCheck(this, "CheckBoxEnableLevelQuery",
+                 QStringLiteral("Периодический запрос уровня входного сигнала (после фильтра)"));
+    SpinEditLevelAddr = newSpin(this, "SpinEditLevelAddr", 1, 65535, 4001);
+    SpinEditLevelAddr->setToolTip(QStringLiteral("Внутренний адрес канала"));
+    SpinEditLevelQueryPeriod = newSpin(this, "SpinEditLevelQueryPeriod", 1, 60000, 60);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(NewCaption(QStringLiteral("Адрес:"), AddressEdit, this), 0, 0);
+    fields->addWidget(AddressEdit, 0, 1);
+    fields->addWidget(NewCaption(QStringLiteral("Таймаут на чтение данных (мс):"), ReadTimeoutEdit, this), 1,
+                      0);
+    fields->addWidget(ReadTimeoutEdit, 1, 1);
+    fields->addWidget(
+        NewCaption(QStringLiteral("Контроль активности модема (мс):"), ActivityTimeoutEdit, this), 2, 0);
+    fields->addWidget(ActivityTimeoutEdit, 2, 1);
+    fields->addWidget(TraceGroup, 0, 2, 3, 1, Qt::AlignTop);
+    fields->setColumnStretch(3, 1);
+
+    auto* restart = new QHBoxLayout;
+    restart->addWidget(CBUseTimeoutFn2);
+    restart->addSpacing(12);
+    restart->addWidget(NewCaption(QStringLiteral("Таймаут (сек)"), SpinTimeoutFn2, this));
+    restart->addWidget(SpinTimeoutFn2);
+    restart->addStretch(1);
+
+    auto* level = new QGridLayout;
+    level->addWidget(CheckBoxEnableLevelQuery, 0, 0, 1, 4);
+    level->addWidget(NewCaption(QStringLiteral("Внутренний адрес канала"), SpinEditLevelAddr, this), 1, 0);
+    level->addWidget(SpinEditLevelAddr, 1, 1);
+    level->addWidget(NewCaption(QStringLiteral("Период запроса"), SpinEditLevelQueryPeriod, this), 2, 0);
+    level->addWidget(SpinEditLevelQueryPeriod, 2, 1);
+    level->addWidget(new QLabel(QStringLiteral("с"), this), 2, 2);
+    level->setColumnStretch(3, 1);
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(NewTitleLabel(QStringLiteral("Параметры модема"), this));
+    content->addLayout(fields);
+    content->addLayout(restart);
+    content->addLayout(level);
+    SetStandardLayout(content);
+
+    for (QLineEdit* edit : {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit})
+        connect(edit, &QLineEdit::textEdited, this, [this] { OnModify(); });
+    for (VclSpinEdit* spin : {SpinTimeoutFn2, SpinEditLevelAddr, SpinEditLevelQueryPeriod})
+        connect(spin, &VclSpinEdit::changed, this, [this] { OnModify(); });
+    for (QCheckBox* check : {TraceOutputCheck, TraceInputCheck, TraceFunCodesCheck})
+        connect(check, &QCheckBox::clicked, this, [this] { OnModify(); });
+    connect(CBUseTimeoutFn2, &QCheckBox::clicked, this, [this] { CBUseTimeoutFn2Click(); });
+    connect(CheckBoxEnableLevelQuery, &QCheckBox::clicked, this, [this] { CheckBoxEnableLevelQueryClick(); });
+
+    TEnterApplies::Install(this, TEnterApplies::Mode::Always,
+                           {SpinTimeoutFn2, SpinEditLevelAddr, SpinEditLevelQueryPeriod});
+    // Enter in the plain edits does nothing on this page.
+    TEnterApplies::Install(this, TEnterApplies::Mode::Nothing,
+                           {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit});
+}
+
+void TModemFrame::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    m_modem = FolderObject<TModemProps>();
+    if (!m_modem)
+        return;
+    LoadIntField(AddressEdit, m_modem->Address());
+    LoadIntField(ReadTimeoutEdit, m_modem->ReadTimeout());
+    LoadIntField(ActivityTimeoutEdit, m_modem->ActivityTimeout());
+    LoadIntField(SpinTimeoutFn2, m_modem->ActivityTimeoutFn2(), 1000);
+    CBUseTimeoutFn2->setChecked(m_modem->UseTimeoutFn2() != 0);
+    CBUseTimeoutFn2Click();
+    const quint16 trace = m_modem->TraceFlags();
+    TraceInputCheck->setChecked(trace & kTraceInput);
+    TraceOutputCheck->setChecked(trace & kTraceOutput);
+    TraceFunCodesCheck->setChecked(trace & kTraceFunCodes);
+    LoadIntField(SpinEditLevelAddr, m_modem->IecAddrLevel());
+    LoadIntField(SpinEditLevelQueryPeriod, m_modem->LevelQueryPeriod());
+    CheckBoxEnableLevelQuery->setChecked(m_modem->LevelQueryEnabled());
+    CheckBoxEnableLevelQueryClick();
+}
+
+void TModemFrame::ApplyChanges()
+{
+    if (!m_modem)
+        return;
+    m_modem->SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, 255)));
+    m_modem->SetReadTimeout(
+        quint16(ReadIntField(ReadTimeoutEdit, QStringLiteral("Таймаут на чтение данных (мс)"), 0, 65535)));
+    m_modem->SetActivityTimeout(quint16(
+        ReadIntField(ActivityTimeoutEdit, QStringLiteral("Контроль активности модема (мс)"), 0, 65535)));
+    m_modem->SetActivityTimeoutFn2(
+        quint32(ReadIntField(SpinTimeoutFn2, QStringLiteral("Таймаут (сек)"), 0, 0xFFFFFFFFLL, 1000)));
+    // Checked is stored with every bit set.
+    m_modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
+    quint16 trace = 0;
+    if (TraceInputCheck->isChecked())
+        trace |= kTraceInput;
+    if (TraceOutputCheck->isChecked())
+        trace |= kTraceOutput;
+    if (TraceFunCodesCheck->isChecked())
+        trace |= kTraceFunCodes;
+    m_modem->SetTraceFlags(trace);
+    m_modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
+    m_modem->SetIecAddrLevel(
+        quint32(ReadIntField(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала"), 0, 0xFFFFFFFFLL)));
+    m_modem->SetLevelQueryPeriod(
+        quint16(ReadIntField(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса"), 0, 65535)));
+    TPropertyFrame::ApplyChanges();
+}
+
+void TModemFrame::OnModify()
+{
+    SetModified(true);
+}
+
+void TModemFrame::CBUseTimeoutFn2Click()
+{
+    SetControlEnabled(SpinTimeoutFn2, CBUseTimeoutFn2->isChecked());
+    SetModified(true);
+}
+
+void TModemFrame::CheckBoxEnableLevelQueryClick()
+{
+    EnableWhenChecked(CheckBoxEnableLevelQuery->isChecked(), {SpinEditLevelQueryPeriod, SpinEditLevelAddr});
+    SetModified(true);
+}

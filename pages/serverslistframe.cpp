@@ -1,0 +1,64 @@
+#include "pages/serverslistframe.h"
+
+#include "model/sysutils.h"
+#include "model/tervix.h"
+#include "pages/pagelayout.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TServersListFrame::TServersListFrame(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("ServersListFrame"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setMinimumSize(420, 240);
+    auto* note = new QLabel(
+        QStringLiteral("Чтобы закомментировать строку, вставьте в начале строки символы //"), this);
+    note->setObjectName(QStringLiteral("NoteLabel"));
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(NewTitleLabel(QStringLiteral("Список сигналов"), this));
+    content->addWidget(note);
+    content->addWidget(Memo1, 1);
+    SetStandardLayout(content);
+
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            IPEditChange();
+    });
+}
+
+void TServersListFrame::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    m_tervix = FolderObject<TTervix>();
+    if (!m_tervix)
+        return;
+    m_loading = true;
+    // The editor would take CR and LF each for a line end of its own.
+    QString text = m_tervix->ServersList();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->setPlainText(text);
+    m_loading = false;
+}
+
+void TServersListFrame::ApplyChanges()
+{
+    if (!m_tervix)
+        return;
+    // The editor hands back LF line ends; the list keeps CR LF.
+    QString text = Memo1->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    m_tervix->SetServersList(Trim(text));
+    TPropertyFrame::ApplyChanges();
+}
+
+void TServersListFrame::IPEditChange()
+{
+    SetModified(true);
+}

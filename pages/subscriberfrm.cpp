@@ -1,0 +1,134 @@
+#include "pages/subscriberfrm.h"
+
+#include "editor/application.h"
+#include "model/subscribers.h"
+#include "pages/intfield.h"
+#include "pages/messages.h"
+#include "pages/objectbuttons.h"
+#include "pages/pagelayout.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSubscriberKind = 5;
+
+QLineEdit* newEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(75);
+    return button;
+}
+
+} // namespace
+
+TSubscriberFrm::TSubscriberFrm(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("SubscriberFrm"));
+    NameEdit = newEdit(this, "NameEdit");
+    DisableCheck = new QCheckBox(QStringLiteral("Отключен"), this);
+    DisableCheck->setObjectName(QStringLiteral("DisableCheck"));
+    IPEdit = newEdit(this, "IPEdit");
+    PortEdit = newEdit(this, "PortEdit");
+    SubscribeAllCheck = new QCheckBox(QStringLiteral("Подписать на все"), this);
+    SubscribeAllCheck->setObjectName(QStringLiteral("SubscribeAllCheck"));
+    GroupBox1 = new QGroupBox(QStringLiteral("Посылка данных"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    MaxCountEdit = newEdit(GroupBox1, "MaxCountEdit");
+    MaxMergeEdit = newEdit(GroupBox1, "MaxMergeEdit");
+    Button1 = newButton(this, "Button1", kPageAdd);
+    Button2 = newButton(this, "Button2", kPageDelete);
+    Button2->setToolTip(GetShortHint(kPageDeleteHint));
+    Button2->setStatusTip(GetLongHint(kPageDeleteHint));
+
+    auto* data = new QGridLayout(GroupBox1);
+    data->addWidget(NewCaption(QStringLiteral("Максимальная длина (1-255):"), MaxCountEdit, GroupBox1), 0, 0);
+    data->addWidget(MaxCountEdit, 0, 1);
+    data->addWidget(NewCaption(QStringLiteral("Максимальное расстояние (0-255):"), MaxMergeEdit, GroupBox1),
+                    1, 0);
+    data->addWidget(MaxMergeEdit, 1, 1);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(NewCaption(QStringLiteral("Имя:"), NameEdit, this), 0, 0);
+    fields->addWidget(NameEdit, 0, 1);
+    fields->addWidget(DisableCheck, 0, 2);
+    fields->addWidget(NewCaption(QStringLiteral("Адрес IP:"), IPEdit, this), 1, 0);
+    fields->addWidget(IPEdit, 1, 1);
+    fields->addWidget(NewCaption(QStringLiteral("Порт:"), PortEdit, this), 2, 0);
+    fields->addWidget(PortEdit, 2, 1);
+    fields->addWidget(SubscribeAllCheck, 3, 1);
+    fields->addWidget(GroupBox1, 4, 0, 1, 3);
+    fields->setColumnMinimumWidth(1, 160);
+    fields->setColumnStretch(3, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+
+    auto* content = new QVBoxLayout;
+    content->addLayout(fields);
+    content->addLayout(buttons);
+    SetStandardLayout(content);
+
+    for (QLineEdit* edit : {NameEdit, IPEdit, PortEdit, MaxCountEdit, MaxMergeEdit})
+        connect(edit, &QLineEdit::textEdited, this, [this] { IPEditChange(); });
+    for (QCheckBox* check : {DisableCheck, SubscribeAllCheck})
+        connect(check, &QCheckBox::clicked, this, [this] { IPEditChange(); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { AddChildObject(this, kSubscriberKind); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { DeleteShownObject(this); }); });
+}
+
+void TSubscriberFrm::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    m_subscriber = FolderObject<TSubscriber>();
+    if (!m_subscriber)
+        return;
+    NameEdit->setText(m_subscriber->Name());
+    IPEdit->setText(m_subscriber->IP());
+    LoadIntField(PortEdit, m_subscriber->Port());
+    LoadIntField(MaxCountEdit, m_subscriber->MaxCount());
+    LoadIntField(MaxMergeEdit, m_subscriber->MaxMerge());
+    DisableCheck->setChecked(m_subscriber->Disabled());
+    SubscribeAllCheck->setChecked(m_subscriber->SubscribeAll());
+}
+
+void TSubscriberFrm::ApplyChanges()
+{
+    if (!m_subscriber)
+        return;
+    m_subscriber->SetName(NameEdit->text());
+    m_subscriber->SetIP(IPEdit->text());
+    m_subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    m_subscriber->SetMaxCount(
+        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 0, 255)));
+    m_subscriber->SetMaxMerge(
+        quint8(ReadIntField(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)"), 0, 255)));
+    m_subscriber->SetDisabled(DisableCheck->isChecked());
+    m_subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
+    TPropertyFrame::ApplyChanges();
+}
+
+void TSubscriberFrm::IPEditChange()
+{
+    SetModified(true);
+}

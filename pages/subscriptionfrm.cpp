@@ -1,0 +1,88 @@
+#include "pages/subscriptionfrm.h"
+
+#include "editor/application.h"
+#include "model/subscribers.h"
+#include "model/sysutils.h"
+#include "pages/messages.h"
+#include "pages/objectbuttons.h"
+#include "pages/pagelayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSubscriptionKind = 6;
+
+} // namespace
+
+TSubscriptionFrm::TSubscriptionFrm(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("SubscriptionFrm"));
+    AddressEdit = new QLineEdit(this);
+    AddressEdit->setObjectName(QStringLiteral("AddressEdit"));
+    CountEdit = new QLineEdit(this);
+    CountEdit->setObjectName(QStringLiteral("CountEdit"));
+    Button1 = new QPushButton(kPageAdd, this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(kPageDelete, this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setToolTip(GetShortHint(kPageDeleteHint));
+    Button2->setStatusTip(GetLongHint(kPageDeleteHint));
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(75);
+    }
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(NewCaption(QStringLiteral("Начальный адрес:"), AddressEdit, this), 0, 0);
+    fields->addWidget(AddressEdit, 0, 1);
+    fields->addWidget(NewCaption(QStringLiteral("Количество:"), CountEdit, this), 1, 0);
+    fields->addWidget(CountEdit, 1, 1);
+    fields->setColumnMinimumWidth(1, 120);
+    fields->setColumnStretch(2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    auto* content = new QVBoxLayout;
+    content->addWidget(NewTitleLabel(QStringLiteral("Подписка"), this));
+    content->addLayout(fields);
+    content->addLayout(buttons);
+    SetStandardLayout(content);
+
+    for (QLineEdit* edit : {AddressEdit, CountEdit})
+        connect(edit, &QLineEdit::textEdited, this, [this] { AddressEditChange(); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { AddChildObject(this, kSubscriptionKind); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { DeleteShownObject(this); }); });
+}
+
+void TSubscriptionFrm::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    m_subscription = FolderObject<TSubscription>();
+    if (!m_subscription)
+        return;
+    AddressEdit->setText(QString::number(m_subscription->StartingAddress()));
+    CountEdit->setText(QString::number(m_subscription->Count()));
+}
+
+void TSubscriptionFrm::ApplyChanges()
+{
+    if (!m_subscription)
+        return;
+    m_subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
+    m_subscription->SetCount(StrToInt(CountEdit->text()));
+    TPropertyFrame::ApplyChanges();
+}
+
+void TSubscriptionFrm::AddressEditChange()
+{
+    SetModified(true);
+}

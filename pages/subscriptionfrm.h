@@ -1,0 +1,28 @@
+#pragma once
+
+#include "editor/propertyframe.h"
+
+class QLineEdit;
+class QPushButton;
+class TSubscription;
+
+// One subscription of a data subscriber: the first address and the number of addresses.
+class TSubscriptionFrm : public TPropertyFrame
+{
+    Q_OBJECT
+public:
+    explicit TSubscriptionFrm(QWidget* parent = nullptr);
+
+    void SetFolder(TCustomFolder* folder) override;
+    void ApplyChanges() override;
+
+    QLineEdit* AddressEdit;
+    QLineEdit* CountEdit;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+private:
+    void AddressEditChange();
+
+    TSubscription* m_subscription = nullptr;
+};
