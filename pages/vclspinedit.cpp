@@ -90,7 +90,14 @@ QSize VclSpinEdit::sizeHint() const
     const int w = fm.horizontalAdvance(widest + u'0') + 4;
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this);
+    QSize hint = style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this);
+    // The edit field the style leaves inside the frame must hold the text whole.
+    option.rect = QRect(QPoint(0, 0), hint);
+    const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const int missing = lineEdit()->minimumSizeHint().height() - field.height();
+    if (missing > 0)
+        hint.rheight() += missing;
+    return hint;
 }
 
 QSize VclSpinEdit::minimumSizeHint() const

@@ -1,5 +1,7 @@
 #include "trxframefixture.h"
 
+#include "editor/propertyframe.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +121,37 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+// Every property page as the window shows it: no text cut off, the page whole inside the page area (which
+// scrolls where the window is too small).
+TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-controller", controllerFolder(0)},
+        {"page-serial-port", block(0, TrxKind::CommPort)},
+        {"page-modem", block(0, TrxKind::Modem)},
+        {"page-subscriber", childOf(block(0, TrxKind::SubscrRoot), 0)},
+        {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
+        {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
+        {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), QString::fromLatin1(name));
+    }
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "app/trxpages.h"
 #include "editor/folder.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -14,6 +17,8 @@ class HarnessFrame : public TConfigFrame
 public:
     void RegisterObjects() override { RegisterTrxObjects(*this); }
     void FormCreate() override { RegisterTrxPages(*this); }
+    // No document of its own: the folders are the ones the harness binds.
+    void OpenStartDocument() override {}
 };
 
 // A folder of any kind that stands for one given object.
@@ -73,4 +78,29 @@ void PageHarness::Cancel()
     if (TPropertyFrame* p = page())
         p->CancelButton()->click();
     QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch == u'\t')
+            QTest::keyClick(widget, Qt::Key_Tab);
+        else if (ch == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+
+void retypeText(QWidget* widget, const QString& text)
+{
+    widget->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        spin->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(widget, Qt::Key_Delete);
+    else
+        typeText(widget, text);
 }

@@ -23,6 +23,12 @@
 
 class TPersistent;
 
+// Types text key by key with its characters, Russian included (QTest::keyClicks takes Latin-1 only);
+// TAB and LF go as the Tab and Return keys.
+void typeText(QWidget* widget, const QString& text);
+// Replaces the whole text of a line edit or a spin edit as a user does: select all, type.
+void retypeText(QWidget* widget, const QString& text);
+
 class PageHarness
 {
 public:

@@ -1,0 +1,354 @@
+// The controller, serial port, modem, subscriber, subscription, server and signal-list pages driven
+// through the page harness as a user would: typing, clicking, Enter, Apply and Cancel.
+
+#include "app/trxkinds.h"
+#include "model/helpers.h"
+#include "model/tervix.h"
+#include "pages/commframe.h"
+#include "pages/deviceframe.h"
+#include "pages/modemframe.h"
+#include "pages/pagecontrols.h"
+#include "pages/radiogroup.h"
+#include "pages/serverframe.h"
+#include "pages/serverslistframe.h"
+#include "pages/subscriberfrm.h"
+#include "pages/subscriptionfrm.h"
+#include "pages/vclspinedit.h"
+#include "support/pageharness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPortRange = QStringLiteral("Недопустимое значение поля \"%1\": \"%2\"\r\nВозможные значения: %3");
+
+QString rangeMessage(const QString& label, const QString& text, const QString& range)
+{
+    return kPortRange.arg(label, text, range);
+}
+
+void retype(QWidget* w, const QString& text)
+{
+    retypeText(w, text);
+}
+
+void click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+class FieldPagesTest : public ::testing::Test
+{
+protected:
+    TTervixCollection controllers;
+    TTervix* tervix = controllers.Add();
+    PageHarness h;
+};
+
+TEST_F(FieldPagesTest, ControllerPageStoresTheDebugAddressOnlyWhileWatchingIsOn)
+{
+    tervix->SetName(QStringLiteral("ПС Северная"));
+    tervix->SetDebug(true);
+    tervix->SetDebugIP(QStringLiteral("10.0.0.5"));
+    tervix->SetDebugPort(4000);
+    auto* page = h.Bind<TDeviceFrame>(TrxKind::Tervix, tervix);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->DebugPortEdit->isEnabled());
+
+    // Watching off: the port edit may hold anything; address and port keep their values.
+    retype(page->DebugPortEdit, QStringLiteral("abc"));
+    click(page->DebugCheck);
+    EXPECT_FALSE(page->DebugPortEdit->isEnabled());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(tervix->Debug());
+    EXPECT_EQ(tervix->DebugPort(), 4000);
+    EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.5"));
+
+    // Watching on: the conversion fails after name, address, the flag and the debug address are stored,
+    // before the NAT option.
+    click(page->DebugCheck);
+    retype(page->NameEdit, QStringLiteral("ПС Южная"));
+    retype(page->DebugIPEdit, QStringLiteral("10.0.0.9"));
+    retype(page->DebugPortEdit, QStringLiteral("abc"));
+    click(page->cbIgnoreAnswerIP);
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_EQ(tervix->Name(), QStringLiteral("ПС Южная"));
+    EXPECT_TRUE(tervix->Debug());
+    EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.9"));
+    EXPECT_FALSE(tervix->IgnoreAnswerIP());
+    EXPECT_EQ(page->DebugPortEdit->text(), QStringLiteral("abc"));
+
+    // A port beyond 16 bits is refused instead of losing its high bits.
+    retype(page->DebugPortEdit, QStringLiteral("70000"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), rangeMessage(QStringLiteral("Порт"), QStringLiteral("70000"), QStringLiteral("0..65535")));
+    retype(page->DebugPortEdit, QStringLiteral("65535"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(tervix->DebugPort(), 65535);
+    EXPECT_TRUE(tervix->IgnoreAnswerIP());
+
+    // The label beside the NAT box toggles it too.
+    QTest::mouseClick(page->lIgnoreAnswerIP, Qt::LeftButton);
+    EXPECT_FALSE(page->cbIgnoreAnswerIP->isChecked());
+    EXPECT_TRUE(h.modified());
+    h.Cancel();
+    EXPECT_TRUE(page->cbIgnoreAnswerIP->isChecked());
+    EXPECT_FALSE(h.modified());
+}
+
+TEST_F(FieldPagesTest, ControllerPageShowsTheModelAndTakesANewAddress)
+{
+    struct Case
+    {
+        TTervixModel model;
+        bool red;
+    };
+    const Case cases[] = {{TervixModel1, false}, {TervixModelUnknown, false}, {TTervixModel(9), true}};
+    auto* page = h.Bind<TDeviceFrame>(TrxKind::Tervix, tervix);
+    ASSERT_TRUE(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.model));
+        tervix->SetModel(c.model);
+        static_cast<IControllerPage*>(page)->ShowModel();
+        QString expected;
+        if (!ModelToStr(c.model, expected))
+            expected = QStringLiteral("???");
+        EXPECT_EQ(page->EditModel->text(), expected);
+        EXPECT_EQ(HasRedText(page->EditModel), c.red);
+    }
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("EditModel"))->text(), QStringLiteral("???"));
+
+    retype(page->NameEdit, QStringLiteral("Новое имя"));
+    static_cast<IControllerPage*>(page)->TakeNewAddress(QStringLiteral("192.168.0.77"));
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(tervix->SourceIP(), QStringLiteral("192.168.0.77"));
+    EXPECT_EQ(tervix->Name(), QStringLiteral("Новое имя"));
+}
+
+TEST_F(FieldPagesTest, SerialPortPageStoresTheChoicesAndKeepsWhatNothingSelects)
+{
+    TCommProps& comm = tervix->CommPort();
+    comm.SetBaudRate(br19200);
+    comm.SetParity(cpEven);
+    auto* page = h.Bind<TCommFrame>(TrxKind::CommPort, &comm);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->BaudRateCombo->currentText(), QStringLiteral("19200"));
+    EXPECT_EQ(page->ParityGroup->ItemIndex(), 1);
+
+    page->BaudRateCombo->setFocus();
+    QTest::keyClick(page->BaudRateCombo, Qt::Key_Down);
+    click(page->FlowCtlGroup->Button(2));
+    click(page->StopBitsGroup->Button(1));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(comm.BaudRate(), br38400);
+    EXPECT_EQ(comm.FlowCtl(), fwcHardware);
+    EXPECT_EQ(comm.StopBits(), sbTwo);
+    EXPECT_EQ(comm.Parity(), cpEven);
+
+    // A rate the list does not hold selects nothing and is kept; so is a field whose group shows none.
+    comm.SetBaudRate(TBaudRate(14));
+    ASSERT_EQ(h.Bind<TCommFrame>(TrxKind::CommPort, &comm), page);
+    EXPECT_EQ(page->BaudRateCombo->currentIndex(), -1);
+    page->ParityGroup->SetItemIndex(-1);
+    click(page->BitCountGroup->Button(0));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(int(comm.BaudRate()), 14);
+    EXPECT_EQ(comm.Parity(), cpEven);
+    EXPECT_EQ(comm.BitCount(), btc7);
+}
+
+TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
+{
+    TModemProps& modem = tervix->Modem();
+    modem.SetActivityTimeoutFn2(45500);
+    modem.SetTraceFlags(0xF0);
+    modem.SetUseTimeoutFn2(0);
+    auto* page = h.Bind<TModemFrame>(TrxKind::Modem, &modem);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->SpinTimeoutFn2->Text(), QStringLiteral("45"));
+    EXPECT_FALSE(page->SpinTimeoutFn2->isEnabled());
+
+    for (QCheckBox* trace : {page->TraceInputCheck, page->TraceOutputCheck, page->TraceFunCodesCheck})
+        click(trace);
+    click(page->CBUseTimeoutFn2);
+    EXPECT_TRUE(page->SpinTimeoutFn2->isEnabled());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(modem.TraceFlags(), 7);
+    EXPECT_EQ(modem.UseTimeoutFn2(), -1);
+    EXPECT_EQ(modem.ActivityTimeoutFn2(), 45000u);
+
+    click(page->TraceOutputCheck);
+    click(page->CBUseTimeoutFn2);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(modem.TraceFlags(), 5);
+    EXPECT_EQ(modem.UseTimeoutFn2(), 0);
+
+    struct Case
+    {
+        const char* address;
+        const char* readTimeout;
+        const char* activity;
+        QString message;
+        int address_, readTimeout_; // stored afterwards
+    };
+    const Case cases[] = {
+        {"300", "10", "10", rangeMessage("Адрес", "300", "0..255"), modem.Address(), modem.ReadTimeout()},
+        {"7", "x", "10", QStringLiteral("'x' is not a valid integer value"), 7, modem.ReadTimeout()},
+        {"8", "65535", "65536",
+         rangeMessage("Контроль активности модема (мс)", "65536", "0..65535"), 8, 65535},
+        {"0", "", "1", QStringLiteral("'' is not a valid integer value"), 0, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        retype(page->AddressEdit, QString::fromUtf8(c.address));
+        retype(page->ReadTimeoutEdit, QString::fromUtf8(c.readTimeout));
+        retype(page->ActivityTimeoutEdit, QString::fromUtf8(c.activity));
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), c.message);
+        EXPECT_EQ(modem.Address(), c.address_);
+        EXPECT_EQ(modem.ReadTimeout(), c.readTimeout_);
+    }
+}
+
+TEST_F(FieldPagesTest, EnterAppliesFromTheModemSpinsButNotFromItsPlainEdits)
+{
+    TModemProps& modem = tervix->Modem();
+    auto* page = h.Bind<TModemFrame>(TrxKind::Modem, &modem);
+    ASSERT_TRUE(page);
+    click(page->CheckBoxEnableLevelQuery);
+    retype(page->AddressEdit, QStringLiteral("12"));
+    QTest::keyClick(page->AddressEdit, Qt::Key_Return);
+    EXPECT_TRUE(h.modified());
+    EXPECT_NE(modem.Address(), 12);
+
+    retype(page->SpinEditLevelQueryPeriod, QStringLiteral("90"));
+    QTest::keyClick(page->SpinEditLevelQueryPeriod, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(modem.Address(), 12);
+    EXPECT_EQ(modem.LevelQueryPeriod(), 90);
+    EXPECT_TRUE(modem.LevelQueryEnabled());
+
+    // A period typed beyond the field is refused, not cut, also while the spin still shows it.
+    retype(page->SpinEditLevelQueryPeriod, QStringLiteral("70000"));
+    QTest::keyClick(page->SpinEditLevelQueryPeriod, Qt::Key_Return);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "0..65535"));
+    EXPECT_EQ(modem.LevelQueryPeriod(), 90);
+}
+
+TEST_F(FieldPagesTest, SubscriberPageStoresFieldByFieldAndRefusesNumbersTooWideForTheirField)
+{
+    TSubscriber* subscriber = tervix->Subscribers().Add();
+    subscriber->SetName(QStringLiteral("АРМ"));
+    subscriber->SetPort(5000);
+    auto* page = h.Bind<TSubscriberFrm>(TrxKind::Subscriber, subscriber);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetNameControl(), page->NameEdit);
+
+    retype(page->NameEdit, QStringLiteral("АРМ 2"));
+    retype(page->IPEdit, QStringLiteral("10.1.1.1"));
+    retype(page->PortEdit, QStringLiteral("5x"));
+    click(page->DisableCheck);
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'5x' is not a valid integer value"));
+    EXPECT_EQ(subscriber->Name(), QStringLiteral("АРМ 2"));
+    EXPECT_EQ(subscriber->IP(), QStringLiteral("10.1.1.1"));
+    EXPECT_EQ(subscriber->Port(), 5000);
+    EXPECT_FALSE(subscriber->Disabled());
+
+    struct Case
+    {
+        const char* maxCount;
+        const char* maxMerge;
+        QString message; // "" when the apply passes
+    };
+    const Case cases[] = {
+        {"300", "0", rangeMessage("Максимальная длина (1-255)", "300", "0..255")},
+        {"0", "256", rangeMessage("Максимальное расстояние (0-255)", "256", "0..255")},
+        {"0", "255", QString()},
+    };
+    retype(page->PortEdit, QStringLiteral("5001"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxCount);
+        retype(page->MaxCountEdit, QString::fromUtf8(c.maxCount));
+        retype(page->MaxMergeEdit, QString::fromUtf8(c.maxMerge));
+        EXPECT_EQ(h.Apply(), c.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(h.errors().last(), c.message);
+        }
+    }
+    EXPECT_EQ(subscriber->MaxCount(), 0);
+    EXPECT_EQ(subscriber->MaxMerge(), 255);
+    EXPECT_TRUE(subscriber->Disabled());
+    EXPECT_EQ(subscriber->Port(), 5001);
+}
+
+TEST_F(FieldPagesTest, AFieldFromAnOldDocumentThatIsLeftAloneNeverBlocksTheApply)
+{
+    TSubscriber* subscriber = tervix->Subscribers().Add();
+    subscriber->SetPort(100000);
+    auto* page = h.Bind<TSubscriberFrm>(TrxKind::Subscriber, subscriber);
+    ASSERT_TRUE(page);
+    retype(page->NameEdit, QStringLiteral("Новый"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(subscriber->Port(), 100000);
+    retype(page->PortEdit, QStringLiteral("100001"));
+    EXPECT_FALSE(h.Apply());
+}
+
+TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
+{
+    TSubscription* subscription = tervix->Subscribers().Add()->Subscriptions().Add();
+    auto* page = h.Bind<TSubscriptionFrm>(TrxKind::Subscription, subscription);
+    ASSERT_TRUE(page);
+    retype(page->AddressEdit, QStringLiteral("-100"));
+    retype(page->CountEdit, QStringLiteral("$10"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(subscription->StartingAddress(), -100);
+    EXPECT_EQ(subscription->Count(), 16);
+    retype(page->AddressEdit, QStringLiteral("5"));
+    retype(page->CountEdit, QString());
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'' is not a valid integer value"));
+    EXPECT_EQ(subscription->StartingAddress(), 5);
+    h.Cancel();
+    EXPECT_EQ(page->CountEdit->text(), QStringLiteral("16"));
+
+    TServer* server = tervix->Servers().Add();
+    auto* serverPage = h.Bind<TServerFrame>(TrxKind::Server, server);
+    ASSERT_TRUE(serverPage);
+    retype(serverPage->IPEdit, QStringLiteral("любой текст"));
+    retype(serverPage->PortEdit, QStringLiteral("65536"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(server->IP(), QStringLiteral("любой текст"));
+    EXPECT_EQ(h.errors().last(), rangeMessage("Порт", "65536", "0..65535"));
+    retype(serverPage->PortEdit, QStringLiteral("502"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(server->Port(), 502);
+}
+
+TEST_F(FieldPagesTest, SignalListIsStoredTrimmedWithCrLfLineEnds)
+{
+    tervix->SetServersList(QStringLiteral("a\r\nb"));
+    auto* page = h.Bind<TServersListFrame>(TrxKind::ServersList, tervix);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Memo1->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_FALSE(h.modified());
+    page->Memo1->setFocus();
+    page->Memo1->selectAll();
+    typeText(page->Memo1, QStringLiteral("\t \n// первая\n\nS: 1 = 2\n\n"));
+    EXPECT_TRUE(h.modified());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(tervix->ServersList(), QStringLiteral("// первая\r\n\r\nS: 1 = 2"));
+}
+
+} // namespace
