@@ -2,6 +2,7 @@
 
 #include "app/trxkinds.h"
 #include "editor/configframe.h"
+#include "pages/clientsubscrframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
 #include "pages/modemframe.h"
@@ -30,6 +31,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
     };
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// Editing a grid cell as a user does: F2 opens the cell's editor, the text is typed over what it holds and
+// Return closes it.
+
+#include "support/pageharness.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
+inline void editCell(QAbstractItemView* view, int row, int column, const QString& text)
+{
+    const QModelIndex cell = view->model()->index(row, column);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    QTest::keyClick(view, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, view) << "no editor opened";
+    retypeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
