@@ -5,6 +5,8 @@
 #include "pages/clientsubscrframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/kompasdeviceframe.h"
+#include "pages/kompasframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
@@ -32,6 +34,8 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
         page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
+        page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
+        page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
     };
 }
 

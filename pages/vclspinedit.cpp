@@ -45,7 +45,7 @@ void VclSpinEdit::SetText(const QString& text)
 
 void VclSpinEdit::stepBy(int steps)
 {
-    const qint64 next = qint64(Value()) + steps;
+    const qint64 next = qint64(Value()) + qint64(steps) * m_increment;
     SetValue(int(std::clamp<qint64>(next, INT_MIN, INT_MAX)));
     selectAll();
 }
@@ -93,7 +93,8 @@ QSize VclSpinEdit::sizeHint() const
     QSize hint = style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this);
     // The edit field the style leaves inside the frame must hold the text whole.
     option.rect = QRect(QPoint(0, 0), hint);
-    const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
     const int missing = lineEdit()->minimumSizeHint().height() - field.height();
     if (missing > 0)
         hint.rheight() += missing;

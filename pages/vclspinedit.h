@@ -26,6 +26,8 @@ public:
     void SetMinValue(int value) { m_min = value; }
     void SetMaxValue(int value) { m_max = value; }
     void SetLimits(int min, int max);
+    // What one step of the arrows adds (1 unless set).
+    void SetIncrement(int increment) { m_increment = increment; }
 
     int Value() const;
     // Shows value brought into the limits.
@@ -54,4 +56,5 @@ protected:
 private:
     int m_min = 0;
     int m_max = 0;
+    int m_increment = 1;
 };

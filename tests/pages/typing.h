@@ -14,7 +14,9 @@ inline void editCell(QAbstractItemView* view, int row, int column, const QString
     const QModelIndex cell = view->model()->index(row, column);
     view->setFocus();
     view->setCurrentIndex(cell);
-    QTest::keyClick(view, Qt::Key_F2);
+    // Grids whose editor opens as soon as a cell becomes current need no F2.
+    if (QApplication::focusWidget() == view)
+        QTest::keyClick(view, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, view) << "no editor opened";
     retypeText(editor, text);

@@ -1,0 +1,153 @@
+#include "pages/kompasframe.h"
+
+#include "editor/application.h"
+#include "editor/customfolder.h"
+#include "model/kompas.h"
+#include "model/tervix.h"
+#include "pages/enterapplies.h"
+#include "pages/intfield.h"
+#include "pages/pagelayout.h"
+#include "pages/radiogroup.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxQueryPeriod = 864000;
+// A period switched on without a number starts at this many seconds.
+constexpr int kDefaultQueryPeriod = 5;
+
+} // namespace
+
+TKompasFrame::TKompasFrame(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("KompasFrame"));
+    auto* group = new QGroupBox(QStringLiteral("Режим работы"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    PollModeCheck = new QRadioButton(QStringLiteral("Активный (опрос)"), group);
+    PollModeCheck->setObjectName(QStringLiteral("PollModeCheck"));
+    CheckBoxQSPeriod = new QCheckBox(QStringLiteral("Задать период опроса"), group);
+    CheckBoxQSPeriod->setObjectName(QStringLiteral("CheckBoxQSPeriod"));
+    SpinEditQSPeriod = new VclSpinEdit(group);
+    SpinEditQSPeriod->setObjectName(QStringLiteral("SpinEditQSPeriod"));
+    SpinEditQSPeriod->SetLimits(0, kMaxQueryPeriod);
+    SpinEditQSPeriod->SetIncrement(5);
+    LabelSeconds = new QLabel(QStringLiteral("сек."), group);
+    LabelSeconds->setObjectName(QStringLiteral("LabelSeconds"));
+    CheckBoxListenOnIEC104 =
+        new QCheckBox(QStringLiteral("Запуск/останов опроса КП по командам Сервера"), group);
+    CheckBoxListenOnIEC104->setObjectName(QStringLiteral("CheckBoxListenOnIEC104"));
+    ListenModeCheck = new QRadioButton(QStringLiteral("Пассивный (прослушивание)"), group);
+    ListenModeCheck->setObjectName(QStringLiteral("ListenModeCheck"));
+    SimulateModeCheck = new QRadioButton(QStringLiteral("Имитация"), group);
+    SimulateModeCheck->setObjectName(QStringLiteral("SimulateModeCheck"));
+
+    auto* period = new QHBoxLayout;
+    period->addWidget(CheckBoxQSPeriod);
+    period->addWidget(SpinEditQSPeriod);
+    period->addWidget(LabelSeconds);
+    period->addStretch(1);
+    auto* modes = new QGridLayout(group);
+    modes->addWidget(new QLabel(QStringLiteral("ПУ:"), group), 0, 0);
+    modes->addWidget(PollModeCheck, 0, 1);
+    modes->addLayout(period, 1, 1);
+    modes->addWidget(CheckBoxListenOnIEC104, 2, 1);
+    modes->addWidget(ListenModeCheck, 3, 1);
+    modes->addWidget(new QLabel(QStringLiteral("КП:"), group), 4, 0);
+    modes->addWidget(SimulateModeCheck, 4, 1);
+    modes->setColumnMinimumWidth(1, 340);
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(NewTitleLabel(QStringLiteral("Драйвер протокола КОМПАС ТМ 1.1"), this));
+    content->addWidget(group, 0, Qt::AlignLeft);
+    SetStandardLayout(content);
+
+    for (QRadioButton* mode : {PollModeCheck, ListenModeCheck, SimulateModeCheck})
+        connect(mode, &QRadioButton::clicked, this, [this] { TSEditChange(); });
+    connect(CheckBoxQSPeriod, &QCheckBox::clicked, this, [this] { CheckBoxQSPeriodClick(); });
+    connect(CheckBoxListenOnIEC104, &QCheckBox::clicked, this, [this] { OnModify(); });
+    connect(SpinEditQSPeriod, &VclSpinEdit::changed, this, [this] { OnModify(); });
+    TEnterApplies::Install(this, TEnterApplies::Mode::WhileModified, {SpinEditQSPeriod});
+}
+
+void TKompasFrame::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    auto* controller = FolderObject<TTervix>();
+    m_kompas = controller ? &controller->Kompas() : nullptr;
+    if (!m_kompas)
+        return;
+    RadioGroup::uncheckAll({PollModeCheck, ListenModeCheck, SimulateModeCheck});
+    switch (m_kompas->Mode()) {
+    case KompasModePoll:
+        PollModeCheck->setChecked(true);
+        break;
+    case KompasModeListen:
+        ListenModeCheck->setChecked(true);
+        break;
+    case KompasModeSimulate:
+        SimulateModeCheck->setChecked(true);
+        break;
+    }
+    CheckBoxQSPeriod->setEnabled(m_kompas->Mode() == KompasModePoll);
+    LoadIntField(SpinEditQSPeriod, m_kompas->QueryStatePeriod(), 1000);
+    CheckBoxQSPeriod->setChecked(SpinEditQSPeriod->Value() != 0);
+    CheckBoxListenOnIEC104->setChecked(m_kompas->ListenOnIec104());
+    TSEditChange();
+    CheckBoxQSPeriodClick();
+}
+
+void TKompasFrame::ApplyChanges()
+{
+    if (!m_kompas)
+        return;
+    if (PollModeCheck->isChecked())
+        m_kompas->SetMode(KompasModePoll);
+    else if (ListenModeCheck->isChecked())
+        m_kompas->SetMode(KompasModeListen);
+    else if (SimulateModeCheck->isChecked())
+        m_kompas->SetMode(KompasModeSimulate);
+    if (!CheckBoxQSPeriod->isChecked() || SpinEditQSPeriod->Value() == 0) {
+        CheckBoxQSPeriod->setChecked(false);
+        CheckBoxQSPeriodClick();
+        SpinEditQSPeriod->SetValue(0);
+    }
+    m_kompas->SetQueryStatePeriod(quint32(ReadIntField(
+        SpinEditQSPeriod, QStringLiteral("Период опроса (сек.)"), 0, qint64(kMaxQueryPeriod) * 1000, 1000)));
+    m_kompas->SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
+    // The device captions below follow the mode.
+    if (TCustomFolder* folder = Folder())
+        folder->Reload();
+    TPropertyFrame::ApplyChanges();
+}
+
+void TKompasFrame::TSEditChange()
+{
+    const bool poll = PollModeCheck->isChecked();
+    CheckBoxQSPeriod->setEnabled(poll);
+    CheckBoxListenOnIEC104->setEnabled(poll);
+    LabelSeconds->setEnabled(poll);
+    SetControlEnabled(SpinEditQSPeriod,
+                      poll && CheckBoxQSPeriod->isEnabled() && CheckBoxQSPeriod->isChecked());
+    SetModified(true);
+}
+
+void TKompasFrame::CheckBoxQSPeriodClick()
+{
+    const bool enabled = CheckBoxQSPeriod->isChecked() && CheckBoxQSPeriod->isEnabled();
+    SetControlEnabled(SpinEditQSPeriod, enabled);
+    if (enabled && SpinEditQSPeriod->Value() == 0)
+        SpinEditQSPeriod->SetValue(kDefaultQueryPeriod);
+    SetModified(true);
+}
+
+void TKompasFrame::OnModify()
+{
+    SetModified(true);
+}
