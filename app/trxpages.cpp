@@ -9,6 +9,7 @@
 #include "pages/kompasframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
+#include "pages/serversconvframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
@@ -36,6 +37,7 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
         page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
         page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
+        page<TServersConvFrame>(TrxKind::ServerConv, "TServersConvFrame"),
     };
 }
 

@@ -4,6 +4,7 @@
 #include "editor/gridframe.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
+#include "pages/pagelayout.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,15 +77,10 @@ TFormTUForPUNU::TFormTUForPUNU(QWidget* parent) : QDialog(parent)
     QTableWidget* grid = GridFrame->Grid();
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
     int total = 0;
     for (int col = 0; col < ColumnCount; ++col) {
-        // Wide enough for the title, so that no header is cut off whatever the font.
-        const int title =
-            std::max(metrics.horizontalAdvance(kTitles[col]), metrics.horizontalAdvance(kSubtitles[col]));
-        const int width = std::max(kWidths[size_t(col)], title + 12);
-        GridFrame->SetColWidth(col, width);
-        total += width;
+        FitColumnToTitle(grid, col, kWidths[size_t(col)]);
+        total += grid->columnWidth(col);
     }
     grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width());
     Button1 = new QPushButton(QStringLiteral("Отмена"), this);

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QTest>
 
-inline void editCell(QAbstractItemView* view, int row, int column, const QString& text)
+// Without Return the editor stays open (the cell already holds what was typed): Return would also reach
+// the page, which applies on Enter.
+inline void editCell(QAbstractItemView* view, int row, int column, const QString& text,
+                     bool pressReturn = true)
 {
     const QModelIndex cell = view->model()->index(row, column);
     view->setFocus();
@@ -20,6 +23,7 @@ inline void editCell(QAbstractItemView* view, int row, int column, const QString
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, view) << "no editor opened";
     retypeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (pressReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
