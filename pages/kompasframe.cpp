@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -48,7 +49,10 @@ TKompasFrame::TKompasFrame(QWidget* parent) : TPropertyFrame(parent)
     SimulateModeCheck = new QRadioButton(QStringLiteral("Имитация"), group);
     SimulateModeCheck->setObjectName(QStringLiteral("SimulateModeCheck"));
 
+    // The poll settings stand indented under the poll mode they belong to.
+    constexpr int indent = 20;
     auto* period = new QHBoxLayout;
+    period->setContentsMargins(indent, 0, 0, 0);
     period->addWidget(CheckBoxQSPeriod);
     period->addWidget(SpinEditQSPeriod);
     period->addWidget(LabelSeconds);
@@ -57,7 +61,10 @@ TKompasFrame::TKompasFrame(QWidget* parent) : TPropertyFrame(parent)
     modes->addWidget(new QLabel(QStringLiteral("ПУ:"), group), 0, 0);
     modes->addWidget(PollModeCheck, 0, 1);
     modes->addLayout(period, 1, 1);
-    modes->addWidget(CheckBoxListenOnIEC104, 2, 1);
+    auto* listen = new QHBoxLayout;
+    listen->setContentsMargins(indent, 0, 0, 0);
+    listen->addWidget(CheckBoxListenOnIEC104);
+    modes->addLayout(listen, 2, 1);
     modes->addWidget(ListenModeCheck, 3, 1);
     modes->addWidget(new QLabel(QStringLiteral("КП:"), group), 4, 0);
     modes->addWidget(SimulateModeCheck, 4, 1);

@@ -1,13 +1,18 @@
 #include "trxframefixture.h"
 
 #include "editor/propertyframe.h"
+#include "model/conversions.h"
+#include "model/kompas.h"
+#include "support/modaldialog.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -29,10 +34,10 @@ protected:
 
     // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
     // must get at least the size it asks for.
-    void expectTextsFit()
+    void expectTextsFit(QWidget* root = nullptr)
     {
         QCoreApplication::processEvents();
-        for (const QWidget* w : frame->findChildren<QWidget*>()) {
+        for (const QWidget* w : (root ? root : frame.get())->findChildren<QWidget*>()) {
             if (!w->isVisible() ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
@@ -138,7 +143,20 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-client-subscription",
+         childOf(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server), 0)},
+        {"page-kompas", block(0, TrxKind::KompasRoot)},
+        {"page-kompas-device", childOf(block(0, TrxKind::KompasRoot), 1)},
+        {"page-conversions", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServerConv)},
     };
+    TConversionEntry* conversion = controller(0)->ServerConversions().Add();
+    conversion->SetCaption(QStringLiteral("Ток 4-20 мА"));
+    conversion->SetIRLow(4);
+    conversion->SetIRHigh(20);
+    conversion->SetEUHigh(100);
+    TChannelConvEntry* channels = controller(0)->ServerChannelConv().Add();
+    channels->SetStartAddress(100);
+    channels->SetChannelCount(16);
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
@@ -152,6 +170,55 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         EXPECT_GE(page.height(), wanted.height());
         saveScreenshot(frame.get(), QString::fromLatin1(name));
     }
+}
+
+// The two dialogs of the KOMPAS device page, opened with its buttons, and a client subscription shown as a
+// map.
+TEST_F(TrxLooksTest, KompasDialogsAndTheAddressMapShowTheirTextsWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TKompasDevice* device = controller(0)->Kompas().Devices().Items(1);
+    device->SetNumGroupsTu(2);
+    device->Controls().SetValues({1, 2, 9, 0, 17});
+    device->TSInversions().SetValues({0, 5, 12});
+    device->SetFlags(TKompasFlags(1u << KompasFlagKpPuNu));
+    TKompasKPNUInfoItem* relay = device->KPNUInfo().Add();
+    relay->SetHost2(1);
+    select(childOf(block(0, TrxKind::KompasRoot), 1));
+    for (const auto& [button, name] : {std::pair{"Button3", "dialog-kompas-additional"},
+                                       std::pair{"ButtonTuPuNu", "dialog-kompas-punu"}}) {
+        SCOPED_TRACE(name);
+        actOnNextModal([&, name = name](QWidget* dialog) {
+            QCoreApplication::processEvents();
+            expectTextsFit(dialog);
+            EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+            saveScreenshot(dialog, QString::fromLatin1(name));
+            dialog->close();
+        });
+        QTest::mouseClick(frame->Page()->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+        idle();
+    }
+
+    select(childOf(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server), 0));
+    QTest::mouseClick(frame->Page()->findChild<QLabel*>(QStringLiteral("Label5")), Qt::LeftButton);
+    idle();
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-client-subscription-map"));
+
+    TConversionEntry* conversion = controller(0)->ServerConversions().Add();
+    conversion->SetCaption(QStringLiteral("Ток 4-20 мА"));
+    conversion->SetIRLow(4);
+    conversion->SetIRHigh(20);
+    conversion->SetEUHigh(100.5);
+    select(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServerConv));
+    auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+    tabs->setCurrentIndex(1);
+    idle();
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-conversions-list"));
 }
 
 } // namespace
