@@ -77,9 +77,10 @@ TGridFrame::TGridFrame(QWidget* parent) : QWidget(parent), m_grid(new QTableWidg
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     auto* delegate = new TCellDelegate(m_grid);
-    delegate->SetOnOpen([this](const QModelIndex&, const QString& text) { m_editText = Trim(text); });
     m_grid->setItemDelegate(delegate);
     m_hooks = new TGridHooks(m_grid, delegate);
+    m_hooks->SetFrameOpenHandler(
+        [this](const QModelIndex&, const QString& text) { m_editText = Trim(text); });
     m_hooks->SetFrameEditHandler([this](const QModelIndex&, const QString& text) {
         // Blanks typed or removed at either end are no change.
         if (Trim(text) != m_editText) {

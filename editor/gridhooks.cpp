@@ -11,6 +11,12 @@ TGridHooks::TGridHooks(QTableView* grid, TCellDelegate* delegate) : QObject(grid
     setObjectName(QStringLiteral("GridHooks"));
     grid->installEventFilter(this);
     delegate->SetOnEdit([this](const QModelIndex& cell, const QString& text) { cellEdited(cell, text); });
+    delegate->SetOnOpen([this](const QModelIndex& cell, const QString& text) {
+        if (m_frameOpen)
+            m_frameOpen(cell, text);
+        if (m_pageOpen)
+            m_pageOpen(cell, text);
+    });
     QItemSelectionModel* previous = grid->selectionModel();
     grid->setSelectionModel(new TVetoSelectionModel(grid->model(), this));
     delete previous;

@@ -17,6 +17,7 @@ class TCellDelegate;
 //   frame->Hooks()->SetOnSetEditText([this](const QModelIndex&, const QString&) { SetModified(true); });
 //   frame->Hooks()->SetDownAppends(false);            // keeps the frame's change detection
 //   frame->Hooks()->SetOnSelectCell([](const QModelIndex& cell) { return cell.column() != 0; });
+//   frame->Hooks()->SetOnGetEditText([this](const QModelIndex& cell, const QString& text) { ... });
 //
 // Return pressed in an open cell editor writes the editor's text into the cell and then reaches the grid
 // and the page like any key pressed on the grid (TCellDelegate forwards it).
@@ -37,6 +38,7 @@ public:
     // handler used while no page took it over.
     void SetFrameDownHandler(KeyHandler handler) { m_frameDown = std::move(handler); }
     void SetFrameEditHandler(EditHandler handler) { m_frameEdit = std::move(handler); }
+    void SetFrameOpenHandler(EditHandler handler) { m_frameOpen = std::move(handler); }
 
     // A page's key handler replaces the frame's key handling, the Down-arrow append included.
     void SetOnKeyDown(KeyHandler handler);
@@ -45,6 +47,8 @@ public:
     void SetDownAppends(bool value) { m_downAppends = value; }
     bool DownAppends() const { return m_downAppends; }
     void SetOnSelectCell(SelectHandler handler) { m_select = std::move(handler); }
+    // Hears the cell's text whenever its editor opens (after the frame's own handler).
+    void SetOnGetEditText(EditHandler handler) { m_pageOpen = std::move(handler); }
 
     // Whether the grid may move to cell (asks the page's handler; never throws).
     bool CanSelect(const QModelIndex& cell) const;
@@ -58,6 +62,8 @@ private:
     QTableView* m_grid;
     KeyHandler m_frameDown;
     EditHandler m_frameEdit;
+    EditHandler m_frameOpen;
+    EditHandler m_pageOpen;
     KeyHandler m_pageKey;
     EditHandler m_pageEdit;
     SelectHandler m_select;

@@ -68,30 +68,36 @@ TCommFrame::TCommFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(group, &RadioGroup::clicked, this, [this] { BaudRateComboChange(); });
 }
 
+TCommProps* TCommFrame::comm() const
+{
+    return FolderObject<TCommProps>();
+}
+
 void TCommFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_comm = FolderObject<TCommProps>();
-    if (!m_comm)
+    TCommProps* const comm = this->comm();
+    if (!comm)
         return;
-    BaudRateCombo->setCurrentIndex(BaudRateCombo->findData(int(m_comm->BaudRate())));
-    BitCountGroup->SetItemIndex(m_comm->BitCount());
-    ParityGroup->SetItemIndex(m_comm->Parity());
-    StopBitsGroup->SetItemIndex(m_comm->StopBits());
-    FlowCtlGroup->SetItemIndex(m_comm->FlowCtl());
+    BaudRateCombo->setCurrentIndex(BaudRateCombo->findData(int(comm->BaudRate())));
+    BitCountGroup->SetItemIndex(comm->BitCount());
+    ParityGroup->SetItemIndex(comm->Parity());
+    StopBitsGroup->SetItemIndex(comm->StopBits());
+    FlowCtlGroup->SetItemIndex(comm->FlowCtl());
 }
 
 void TCommFrame::ApplyChanges()
 {
-    if (!m_comm)
+    TCommProps* const comm = this->comm();
+    if (!comm)
         return;
     // No rate selected (a rate the list does not hold was loaded) keeps the stored one.
     if (BaudRateCombo->currentIndex() >= 0)
-        m_comm->SetBaudRate(TBaudRate(BaudRateCombo->currentData().toInt()));
-    m_comm->SetBitCount(groupValue(BitCountGroup, m_comm->BitCount()));
-    m_comm->SetParity(groupValue(ParityGroup, m_comm->Parity()));
-    m_comm->SetStopBits(groupValue(StopBitsGroup, m_comm->StopBits()));
-    m_comm->SetFlowCtl(groupValue(FlowCtlGroup, m_comm->FlowCtl()));
+        comm->SetBaudRate(TBaudRate(BaudRateCombo->currentData().toInt()));
+    comm->SetBitCount(groupValue(BitCountGroup, comm->BitCount()));
+    comm->SetParity(groupValue(ParityGroup, comm->Parity()));
+    comm->SetStopBits(groupValue(StopBitsGroup, comm->StopBits()));
+    comm->SetFlowCtl(groupValue(FlowCtlGroup, comm->FlowCtl()));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -23,7 +23,7 @@ public:
     RadioGroup* FlowCtlGroup;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TCommProps* comm() const;
     void BaudRateComboChange();
-
-    TCommProps* m_comm = nullptr;
 };

@@ -47,24 +47,17 @@ const CommandButton kCommandButtons[] = {
     {&TDeviceFrame::Button9, "Button9", "acDeviceAistRefresh", "Обновить АИСТ"},
 };
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 } // namespace
 
 TDeviceFrame::TDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("DeviceFrame"));
-    NameEdit = newEdit(this, "NameEdit");
-    AddressEdit = newEdit(this, "AddressEdit");
+    NameEdit = NewLineEdit(this, "NameEdit");
+    AddressEdit = NewLineEdit(this, "AddressEdit");
     Button6 = new QPushButton(QStringLiteral("Сменить IP..."), this);
     Button6->setObjectName(QStringLiteral("Button6"));
     Button6->setAutoDefault(false);
-    EditModel = newEdit(this, "EditModel");
+    EditModel = NewLineEdit(this, "EditModel");
     EditModel->setReadOnly(true);
     EditModel->setFocusPolicy(Qt::NoFocus);
     {
@@ -84,8 +77,8 @@ TDeviceFrame::TDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     DebugGroup->setObjectName(QStringLiteral("DebugGroup"));
     DebugCheck = new QCheckBox(QStringLiteral("Наблюдение"), DebugGroup);
     DebugCheck->setObjectName(QStringLiteral("DebugCheck"));
-    DebugIPEdit = newEdit(DebugGroup, "DebugIPEdit");
-    DebugPortEdit = newEdit(DebugGroup, "DebugPortEdit");
+    DebugIPEdit = NewLineEdit(DebugGroup, "DebugIPEdit");
+    DebugPortEdit = NewLineEdit(DebugGroup, "DebugPortEdit");
     auto* debug = new QGridLayout(DebugGroup);
     debug->addWidget(DebugCheck, 0, 0, 1, 2);
     debug->addWidget(NewCaption(QStringLiteral("Адрес IP:"), DebugIPEdit, DebugGroup), 1, 0);
@@ -148,44 +141,51 @@ void TDeviceFrame::bindCommandButtons()
         FollowAction(this->*(b.member), this, b.action);
 }
 
+TTervix* TDeviceFrame::tervix() const
+{
+    return FolderObject<TTervix>();
+}
+
 void TDeviceFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
     bindCommandButtons();
-    m_tervix = FolderObject<TTervix>();
-    if (!m_tervix)
+    TTervix* const tervix = this->tervix();
+    if (!tervix)
         return;
-    NameEdit->setText(m_tervix->Name());
-    AddressEdit->setText(m_tervix->SourceIP());
-    DebugCheck->setChecked(m_tervix->Debug());
-    DebugIPEdit->setText(m_tervix->DebugIP());
-    LoadIntField(DebugPortEdit, m_tervix->DebugPort());
-    cbIgnoreAnswerIP->setChecked(m_tervix->IgnoreAnswerIP());
+    NameEdit->setText(tervix->Name());
+    AddressEdit->setText(tervix->SourceIP());
+    DebugCheck->setChecked(tervix->Debug());
+    DebugIPEdit->setText(tervix->DebugIP());
+    LoadIntField(DebugPortEdit, tervix->DebugPort());
+    cbIgnoreAnswerIP->setChecked(tervix->IgnoreAnswerIP());
     ShowModel();
     DebugCheckClick();
 }
 
 void TDeviceFrame::ApplyChanges()
 {
-    if (!m_tervix)
+    TTervix* const tervix = this->tervix();
+    if (!tervix)
         return;
-    m_tervix->SetName(NameEdit->text());
-    m_tervix->SetSourceIP(AddressEdit->text());
-    m_tervix->SetDebug(DebugCheck->isChecked());
-    if (m_tervix->Debug()) {
-        m_tervix->SetDebugIP(DebugIPEdit->text());
-        m_tervix->SetDebugPort(quint16(ReadIntField(DebugPortEdit, QStringLiteral("Порт"), 0, 65535)));
+    tervix->SetName(NameEdit->text());
+    tervix->SetSourceIP(AddressEdit->text());
+    tervix->SetDebug(DebugCheck->isChecked());
+    if (tervix->Debug()) {
+        tervix->SetDebugIP(DebugIPEdit->text());
+        tervix->SetDebugPort(ReadIntFieldOf<quint16>(DebugPortEdit, QStringLiteral("Порт")));
     }
-    m_tervix->SetIgnoreAnswerIP(cbIgnoreAnswerIP->isChecked());
+    tervix->SetIgnoreAnswerIP(cbIgnoreAnswerIP->isChecked());
     TPropertyFrame::ApplyChanges();
 }
 
 void TDeviceFrame::ShowModel()
 {
-    if (!m_tervix)
+    TTervix* const tervix = this->tervix();
+    if (!tervix)
         return;
     QString text;
-    const bool known = ModelToStr(m_tervix->Model(), text);
+    const bool known = ModelToStr(tervix->Model(), text);
     EditModel->setText(known ? text : kUnknownModel);
     SetRedText(EditModel, !known);
 }

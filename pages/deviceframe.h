@@ -49,12 +49,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TTervix* tervix() const;
     void PortEditChange();
     void DebugCheckClick();
     void lIgnoreAnswerIPClick();
     void Button6Click();
     void bindCommandButtons();
 
-    TTervix* m_tervix = nullptr;
     bool m_buttonsBound = false;
 };

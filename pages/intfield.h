@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <limits>
+
 class QLineEdit;
 class VclSpinEdit;
 
@@ -31,6 +33,21 @@ qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64
 // Raises the range message when value (in typed units) times scale lies outside min..max.
 void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
                    qint64 scale = 1);
+
+// The same, with the range taken from the model field's type (the stored value must fit it):
+//   modem.SetAddress(ReadIntFieldOf<quint8>(AddressEdit, "Адрес"));
+//   t.SetLinkTimeout(ReadIntFieldOf<quint32>(SpinEditLinkTimeout, "Таймаут связи", 1000));
+template <class Field, class Control>
+Field ReadIntFieldOf(const Control* control, const QString& label, qint64 scale = 1)
+{
+    return Field(ReadIntField(control, label, qint64(std::numeric_limits<Field>::min()),
+                              qint64(std::numeric_limits<Field>::max()), scale));
+}
+template <class Field> Field ReadIntTextOf(const QString& text, const QString& label, qint64 scale = 1)
+{
+    return Field(ReadIntText(text, label, qint64(std::numeric_limits<Field>::min()),
+                             qint64(std::numeric_limits<Field>::max()), scale));
+}
 
 // An unsigned 32-bit number: decimal (or "$" hex) text in 0..4294967295; anything else fails with the
 // strict conversion's message.

@@ -19,54 +19,32 @@ namespace {
 
 enum : quint16 { kTraceInput = 1, kTraceOutput = 2, kTraceFunCodes = 4 };
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(120);
-    return edit;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(min, max);
-    spin->SetValue(value);
-    return spin;
-}
-
 } // namespace
 
 TModemFrame::TModemFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("ModemFrame"));
-    AddressEdit = newEdit(this, "AddressEdit");
-    ReadTimeoutEdit = newEdit(this, "ReadTimeoutEdit");
-    ActivityTimeoutEdit = newEdit(this, "ActivityTimeoutEdit");
+    AddressEdit = NewLineEdit(this, "AddressEdit");
+    ReadTimeoutEdit = NewLineEdit(this, "ReadTimeoutEdit");
+    ActivityTimeoutEdit = NewLineEdit(this, "ActivityTimeoutEdit");
+    for (QLineEdit* edit : {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit})
+        edit->setMaximumWidth(120);
     TraceGroup = new QGroupBox(QStringLiteral("Наблюдение"), this);
     TraceGroup->setObjectName(QStringLiteral("TraceGroup"));
-    TraceOutputCheck = newCheck(TraceGroup, "TraceOutputCheck", QStringLiteral("Отправка данных"));
-    TraceInputCheck = newCheck(TraceGroup, "TraceInputCheck", QStringLiteral("Прием данных"));
-    TraceFunCodesCheck = newCheck(TraceGroup, "TraceFunCodesCheck", QStringLiteral("Коды функций"));
+    TraceOutputCheck = NewCheckBox(TraceGroup, "TraceOutputCheck", QStringLiteral("Отправка данных"));
+    TraceInputCheck = NewCheckBox(TraceGroup, "TraceInputCheck", QStringLiteral("Прием данных"));
+    TraceFunCodesCheck = NewCheckBox(TraceGroup, "TraceFunCodesCheck", QStringLiteral("Коды функций"));
     auto* trace = new QVBoxLayout(TraceGroup);
     for (QCheckBox* check : {TraceOutputCheck, TraceInputCheck, TraceFunCodesCheck})
         trace->addWidget(check);
-    CBUseTimeoutFn2 = newCheck(this, "CBUseTimeoutFn2", QStringLiteral("Рестарт при отсутствии данных"));
-    SpinTimeoutFn2 = newSpin(this, "SpinTimeoutFn2", 30, 10000, 30);
+    CBUseTimeoutFn2 = NewCheckBox(this, "CBUseTimeoutFn2", QStringLiteral("Рестарт при отсутствии данных"));
+    SpinTimeoutFn2 = NewSpinEdit(this, "SpinTimeoutFn2", 30, 10000, 30);
     CheckBoxEnableLevelQuery =
-        newCheck(this, "CheckBoxEnableLevelQuery",
-                 QStringLiteral("Периодический запрос уровня входного сигнала (после фильтра)"));
-    SpinEditLevelAddr = newSpin(this, "SpinEditLevelAddr", 1, 65535, 4001);
+        NewCheckBox(this, "CheckBoxEnableLevelQuery",
+                    QStringLiteral("Периодический запрос уровня входного сигнала (после фильтра)"));
+    SpinEditLevelAddr = NewSpinEdit(this, "SpinEditLevelAddr", 1, 65535, 4001);
     SpinEditLevelAddr->setToolTip(QStringLiteral("Внутренний адрес канала"));
-    SpinEditLevelQueryPeriod = newSpin(this, "SpinEditLevelQueryPeriod", 1, 60000, 60);
+    SpinEditLevelQueryPeriod = NewSpinEdit(this, "SpinEditLevelQueryPeriod", 1, 60000, 60);
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Адрес:"), AddressEdit, this), 0, 0);
@@ -119,41 +97,47 @@ TModemFrame::TModemFrame(QWidget* parent) : TPropertyFrame(parent)
                            {AddressEdit, ReadTimeoutEdit, ActivityTimeoutEdit});
 }
 
+TModemProps* TModemFrame::modem() const
+{
+    return FolderObject<TModemProps>();
+}
+
 void TModemFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_modem = FolderObject<TModemProps>();
-    if (!m_modem)
+    TModemProps* const modem = this->modem();
+    if (!modem)
         return;
-    LoadIntField(AddressEdit, m_modem->Address());
-    LoadIntField(ReadTimeoutEdit, m_modem->ReadTimeout());
-    LoadIntField(ActivityTimeoutEdit, m_modem->ActivityTimeout());
-    LoadIntField(SpinTimeoutFn2, m_modem->ActivityTimeoutFn2(), 1000);
-    CBUseTimeoutFn2->setChecked(m_modem->UseTimeoutFn2() != 0);
+    LoadIntField(AddressEdit, modem->Address());
+    LoadIntField(ReadTimeoutEdit, modem->ReadTimeout());
+    LoadIntField(ActivityTimeoutEdit, modem->ActivityTimeout());
+    LoadIntField(SpinTimeoutFn2, modem->ActivityTimeoutFn2(), 1000);
+    CBUseTimeoutFn2->setChecked(modem->UseTimeoutFn2() != 0);
     CBUseTimeoutFn2Click();
-    const quint16 trace = m_modem->TraceFlags();
+    const quint16 trace = modem->TraceFlags();
     TraceInputCheck->setChecked(trace & kTraceInput);
     TraceOutputCheck->setChecked(trace & kTraceOutput);
     TraceFunCodesCheck->setChecked(trace & kTraceFunCodes);
-    LoadIntField(SpinEditLevelAddr, m_modem->IecAddrLevel());
-    LoadIntField(SpinEditLevelQueryPeriod, m_modem->LevelQueryPeriod());
-    CheckBoxEnableLevelQuery->setChecked(m_modem->LevelQueryEnabled());
+    LoadIntField(SpinEditLevelAddr, modem->IecAddrLevel());
+    LoadIntField(SpinEditLevelQueryPeriod, modem->LevelQueryPeriod());
+    CheckBoxEnableLevelQuery->setChecked(modem->LevelQueryEnabled());
     CheckBoxEnableLevelQueryClick();
 }
 
 void TModemFrame::ApplyChanges()
 {
-    if (!m_modem)
+    TModemProps* const modem = this->modem();
+    if (!modem)
         return;
-    m_modem->SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, 255)));
-    m_modem->SetReadTimeout(
+    modem->SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, 255)));
+    modem->SetReadTimeout(
         quint16(ReadIntField(ReadTimeoutEdit, QStringLiteral("Таймаут на чтение данных (мс)"), 0, 65535)));
-    m_modem->SetActivityTimeout(quint16(
+    modem->SetActivityTimeout(quint16(
         ReadIntField(ActivityTimeoutEdit, QStringLiteral("Контроль активности модема (мс)"), 0, 65535)));
-    m_modem->SetActivityTimeoutFn2(
+    modem->SetActivityTimeoutFn2(
         quint32(ReadIntField(SpinTimeoutFn2, QStringLiteral("Таймаут (сек)"), 0, 0xFFFFFFFFLL, 1000)));
     // Checked is stored with every bit set.
-    m_modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
+    modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
     quint16 trace = 0;
     if (TraceInputCheck->isChecked())
         trace |= kTraceInput;
@@ -161,12 +145,12 @@ void TModemFrame::ApplyChanges()
         trace |= kTraceOutput;
     if (TraceFunCodesCheck->isChecked())
         trace |= kTraceFunCodes;
-    m_modem->SetTraceFlags(trace);
-    m_modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
-    m_modem->SetIecAddrLevel(
-        quint32(ReadIntField(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала"), 0, 0xFFFFFFFFLL)));
-    m_modem->SetLevelQueryPeriod(
-        quint16(ReadIntField(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса"), 0, 65535)));
+    modem->SetTraceFlags(trace);
+    modem->SetLevelQueryEnabled(CheckBoxEnableLevelQuery->isChecked());
+    modem->SetIecAddrLevel(
+        ReadIntFieldOf<quint32>(SpinEditLevelAddr, QStringLiteral("Внутренний адрес канала")));
+    modem->SetLevelQueryPeriod(
+        ReadIntFieldOf<quint16>(SpinEditLevelQueryPeriod, QStringLiteral("Период запроса")));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -33,9 +33,9 @@ public:
     VclSpinEdit* SpinEditLevelQueryPeriod;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TModemProps* modem() const;
     void OnModify();
     void CBUseTimeoutFn2Click();
     void CheckBoxEnableLevelQueryClick();
-
-    TModemProps* m_modem = nullptr;
 };

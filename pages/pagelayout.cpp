@@ -1,7 +1,12 @@
 #include "pages/pagelayout.h"
 
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -31,4 +36,36 @@ void FitColumnToTitle(QTableView* grid, int col, int width)
     for (const QString& line : title.split(u'\n'))
         needed = std::max(needed, header->fontMetrics().horizontalAdvance(line));
     grid->setColumnWidth(col, std::max(width, needed + 12));
+}
+
+QLineEdit* NewLineEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(QString::fromLatin1(name));
+    return check;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(75);
+    return button;
+}
+
+VclSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int min, int max, int value)
+{
+    auto* spin = new VclSpinEdit(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->SetLimits(min, max);
+    spin->SetValue(value);
+    return spin;
 }

@@ -22,13 +22,9 @@ constexpr int kClientSubscrKind = 9;
 TServerFrame::TServerFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("ServerFrame"));
-    IPEdit = new QLineEdit(this);
-    IPEdit->setObjectName(QStringLiteral("IPEdit"));
-    PortEdit = new QLineEdit(this);
-    PortEdit->setObjectName(QStringLiteral("PortEdit"));
-    Button1 = new QPushButton(QStringLiteral("Добавить подписку"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    IPEdit = NewLineEdit(this, "IPEdit");
+    PortEdit = NewLineEdit(this, "PortEdit");
+    Button1 = NewButton(this, "Button1", QStringLiteral("Добавить подписку"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Адрес IP:"), IPEdit, this), 0, 0);
@@ -52,22 +48,28 @@ TServerFrame::TServerFrame(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { AddChildObject(this, kClientSubscrKind); }); });
 }
 
+TServer* TServerFrame::server() const
+{
+    return FolderObject<TServer>();
+}
+
 void TServerFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_server = FolderObject<TServer>();
-    if (!m_server)
+    TServer* const server = this->server();
+    if (!server)
         return;
-    IPEdit->setText(m_server->IP());
-    LoadIntField(PortEdit, m_server->Port());
+    IPEdit->setText(server->IP());
+    LoadIntField(PortEdit, server->Port());
 }
 
 void TServerFrame::ApplyChanges()
 {
-    if (!m_server)
+    TServer* const server = this->server();
+    if (!server)
         return;
-    m_server->SetIP(IPEdit->text());
-    m_server->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    server->SetIP(IPEdit->text());
+    server->SetPort(ReadIntFieldOf<quint16>(PortEdit, QStringLiteral("Порт")));
     TPropertyFrame::ApplyChanges();
 }
 

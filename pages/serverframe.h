@@ -21,7 +21,7 @@ public:
     QPushButton* Button1;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TServer* server() const;
     void IPEditChange();
-
-    TServer* m_server = nullptr;
 };

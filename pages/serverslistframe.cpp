@@ -33,15 +33,20 @@ TServersListFrame::TServersListFrame(QWidget* parent) : TPropertyFrame(parent)
     });
 }
 
+TTervix* TServersListFrame::tervix() const
+{
+    return FolderObject<TTervix>();
+}
+
 void TServersListFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_tervix = FolderObject<TTervix>();
-    if (!m_tervix)
+    TTervix* const tervix = this->tervix();
+    if (!tervix)
         return;
     m_loading = true;
     // The editor would take CR and LF each for a line end of its own.
-    QString text = m_tervix->ServersList();
+    QString text = tervix->ServersList();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo1->setPlainText(text);
     m_loading = false;
@@ -49,12 +54,13 @@ void TServersListFrame::SetFolder(TCustomFolder* folder)
 
 void TServersListFrame::ApplyChanges()
 {
-    if (!m_tervix)
+    TTervix* const tervix = this->tervix();
+    if (!tervix)
         return;
     // The editor hands back LF line ends; the list keeps CR LF.
     QString text = Memo1->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    m_tervix->SetServersList(Trim(text));
+    tervix->SetServersList(Trim(text));
     TPropertyFrame::ApplyChanges();
 }
 

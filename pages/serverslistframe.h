@@ -18,8 +18,9 @@ public:
     QPlainTextEdit* Memo1;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TTervix* tervix() const;
     void IPEditChange();
 
-    TTervix* m_tervix = nullptr;
     bool m_loading = false;
 };

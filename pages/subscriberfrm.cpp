@@ -20,40 +20,24 @@ namespace {
 
 constexpr int kSubscriberKind = 5;
 
-QLineEdit* newEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(75);
-    return button;
-}
-
 } // namespace
 
 TSubscriberFrm::TSubscriberFrm(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("SubscriberFrm"));
-    NameEdit = newEdit(this, "NameEdit");
+    NameEdit = NewLineEdit(this, "NameEdit");
     DisableCheck = new QCheckBox(QStringLiteral("Отключен"), this);
     DisableCheck->setObjectName(QStringLiteral("DisableCheck"));
-    IPEdit = newEdit(this, "IPEdit");
-    PortEdit = newEdit(this, "PortEdit");
+    IPEdit = NewLineEdit(this, "IPEdit");
+    PortEdit = NewLineEdit(this, "PortEdit");
     SubscribeAllCheck = new QCheckBox(QStringLiteral("Подписать на все"), this);
     SubscribeAllCheck->setObjectName(QStringLiteral("SubscribeAllCheck"));
     GroupBox1 = new QGroupBox(QStringLiteral("Посылка данных"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    MaxCountEdit = newEdit(GroupBox1, "MaxCountEdit");
-    MaxMergeEdit = newEdit(GroupBox1, "MaxMergeEdit");
-    Button1 = newButton(this, "Button1", kPageAdd);
-    Button2 = newButton(this, "Button2", kPageDelete);
+    MaxCountEdit = NewLineEdit(GroupBox1, "MaxCountEdit");
+    MaxMergeEdit = NewLineEdit(GroupBox1, "MaxMergeEdit");
+    Button1 = NewButton(this, "Button1", kPageAdd);
+    Button2 = NewButton(this, "Button2", kPageDelete);
     Button2->setToolTip(GetShortHint(kPageDeleteHint));
     Button2->setStatusTip(GetLongHint(kPageDeleteHint));
 
@@ -97,34 +81,40 @@ TSubscriberFrm::TSubscriberFrm(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { DeleteShownObject(this); }); });
 }
 
+TSubscriber* TSubscriberFrm::subscriber() const
+{
+    return FolderObject<TSubscriber>();
+}
+
 void TSubscriberFrm::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_subscriber = FolderObject<TSubscriber>();
-    if (!m_subscriber)
+    TSubscriber* const subscriber = this->subscriber();
+    if (!subscriber)
         return;
-    NameEdit->setText(m_subscriber->Name());
-    IPEdit->setText(m_subscriber->IP());
-    LoadIntField(PortEdit, m_subscriber->Port());
-    LoadIntField(MaxCountEdit, m_subscriber->MaxCount());
-    LoadIntField(MaxMergeEdit, m_subscriber->MaxMerge());
-    DisableCheck->setChecked(m_subscriber->Disabled());
-    SubscribeAllCheck->setChecked(m_subscriber->SubscribeAll());
+    NameEdit->setText(subscriber->Name());
+    IPEdit->setText(subscriber->IP());
+    LoadIntField(PortEdit, subscriber->Port());
+    LoadIntField(MaxCountEdit, subscriber->MaxCount());
+    LoadIntField(MaxMergeEdit, subscriber->MaxMerge());
+    DisableCheck->setChecked(subscriber->Disabled());
+    SubscribeAllCheck->setChecked(subscriber->SubscribeAll());
 }
 
 void TSubscriberFrm::ApplyChanges()
 {
-    if (!m_subscriber)
+    TSubscriber* const subscriber = this->subscriber();
+    if (!subscriber)
         return;
-    m_subscriber->SetName(NameEdit->text());
-    m_subscriber->SetIP(IPEdit->text());
-    m_subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
-    m_subscriber->SetMaxCount(
-        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 0, 255)));
-    m_subscriber->SetMaxMerge(
-        quint8(ReadIntField(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)"), 0, 255)));
-    m_subscriber->SetDisabled(DisableCheck->isChecked());
-    m_subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
+    subscriber->SetName(NameEdit->text());
+    subscriber->SetIP(IPEdit->text());
+    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    subscriber->SetMaxCount(
+        ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));
+    subscriber->SetMaxMerge(
+        ReadIntFieldOf<quint8>(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)")));
+    subscriber->SetDisabled(DisableCheck->isChecked());
+    subscriber->SetSubscribeAll(SubscribeAllCheck->isChecked());
     TPropertyFrame::ApplyChanges();
 }
 

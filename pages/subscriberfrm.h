@@ -34,7 +34,7 @@ public:
     QPushButton* Button2;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TSubscriber* subscriber() const;
     void IPEditChange();
-
-    TSubscriber* m_subscriber = nullptr;
 };

@@ -23,20 +23,12 @@ constexpr int kSubscriptionKind = 6;
 TSubscriptionFrm::TSubscriptionFrm(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("SubscriptionFrm"));
-    AddressEdit = new QLineEdit(this);
-    AddressEdit->setObjectName(QStringLiteral("AddressEdit"));
-    CountEdit = new QLineEdit(this);
-    CountEdit->setObjectName(QStringLiteral("CountEdit"));
-    Button1 = new QPushButton(kPageAdd, this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(kPageDelete, this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    AddressEdit = NewLineEdit(this, "AddressEdit");
+    CountEdit = NewLineEdit(this, "CountEdit");
+    Button1 = NewButton(this, "Button1", kPageAdd);
+    Button2 = NewButton(this, "Button2", kPageDelete);
     Button2->setToolTip(GetShortHint(kPageDeleteHint));
     Button2->setStatusTip(GetLongHint(kPageDeleteHint));
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setMinimumWidth(75);
-    }
 
     auto* fields = new QGridLayout;
     fields->addWidget(NewCaption(QStringLiteral("Начальный адрес:"), AddressEdit, this), 0, 0);
@@ -63,22 +55,28 @@ TSubscriptionFrm::TSubscriptionFrm(QWidget* parent) : TPropertyFrame(parent)
             [this] { runGuarded([this] { DeleteShownObject(this); }); });
 }
 
+TSubscription* TSubscriptionFrm::subscription() const
+{
+    return FolderObject<TSubscription>();
+}
+
 void TSubscriptionFrm::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_subscription = FolderObject<TSubscription>();
-    if (!m_subscription)
+    TSubscription* const subscription = this->subscription();
+    if (!subscription)
         return;
-    AddressEdit->setText(QString::number(m_subscription->StartingAddress()));
-    CountEdit->setText(QString::number(m_subscription->Count()));
+    AddressEdit->setText(QString::number(subscription->StartingAddress()));
+    CountEdit->setText(QString::number(subscription->Count()));
 }
 
 void TSubscriptionFrm::ApplyChanges()
 {
-    if (!m_subscription)
+    TSubscription* const subscription = this->subscription();
+    if (!subscription)
         return;
-    m_subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
-    m_subscription->SetCount(StrToInt(CountEdit->text()));
+    subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
+    subscription->SetCount(StrToInt(CountEdit->text()));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -22,7 +22,7 @@ public:
     QPushButton* Button2;
 
 private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TSubscription* subscription() const;
     void AddressEditChange();
-
-    TSubscription* m_subscription = nullptr;
 };

@@ -31,6 +31,8 @@ TSvcGrid::TSvcGrid(QWidget* parent) : QTableWidget(kRows, 2, parent)
     for (int row = 0; row < kRows; ++row)
         setItem(row, 1, new QTableWidgetItem);
     SetColumnWidths(128, 80);
+    // Entering the grid lands on the first address.
+    setCurrentCell(0, 1);
 }
 
 void TSvcGrid::SetHeaders(const QString& channel, const QString& address)
@@ -41,9 +43,11 @@ void TSvcGrid::SetHeaders(const QString& channel, const QString& address)
 void TSvcGrid::SetRowNames(const QStringList& names)
 {
     for (int row = 0; row < kRows && row < names.size(); ++row) {
+        // Not enabled, so moving through the grid skips the names; drawn like a fixed column.
         auto* item = new QTableWidgetItem(names[row]);
-        item->setFlags(Qt::ItemIsEnabled);
+        item->setFlags(Qt::NoItemFlags);
         item->setBackground(palette().button());
+        item->setForeground(palette().windowText());
         setItem(row, 0, item);
     }
     resizeColumnToContents(0);

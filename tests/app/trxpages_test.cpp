@@ -65,7 +65,8 @@ TEST_F(TrxPagesTest, EveryPageOpensFromTheTreeAppliesAndCancels)
     };
     TTervix* c = controller(0);
     const Case cases[] = {
-        {"controller", [&] { return controllerFolder(0); }, "TDeviceFrame", "NameEdit", [&] { return c->Name(); }},
+        {"controller", [&] { return controllerFolder(0); }, "TDeviceFrame", "NameEdit",
+         [&] { return c->Name(); }},
         {"serial port", [&] { return block(0, TrxKind::CommPort); }, "TCommFrame", "",
          [&] { return QString::number(c->CommPort().Parity()); }},
         {"modem", [&] { return block(0, TrxKind::Modem); }, "TModemFrame", "ReadTimeoutEdit",
@@ -127,10 +128,10 @@ TEST_F(TrxPagesTest, ControllerPageButtonsFollowTheMainWindowCommands)
     clickNode(controllerFolder(0));
     idle();
     const std::pair<const char*, QAction*> buttons[] = {
-        {"Button1", frame->acDeviceUpload()},         {"Button3", frame->acDeviceParam()},
-        {"Button5", frame->acControllerTest()},       {"Button10", frame->acDeviceParamDownload()},
-        {"Button4", frame->acDeviceRestart()},        {"Button2", frame->acDeviceModemRestart()},
-        {"Button7", frame->acDeviceAistSuspend()},    {"Button8", frame->acDeviceAistResume()},
+        {"Button1", frame->acDeviceUpload()},      {"Button3", frame->acDeviceParam()},
+        {"Button5", frame->acControllerTest()},    {"Button10", frame->acDeviceParamDownload()},
+        {"Button4", frame->acDeviceRestart()},     {"Button2", frame->acDeviceModemRestart()},
+        {"Button7", frame->acDeviceAistSuspend()}, {"Button8", frame->acDeviceAistResume()},
         {"Button9", frame->acDeviceAistRefresh()},
     };
     for (const auto& [name, action] : buttons) {
@@ -253,6 +254,15 @@ TEST_F(TrxPagesTest, DeleteButtonsDeleteAtOnceDroppingPendingEdits)
     EXPECT_EQ(c->Subscribers().Count(), 1);
     EXPECT_EQ(frame->Folder(), block(0, TrxKind::SubscrRoot));
     EXPECT_TRUE(boxes.requests().empty());
+
+    // The pages no longer reach the freed objects.
+    for (const std::type_info* pageClass : {&typeid(TSubscriberFrm), &typeid(TSubscriptionFrm)}) {
+        TPropertyFrame* page = frame->FindPageByClass(*pageClass);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Folder(), nullptr);
+        page->ApplyChanges();
+        page->Reload();
+    }
 }
 
 TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
@@ -265,7 +275,8 @@ TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
     idle();
     frame->acEditRename()->trigger();
     QCoreApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(frame->TreeView()->indexWidget(frame->TreeView()->currentIndex()));
+    auto* editor =
+        qobject_cast<QLineEdit*>(frame->TreeView()->indexWidget(frame->TreeView()->currentIndex()));
     ASSERT_TRUE(editor);
     editor->selectAll();
     typeText(editor, QStringLiteral("Резерв"));

@@ -70,6 +70,8 @@ TEST_F(GridHooksTest, APageThatTakesOverTheHandlersHearsEveryKeyAndEditInsteadOf
         return false;
     });
     grid->Hooks()->SetOnSetEditText([&](const QModelIndex&, const QString& text) { pageEdits << text; });
+    QStringList opened;
+    grid->Hooks()->SetOnGetEditText([&](const QModelIndex&, const QString& text) { opened << text; });
 
     grid->SetCurrentRow(0);
     QTest::keyClick(grid->Grid(), Qt::Key_Down);
@@ -79,6 +81,7 @@ TEST_F(GridHooksTest, APageThatTakesOverTheHandlersHearsEveryKeyAndEditInsteadOf
 
     QLineEdit* editor = openEditor(grid->Grid(), 0, 0);
     ASSERT_TRUE(editor);
+    EXPECT_EQ(opened.last(), QStringLiteral("1"));
     editor->end(false);
     // A blank is no change to the frame, but the page hears every keystroke.
     QTest::keyClicks(editor, QStringLiteral(" 5"));

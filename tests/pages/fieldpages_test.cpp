@@ -28,7 +28,8 @@
 
 namespace {
 
-const QString kPortRange = QStringLiteral("Недопустимое значение поля \"%1\": \"%2\"\r\nВозможные значения: %3");
+const QString kPortRange =
+    QStringLiteral("Недопустимое значение поля \"%1\": \"%2\"\r\nВозможные значения: %3");
 
 QString rangeMessage(const QString& label, const QString& text, const QString& range)
 {
@@ -90,7 +91,8 @@ TEST_F(FieldPagesTest, ControllerPageStoresTheDebugAddressOnlyWhileWatchingIsOn)
     // A port beyond 16 bits is refused instead of losing its high bits.
     retype(page->DebugPortEdit, QStringLiteral("70000"));
     EXPECT_FALSE(h.Apply());
-    EXPECT_EQ(h.errors().last(), rangeMessage(QStringLiteral("Порт"), QStringLiteral("70000"), QStringLiteral("0..65535")));
+    EXPECT_EQ(h.errors().last(),
+              rangeMessage(QStringLiteral("Порт"), QStringLiteral("70000"), QStringLiteral("0..65535")));
     retype(page->DebugPortEdit, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(tervix->DebugPort(), 65535);
@@ -203,8 +205,8 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
     const Case cases[] = {
         {"300", "10", "10", rangeMessage("Адрес", "300", "0..255"), modem.Address(), modem.ReadTimeout()},
         {"7", "x", "10", QStringLiteral("'x' is not a valid integer value"), 7, modem.ReadTimeout()},
-        {"8", "65535", "65536",
-         rangeMessage("Контроль активности модема (мс)", "65536", "0..65535"), 8, 65535},
+        {"8", "65535", "65536", rangeMessage("Контроль активности модема (мс)", "65536", "0..65535"), 8,
+         65535},
         {"0", "", "1", QStringLiteral("'' is not a valid integer value"), 0, 65535},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,12 @@
+#include "editor/gridframe.h"
+#include "editor/gridhooks.h"
 #include "pages/enterapplies.h"
 #include "pages/tabchangeapply.h"
 #include "support/messageboxanswerer.h"
 #include "testpage.h"
 
 #include <QCoreApplication>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -102,6 +105,31 @@ TEST_F(PageHelpersTest, EnterAppliesAsEachVariantSays)
         frame.SetPageModified(false);
         delete edit;
     }
+}
+
+// A page whose grid applies on Enter: Enter typed into an open cell editor keeps the text, reaches the
+// page's filter and applies what was typed.
+TEST_F(PageHelpersTest, EnterInAnOpenCellEditorAppliesWhatWasTyped)
+{
+    auto* grid = new TGridFrame(page->TabB);
+    (new QVBoxLayout(page->TabB))->addWidget(grid);
+    grid->show();
+    grid->Hooks()->SetOnSetEditText([&](const QModelIndex&, const QString&) { page->SetModified(true); });
+    TEnterApplies::Install(page, TEnterApplies::Mode::Always, {grid->Grid()});
+    page->Pages->setCurrentWidget(page->TabB);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    grid->Grid()->setFocus();
+    grid->SetCurrentCol(1);
+    grid->SetCurrentCol(0);
+    auto* editor = qobject_cast<QLineEdit*>(grid->Grid()->indexWidget(grid->Grid()->currentIndex()));
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("17"));
+    EXPECT_TRUE(frame.PageModified());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(page->applies, 1);
+    EXPECT_FALSE(frame.PageModified());
+    EXPECT_EQ(grid->GetCell(0, 0), QStringLiteral("17"));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "model/sysutils.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,29 @@ TEST(SvcGridTest, ShowsTheChannelsAndReadsAddressesAsIecTextOrPlainNumbers)
     grid.SetMode(TSvcGrid::Mode::PlainNumber);
     grid.LoadAddresses({0, 1, 2});
     EXPECT_EQ(grid.CellText(0), QStringLiteral("0"));
+}
+
+TEST(SvcGridTest, KeyboardEntryLandsInTheAddressColumnAndReportsEveryKeystroke)
+{
+    TSvcGrid grid;
+    grid.LoadAddresses({1, 2, 3});
+    QSignalSpy edited(&grid, &TSvcGrid::cellEdited);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(grid.currentRow(), 0);
+    // The names cannot become current.
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("45"));
+    EXPECT_EQ(grid.CellText(1), QStringLiteral("45"));
+    ASSERT_EQ(edited.count(), 2);
+    EXPECT_EQ(edited.at(1).at(0).toInt(), 1);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ public:
 
     void RegisterObjects() override { RegisterObject(kKind, QStringLiteral("Объект"), -1, -1); }
     void FormCreate() override { page = static_cast<TestTabPage*>(RegisterPage<TestTabPage>(kKind)); }
+    // The test binds its own folder; no start document replaces it.
+    void OpenStartDocument() override {}
 
     TestTabPage* page = nullptr;
 };
