@@ -33,56 +33,36 @@ const QString kColumnTitles[] = {QStringLiteral("Адрес"), QStringLiteral("�
 const QString kBitLabel = QStringLiteral("Разряд");
 const QString kSourceFormat = QStringLiteral("%d.%d");
 
-VclSpinEdit* newSpin(QWidget* parent, const char* name)
-{
-    auto* spin = new VclSpinEdit(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->SetLimits(0, kMaxWord);
-    return spin;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(75);
-    return button;
-}
-
 } // namespace
-
-void TClientMapModel::SetMap(TAddressMap* map)
-{
-    beginResetModel();
-    m_map = map;
-    m_rows = map ? map->Count() : 0;
-    endResetModel();
-}
 
 void TClientMapModel::Reset()
 {
-    SetMap(m_map);
+    beginResetModel();
+    const TAddressMap* m = map();
+    m_rows = m ? m->Count() : 0;
+    endResetModel();
 }
 
 void TClientMapModel::RemoveEntry(int row)
 {
-    if (!m_map || row < 0 || row >= m_map->Count())
+    TAddressMap* m = map();
+    if (!m || row < 0 || row >= m->Count() || row >= m_rows)
         return;
     beginRemoveRows({}, row, row);
-    m_map->Delete(row);
-    m_rows = m_map->Count();
+    m->Delete(row);
+    m_rows = m->Count();
     endRemoveRows();
 }
 
 void TClientMapModel::AppendEntry()
 {
-    if (!m_map)
+    TAddressMap* m = map();
+    if (!m || m->Count() != m_rows)
         return;
-    const int row = m_map->Count();
+    const int row = m->Count();
     beginInsertRows({}, row, row);
-    m_map->Add();
-    m_rows = m_map->Count();
+    m->Add();
+    m_rows = m->Count();
     endInsertRows();
 }
 
@@ -98,11 +78,12 @@ int TClientMapModel::columnCount(const QModelIndex& parent) const
 
 QVariant TClientMapModel::data(const QModelIndex& index, int role) const
 {
-    if (!m_map || !index.isValid() || index.row() >= m_map->Count())
+    const TAddressMap* m = map();
+    if (!m || !index.isValid() || index.row() >= m->Count())
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const TAddressMapItem& item = *m_map->Items(index.row());
+    const TAddressMapItem& item = *m->Items(index.row());
     switch (index.column()) {
     case ColAddress:
         return QString::number(item.LocalAddress());
@@ -117,9 +98,10 @@ QVariant TClientMapModel::data(const QModelIndex& index, int role) const
 
 bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!m_map || role != Qt::EditRole || !index.isValid() || index.row() >= m_map->Count())
+    TAddressMap* m = map();
+    if (!m || role != Qt::EditRole || !index.isValid() || index.row() >= m->Count())
         return false;
-    TAddressMapItem& item = *m_map->Items(index.row());
+    TAddressMapItem& item = *m->Items(index.row());
     const QString text = value.toString();
     // This runs inside the view's editor commit: a refused text must not raise through Qt.
     try {
@@ -168,8 +150,8 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     RangePanel = new QWidget(this);
     RangePanel->setObjectName(QStringLiteral("RangePanel"));
     auto* supplier = new QGroupBox(QStringLiteral("Поставщик данных"), RangePanel);
-    StartAddressSpin = newSpin(supplier, "StartAddressSpin");
-    CountSpin = newSpin(supplier, "CountSpin");
+    StartAddressSpin = NewSpinEdit(supplier, "StartAddressSpin", 0, kMaxWord, 0);
+    CountSpin = NewSpinEdit(supplier, "CountSpin", 0, kMaxWord, 0);
     auto* supplierLayout = new QGridLayout(supplier);
     supplierLayout->addWidget(NewCaption(QStringLiteral("Начальный адрес:"), StartAddressSpin, supplier), 0,
                               0);
@@ -177,7 +159,7 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     supplierLayout->addWidget(NewCaption(QStringLiteral("Количество:"), CountSpin, supplier), 1, 0);
     supplierLayout->addWidget(CountSpin, 1, 1);
     auto* target = new QGroupBox(QStringLiteral("Текущее устройство"), RangePanel);
-    TargetSpin = newSpin(target, "TargetSpin");
+    TargetSpin = NewSpinEdit(target, "TargetSpin", 0, kMaxWord, 0);
     auto* targetLayout = new QGridLayout(target);
     targetLayout->addWidget(NewCaption(QStringLiteral("Начальный адрес:"), TargetSpin, target), 0, 0);
     targetLayout->addWidget(TargetSpin, 0, 1);
@@ -215,8 +197,8 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     acMapItemAdd->setObjectName(QStringLiteral("acMapItemAdd"));
     acMapItemRemove = new QAction(kPageDelete, this);
     acMapItemRemove->setObjectName(QStringLiteral("acMapItemRemove"));
-    Button3 = newButton(MapPanel, "Button3", kPageAdd);
-    Button4 = newButton(MapPanel, "Button4", kPageDelete);
+    Button3 = NewButton(MapPanel, "Button3", kPageAdd);
+    Button4 = NewButton(MapPanel, "Button4", kPageDelete);
     SetButtonAction(Button3, acMapItemAdd);
     SetButtonAction(Button4, acMapItemRemove);
     Label7 = new TLinkLabel(QStringLiteral("Преобразовать в диапазон"), MapPanel);
@@ -233,8 +215,8 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     mapLayout->addLayout(mapRow);
     mapLayout->addWidget(Label7, 0, Qt::AlignLeft);
 
-    Button1 = newButton(this, "Button1", kPageAdd);
-    Button2 = newButton(this, "Button2", kPageDelete);
+    Button1 = NewButton(this, "Button1", kPageAdd);
+    Button2 = NewButton(this, "Button2", kPageDelete);
     Button2->setToolTip(GetShortHint(kPageDeleteHint));
     Button2->setStatusTip(GetLongHint(kPageDeleteHint));
     auto* buttons = new QHBoxLayout;
@@ -272,6 +254,10 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     connect(Button2, &QPushButton::clicked, this,
             [this] { runGuarded([this] { DeleteShownObject(this); }); });
 
+    m_model->SetMapSource([this]() -> TAddressMap* {
+        TClientSubscr* const s = subscr();
+        return s ? &s->AddressMap() : nullptr;
+    });
     m_model->SetOnStored([this] { mapChanged(); });
     m_model->SetOnRefused([this](const QString& message) {
         // The message box must not open inside the editor's commit: show it once the commit is done.
@@ -281,30 +267,35 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     acMapItemRemoveUpdate();
 }
 
+TClientSubscr* TClientSubscrFrame::subscr() const
+{
+    return FolderObject<TClientSubscr>();
+}
+
 void TClientSubscrFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_subscr = FolderObject<TClientSubscr>();
-    m_model->SetMap(m_subscr ? &m_subscr->AddressMap() : nullptr);
-    if (m_subscr)
+    m_model->Reset();
+    if (subscr())
         UpdateView();
 }
 
 void TClientSubscrFrame::ApplyChanges()
 {
-    if (!m_subscr)
+    TClientSubscr* const s = subscr();
+    if (!s)
         return;
-    m_subscr->SetStartingAddress(
+    s->SetStartingAddress(
         quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
-    m_subscr->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
-    m_subscr->SetTargetAddress(
-        quint16(ReadIntField(TargetSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
+    s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
+    s->SetTargetAddress(quint16(ReadIntField(TargetSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
     TPropertyFrame::ApplyChanges();
 }
 
 void TClientSubscrFrame::UpdateView()
 {
-    if (m_subscr->Kind() == CSKindMap) {
+    const TClientSubscr* const s = subscr();
+    if (s->Kind() == CSKindMap) {
         RangePanel->hide();
         MapPanel->show();
         m_model->Reset();
@@ -312,23 +303,24 @@ void TClientSubscrFrame::UpdateView()
         MapPanel->hide();
         RangePanel->show();
         const QScopedValueRollback loading(m_loading, true);
-        LoadIntField(StartAddressSpin, m_subscr->StartingAddress());
-        LoadIntField(CountSpin, m_subscr->Count());
-        LoadIntField(TargetSpin, m_subscr->TargetAddress());
+        LoadIntField(StartAddressSpin, s->StartingAddress());
+        LoadIntField(CountSpin, s->Count());
+        LoadIntField(TargetSpin, s->TargetAddress());
     }
     acMapItemRemoveUpdate();
 }
 
 void TClientSubscrFrame::Label5Click()
 {
-    if (!m_subscr)
+    TClientSubscr* const subscr = this->subscr();
+    if (!subscr)
         return;
     // The spins as shown, typed values not yet applied included, brought into their limits.
     const int s = StartAddressSpin->CheckValue(StartAddressSpin->Value());
     const int t = TargetSpin->CheckValue(TargetSpin->Value());
     const int n = CountSpin->CheckValue(CountSpin->Value());
-    m_subscr->SetKind(CSKindMap);
-    TAddressMap& map = m_subscr->AddressMap();
+    subscr->SetKind(CSKindMap);
+    TAddressMap& map = subscr->AddressMap();
     map.Clear();
     for (int i = 0; i < n; ++i) {
         for (int bit = 1; bit <= 8; ++bit) {
@@ -344,9 +336,10 @@ void TClientSubscrFrame::Label5Click()
 
 void TClientSubscrFrame::Label7Click()
 {
-    if (!m_subscr)
+    TClientSubscr* const subscr = this->subscr();
+    if (!subscr)
         return;
-    m_subscr->SetKind(CSKindRange);
+    subscr->SetKind(CSKindRange);
     UpdateView();
     mapChanged();
 }
@@ -369,14 +362,6 @@ void TClientSubscrFrame::acMapItemRemoveExecute()
 void TClientSubscrFrame::acMapItemRemoveUpdate()
 {
     acMapItemRemove->setEnabled(Tree->currentIndex().isValid());
-}
-
-void TClientSubscrFrame::Button2Click()
-{
-    // The list lets go of the map before the subscription that holds it is freed.
-    m_model->SetMap(nullptr);
-    m_subscr = nullptr;
-    DeleteShownObject(this);
 }
 
 void TClientSubscrFrame::StartAddressEditChange()

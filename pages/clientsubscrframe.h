@@ -31,7 +31,8 @@ public:
     void SetOnStored(std::function<void()> handler) { m_onStored = std::move(handler); }
     void SetOnRefused(std::function<void(const QString&)> handler) { m_onRefused = std::move(handler); }
 
-    void SetMap(TAddressMap* map);
+    // The map is looked up on every use: the subscription that holds it may be freed while the page lives.
+    void SetMapSource(std::function<TAddressMap*()> source) { m_source = std::move(source); }
     // The row count follows the map again (after entries were added or removed elsewhere).
     void Reset();
     void RemoveEntry(int row);
@@ -45,8 +46,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    TAddressMap* m_map = nullptr;
-    // Asked by the view at any time, so it never reads a map that may have been freed meanwhile.
+    TAddressMap* map() const { return m_source ? m_source() : nullptr; }
+
+    std::function<TAddressMap*()> m_source;
+    // What the view was last told, so that the count it asks matches the rows it was announced.
     int m_rows = 0;
     std::function<void()> m_onStored;
     std::function<void(const QString&)> m_onRefused;
@@ -85,12 +88,13 @@ private:
     void acMapItemAddExecute();
     void acMapItemRemoveExecute();
     void acMapItemRemoveUpdate();
-    void Button2Click();
     void StartAddressEditChange();
     // Map edits change the document at once; Cancel cannot take them back.
     void mapChanged();
 
-    TClientSubscr* m_subscr = nullptr;
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TClientSubscr* subscr() const;
+
     TClientMapModel* m_model;
     bool m_loading = false;
 };

@@ -53,27 +53,12 @@ private:
     QLineEdit* m_edit;
 };
 
+// The page's number fields are all of one short width.
 QLineEdit* newEdit(QWidget* parent, const char* name, int width = 70)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = NewLineEdit(parent, name);
     edit->setFixedWidth(width);
     return edit;
-}
-
-QCheckBox* newCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLabel* newLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
@@ -99,7 +84,7 @@ TKompasDeviceFrame::TKompasDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     AddressEdit = newEdit(this, "AddressEdit");
     NameEdit = newEdit(this, "NameEdit", 100);
     NameEdit->setValidator(new NameValidator(NameEdit));
-    DisableCheck = newCheck(this, "DisableCheck", QStringLiteral("Отключено"));
+    DisableCheck = NewCheckBox(this, "DisableCheck", QStringLiteral("Отключено"));
 
     GroupBoxData = new QGroupBox(QStringLiteral("Группы данных"), this);
     GroupBoxData->setObjectName(QStringLiteral("GroupBoxData"));
@@ -154,11 +139,9 @@ TKompasDeviceFrame::TKompasDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     NumGroupsTuEdit = newEdit(GroupBoxTu, "NumGroupsTuEdit");
     WriteTimeoutEdit = newEdit(GroupBoxTu, "WriteTimeoutEdit");
     CheckBoxMtsAfterTu =
-        newCheck(GroupBoxTu, "CheckBoxMtsAfterTu", QStringLiteral("Запросить МТС после ТУ, через"));
-    SpinEditTuArrayPause = new VclSpinEdit(GroupBoxTu);
-    SpinEditTuArrayPause->setObjectName(QStringLiteral("SpinEditTuArrayPause"));
-    SpinEditTuArrayPause->SetLimits(1, 18000);
-    ButtonTuPuNu = newButton(GroupBoxTu, "ButtonTuPuNu", QStringLiteral("ТУ для ПУ-НУ..."));
+        NewCheckBox(GroupBoxTu, "CheckBoxMtsAfterTu", QStringLiteral("Запросить МТС после ТУ, через"));
+    SpinEditTuArrayPause = NewSpinEdit(GroupBoxTu, "SpinEditTuArrayPause", 1, 18000, 1);
+    ButtonTuPuNu = NewButton(GroupBoxTu, "ButtonTuPuNu", QStringLiteral("ТУ для ПУ-НУ..."));
     auto* tu = new QGridLayout(GroupBoxTu);
     tu->addWidget(NewCaption(QStringLiteral("Количество групп ТУ:"), NumGroupsTuEdit, GroupBoxTu), 0, 0);
     tu->addWidget(NumGroupsTuEdit, 0, 1);
@@ -170,8 +153,8 @@ TKompasDeviceFrame::TKompasDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     tu->addWidget(ButtonTuPuNu, 3, 0, Qt::AlignLeft);
     tu->setColumnStretch(3, 1);
 
-    CheckBoxPUNU = newCheck(this, "CheckBoxPUNU", QStringLiteral("ПУ-НУ"));
-    Button3 = newButton(this, "Button3", QStringLiteral("Дополнительные параметры..."));
+    CheckBoxPUNU = NewCheckBox(this, "CheckBoxPUNU", QStringLiteral("ПУ-НУ"));
+    Button3 = NewButton(this, "Button3", QStringLiteral("Дополнительные параметры..."));
 
     auto* top = new QHBoxLayout;
     top->addWidget(NewCaption(QStringLiteral("Адрес (0-255):"), AddressEdit, this));
@@ -239,19 +222,25 @@ QWidget* TKompasDeviceFrame::GetNameControl() const
     return NameEdit;
 }
 
+TKompasDevice* TKompasDeviceFrame::device() const
+{
+    return FolderObject<TKompasDevice>();
+}
+
 TKompasProps* TKompasDeviceFrame::driver() const
 {
-    const auto* devices = m_device ? dynamic_cast<const TKompasDevices*>(m_device->Collection()) : nullptr;
+    const TKompasDevice* const device = this->device();
+    const auto* devices = device ? dynamic_cast<const TKompasDevices*>(device->Collection()) : nullptr;
     return devices ? devices->Owner() : nullptr;
 }
 
 void TKompasDeviceFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    m_device = FolderObject<TKompasDevice>();
-    if (!m_device)
+    const TKompasDevice* const device = this->device();
+    if (!device)
         return;
-    const TKompasDevice& d = *m_device;
+    const TKompasDevice& d = *device;
     LoadIntField(AddressEdit, d.Address());
     NameEdit->setText(d.Name());
     DisableCheck->setChecked(d.Disabled());
@@ -292,9 +281,10 @@ void TKompasDeviceFrame::SetFolder(TCustomFolder* folder)
 
 void TKompasDeviceFrame::ApplyChanges()
 {
-    if (!m_device)
+    TKompasDevice* const device = this->device();
+    if (!device)
         return;
-    TKompasDevice& d = *m_device;
+    TKompasDevice& d = *device;
     // The block is checked before anything is stored, against the state being applied: a device switched
     // off in this same apply needs no block, one switched on again does.
     const TKompasProps* kompas = driver();
@@ -369,9 +359,9 @@ void TKompasDeviceFrame::applyFirst()
 void TKompasDeviceFrame::Button3Click()
 {
     applyFirst();
-    if (!m_device)
+    TKompasDevice* const device = this->device();
+    if (!device)
         return;
-    TKompasDevice* device = m_device;
     auto dialog = std::make_unique<TKompasDeviceAdditionalDialog>(window());
     dialog->LoadDevice(*device);
     if (dialog->exec() != QDialog::Accepted)
@@ -385,10 +375,11 @@ void TKompasDeviceFrame::Button3Click()
 void TKompasDeviceFrame::ButtonTuPuNuClick()
 {
     applyFirst();
-    if (!m_device)
+    TKompasDevice* const device = this->device();
+    if (!device)
         return;
     auto dialog = std::make_unique<TFormTUForPUNU>(window());
-    dialog->LoadDevice(m_device);
+    dialog->LoadDevice(device);
     if (dialog->exec() == QDialog::Accepted)
         SetModified(true);
     dialog.reset();

@@ -60,7 +60,8 @@ private:
     void ButtonTuPuNuClick();
     // Applies pending edits the way the Apply button does; a failure raises and stops the caller.
     void applyFirst();
+    // The bound device and its driver, looked up on every use: the window unbinds the page when the folder
+    // goes.
+    TKompasDevice* device() const;
     TKompasProps* driver() const;
-
-    TKompasDevice* m_device = nullptr;
 };

@@ -33,17 +33,13 @@ TKompasFrame::TKompasFrame(QWidget* parent) : TPropertyFrame(parent)
     group->setObjectName(QStringLiteral("GroupBox1"));
     PollModeCheck = new QRadioButton(QStringLiteral("Активный (опрос)"), group);
     PollModeCheck->setObjectName(QStringLiteral("PollModeCheck"));
-    CheckBoxQSPeriod = new QCheckBox(QStringLiteral("Задать период опроса"), group);
-    CheckBoxQSPeriod->setObjectName(QStringLiteral("CheckBoxQSPeriod"));
-    SpinEditQSPeriod = new VclSpinEdit(group);
-    SpinEditQSPeriod->setObjectName(QStringLiteral("SpinEditQSPeriod"));
-    SpinEditQSPeriod->SetLimits(0, kMaxQueryPeriod);
+    CheckBoxQSPeriod = NewCheckBox(group, "CheckBoxQSPeriod", QStringLiteral("Задать период опроса"));
+    SpinEditQSPeriod = NewSpinEdit(group, "SpinEditQSPeriod", 0, kMaxQueryPeriod, 0);
     SpinEditQSPeriod->SetIncrement(5);
     LabelSeconds = new QLabel(QStringLiteral("сек."), group);
     LabelSeconds->setObjectName(QStringLiteral("LabelSeconds"));
-    CheckBoxListenOnIEC104 =
-        new QCheckBox(QStringLiteral("Запуск/останов опроса КП по командам Сервера"), group);
-    CheckBoxListenOnIEC104->setObjectName(QStringLiteral("CheckBoxListenOnIEC104"));
+    CheckBoxListenOnIEC104 = NewCheckBox(group, "CheckBoxListenOnIEC104",
+                                         QStringLiteral("Запуск/останов опроса КП по командам Сервера"));
     ListenModeCheck = new QRadioButton(QStringLiteral("Пассивный (прослушивание)"), group);
     ListenModeCheck->setObjectName(QStringLiteral("ListenModeCheck"));
     SimulateModeCheck = new QRadioButton(QStringLiteral("Имитация"), group);
@@ -83,15 +79,20 @@ TKompasFrame::TKompasFrame(QWidget* parent) : TPropertyFrame(parent)
     TEnterApplies::Install(this, TEnterApplies::Mode::WhileModified, {SpinEditQSPeriod});
 }
 
+TKompasProps* TKompasFrame::kompas() const
+{
+    auto* controller = FolderObject<TTervix>();
+    return controller ? &controller->Kompas() : nullptr;
+}
+
 void TKompasFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    auto* controller = FolderObject<TTervix>();
-    m_kompas = controller ? &controller->Kompas() : nullptr;
-    if (!m_kompas)
+    const TKompasProps* const kompas = this->kompas();
+    if (!kompas)
         return;
     RadioGroup::uncheckAll({PollModeCheck, ListenModeCheck, SimulateModeCheck});
-    switch (m_kompas->Mode()) {
+    switch (kompas->Mode()) {
     case KompasModePoll:
         PollModeCheck->setChecked(true);
         break;
@@ -102,32 +103,33 @@ void TKompasFrame::SetFolder(TCustomFolder* folder)
         SimulateModeCheck->setChecked(true);
         break;
     }
-    CheckBoxQSPeriod->setEnabled(m_kompas->Mode() == KompasModePoll);
-    LoadIntField(SpinEditQSPeriod, m_kompas->QueryStatePeriod(), 1000);
+    CheckBoxQSPeriod->setEnabled(kompas->Mode() == KompasModePoll);
+    LoadIntField(SpinEditQSPeriod, kompas->QueryStatePeriod(), 1000);
     CheckBoxQSPeriod->setChecked(SpinEditQSPeriod->Value() != 0);
-    CheckBoxListenOnIEC104->setChecked(m_kompas->ListenOnIec104());
+    CheckBoxListenOnIEC104->setChecked(kompas->ListenOnIec104());
     TSEditChange();
     CheckBoxQSPeriodClick();
 }
 
 void TKompasFrame::ApplyChanges()
 {
-    if (!m_kompas)
+    TKompasProps* const kompas = this->kompas();
+    if (!kompas)
         return;
     if (PollModeCheck->isChecked())
-        m_kompas->SetMode(KompasModePoll);
+        kompas->SetMode(KompasModePoll);
     else if (ListenModeCheck->isChecked())
-        m_kompas->SetMode(KompasModeListen);
+        kompas->SetMode(KompasModeListen);
     else if (SimulateModeCheck->isChecked())
-        m_kompas->SetMode(KompasModeSimulate);
+        kompas->SetMode(KompasModeSimulate);
     if (!CheckBoxQSPeriod->isChecked() || SpinEditQSPeriod->Value() == 0) {
         CheckBoxQSPeriod->setChecked(false);
         CheckBoxQSPeriodClick();
         SpinEditQSPeriod->SetValue(0);
     }
-    m_kompas->SetQueryStatePeriod(quint32(ReadIntField(
-        SpinEditQSPeriod, QStringLiteral("Период опроса (сек.)"), 0, qint64(kMaxQueryPeriod) * 1000, 1000)));
-    m_kompas->SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
+    kompas->SetQueryStatePeriod(quint32(ReadIntField(SpinEditQSPeriod, QStringLiteral("Период опроса (сек.)"),
+                                                     0, qint64(kMaxQueryPeriod) * 1000, 1000)));
+    kompas->SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
     // The device captions below follow the mode.
     if (TCustomFolder* folder = Folder())
         folder->Reload();

@@ -31,5 +31,6 @@ private:
     void CheckBoxQSPeriodClick();
     void OnModify();
 
-    TKompasProps* m_kompas = nullptr;
+    // The bound driver, looked up on every use: the window unbinds the page when the folder goes.
+    TKompasProps* kompas() const;
 };

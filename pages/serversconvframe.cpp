@@ -131,8 +131,7 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const QStringList& titl
 
 QLineEdit* newEdit(QWidget* parent, const char* name, const QString& hint)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = NewLineEdit(parent, name);
     edit->setToolTip(hint);
     return edit;
 }
@@ -225,10 +224,10 @@ TServersConvFrame::TServersConvFrame(QWidget* parent) : TPropertyFrame(parent)
     m_tabs = new TTabChangeApply(Pages, this);
     for (QTableWidget* grid : {GridChan, GridConv}) {
         auto* delegate = new TCellDelegate(grid);
-        delegate->SetOnOpen([this](const QModelIndex&, const QString& text) { FEditText = Trim(text); });
         grid->setItemDelegate(delegate);
         auto* hooks = new TGridHooks(grid, delegate);
         hooks->SetDownAppends(false);
+        hooks->SetOnGetEditText([this](const QModelIndex&, const QString& text) { FEditText = Trim(text); });
         hooks->SetOnSetEditText([this, grid](const QModelIndex& cell, const QString& text) {
             gridEdited(grid, cell.row(), cell.column(), text);
         });
@@ -244,14 +243,19 @@ TServersConvFrame::TServersConvFrame(QWidget* parent) : TPropertyFrame(parent)
     connect(EditValEU, &QLineEdit::textEdited, this, [this] { runGuarded([this] { EditValEUChange(); }); });
 }
 
+TTervix* TServersConvFrame::controller() const
+{
+    return FolderObject<TTervix>();
+}
+
 void TServersConvFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
-    FController = FolderObject<TTervix>();
-    if (!FController)
+    const TTervix* const controller = this->controller();
+    if (!controller)
         return;
-    FConversions.Assign(FController->ServerConversions());
-    FChannels.Assign(FController->ServerChannelConv());
+    FConversions.Assign(controller->ServerConversions());
+    FChannels.Assign(controller->ServerChannelConv());
     fillChanGrid();
     fillConvGrid();
     fillTester();
@@ -536,7 +540,8 @@ void TServersConvFrame::parseChannels(TChannelConvTable& parsed)
 
 void TServersConvFrame::ApplyChanges()
 {
-    if (!FController)
+    TTervix* const controller = this->controller();
+    if (!controller)
         return;
     TConversionList conversions;
     parseConversions(conversions);
@@ -548,7 +553,7 @@ void TServersConvFrame::ApplyChanges()
     parseChannels(channels);
     FChannels.Assign(channels);
     fillChanGrid();
-    FController->SetServerConversions(FConversions);
-    FController->SetServerChannelConv(FChannels);
+    controller->SetServerConversions(FConversions);
+    controller->SetServerChannelConv(FChannels);
     TPropertyFrame::ApplyChanges();
 }

@@ -53,7 +53,10 @@ private:
     void confirmChangedChannels(const TConversionList& parsed) const;
     void parseChannels(TChannelConvTable& parsed);
 
-    TTervix* FController = nullptr;
+    // FController: the bound controller, looked up on every use (the window unbinds the page when the
+    // folder goes).
+    TTervix* controller() const;
+
     TConversionList FConversions;
     TChannelConvTable FChannels;
     QString FEditText;
