@@ -1,13 +1,19 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/connectiontest.h"
+#include "app/formipmaskgate.h"
+#include "app/ipchange.h"
+#include "app/onlinewatch.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
+#include "editor/listview.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
+#include "pages/controllerpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,8 +59,8 @@ const QString kSettingsApplication = QStringLiteral("TervixCfg");
 const QString kRecentFile = QStringLiteral("RecentFile");
 const QString kRecentROM = QStringLiteral("RecentROM");
 
-constexpr int kOnlineInterval = 5000;
 constexpr int kOutputHeight = 69;
+constexpr int kWatchReceiveBuffer = 1 << 20;
 constexpr int kVersionPanelWidth = 130;
 
 QString readSetting(const QString& name)
@@ -82,7 +88,8 @@ int nodeLevel(const QTreeWidgetItem* node)
 
 } // namespace
 
-TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
+TTrxFrame::TTrxFrame(QWidget* parent)
+    : TConfigFrame(parent), m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
     loadObjectImages(SmallObjectImages(), LargeObjectImages());
@@ -97,7 +104,7 @@ TTrxFrame::TTrxFrame(QWidget* parent) : TConfigFrame(parent)
 
     m_onlineTimer = new QTimer(this);
     m_onlineTimer->setObjectName(QStringLiteral("OnlineTimer"));
-    m_onlineTimer->setInterval(kOnlineInterval);
+    connect(m_onlineTimer, &QTimer::timeout, this, [this] { runGuarded([this] { OnlineTimerTimer(); }); });
 
     // The window still builds the buttons of the object bar; the "Создать" menus serve instead.
     ObjectBar()->hide();
@@ -359,6 +366,9 @@ void TTrxFrame::FormCreate()
     m_udpClient->setObjectName(QStringLiteral("UdpClient"));
     m_udpServer = new QUdpSocket(this);
     m_udpServer->setObjectName(QStringLiteral("UdpServer"));
+    connect(m_udpServer, &QUdpSocket::readyRead, this, [this] { runGuarded([this] { OnlineUDPRead(); }); });
+    // Tests shorten the interval between construction and Init.
+    m_onlineTimer->setInterval(m_netSettings.OnlineIntervalMs);
 
     bool serverActive = true;
     try {
@@ -442,13 +452,13 @@ void TTrxFrame::SaveDocument(const QString& fileName)
 
 void TTrxFrame::forgetControllers()
 {
-    m_onlineList.clear();
+    m_onlineWatch->State().Clear();
     m_waitController = nullptr;
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
-    m_onlineList.erase(std::remove(m_onlineList.begin(), m_onlineList.end(), controller), m_onlineList.end());
+    m_onlineWatch->State().Forget(controller);
     if (m_waitController == controller)
         m_waitController = nullptr;
 }
@@ -597,16 +607,29 @@ void TTrxFrame::activateUdpServer()
     // IPv4 only: a dual-stack socket reports controllers as ::ffff:a.b.c.d.
     if (!m_udpServer->bind(QHostAddress::AnyIPv4, m_netSettings.OnlineWatchPort))
         throw Exception(m_udpServer->errorString());
+    // Every controller answers within moments of its poll; the default buffer holds a few hundred answers.
+    m_udpServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWatchReceiveBuffer);
 }
 
 void TTrxFrame::SetOnlineView(bool value)
 {
-    m_onlineView = value;
     if (value) {
-        activateUdpServer();
+        try {
+            activateUdpServer();
+        } catch (...) {
+            // Nothing watches, and the menu must not say otherwise.
+            m_onlineView = false;
+            m_onlineTimer->stop();
+            m_acViewOnline->setChecked(false);
+            throw;
+        }
+        m_onlineView = true;
+        m_acViewOnline->setChecked(true);
         m_onlineTimer->start();
         return;
     }
+    m_onlineView = false;
+    m_acViewOnline->setChecked(false);
     m_udpServer->close();
     m_onlineTimer->stop();
     // Nothing is drawn grey while nobody watches.
@@ -614,7 +637,45 @@ void TTrxFrame::SetOnlineView(bool value)
         for (int i = 0; i < m_document->Tervixs().Count(); ++i)
             m_document->Tervixs().Items(i)->SetOnline(true);
     }
+    RepaintOnlineState();
+}
+
+void TTrxFrame::OnlineTimerTimer()
+{
+    m_onlineWatch->Tick();
+}
+
+void TTrxFrame::OnlineUDPRead()
+{
+    m_onlineWatch->Read();
+}
+
+void TTrxFrame::RepaintOnlineState()
+{
     TreeView()->viewport()->update();
+    ListView()->CurrentView()->viewport()->update();
+}
+
+const std::vector<TTervix*>& TTrxFrame::OnlineList() const
+{
+    return m_onlineWatch->State().OnlineList();
+}
+
+void TTrxFrame::CloseRestartWait()
+{
+    // The restart wait's dialog is closed here once the window has one.
+}
+
+IControllerPage* TTrxFrame::ShownControllerPage() const
+{
+    return dynamic_cast<IControllerPage*>(Page());
+}
+
+QUdpSocket& TTrxFrame::ActiveUdpClient()
+{
+    if (m_udpClient->state() != QAbstractSocket::BoundState && !m_udpClient->bind(QHostAddress::AnyIPv4, 0))
+        throw Exception(m_udpClient->errorString());
+    return *m_udpClient;
 }
 
 void TTrxFrame::SetOneExpanded(bool value)
@@ -700,10 +761,19 @@ void TTrxFrame::acDeviceParamDownloadExecute() {}
 
 void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
 
-void TTrxFrame::acControllerTestExecute() {}
+void TTrxFrame::acControllerTestExecute()
+{
+    RunConnectionTest(*this);
+}
 
-void TTrxFrame::acControllerAssignIPExecute() {}
+void TTrxFrame::acControllerAssignIPExecute()
+{
+    RunIPChange(*this);
+}
 
-void TTrxFrame::acDeviceAssignIpMaskGateExecute() {}
+void TTrxFrame::acDeviceAssignIpMaskGateExecute()
+{
+    RunNetworkSettings(*this);
+}
 
 void TTrxFrame::acDeviceSearchExecute() {}

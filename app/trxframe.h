@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+class IControllerPage;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
 class QTreeWidgetItem;
 class QUdpSocket;
+class TOnlineWatch;
 class TTervix;
 class TTervixDoc;
 class TTrxCommonFolder;
@@ -62,7 +64,14 @@ public:
 
     // --- Online watch and keep-one-expanded mode
     bool OnlineView() const { return m_onlineView; }
+    // Switches the watch's socket and timer; off marks every controller online. Raises when the socket
+    // cannot listen, leaving the watch off.
     void SetOnlineView(bool value);
+    // The tick of OnlineTimer and the read handler of the watch's socket.
+    void OnlineTimerTimer();
+    void OnlineUDPRead();
+    // Repaints the tree and the list after controllers went online or offline.
+    void RepaintOnlineState();
     bool OneExpanded() const { return m_oneExpanded; }
     void SetOneExpanded(bool value);
     // Expands a node and every node below it, loading their children on the way.
@@ -72,9 +81,16 @@ public:
     TTrxCommonFolder* CommonFolder() const { return m_commonFolder; }
     TNetSettings& NetSettings() { return m_netSettings; }
     QUdpSocket* UdpClient() const { return m_udpClient; }
+    // The UDP client, bound to a port of the system's choice on first use; raises when it cannot be.
+    QUdpSocket& ActiveUdpClient();
     QUdpSocket* UdpServer() const { return m_udpServer; }
-    const std::vector<TTervix*>& OnlineList() const { return m_onlineList; }
+    const std::vector<TTervix*>& OnlineList() const;
+    TOnlineWatch& OnlineWatch() { return *m_onlineWatch; }
     TTervix* WaitController() const { return m_waitController; }
+    // The controller in WaitController() answered the online watch: the restart wait ends.
+    void CloseRestartWait();
+    // The page on show when it is the controller page, otherwise null.
+    IControllerPage* ShownControllerPage() const;
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -145,7 +161,7 @@ private:
     bool m_exceptionHandlerInstalled = false;
 
     bool m_newObjectPending = false;
-    std::vector<TTervix*> m_onlineList; // not owned
+    std::unique_ptr<TOnlineWatch> m_onlineWatch;
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
     bool m_oneExpanded = false;

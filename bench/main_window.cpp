@@ -5,6 +5,7 @@
 
 #include "app/appimages.h"
 #include "app/trxframe.h"
+#include "bench/benchapplication.h"
 #include "editor/application.h"
 #include "editor/imagelist.h"
 #include "editor/treeview.h"
@@ -233,16 +234,7 @@ int measureMemory(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads and writes its settings: keep them apart from the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    TGuardedApplication app(argc, argv);
-    // Errors are the benchmark's to report; no message box may wait for an answer.
-    Application().SetMessageBoxHandler([](const TMessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return QMessageBox::Ok;
-    });
+    const auto app = makeBenchApplication(argc, argv);
 
     if (argc == 3 && std::strcmp(argv[1], "--measure-memory") == 0)
         return measureMemory(QString::fromLocal8Bit(argv[2]));

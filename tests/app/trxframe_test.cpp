@@ -183,6 +183,38 @@ TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
         EXPECT_TRUE(hand.contains(text)) << text.toStdString();
 }
 
+// Each kind's picture, by kind: the tree shows it for the normal and the selected state alike.
+TEST_F(TrxFrameTest, EveryNodeShowsThePictureOfItsKind)
+{
+    const int pictures[kTrxKindCount] = {8, 6, 5, 7, 8, 1, 2, 8, 1, 2, 8, 9, 8, 9, 2, 8, 8, 1,
+                                         8, 1, 1, 1, 8, 1, 7, 8, 1, 8, 1, 8, 1, 1, 1, 8, 1};
+    start(docPath);
+    frame->ExpandNodeFully(controllerFolder(0)->Node());
+    const auto imageOf = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    std::set<int> seen;
+    std::function<void(QTreeWidgetItem*)> check = [&](QTreeWidgetItem* item) {
+        auto* node = static_cast<TTreeNode*>(item);
+        const int kind = node->Folder()->GetKind();
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " " << node->text(0).toStdString());
+        seen.insert(kind);
+        const QImage expected = frame->SmallObjectImages()
+                                    .Pixmap(pictures[kind])
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_FALSE(expected.isNull());
+        EXPECT_EQ(imageOf(node->icon(0), QIcon::Normal), expected);
+        EXPECT_EQ(imageOf(node->icon(0), QIcon::Selected), expected);
+        for (int i = 0; i < item->childCount(); ++i)
+            check(item->child(i));
+    };
+    check(root()->Node());
+    for (const int kind : {TrxKind::Common, TrxKind::Tervix, TrxKind::Modem, TrxKind::GranitRoot,
+                           TrxKind::KonusPuPu, TrxKind::KompasDevice, TrxKind::Subscription})
+        EXPECT_TRUE(seen.count(kind)) << kind;
+}
+
 // --- Log, status bar, errors
 
 TEST_F(TrxFrameTest, LogLinesCarryTheTimeAndGrowInPlace)
@@ -291,6 +323,26 @@ TEST_F(TrxFrameTest, ErrorsGoToTheLogAndAnErrorBox)
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[1].text, kCannotCopy);
     EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> ") + kCannotCopy));
+}
+
+// The window takes the errors over while it lives and hands them back to whoever had them before.
+TEST_F(TrxFrameTest, ClosingTheWindowRestoresThePreviousErrorHandler)
+{
+    QStringList before;
+    const auto outer = Application().SetExceptionHandler([&](const std::exception& e) {
+        const auto* error = dynamic_cast<const Exception*>(&e);
+        before << (error ? error->Message() : QString());
+    });
+    start(docPath);
+    boxes.allowUnanswered();
+    Application().HandleException(Exception(QStringLiteral("при окне")));
+    EXPECT_TRUE(before.isEmpty());
+    EXPECT_EQ(boxes.requests().size(), 1u);
+    frame.reset();
+    Application().HandleException(Exception(QStringLiteral("после окна")));
+    EXPECT_EQ(before, QStringList{QStringLiteral("после окна")});
+    EXPECT_EQ(boxes.requests().size(), 1u);
+    Application().SetExceptionHandler(outer);
 }
 
 // --- Settings

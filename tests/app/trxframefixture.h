@@ -10,6 +10,7 @@
 #include "editor/treeview.h"
 #include "support/dialoganswerer.h"
 #include "support/messageboxanswerer.h"
+#include "support/peers/fakecontrollers.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -82,6 +83,9 @@ protected:
         if (!recentFile.isEmpty())
             programSettings().setValue(QStringLiteral("RecentFile"), recentFile);
         frame = std::make_unique<TestTrxFrame>();
+        // Whatever a test does, nothing leaves loopback: the online watch polls the document's controllers.
+        frame->NetSettings().SendGuard = LoopbackOnly;
+        frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
         if (prepare)
             prepare(*frame);
         frame->Init();

@@ -1,11 +1,18 @@
-#include "trxframefixture.h"
+#include "netframefixture.h"
+
+#include "app/trxfolders.h"
+#include "net/deviceserver.h"
+#include "support/modaldialog.h"
+#include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
 #include "model/conversions.h"
 #include "model/kompas.h"
-#include "support/modaldialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,7 +27,7 @@
 
 namespace {
 
-class TrxLooksTest : public TrxFrameFixture
+class TrxLooksTest : public NetFrameFixture
 {
 protected:
     // Saves a picture of a window or a menu under TERVIX_SCREENSHOT_DIR, when set (scripts/screenshots).
@@ -34,10 +41,10 @@ protected:
 
     // Texts that do not fit their control are cut off on screen: every visible label, button and line edit
     // must get at least the size it asks for.
-    void expectTextsFit(QWidget* root = nullptr)
+    void expectTextsFit(QWidget* window = nullptr)
     {
         QCoreApplication::processEvents();
-        for (const QWidget* w : (root ? root : frame.get())->findChildren<QWidget*>()) {
+        for (const QWidget* w : (window ? window : frame.get())->findChildren<QWidget*>()) {
             if (!w->isVisible() ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
@@ -126,6 +133,66 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(create, QStringLiteral("create-menu"), true);
     idle();
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
+}
+
+// The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
+// only the second is grey, and the connection test succeeds on the first and fails on the second.
+TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, 100);
+    frame->resize(700, 420);
+    ASSERT_TRUE(a->WaitForReceived(2));
+    ASSERT_TRUE(waitUntil([&] { return !controller(1)->Online(); }));
+    EXPECT_TRUE(controller(0)->Online());
+    EXPECT_FALSE(IsFolderDimmed(controllerFolder(0)));
+    EXPECT_TRUE(IsFolderDimmed(controllerFolder(1)));
+    select(root());
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("online"));
+
+    boxes.allowUnanswered();
+    select(controllerFolder(0));
+    frame->acControllerTest()->trigger();
+    select(controllerFolder(1));
+    frame->acControllerTest()->trigger();
+    ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
+                                          QStringLiteral("Нет отклика от контроллера.")}));
+}
+
+// The network settings dialog, opened by its command on a controller that a fake stands in for: after its
+// read, and with values it refuses shown in red.
+TEST_F(TrxLooksTest, NetworkSettingsDialogShowsItsTextsWhole)
+{
+    TFakeController* a = fake(QStringLiteral("127.0.0.2"));
+    a->SetMac({0x02, 0x00, 0x00, 0x12, 0x34, 0x56});
+    ASSERT_TRUE(
+        a->AddHandler(std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2})));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [](TNetSettings& s) { s.AutoReadAfterOpenMs = 20; });
+    select(controllerFolder(0));
+    bool shown = false;
+    actOnNextModal([this, &shown](QWidget* w) {
+        shown = true;
+        auto* status = w->findChild<QLabel*>(QStringLiteral("lCommWDevice"));
+        const QDeadlineTimer deadline(10000);
+        while (status->text() != QStringLiteral("Параметры прочитаны успешно") && !deadline.hasExpired())
+            QTest::qWait(10);
+        EXPECT_EQ(status->text(), QStringLiteral("Параметры прочитаны успешно"));
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings"));
+
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewIp"))->setText(QStringLiteral("192.168.0.300"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditNewMask"))->setText(QStringLiteral("255.255.0.255"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("ButtonWriteConfig")),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        expectTextsFit(w);
+        saveScreenshot(w, QStringLiteral("network-settings-invalid"));
+        static_cast<QDialog*>(w)->reject();
+    });
+    frame->findChild<QAction*>(QStringLiteral("acDeviceAssignIpMaskGate"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.texts().size(), 1);
 }
 
 // Every property page as the window shows it: no text cut off, the page whole inside the page area (which

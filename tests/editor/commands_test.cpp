@@ -180,6 +180,9 @@ TEST_F(CommandsTest, MenusAndToolBarsHoldTheCommandsInTheirPlaces)
                                   "acViewSmallIcons",
                                   "acViewList",
                                   "acViewReport"}));
+    // Both bars stay where the window puts them: neither has a handle to drag it away.
+    EXPECT_FALSE(frame->ToolBar()->isMovable());
+    EXPECT_FALSE(frame->ObjectBar()->isMovable());
 
     struct Hint
     {
@@ -274,6 +277,38 @@ TEST_F(CommandsTest, CreateMenusAndObjectBarFollowTheRegistryAndTheCurrentFolder
                 std::find(c.enabledButtons.begin(), c.enabledButtons.end(), kind) != c.enabledButtons.end();
             EXPECT_EQ(objectButton(kind)->isEnabled(), enabled) << kind;
         }
+    }
+}
+
+// An object command offered with its kind in the "Создать" menus and the object bar's drop-down is greyed
+// wherever it appears while the command itself is disabled.
+TEST_F(CommandsTest, CreationEntriesOfACommandFollowItsEnabledState)
+{
+    start(kpPath);
+    clickNode(folder({QStringLiteral("КП")}));
+    const auto commandEntries = [&] {
+        std::vector<QAction*> found;
+        for (QMenu* menu :
+             {createMenu("miCreate1"), createMenu("miCreate3"), objectButton(kSensorKind)->menu()}) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QStringLiteral("Датчик по образцу..."))
+                    found.push_back(entry);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(commandEntries().size(), 3u);
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        frame->acSensorWizard->setEnabled(enabled);
+        for (QAction* entry : commandEntries())
+            EXPECT_EQ(entry->isEnabled(), enabled);
+    }
+    frame->acSensorWizard->setEnabled(false);
+    openMenu(createMenu("miCreate1"));
+    for (QAction* entry : commandEntries()) {
+        EXPECT_FALSE(entry->isEnabled()) << "opening the menu shows the entry, it does not enable it";
+        EXPECT_TRUE(entry->isVisible());
     }
 }
 
@@ -813,10 +848,12 @@ TEST_F(CommandsTest, DroppingMovesTheDraggedObjects)
     north->SetSubfoldersLoaded(true);
     TCustomFolder* sensor = folder({QStringLiteral("Север"), QStringLiteral("КП2")});
     clickNode(sensor);
+    frame->SetModified(false);
     {
         const auto data = treeDrag();
         EXPECT_TRUE(dragOnto(data.get(), kp, true));
     }
+    EXPECT_TRUE(frame->Modified()) << "closing must ask to save the move";
     EXPECT_EQ(frame->Folder(), sensor);
     EXPECT_EQ(sensor->Parent(), kp);
     EXPECT_EQ(frame->TreeView()->currentItem(), sensor->Node());

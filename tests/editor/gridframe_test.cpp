@@ -240,15 +240,39 @@ TEST_F(GridFrameTest, TypingReportsOnlyChangesOfTheTrimmedText)
     EXPECT_EQ(frame.GetCell(0, 0), QStringLiteral("abc d"));
 }
 
+TEST_F(GridFrameTest, ButtonsCarryTheirCaptionsAndHints)
+{
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } buttons[] = {
+        {"ButtonAdd", "Добавить", ""},
+        {"ButtonInsert", "Вставить", "Вставить из буфера"},
+        {"ButtonCopy", "Копировать", "Копировать в буфер"},
+        {"ButtonDelete", "Удалить", "Удалить строку"},
+        {"ButtonDeleteAll", "Удалить всё", "Удалить все строки"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(button(b.name));
+        EXPECT_EQ(button(b.name)->text(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(button(b.name)->toolTip(), QString::fromUtf8(b.hint));
+    }
+}
+
 TEST_F(GridFrameTest, AddAndDownOpenANewRow)
 {
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QSignalSpy changed(&frame, &TGridFrame::changed);
-    // Add also below a single empty row.
+    // Add also below a single empty row; the cursor keeps its column.
+    frame.SetCurrentCol(2);
     QTest::mouseClick(button("ButtonAdd"), Qt::LeftButton);
     EXPECT_EQ(frame.Grid()->rowCount(), 2);
     EXPECT_EQ(frame.GetCurrentRow(), 1);
+    EXPECT_EQ(frame.Grid()->currentColumn(), 2);
     EXPECT_EQ(changed.count(), 1);
 
     // Down on an empty last row adds nothing; on a filled one it opens a row and moves into it.

@@ -118,6 +118,8 @@ TEST(AistDat, SourceTextsThatDoNotParseAreRefused)
         // the address part is named even when the kind is wrong
         {"1:X:2", "Неверный адрес: 2", false},
         {"1:Foo", "Неверный адрес: Foo", false},
+        // an empty kind is still a kind: the address part is named, not the rest
+        {"1::5", "Неверный адрес: 5", false},
         // an address or a node that would run into the neighbouring bits
         {"1:S:4096", "Неверный адрес: 4096", false},
         {"1:S:-1", "Неверный адрес: -1", false},

@@ -226,6 +226,38 @@ TEST_F(ClientFiles, WrittenExactlyAndReadBack)
     EXPECT_EQ(target.Servers().TargetCount(), 0);
 }
 
+// Every field that the two files carry, each holding a value of its own, comes back into its own item.
+TEST_F(ClientFiles, EveryCarriedFieldOfEveryItemTravelsOnItsOwn)
+{
+    for (int n = 1; n <= 2; ++n) {
+        TServer& server = addServer(n == 1 ? "10.0.0.2" : "10.0.0.9", quint16(10000 + n));
+        for (int k = 1; k <= 2; ++k) {
+            const int m = 10 * n + k;
+            addMap(server, {{n == 1 ? "2000.3" : "2100.4", 300 + m, quint8(m)},
+                            {n == 1 ? "2001.5" : "2101.6", 400 + m, quint8(m + 50)}});
+            TClientSubscr& subscr = *server.Subscrs().Items(k - 1);
+            subscr.SetStartingAddress(quint16(500 + m));
+            subscr.SetCount(quint16(600 + m));
+            subscr.SetTargetAddress(quint16(700 + m));
+        }
+        addConversion(-1.5 * n, 100.25 * n, 4.5 * n, 20.75 * n, n == 1 ? "Давление" : "Уровень");
+        addChannels(4000 + n, 3 + n, n == 1 ? 1 : -1);
+    }
+    for (const TCollection* list : std::initializer_list<const TCollection*>{
+             &t->Servers(), &t->ServerConversions(), &t->ServerChannelConv()})
+        EXPECT_EQ(itemFieldsNotDistinct(*list, {"SourceAddress", "SourceBitNo", "TAddressMapItem.Count",
+                                                "TargetLoc", "TargetElementSize"})
+                      .toStdString(),
+                  "");
+
+    const Files files = write();
+    TTervix& target = *tervixs.Add();
+    EXPECT_EQ(importParamFiles(target, {{kDataName, files.data}, {kMapName, files.map}}), QStringList());
+    EXPECT_EQ(propertyDifference(t->Servers(), target.Servers()).toStdString(), "");
+    EXPECT_EQ(propertyDifference(t->ServerConversions(), target.ServerConversions()).toStdString(), "");
+    EXPECT_EQ(propertyDifference(t->ServerChannelConv(), target.ServerChannelConv()).toStdString(), "");
+}
+
 TEST_F(ClientFiles, ReservedWordOfAConversionTravelsBack)
 {
     addConversion(0, 1, 0, 1, "a").SetReserved(0x1234);
@@ -465,6 +497,14 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
              addMap(f.addServer("10.0.0.2"), {{"1.1", 65536, 0}});
          },
          "PU: Поставщик 10.0.0.2: LocalAddress (65536) вне диапазона от 0 до 65535"},
+        {"map entries",
+         [](ClientFiles& f) {
+             addMap(f.addServer("10.0.0.2"), {});
+             TAddressMap& map = f.t->Servers().Items(0)->Subscrs().Items(0)->AddressMap();
+             for (int i = 0; i <= 65535; ++i)
+                 map.Add();
+         },
+         "PU: Поставщик 10.0.0.2: число записей карты адресов (65536) вне диапазона от 0 до 65535"},
         {"signal list", [](ClientFiles& f) { f.t->SetServersList(QString(65536, u'Ж')); },
          "PU: Длина списка сигналов в байтах (65536) вне диапазона от 0 до 65535"},
         {"caption", [](ClientFiles& f) { f.addConversion(0, 1, 0, 1, "").SetCaption(QString(256, u'x')); },

@@ -372,7 +372,10 @@ TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
         int afbItems;
     } cases[] = {
         {"version 1: records only", hexBytes("0100 01") + record, 300, 3, 2000, 0},
+        {"version 2: link time-outs", hexBytes("0200 01") + record + hexBytes("20A10700"), 500, 3, 2000, 0},
         {"version 3: link time-outs", hexBytes("0300 01") + record + hexBytes("20A10700"), 500, 3, 2000, 0},
+        {"version 4: common settings",
+         hexBytes("0400 01") + record + hexBytes("20A10700 0400 64000000 00000000"), 500, 4, 100, 0},
         {"version 5: common settings",
          hexBytes("0500 01") + record + hexBytes("20A10700 0400 64000000 00000000"), 500, 4, 100, 0},
     };

@@ -79,7 +79,11 @@ TEST(Helpers, HexToIntReadsPairsFromTheRight)
     const Case cases[] = {
         {QStringLiteral("1A"), 26},
         {QStringLiteral("1a"), 26},
+        // An odd count of digits is read as if it had a leading zero.
         {QStringLiteral("A"), 10},
+        {QStringLiteral("ABC"), 0xABC},
+        {QStringLiteral("abcde"), 0xABCDE},
+        {QStringLiteral("1234567"), 0x1234567},
         {QStringLiteral("0102"), 258},
         {QStringLiteral("FF"), 255},
         {QStringLiteral("FFFFFFFF"), 0xFFFFFFFF},

@@ -124,6 +124,13 @@ TEST(IcpDat, ValuesBeyondTheirFieldsAreRefused)
         EXPECT_EQ(paramFileError(t, kIcpDat),
                   QStringLiteral("Параметры ICP: ") + QString::fromUtf8(c.message));
     }
+
+    TTervixCollection tervixs;
+    TTervix& t = *tervixs.Add();
+    for (int i = 0; i <= 65535; ++i)
+        t.IcpDevices().Add();
+    EXPECT_EQ(paramFileError(t, kIcpDat),
+              "Параметры ICP: Число модулей I-7017 (65536) вне диапазона от 0 до 65535");
 }
 
 TEST(IcpDat, ReaderFollowsTheVersionRule)

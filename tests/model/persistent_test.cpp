@@ -1,5 +1,6 @@
 #include "model/proptable.h"
 #include "model/sysutils.h"
+#include "support/modelfill.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,21 @@ TEST(Collection, AssignReplacesTheItemsWithCopies)
     EXPECT_EQ(a.Items(0)->value, 1);
     b.Assign(b);
     EXPECT_EQ(values(b), (QList<int>{100, 2, 3})) << "assigning to itself keeps the items";
+}
+
+// The read-back and copy tests hand the comparison a collection itself as often as an object that owns one:
+// either way it names the first item and property that differ.
+TEST(Collection, ComparisonNamesTheItemAndPropertyThatDiffer)
+{
+    Samples a, b;
+    filled(a, {1, 2, 3});
+    filled(b, {1, 2, 3});
+    EXPECT_EQ(propertyDifference(a, b), "");
+    b.Items(1)->mode = 7;
+    EXPECT_EQ(propertyDifference(a, b), "[1].Mode: 0 != 7");
+    b.Items(1)->mode = 0;
+    b.Delete(2);
+    EXPECT_EQ(propertyDifference(a, b), "Count: 3 != 2");
 }
 
 TEST(PropertyTable, IntegerValuesAreCheckedAgainstTheFieldWidth)

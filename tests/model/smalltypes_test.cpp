@@ -5,6 +5,7 @@
 #include "model/streaming.h"
 #include "model/sysutils.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,8 @@ TEST(AddressMap, MoreEntriesThanTheCountFieldHoldsAreRefused)
     map.Add();
     TBinaryWriter w;
     w.writeU8(1);
-    EXPECT_THROW(map.SaveToStream(w), Exception);
+    EXPECT_EQ(messageOf([&] { map.SaveToStream(w); }),
+              "Таблица адресов содержит 65536 записей, а в файл помещается не более 65535");
     EXPECT_EQ(w.size(), 1) << "nothing written";
 }
 

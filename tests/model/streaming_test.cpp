@@ -583,6 +583,60 @@ TEST(StreamingRead, IntegersOfEveryLength)
     }
 }
 
+// Values at the edges of what the text form holds, read and applied: each integer is carried in the
+// narrowest width that holds it, so a value one past a width must not come back with its sign turned;
+// binary data is skipped whole, whatever the letter case of its digits; a float suffix picks the precision.
+TEST(StreamingRead, ValueEdgesAreReadAndApplied)
+{
+    const struct
+    {
+        const char* line;
+        const char* written; // the property's line when the object is written again
+        const char* skipped; // the message of a value that cannot be applied, else null
+    } cases[] = {
+        {"S8 = 127", "S8 = 127", nullptr},
+        {"S8 = -128", "S8 = -128", nullptr},
+        {"S16 = 128", "S16 = 128", nullptr},
+        {"S16 = -129", "S16 = -129", nullptr},
+        {"S16 = 32767", "S16 = 32767", nullptr},
+        {"S16 = -32768", "S16 = -32768", nullptr},
+        {"S32 = 32768", "S32 = 32768", nullptr},
+        {"S32 = -32769", "S32 = -32769", nullptr},
+        {"S32 = 2147483647", "S32 = 2147483647", nullptr},
+        {"S32 = -2147483648", "S32 = -2147483648", nullptr},
+        {"U8 = 255", "U8 = 255", nullptr},
+        {"U16 = 65535", "U16 = 65535", nullptr},
+        {"U16 = 32768", "U16 = 32768", nullptr},
+        {"U32 = 2147483648", "U32 = -2147483648", nullptr},
+        {"U32 = 4294967295", "U32 = -1", nullptr},
+        {"U32 = -1", "U32 = -1", nullptr},
+        {"S16 = $7fff", "S16 = 32767", nullptr},
+        {"S32 = $8000", "S32 = 32768", nullptr},
+        {"U32 = $FFFFFFFF", "U32 = -1", nullptr},
+        {"S16 = {00FF10}", "S16 = 4", "Invalid property value"},
+        {"S16 = {00ff 10 aB}", "S16 = 4", "Invalid property value"},
+        {"S16 = {}", "S16 = 4", "Invalid property value"},
+        {"Ratio = 1.5s", "Ratio = 1.500000000000000000", nullptr},
+        {"Ratio = 0.1S", "Ratio = 0.100000001490116100", nullptr},
+        {"Ratio = 3s", "Ratio = 3.000000000000000000", nullptr},
+        {"Ratio = 1.23456c", "Ratio = 1.234600000000000000", nullptr},
+        {"Ratio = -0.00005C", "Ratio = -0.000100000000000000", nullptr},
+        {"Ratio = 45000.25d", "Ratio = 45000.250000000000000000", nullptr},
+        {"Ratio = -2.5D", "Ratio = -2.500000000000000000", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TSample s;
+        s.s16 = 4;
+        s.ratio = 0.5;
+        Skipper skipper;
+        load(s, sampleText(QByteArray("  ") + c.line + "\r\n  Checked = 11\r\n"), &skipper);
+        EXPECT_EQ(skipper.messages, c.skipped ? QStringList{c.skipped} : QStringList());
+        EXPECT_EQ(s.checked(), 11) << "the value is consumed whole";
+        EXPECT_TRUE(lines(ComponentToText(s)).contains(QByteArray("  ") + c.written));
+    }
+}
+
 TEST(StreamingRead, AZeroByteAfterANumberIsABlankNotAFloatSuffix)
 {
     TSample s;

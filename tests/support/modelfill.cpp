@@ -1,6 +1,9 @@
 #include "support/modelfill.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -63,6 +66,14 @@ QString describe(const QString& path, const QString& a, const QString& b)
     return QStringLiteral("%1: %2 != %3").arg(path, a, b);
 }
 
+QString listText(const std::vector<qint32>& list)
+{
+    QStringList numbers;
+    for (const qint32 n : list)
+        numbers << QString::number(n);
+    return QLatin1Char('(') + numbers.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 QString difference(const TPersistent& a, const TPersistent& b, const QString& path)
 {
     if (&a.classInfo() != &b.classInfo())
@@ -88,34 +99,169 @@ QString difference(const TPersistent& a, const TPersistent& b, const QString& pa
             break;
         case TPropKind::IntList:
             if (p->getList(a) != p->getList(b))
-                return describe(at, QStringLiteral("list"), QStringLiteral("other list"));
+                return describe(at, listText(p->getList(a)), listText(p->getList(b)));
             break;
         case TPropKind::Object: {
-            const TPersistent& ca = p->object(a);
-            const TPersistent& cb = p->object(b);
-            QString d = difference(ca, cb, at);
+            const QString d = difference(p->object(a), p->object(b), at);
             if (!d.isEmpty())
                 return d;
-            const auto* la = dynamic_cast<const TCollection*>(&ca);
-            const auto* lb = dynamic_cast<const TCollection*>(&cb);
-            if (la && lb) {
-                if (la->Count() != lb->Count())
-                    return describe(at + QStringLiteral(".Count"), QString::number(la->Count()),
-                                    QString::number(lb->Count()));
-                for (int i = 0; i < la->Count(); ++i) {
-                    d = difference(*la->Items(i), *lb->Items(i), QStringLiteral("%1[%2]").arg(at).arg(i));
-                    if (!d.isEmpty())
-                        return d;
-                }
-            }
             break;
         }
+        }
+    }
+    // A collection's items, wherever the collection sits: the object compared may be the collection itself.
+    const auto* la = dynamic_cast<const TCollection*>(&a);
+    const auto* lb = dynamic_cast<const TCollection*>(&b);
+    if (la && lb) {
+        if (la->Count() != lb->Count())
+            return describe(path.isEmpty() ? QStringLiteral("Count") : path + QStringLiteral(".Count"),
+                            QString::number(la->Count()), QString::number(lb->Count()));
+        for (int i = 0; i < la->Count(); ++i) {
+            const QString d =
+                difference(*la->Items(i), *lb->Items(i), QStringLiteral("%1[%2]").arg(path).arg(i));
+            if (!d.isEmpty())
+                return d;
         }
     }
     return QString();
 }
 
+// The values already seen in one item, by kind, with the path of the field that holds each.
+struct SeenValues
+{
+    QHash<qint64, QString> integers;
+    QHash<QString, QString> texts;
+    QHash<double, QString> floats;
+};
+
+template <typename Value>
+QString repeated(QHash<Value, QString>& seen, const Value& value, const QString& at, const QString& shown)
+{
+    const auto it = seen.constFind(value);
+    if (it != seen.constEnd())
+        return QStringLiteral("%1 and %2 both hold %3").arg(*it, at, shown);
+    seen.insert(value, at);
+    return QString();
+}
+
+QString itemDifferences(const TCollection& collection, const QStringList& skip, const QString& path);
+
+bool named(const QStringList& names, const TPersistent& object, const TPropInfo& p)
+{
+    return names.contains(p.name) || names.contains(object.ClassName() + QLatin1Char('.') + p.name);
+}
+
+// An item of the same class as `item` as its plain constructor makes it.
+std::unique_ptr<TCollectionItem> newItemLike(const TCollectionItem& item, const TCollection& collection)
+{
+    const TClassInfo::Factory& create =
+        item.classInfo().createItem ? item.classInfo().createItem : collection.ItemClass().createItem;
+    return create(nullptr);
+}
+
+// The fields of one item, or of an object the item owns, against those of a new item.
+QString fieldDifferences(const TPersistent& object, const TPersistent& fresh, const QStringList& skip,
+                         const QString& path, SeenValues& seen)
+{
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable || named(skip, object, *p))
+            continue;
+        const QString at = path + QLatin1Char('.') + p->name;
+        const auto asDefault = [&](const QString& value) {
+            return at + QStringLiteral(": new item's value ") + value;
+        };
+        QString d;
+        switch (p->kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+            if (p->getOrd(object) == p->getOrd(fresh))
+                return asDefault(QString::number(p->getOrd(object)));
+            if (p->kind == TPropKind::Integer)
+                d = repeated(seen.integers, p->getOrd(object), at, QString::number(p->getOrd(object)));
+            break;
+        case TPropKind::String:
+            if (p->getStr(object) == p->getStr(fresh))
+                return asDefault(p->getStr(object));
+            d = repeated(seen.texts, p->getStr(object), at, p->getStr(object));
+            break;
+        case TPropKind::Double:
+            if (p->getFloat(object) == p->getFloat(fresh))
+                return asDefault(QString::number(p->getFloat(object)));
+            d = repeated(seen.floats, p->getFloat(object), at, QString::number(p->getFloat(object)));
+            break;
+        case TPropKind::IntList:
+            if (p->getList(object) == p->getList(fresh))
+                return asDefault(listText(p->getList(object)));
+            break;
+        case TPropKind::Object:
+            if (const auto* nested = dynamic_cast<const TCollection*>(&p->object(object)))
+                d = itemDifferences(*nested, skip, at);
+            else
+                d = fieldDifferences(p->object(object), p->object(fresh), skip, at, seen);
+            break;
+        }
+        if (!d.isEmpty())
+            return d;
+    }
+    return QString();
+}
+
+QString itemDifferences(const TCollection& collection, const QStringList& skip, const QString& path)
+{
+    if (collection.Count() == 0)
+        return path + QStringLiteral(": no items");
+    for (int i = 0; i < collection.Count(); ++i) {
+        const TCollectionItem& item = *collection.Items(i);
+        const std::unique_ptr<TCollectionItem> fresh = newItemLike(item, collection);
+        SeenValues seen;
+        const QString d =
+            fieldDifferences(item, *fresh, skip, QStringLiteral("%1[%2]").arg(path).arg(i), seen);
+        if (!d.isEmpty())
+            return d;
+    }
+    return QString();
+}
+
 } // namespace
+
+void resetItemFields(TCollection& collection, const QStringList& names)
+{
+    for (int i = 0; i < collection.Count(); ++i) {
+        TCollectionItem& item = *collection.Items(i);
+        const std::unique_ptr<TCollectionItem> fresh = newItemLike(item, collection);
+        for (const TPropInfo* p : item.classInfo().properties()) {
+            if (p->kind == TPropKind::Object) {
+                if (auto* nested = dynamic_cast<TCollection*>(&p->object(item)))
+                    resetItemFields(*nested, names);
+                continue;
+            }
+            if (!p->writable || !named(names, item, *p))
+                continue;
+            switch (p->kind) {
+            case TPropKind::String:
+                p->setStr(item, p->getStr(*fresh));
+                break;
+            case TPropKind::Double:
+                p->setFloat(item, p->getFloat(*fresh));
+                break;
+            case TPropKind::IntList:
+                p->setList(item, p->getList(*fresh));
+                break;
+            default:
+                p->setOrd(item, p->getOrd(*fresh));
+                break;
+            }
+        }
+    }
+}
+
+QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip)
+{
+    return itemDifferences(collection, skip, QString());
+}
 
 void fillWithDistinctValues(TPersistent& object, int seed, int itemsPerCollection)
 {

@@ -3,6 +3,7 @@
 #include "model/persistent.h"
 
 #include <QString>
+#include <QStringList>
 
 // Fills every writable property of an object (recursively through owned
 // objects and collections) with values that differ from the constructor's
@@ -14,3 +15,15 @@ void fillWithDistinctValues(TPersistent& object, int seed, int itemsPerCollectio
 // Compares two objects through their property tables. Returns an empty text
 // when they are equal, else the path and values of the first difference.
 QString propertyDifference(const TPersistent& a, const TPersistent& b);
+
+// Checks a read-back fixture meant to show every field of every item travelling on its own: each item
+// property (through the item's owned objects and nested collections) differs from a new item's value, and
+// each integer, text or float differs from the item's other ones of its kind, so that a field left unread
+// or read into another's place shows. Properties named in `skip`, alone or after their class and a point
+// ("TAddressMapItem.Count"), are left out: what a file does not carry, or cannot carry apart. Returns the
+// first field that breaks this, else an empty text.
+QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& skip = {});
+
+// Gives the fields named in `names` (as for itemFieldsNotDistinct) of every item, nested lists included,
+// a new item's values: a read-back fixture's fields that a file does not carry come back so.
+void resetItemFields(TCollection& collection, const QStringList& names);

@@ -1,0 +1,78 @@
+#include "net/datagramsend.h"
+
+#include "model/sysutils.h"
+#include "net/netsettings.h"
+
+#include <QDeadlineTimer>
+#include <QHostInfo>
+#include <QUdpSocket>
+
+namespace {
+
+const QString kSendRefused = QStringLiteral("Отправка на адрес %s запрещена.");
+const QString kHostNotFound = QStringLiteral("Адрес узла %s не найден.");
+
+bool allowed(const QHostAddress& address, const TNetSettings& settings)
+{
+    return !settings.SendGuard || settings.SendGuard(address);
+}
+
+} // namespace
+
+bool SendDatagram(QUdpSocket& socket, const QByteArray& data, const QHostAddress& address, quint16 port,
+                  const TNetSettings& settings)
+{
+    if (address.isNull() || !allowed(address, settings))
+        return false;
+    return socket.writeDatagram(data, address, port) == data.size();
+}
+
+void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHostAddress& address,
+                         quint16 port, const TNetSettings& settings)
+{
+    if (address.isNull() || !allowed(address, settings))
+        throw Exception(Format(kSendRefused, address.toString()));
+    if (socket.writeDatagram(data, address, port) != data.size())
+        throw Exception(socket.errorString());
+}
+
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.hasPendingDatagrams()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        socket.waitForReadyRead(int(left));
+    }
+    return true;
+}
+
+QHostAddress IPv4Literal(const QString& text)
+{
+    QHostAddress address;
+    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return QHostAddress();
+    return address;
+}
+
+QHostAddress ResolveHost(const QString& host)
+{
+    const QHostAddress literal = IPv4Literal(host);
+    if (!literal.isNull())
+        return literal;
+    const QHostInfo info = QHostInfo::fromName(host);
+    for (const QHostAddress& address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    }
+    if (info.error() != QHostInfo::NoError)
+        throw Exception(info.errorString());
+    throw Exception(Format(kHostNotFound, host));
+}
+
+void CheckSendAllowed(const QHostAddress& address, const TNetSettings& settings)
+{
+    if (address.isNull() || !allowed(address, settings))
+        throw Exception(Format(kSendRefused, address.toString()));
+}
