@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace {
 
@@ -148,6 +149,26 @@ TEST_F(TrxPageFlowsTest, AMapEditIsADocumentChangeThatClosingAsksToSave)
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+TEST_F(TrxPageFlowsTest, DeletingASubscriptionShownAsAMapLeavesNothingBehind)
+{
+    TServer* server = controller(0)->Servers().Items(0);
+    server->Subscrs().Add();
+    select(childOfKind(serverGroup(), TrxKind::Server));
+    frame->TreeView()->expandAll();
+    select(clientSubscr());
+    QTest::mouseClick(control<QLabel>("Label5"), Qt::LeftButton);
+    idle();
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    idle();
+    EXPECT_EQ(server->Subscrs().Count(), 1);
+    // The next subscription shows its own (empty) map, never the freed one.
+    select(clientSubscr());
+    QTest::mouseClick(control<QLabel>("Label5"), Qt::LeftButton);
+    idle();
+    EXPECT_EQ(server->Subscrs().Items(0)->AddressMap().Count(), 8);
+    EXPECT_EQ(control<QTableView>("Tree")->model()->rowCount(), 8);
 }
 
 } // namespace

@@ -111,6 +111,21 @@ TEST_F(KompasDialogsTest, ABadLinkKeepsItsCellAndOkStoresNothing)
     }
 }
 
+TEST_F(KompasDialogsTest, ABadLinkKeepsTheNotationAsItWas)
+{
+    device->SetNumGroupsTu(1);
+    device->Controls().SetValues({9, 0, 12});
+    TKompasDeviceAdditionalDialog dialog;
+    dialog.LoadDevice(*device);
+    showActive(dialog);
+    dialog.TuGrid->item(0, 1)->setText(QStringLiteral("2.0"));
+    QTest::mouseClick(dialog.ShowGroupsCheck, Qt::LeftButton, {},
+                      QPoint(6, dialog.ShowGroupsCheck->height() / 2));
+    EXPECT_EQ(errors.messages(), QStringList{QStringLiteral("Неверный номер канала 0")});
+    EXPECT_FALSE(dialog.ShowGroupsCheck->isChecked());
+    EXPECT_EQ(rowTexts(dialog.TuGrid, 0).mid(0, 3), (QStringList{"9", "2.0", "12"}));
+}
+
 TEST_F(KompasDialogsTest, InversionsAreMarkedByDoubleClickOrSpaceAndFlagsKeepThePageFlag)
 {
     device->SetNumGroupTS(2);
