@@ -5,14 +5,26 @@
 #include "pages/clientsubscrframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+<<<<<<< HEAD
 #include "pages/kompasdeviceframe.h"
 #include "pages/kompasframe.h"
+=======
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
+#include "pages/iecframe.h"
+#include "pages/iecclientframe.h"
+#include "pages/konuscmnframe.h"
+#include "pages/konusframe.h"
+#include "pages/konuspupuframe.h"
+>>>>>>> main
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serversconvframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "pages/tk113frame.h"
 
 namespace {
 
@@ -34,10 +46,22 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+<<<<<<< HEAD
         page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
         page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
         page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
         page<TServersConvFrame>(TrxKind::ServerConv, "TServersConvFrame"),
+=======
+        page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
+        page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
+        page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
+        page<TIecClientFrame>(TrxKind::IecDevice, "TIecClientFrame"),
+        page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
+        page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
+        page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
+        page<TKonusPuPuFrame>(TrxKind::KonusPuPu, "TKonusPuPuFrame"),
+>>>>>>> main
     };
 }
 

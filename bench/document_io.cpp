@@ -3,6 +3,7 @@
 
 #include "model/document.h"
 #include "model/streaming.h"
+#include "ratioreporter.h"
 #include "support/modelfill.h"
 
 #include <QJsonArray>
@@ -166,25 +167,6 @@ BENCHMARK(BM_SaveJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJson)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table and keeps each benchmark's best time per iteration (over repetitions, when
-// asked for) for the ratios: the best time is the one least disturbed by other load on the machine.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added)
-                it->second = std::min(it->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,16 +177,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(f.text.size()), static_cast<long long>(f.jsonText.size()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* theirs) {
-        const auto a = reporter.times.find(ours);
-        const auto b = reporter.times.find(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.2f (time per document; below 1.0 means ours is faster)\n", ours, theirs,
-                    a->second / b->second);
-    };
-    ratio("BM_SaveText", "BM_SaveJson");
-    ratio("BM_LoadText", "BM_LoadJson");
+    const char* const meaning = "time per document; below 1.0 means ours is faster";
+    reporter.printRatio("BM_SaveText", "BM_SaveJson", meaning);
+    reporter.printRatio("BM_LoadText", "BM_LoadJson", meaning);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "editor/imagelist.h"
 #include "editor/treeview.h"
 #include "model/document.h"
+#include "ratioreporter.h"
 #include "support/modelfill.h"
 
 #include <QFile>
@@ -24,8 +25,6 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -50,13 +49,6 @@ std::unique_ptr<TTervixDoc> buildInstallation()
     return doc;
 }
 
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 long currentRssKb()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -64,6 +56,26 @@ long currentRssKb()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+// The kernel's high-water mark of the resident size since the process started or since resetPeakRss.
+// (getrusage is no use here: in a process started by another one it reports the starter's size.)
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void resetPeakRss()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 std::unique_ptr<TTrxFrame> openWindow()
@@ -211,22 +223,38 @@ BENCHMARK(BM_OpenUntilFirstLevelShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeFirstLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandOneControllerFully)->Unit(benchmark::kMicrosecond);
 
-// The memory of one run of the program on the installation: the window, the document and one controller
-// expanded. Runs in a process of its own, so that nothing the benchmarks allocated counts.
+// Loading: the resident size while the document loads, over what stays once it is loaded, against the
+// size of the file. Then the memory of one run of the program on the installation: the window, the
+// document and one controller expanded. Runs in a process of its own, so that nothing the benchmarks
+// allocated counts.
 int measureMemory(const QString& path)
 {
+    const double fileKb = double(QFileInfo(path).size()) / 1024;
+    {
+        auto doc = std::make_unique<TTervixDoc>();
+        const long before = currentRssKb();
+        resetPeakRss();
+        doc->Open(path);
+        const long after = currentRssKb();
+        const long peak = peakRssKb();
+        std::printf("Loading the document (resident, KiB): before %ld, peak %ld, after %ld; peak over after "
+                    "%ld = %.2f x the file\n",
+                    before, peak, after, peak - after, double(peak - after) / fileKb);
+    }
     const long before = currentRssKb();
     auto frame = openWindow();
     const long window = currentRssKb();
+    resetPeakRss();
     frame->OpenFile(path);
     frame->TreeView()->viewport()->repaint();
     const long opened = currentRssKb();
+    const long openPeak = peakRssKb();
     frame->ExpandNodeFully(controllerFolder(*frame, 0)->Node());
     frame->TreeView()->viewport()->repaint();
     const long expanded = currentRssKb();
     std::printf("Memory (resident, KiB): at start %ld, empty window %ld, document open with its first level "
-                "shown %ld, one controller expanded %ld, peak %ld\n",
-                before, window, opened, expanded, peakRssKb());
+                "shown %ld (peak while opening %ld = %.2f x the file over it), one controller expanded %ld\n",
+                before, window, opened, openPeak, double(openPeak - opened) / fileKb, expanded);
     return 0;
 }
 
@@ -257,7 +285,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_LoadDocument", "BM_LoadJsonSameSize",
+                        "time per file; below 1.0 means ours is faster");
     benchmark::Shutdown();
 
     QProcess memory;

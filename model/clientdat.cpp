@@ -13,6 +13,7 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,12 +57,46 @@ bool isOneOf(const QString& kind, const QString (&names)[2])
 // The controllers a symbolic source may name: those of the controller's document. A controller list
 // outside a document stands for one; a controller in no list names none, and its sources take the
 // fallbacks a missing supplier gets.
-const TTervix* findController(const TTervix& tervix, const QString& name)
+const TTervixCollection* supplierList(const TTervix& tervix)
 {
     if (const TTervixDoc* document = tervix.GetDocument())
-        return document->Tervixs().FindByName(name);
-    const TTervixCollection* tervixs = tervix.Tervixs();
-    return tervixs ? tervixs->FindByName(name) : nullptr;
+        return &document->Tervixs();
+    return tervix.Tervixs();
+}
+
+// Equal for two texts exactly when SameText holds for them: the case-folded form of every UTF-16 unit, where
+// the low unit of a surrogate pair stands for the folded character of the pair, as SameText compares.
+std::u32string sameTextKey(const QString& text)
+{
+    const char16_t* w = reinterpret_cast<const char16_t*>(text.utf16());
+    std::u32string key(size_t(text.size()), U'\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = w[i];
+        if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(w[i - 1]))
+            c = QChar::surrogateToUcs4(w[i - 1], w[i]);
+        key[size_t(i)] = QChar::toCaseFolded(c);
+    }
+    return key;
+}
+
+// The IEC address map entries that name a supplier, by the supplier's address (the text before the first
+// backslash, or the address of the controller of the document it names), in map order.
+using TSourcesBySupplier = std::unordered_map<std::u32string, std::vector<const TIECAddressEntry*>>;
+
+TSourcesBySupplier dataSourcesBySupplier(const TTervix& tervix, const TControllerIndex& controllers)
+{
+    TSourcesBySupplier sources;
+    const TIECAddressMap& map = tervix.IecAddressMap();
+    QString supplierName;
+    QString signal;
+    for (int i = 0; i < map.Count(); ++i) {
+        const TIECAddressEntry* entry = map.Items(i);
+        if (!SplitAtBackslash(entry->Source(), supplierName, signal))
+            continue;
+        const TTervix* supplier = controllers.Find(supplierName);
+        sources[sameTextKey(supplier ? supplier->SourceIP() : supplierName)].push_back(entry);
+    }
+    return sources;
 }
 
 // Names the controller and, where there is one, the server in front of a field's range message.
@@ -73,8 +108,8 @@ QString context(const TTervix& tervix, const TServer* server = nullptr)
     return text;
 }
 
-void resolveMapSource(const TTervix& tervix, const TServer& server, const QString& source, quint16& address,
-                      quint8& bit)
+void resolveMapSource(const TTervix& tervix, const TControllerIndex& controllers, const TServer& server,
+                      const QString& source, quint16& address, quint8& bit)
 {
     const auto unknownSource = [&] {
         return Exception(Format(kUnknownSource, tervix.Name(), server.IP(), source));
@@ -92,7 +127,7 @@ void resolveMapSource(const TTervix& tervix, const TServer& server, const QStrin
         return;
     }
     if (!source.isEmpty()) {
-        const TTervix* supplier = findController(tervix, server.IP());
+        const TTervix* supplier = controllers.Find(server.IP());
         if (!supplier)
             throw Exception(Format(kUnknownSupplier, tervix.Name(), server.IP()));
         if (ResolveKompasSignal(*supplier, source, address, bit))
@@ -101,7 +136,8 @@ void resolveMapSource(const TTervix& tervix, const TServer& server, const QStrin
     throw unknownSource();
 }
 
-void writeMap(const TTervix& tervix, const TServer& server, const TAddressMap& map, TBinaryWriter& mapStream)
+void writeMap(const TTervix& tervix, const TControllerIndex& controllers, const TServer& server,
+              const TAddressMap& map, TBinaryWriter& mapStream)
 {
     requireFieldRange(map.Count(), 0, kMaxUInt16,
                       context(tervix, &server) + QStringLiteral("число записей карты адресов"));
@@ -110,7 +146,7 @@ void writeMap(const TTervix& tervix, const TServer& server, const TAddressMap& m
         const TAddressMapItem& item = *map.Items(i);
         quint16 address = 0;
         quint8 bit = 0;
-        resolveMapSource(tervix, server, item.Source(), address, bit);
+        resolveMapSource(tervix, controllers, server, item.Source(), address, bit);
         requireFieldRange(item.LocalAddress(), 0, kMaxUInt16,
                           [&] { return context(tervix, &server) + QStringLiteral("LocalAddress"); });
         mapStream.writeU16(address);
@@ -120,7 +156,8 @@ void writeMap(const TTervix& tervix, const TServer& server, const TAddressMap& m
     }
 }
 
-void writeServers(const TTervix& tervix, TBinaryWriter& stream, TBinaryWriter& mapStream)
+void writeServers(const TTervix& tervix, const TControllerIndex& controllers, TBinaryWriter& stream,
+                  TBinaryWriter& mapStream)
 {
     const TServers& servers = tervix.Servers();
     requireFieldRange(servers.Count(), 0, kMaxUInt8,
@@ -143,7 +180,7 @@ void writeServers(const TTervix& tervix, TBinaryWriter& stream, TBinaryWriter& m
                 requireFieldRange(mapStream.size(), 0, kNoMapOffset - 1,
                                   context(tervix, &server) + QStringLiteral("смещение в client.map"));
                 mapOffset = quint16(mapStream.size());
-                writeMap(tervix, server, subscr.AddressMap(), mapStream);
+                writeMap(tervix, controllers, server, subscr.AddressMap(), mapStream);
             }
             stream.writeU8(isMap ? kKindMap : kKindRange);
             stream.writeU16(subscr.StartingAddress());
@@ -155,25 +192,18 @@ void writeServers(const TTervix& tervix, TBinaryWriter& stream, TBinaryWriter& m
 }
 
 // The IEC address map entries whose symbolic source names this server as its supplier.
-void writeDataSources(const TTervix& tervix, const TServer& server, TBinaryWriter& stream)
+void writeDataSources(const TTervix& tervix, const TServer& server, const TSourcesBySupplier& sources,
+                      TBinaryWriter& stream)
 {
     std::vector<const TIECAddressEntry*> ts;
     std::vector<const TIECAddressEntry*> tit;
-    const TIECAddressMap& map = tervix.IecAddressMap();
-    for (int i = 0; i < map.Count(); ++i) {
-        const TIECAddressEntry* entry = map.Items(i);
-        QString supplierName;
-        QString signal;
-        if (!SplitAtBackslash(entry->Source(), supplierName, signal))
-            continue;
-        const TTervix* supplier = findController(tervix, supplierName);
-        const QString supplierAddress = supplier ? supplier->SourceIP() : supplierName;
-        if (!SameText(supplierAddress, server.IP()))
-            continue;
-        if (entry->SourceType() == IecSourceTS)
-            ts.push_back(entry);
-        else if (entry->SourceType() == IecSourceTIT)
-            tit.push_back(entry);
+    if (const auto found = sources.find(sameTextKey(server.IP())); found != sources.end()) {
+        for (const TIECAddressEntry* entry : found->second) {
+            if (entry->SourceType() == IecSourceTS)
+                ts.push_back(entry);
+            else if (entry->SourceType() == IecSourceTIT)
+                tit.push_back(entry);
+        }
     }
 
     requireFieldRange(qint64(ts.size()), 0, kMaxUInt16,
@@ -318,12 +348,37 @@ bool ResolveKompasSignal(const TTervix& supplier, const QString& name, quint16& 
     return true;
 }
 
-void TTervix::WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStream) const
+TControllerIndex::TControllerIndex(const TTervixCollection* tervixs)
 {
+    if (!tervixs)
+        return;
+    m_byName.reserve(size_t(tervixs->Count()));
+    for (int i = 0; i < tervixs->Count(); ++i) {
+        const TTervix* t = tervixs->Items(i);
+        // The first of equal names is the one found.
+        m_byName.try_emplace(sameTextKey(t->Name().isEmpty() ? t->SourceIP() : t->Name()), t);
+    }
+}
+
+TControllerIndex::TControllerIndex(const TTervix& tervix) : TControllerIndex(supplierList(tervix)) {}
+
+const TTervix* TControllerIndex::Find(const QString& name) const
+{
+    const auto found = m_byName.find(sameTextKey(name));
+    return found != m_byName.end() ? found->second : nullptr;
+}
+
+void TTervix::WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStream,
+                               const TControllerIndex* controllers) const
+{
+    std::optional<TControllerIndex> ownIndex;
+    if (!controllers)
+        controllers = &ownIndex.emplace(*this);
+
     dataStream.writeU16(kClientDatVersion);
     mapStream.writeU16(kClientMapVersion);
     dataStream.writeU16(m_servers.TargetCount());
-    writeServers(*this, dataStream, mapStream);
+    writeServers(*this, *controllers, dataStream, mapStream);
 
     dataStream.writeU16(kExtensionId);
     dataStream.writeU16(kExtensionVersion);
@@ -332,8 +387,9 @@ void TTervix::WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStre
                       context(*this) + QStringLiteral("Длина списка сигналов в байтах"));
     dataStream.writeU16(quint16(signalList.size()));
     dataStream.writeBytes(signalList);
+    const TSourcesBySupplier sources = dataSourcesBySupplier(*this, *controllers);
     for (int i = 0; i < m_servers.Count(); ++i)
-        writeDataSources(*this, *m_servers.Items(i), dataStream);
+        writeDataSources(*this, *m_servers.Items(i), sources, dataStream);
     writeConversions(*this, dataStream);
 }
 

@@ -3,7 +3,29 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <string>
+#include <unordered_map>
+
 class TTervix;
+class TTervixCollection;
+
+// The controllers that symbolic sources name ("supplier\signal"), by their name, or by their address when
+// they have none, in any letter case. Finds what TTervixCollection::FindByName finds (the first of equal
+// names) without a scan over every controller, which writing an archive would otherwise do for every
+// source. A command that writes the archives of many controllers builds it once for all of them.
+class TControllerIndex
+{
+public:
+    // Null stands for a list without controllers.
+    explicit TControllerIndex(const TTervixCollection* tervixs);
+    // The controllers a source of `tervix` may name: those of its document, or of its free-standing list.
+    explicit TControllerIndex(const TTervix& tervix);
+
+    const TTervix* Find(const QString& name) const;
+
+private:
+    std::unordered_map<std::u32string, const TTervix*> m_byName;
+};
 
 // A KOMPAS TM 1.1 signal of `supplier` named "device\kind\number" as its word address and bit:
 // "D1\TS\g.b" (g 1..128, b 1..8) is StartingAddressTS + g - 1, bit b; "D1\TS\g" is StartingAddressTS + g,

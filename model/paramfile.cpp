@@ -161,7 +161,7 @@ void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
     }
 }
 
-void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat)
+void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat, const TControllerIndex* controllers)
 {
     // Built whole before anything reaches the stream, so a failing writer leaves the stream as it was.
     TCobArchive archive;
@@ -173,7 +173,7 @@ void TTervix::SaveParamArchive(TBinaryWriter& stream, bool oldFormat)
     }
     TBinaryWriter clientData;
     TBinaryWriter clientMap;
-    WriteClientFiles(clientData, clientMap);
+    WriteClientFiles(clientData, clientMap, controllers);
     archive.Add(QStringLiteral("client.dat"), clientData.data());
     archive.Add(QStringLiteral("client.map"), clientMap.data());
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,9 +41,12 @@ const char kInvalidFloat[] = "'%s' is not a valid floating point value";
 const char kLineError[] = "%s on line %d";
 const char kCannotOpen[] = "Cannot open file \"%s\". %s";
 const char kCannotCreate[] = "Cannot create file \"%s\". %s";
+const char kCannotRead[] = "Cannot read file. %s";
 
 // The model nests a handful of levels; anything deeper is a damaged or hostile file.
 constexpr int kMaxDepth = 64;
+// The text of a document is read in blocks of this size.
+constexpr qsizetype kReadBlock = 256 * 1024;
 // A string longer than this starts on a line of its own and is split into lines of this many characters.
 constexpr int kStringLineLength = 64;
 
@@ -676,8 +680,22 @@ class TextToBinary
 public:
     // The binary form of a document is smaller than its text, so the output rarely needs to grow.
     explicit TextToBinary(const QByteArray& text)
-        : m_p(text.constData()), m_end(text.constData() + text.size()), m_out(text.size() + 64)
+        : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
+          m_out(text.size() + 64)
     {
+    }
+
+    // Reads the text from `device` a block at a time, so that only the binary form, which is much smaller
+    // than the text, is held whole. `start` holds the bytes already read from the device; `size` is the
+    // length of the whole text.
+    TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
+        : m_device(&device), m_buffer(start), m_out(qsizetype(size) + 64)
+    {
+        m_buffer.reserve(std::max(kReadBlock, start.size()));
+        m_p = m_buffer.constData();
+        m_end = m_p + m_buffer.size();
+        m_complete = m_p;
+        fill();
     }
 
     QByteArray convert()
@@ -697,9 +715,57 @@ private:
         error(Format(QString::fromLatin1(kCharExpected), QString(QLatin1Char(expected))));
     }
 
+    // --- input
+
+    // A token never runs over a line end, so a token that starts before the last line end in the buffer
+    // lies in the buffer whole. Moves the unread rest of the buffer to its start and reads on, until the
+    // buffer holds a line end again or the text is read to its end.
+    void fill()
+    {
+        const qsizetype rest = m_end - m_p;
+        std::memmove(m_buffer.data(), m_p, size_t(rest));
+        m_buffer.resize(rest);
+        while (m_device) {
+            if (m_buffer.capacity() - m_buffer.size() < kReadBlock / 2)
+                m_buffer.reserve(m_buffer.capacity() * 2); // a line longer than the buffer
+            const qsizetype from = m_buffer.size();
+            m_buffer.resize(m_buffer.capacity());
+            const qint64 n = m_device->read(m_buffer.data() + from, m_buffer.size() - from);
+            if (n < 0)
+                throw EReadError(Format(QString::fromLatin1(kCannotRead), m_device->errorString()));
+            m_buffer.resize(from + qsizetype(n));
+            if (n == 0)
+                m_device = nullptr;
+            else if (lastLineEnd(from) >= 0)
+                break;
+        }
+        m_p = m_buffer.constData();
+        m_end = m_p + m_buffer.size();
+        const qsizetype lineEnd = m_device ? lastLineEnd(0) : m_buffer.size() - 1;
+        m_complete = m_p + lineEnd + 1;
+    }
+
+    // The offset of the last line end in the buffer from `from` on, -1 when there is none.
+    qsizetype lastLineEnd(qsizetype from) const
+    {
+        for (qsizetype i = m_buffer.size() - 1; i >= from; --i)
+            if (m_buffer[i] == '\n' || m_buffer[i] == '\r')
+                return i;
+        return -1;
+    }
+
     // --- tokens
 
     void skipBlanks()
+    {
+        skipBlanksInBuffer();
+        while (m_p >= m_complete && m_device) {
+            fill();
+            skipBlanksInBuffer();
+        }
+    }
+
+    void skipBlanksInBuffer()
     {
         const char* p = m_p;
         while (p < m_end && quint8(*p) < 33) {
@@ -965,14 +1031,14 @@ private:
         nextToken();
 
         checkSymbol();
-        QByteArrayView className = tokenText();
-        QByteArrayView objectName;
+        // Copies: reading the next token may move the text in the buffer.
+        QByteArray className = tokenText().toByteArray();
+        QByteArray objectName;
         nextToken();
         if (isChar(':')) {
             nextToken();
             checkSymbol();
-            objectName = className;
-            className = tokenText();
+            objectName = std::exchange(className, tokenText().toByteArray());
             nextToken();
         }
         qint64 position = 0;
@@ -1214,8 +1280,12 @@ private:
         nextToken();
     }
 
-    const char* m_p;
-    const char* m_end;
+    // The text: the unread part of the buffer is m_p to m_end; m_complete follows its last line end.
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    const char* m_complete = nullptr;
+    QIODevice* m_device = nullptr; // null once the whole text is in the buffer
+    QByteArray m_buffer;
     int m_line = 1;
     Token m_token = Token::End;
     const char* m_tokenStart = nullptr;
@@ -1777,7 +1847,19 @@ TPersistent& ReadComponentFile(TPersistent& root, const QString& fileName, TStre
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(Format(QString::fromLatin1(kCannotOpen), fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // The first block tells the form. A text is converted as it is read; the binary form, which we never
+    // write, is read whole.
+    QByteArray bytes = file.read(kReadBlock);
+    if (format == TStreamFormat::Auto)
+        format = detectFormat(bytes);
+    if (format == TStreamFormat::Text) {
+        const QByteArray binary = TextToBinary(file, bytes, file.size()).convert();
+        bytes.clear();
+        file.close();
+        ComponentReader(binary, onError).readRoot(root);
+        return root;
+    }
+    bytes += file.readAll();
     file.close();
     ReadComponentBytes(root, bytes, format, onError);
     return root;

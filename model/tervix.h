@@ -23,6 +23,7 @@
 #include <QStringList>
 
 class TBinaryWriter;
+class TControllerIndex;
 class TDataFile;
 class TDownloadedParams;
 class TTervixCollection;
@@ -58,8 +59,10 @@ public:
     // next one is imported. `log` may be null.
     void LoadDownloadedParams(TDownloadedParams& params, QStringList* log);
     // Appends the COB archive of every parameter file to `stream`, or nothing when a writer fails. Changes
-    // the model as GetParamFile does.
-    void SaveParamArchive(TBinaryWriter& stream, bool oldFormat);
+    // the model as GetParamFile does. `controllers` are those of the document, for the symbolic sources of
+    // client.dat; when null, they are indexed for this archive alone.
+    void SaveParamArchive(TBinaryWriter& stream, bool oldFormat,
+                          const TControllerIndex* controllers = nullptr);
 
     void WriteCommonDat(TBinaryWriter& stream) const;
     void ReadCommonDat(TDataFile& file);
@@ -120,8 +123,10 @@ public:
 
     // client.dat into `dataStream` and its companion client.map into `mapStream`, written together because
     // client.dat points into client.map. Symbolic sources are resolved against the other controllers of
-    // the document; the messages carry no file prefix.
-    void WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStream) const;
+    // the document, through `controllers` when given (see SaveParamArchive); the messages carry no file
+    // prefix.
+    void WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStream,
+                          const TControllerIndex* controllers = nullptr) const;
     // `mapFile` may be null: a file without map subscriptions needs none.
     void ReadClientFiles(TDataFile& dataFile, TDataFile* mapFile);
 

@@ -288,7 +288,8 @@ void TClientSubscrFrame::ApplyChanges()
     s->SetStartingAddress(
         quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
     s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
-    s->SetTargetAddress(quint16(ReadIntField(TargetSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
+    s->SetTargetAddress(quint16(
+        ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -34,6 +34,9 @@ protected:
 
 TEST_F(IpChangeTest, TheIpSetGoesToTheOldAddressWithTheMacOfTheQueryReply)
 {
+    // The modem's page is shown: the command acts on its controller, whose page is not on show.
+    select(block(0, TrxKind::Modem));
+    a->ClearReceived();
     dialogs.answer(QStringLiteral("127.0.0.7"));
     frame->acControllerAssignIP()->trigger();
     ASSERT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Смена адреса")});
@@ -42,7 +45,7 @@ TEST_F(IpChangeTest, TheIpSetGoesToTheOldAddressWithTheMacOfTheQueryReply)
               (std::vector<QByteArray>{hexBytes("000100F6"),
                                        hexBytes("000000FC 49502D5345545550 0000 3456 7F000007")}));
     EXPECT_TRUE(boxes.requests().empty());
-    // Without the controller page the document keeps the old address.
+    // Without the controller page on show the document keeps the old address.
     EXPECT_EQ(controller(0)->SourceIP(), QStringLiteral("127.0.0.2"));
 }
 

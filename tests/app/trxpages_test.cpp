@@ -11,6 +11,7 @@
 #include "pages/serverframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "support/modaldialog.h"
 #include "support/pageharness.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWidget>
 #include <QSignalSpy>
 
 #include <functional>
@@ -168,8 +170,15 @@ TEST_F(TrxPagesTest, ChangeIpAppliesFirstAndOpensNothingAfterABadPort)
 
     retypeText(control<QLineEdit>("DebugPortEdit"), QStringLiteral("5000"));
     idle();
+    // The command now opens the network settings dialog: close it before its first automatic read.
+    QString opened;
+    actOnNextModal([&](QWidget* w) {
+        opened = w->windowTitle();
+        w->close();
+    });
     clickButton("Button6");
     EXPECT_EQ(dialog.count(), 1);
+    EXPECT_EQ(opened, QStringLiteral("Смена IP адреса, маски подсети, шлюза"));
     EXPECT_FALSE(frame->PageModified());
     EXPECT_TRUE(controller(0)->Debug());
     EXPECT_EQ(controller(0)->DebugPort(), 5000);

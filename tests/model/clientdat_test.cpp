@@ -6,6 +6,8 @@
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -607,4 +609,125 @@ TEST_F(ClientFiles, OlderExtensionHasNoConversions)
     EXPECT_EQ(target.Servers().Items(0)->IP(), "10.0.0.2");
     EXPECT_EQ(target.ServersList(), "A");
     EXPECT_EQ(target.ServerConversions().Count(), 0);
+}
+
+namespace {
+
+// A document whose controllers name their suppliers every way a source can: by name in another letter
+// case (also letters with more than two cases or a final form, and one outside the basic plane),
+// by the address of an unnamed controller, by an address that is no controller's, by a name that two
+// controllers share (the first one counts), and not at all; with two servers of one address.
+void buildSupplierDocument(TTervixDoc& doc)
+{
+    const struct
+    {
+        const char* name;
+        const char* ip;
+        quint16 kompasTS;
+    } controllers[] = {
+        {"", "10.0.0.2", 2000},   {"КП-Север", "10.0.0.3", 3000},
+        {"kp-Юг", "10.0.0.4", 0}, {"кп-СЕВЕР", "10.0.0.5", 0},
+        {"ǅ1", "10.0.0.6", 0},    {"𐐀2", "10.0.0.7", 0},
+        {"", "10.0.0.8", 4000},   {"", "", 0},
+        {"PU", "10.0.0.1", 0},    {"Щит", "10.0.0.9", 0},
+        {"ΣΟΣ", "10.0.0.10", 0},
+    };
+    for (const auto& c : controllers) {
+        TTervix& t = *doc.Tervixs().Add();
+        t.SetName(QString::fromUtf8(c.name));
+        t.SetSourceIP(QString::fromLatin1(c.ip));
+        if (c.kompasTS != 0) {
+            TKompasDevice& device = *t.Kompas().Devices().Add();
+            device.SetName(QStringLiteral("D1"));
+            device.SetStartingAddressTS(c.kompasTS);
+            device.SetStartingAddressTIT(quint16(c.kompasTS / 10));
+        }
+    }
+    auto addServer = [](TTervix& t, const char* ip, std::initializer_list<MapEntry> map) {
+        TServer& server = *t.Servers().Add();
+        server.SetIP(QString::fromLatin1(ip));
+        server.SetPort(10000);
+        if (map.size() > 0)
+            ClientFiles::addMap(server, map);
+    };
+    TTervix& pu = *doc.Tervixs()[8];
+    addServer(pu, "10.0.0.2", {{"D1\\TS\\1.3", 10, 1}, {"5.1", 11, 0}});
+    addServer(pu, "10.0.0.3", {});
+    addServer(pu, "10.0.0.4", {});
+    addServer(pu, "10.0.0.7", {});
+    addServer(pu, "10.0.0.99", {});
+    addServer(pu, "10.0.0.8", {{"d1\\тит\\2", 12, 0}});
+    addServer(pu, "10.0.0.2", {{"D1\\TIT\\1", 13, 0}});
+    addServer(pu, "10.0.0.6", {});
+    addServer(pu, "10.0.0.10", {});
+    const struct
+    {
+        const char* source;
+        TIecSourceType type;
+    } sources[] = {
+        {"кп-север\\a", IecSourceTS},   {"КП-СЕВЕР\\b", IecSourceTIT}, {"10.0.0.2\\c", IecSourceTS},
+        {"KP-ЮГ\\d", IecSourceTS},      {"10.0.0.4\\e", IecSourceTIT}, {"ǆ1\\f", IecSourceTS},
+        {"𐐨2\\g", IecSourceTIT},        {"nobody\\h", IecSourceTS},    {"10.0.0.99\\i", IecSourceTIT},
+        {"10.0.0.8\\j", IecSourceNone}, {"no backslash", IecSourceTS}, {"\\k", IecSourceTS},
+        {"Ǆ1\\l", IecSourceTIT},        {"10.0.0.3\\m", IecSourceTS},  {"σος\\n", IecSourceTS},
+    };
+    quint16 n = 0;
+    for (const auto& s : sources) {
+        ++n;
+        addIecSource(pu, s.source, s.type, quint16(100 * n), quint8(n % 8), 1000u + n);
+    }
+    TTervix& shield = *doc.Tervixs()[9];
+    addServer(shield, "10.0.0.3", {});
+    addIecSource(shield, "КП-Север\\x", IecSourceTIT, 7, 0, 77);
+}
+
+QByteArray readFixture(const char* name)
+{
+    QFile file(QStringLiteral(TERVIX_TEST_DATA "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The archives of every controller of the document above, one after another, pinned byte for byte: the
+// suppliers found through the index are exactly those that a scan over the controllers finds.
+TEST(ClientFilesInADocument, ArchivesMatchTheBytesWrittenByAScanOverTheControllers)
+{
+    TTervixDoc doc;
+    buildSupplierDocument(doc);
+    const QByteArray expected = readFixture("suppliers.cob");
+    ASSERT_FALSE(expected.isEmpty());
+
+    TBinaryWriter eachOnItsOwn;
+    for (int i = 0; i < doc.Tervixs().Count(); ++i)
+        doc.Tervixs()[i]->SaveParamArchive(eachOnItsOwn, false);
+    EXPECT_EQ(eachOnItsOwn.data().toHex(), expected.toHex());
+
+    // One index for every archive, as a command for all controllers builds it.
+    const TControllerIndex controllers(&doc.Tervixs());
+    TBinaryWriter sharedIndex;
+    for (int i = 0; i < doc.Tervixs().Count(); ++i)
+        doc.Tervixs()[i]->SaveParamArchive(sharedIndex, false, &controllers);
+    EXPECT_EQ(sharedIndex.data().toHex(), expected.toHex());
+}
+
+TEST(ClientFilesInADocument, IndexFindsWhatTheListFindsByName)
+{
+    TTervixDoc doc;
+    buildSupplierDocument(doc);
+    const TControllerIndex index(&doc.Tervixs());
+    const char* const names[] = {
+        "",    "10.0.0.2", "10.0.0.3", "КП-Север", "кп-север", "КП-СЕВЕР", "kp-юг",    "KP-ЮГ",
+        "ǅ1",  "ǆ1",       "Ǆ1",       "𐐀2",       "𐐨2",       "10.0.0.8", "10.0.0.7", "pu",
+        "ЩИТ", "Щит ",     "nobody",   "К",        "σος",      "σοσ",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(index.Find(text), doc.Tervixs().FindByName(text));
+    }
+    EXPECT_EQ(index.Find(QStringLiteral("кп-СЕВЕР")), doc.Tervixs()[1]) << "the first of equal names";
+    EXPECT_EQ(index.Find(QStringLiteral("10.0.0.8")), doc.Tervixs()[6]) << "an unnamed one by its address";
+    EXPECT_EQ(index.Find(QString()), doc.Tervixs()[7]);
+    EXPECT_EQ(TControllerIndex(nullptr).Find(QStringLiteral("PU")), nullptr);
 }

@@ -4,7 +4,9 @@
 #include "model/streaming.h"
 #include "support/modelfill.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -752,6 +754,95 @@ TEST(StreamingRead, NestingDepthIsBounded)
     QByteArray binary = QByteArray("TPF0") + char(7) + "TSample" + char(0) + char(2) + "S8";
     binary += QByteArray(10000, char(1)) + QByteArray(10002, char(0));
     EXPECT_THROW(load(s, binary, &skipper), EReadError);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Files: a text is read a block at a time
+
+namespace {
+
+// A text of well over a megabyte: a string far longer than a block on a line of its own, then thousands
+// of items whose lines fall across the block boundaries wherever they happen to.
+QByteArray largeSampleText(const QByteArray& lineEnd, int items)
+{
+    QByteArray text = "object TSample" + lineEnd + "  S8 = 1" + lineEnd;
+    text += "  Extra = '" + QByteArray(700 * 1024, 'e') + "'" + lineEnd;
+    text += "  Items = <";
+    for (int i = 0; i < items; ++i) {
+        text += lineEnd + "    item" + lineEnd + "      Value = " + QByteArray::number(i - 3) + lineEnd;
+        text += "      Text = #1050'" + QByteArray::number(i) + "'#1055" + lineEnd + "    end";
+    }
+    text += ">" + lineEnd + "  S16 = 7" + lineEnd + "end" + lineEnd;
+    return text;
+}
+
+QString writeTemporary(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath("sample.tvx");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+TEST(StreamingFile, TextReadInBlocksLoadsAsTheSameTextInMemory)
+{
+    const int items = 40000;
+    for (const QByteArray lineEnd : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(lineEnd.toHex().constData());
+        const QByteArray text = largeSampleText(lineEnd, items);
+        QTemporaryDir dir;
+        const QString path = writeTemporary(dir, text);
+        ASSERT_FALSE(path.isEmpty());
+        TSample fromFile;
+        ReadComponentFile(fromFile, path, TStreamFormat::Auto, {});
+        TSample fromMemory;
+        load(fromMemory, text);
+        ASSERT_EQ(fromFile.items.Count(), items);
+        EXPECT_EQ(fromFile.items[items - 1]->value, items - 4);
+        EXPECT_EQ(fromFile.items[items - 1]->text, QStringLiteral("К%1П").arg(items - 1));
+        EXPECT_EQ(fromFile.extra.size(), 700 * 1024);
+        EXPECT_EQ(fromFile.s16, 7) << "the properties after the collection are read";
+        EXPECT_EQ(ComponentToText(fromFile), ComponentToText(fromMemory));
+    }
+}
+
+TEST(StreamingFile, SyntaxErrorFarIntoTheFileReportsItsLineAndAppliesNothing)
+{
+    QByteArray text = largeSampleText("\r\n", 40000);
+    const qsizetype at = text.lastIndexOf("Value = ");
+    text.replace(at, 8, "Value ");
+    const qsizetype line = text.left(at).count('\n') + 1;
+    QTemporaryDir dir;
+    const QString path = writeTemporary(dir, text);
+    ASSERT_FALSE(path.isEmpty());
+    TSample s;
+    try {
+        ReadComponentFile(s, path, TStreamFormat::Auto, {});
+        FAIL() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("'=' expected on line %1").arg(line));
+    }
+    EXPECT_EQ(s.s8, 0);
+    EXPECT_EQ(s.items.Count(), 0);
+}
+
+TEST(StreamingFile, BinaryFormLongerThanABlockIsReadWhole)
+{
+    QByteArray b = "TPF0";
+    b += char(7) + QByteArray("TSample") + char(0);
+    b += char(4) + QByteArray("Text") + char(12) + QByteArray::fromHex("00400600") + QByteArray(0x64000, 'b');
+    b += char(2) + QByteArray("S8") + QByteArray::fromHex("0205");
+    b += QByteArray(2, '\0');
+    QTemporaryDir dir;
+    const QString path = writeTemporary(dir, b);
+    ASSERT_FALSE(path.isEmpty());
+    TSample s;
+    ReadComponentFile(s, path, TStreamFormat::Auto, {});
+    EXPECT_EQ(s.text.size(), 0x64000);
+    EXPECT_EQ(s.s8, 5);
 }
 
 // -------------------------------------------------------------------------------------------------

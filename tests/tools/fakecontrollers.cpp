@@ -4,16 +4,26 @@
 //
 // Each ADDRESS (127.0.0.N) gets a fake answering the device server's queries on port N (30718 unless
 // given) with MODEL as its model code (X5 unless given); --silent makes the fakes after it record but not
-// answer. Every fake also answers the settings read and write and takes an IP set. Runs until it is stopped;
-// prints one line per fake when they listen.
+// answer. Every fake also answers the settings read and write, takes an IP set, answers the search's
+// broadcasts on that port and takes the service commands on port 513, where a restart keeps it silent for
+// three seconds. Runs until it is stopped; prints one line per fake when they listen.
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
+#include "support/peers/servicecommandhandler.h"
 #include "support/peers/settingshandler.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr quint16 kServicePort = 513;
+constexpr int kRestartSilenceMs = 3000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,8 +48,10 @@ int main(int argc, char** argv)
         const QString address = arg.section(u'=', 0, 0);
         const QString model = arg.section(u'=', 1, 1);
         TFakeController* fake = fakes.Add(address);
-        if (!fake) {
-            std::fprintf(stderr, "cannot listen on %s port %u\n", qPrintable(address), unsigned(port));
+        auto service = std::make_unique<TServiceCommandHandler>(kServicePort);
+        service->SetRestartSilenceMs(kRestartSilenceMs);
+        if (!fake || !fake->HearBroadcasts(port) || !fake->AddHandler(std::move(service))) {
+            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
             return 1;
         }
         // Each fake also holds network settings, reporting its own address, for the settings dialog.
