@@ -5,10 +5,8 @@
 #include "pages/clientsubscrframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
-<<<<<<< HEAD
 #include "pages/kompasdeviceframe.h"
 #include "pages/kompasframe.h"
-=======
 #include "pages/granitclientframe.h"
 #include "pages/granitframe.h"
 #include "pages/granitkpframe.h"
@@ -17,7 +15,6 @@
 #include "pages/konuscmnframe.h"
 #include "pages/konusframe.h"
 #include "pages/konuspupuframe.h"
->>>>>>> main
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serversconvframe.h"
@@ -46,12 +43,10 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
-<<<<<<< HEAD
         page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
         page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
         page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
         page<TServersConvFrame>(TrxKind::ServerConv, "TServersConvFrame"),
-=======
         page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
         page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
         page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
@@ -61,7 +56,6 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
         page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
         page<TKonusPuPuFrame>(TrxKind::KonusPuPu, "TKonusPuPuFrame"),
->>>>>>> main
     };
 }
 

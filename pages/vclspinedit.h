@@ -26,14 +26,9 @@ public:
     void SetMinValue(int value) { m_min = value; }
     void SetMaxValue(int value) { m_max = value; }
     void SetLimits(int min, int max);
-<<<<<<< HEAD
-    // What one step of the arrows adds (1 unless set).
-    void SetIncrement(int increment) { m_increment = increment; }
-=======
     // The step of the arrow buttons and keys (1 unless set).
     int Increment() const { return m_increment; }
     void SetIncrement(int value) { m_increment = value; }
->>>>>>> main
 
     int Value() const;
     // Shows value brought into the limits.
