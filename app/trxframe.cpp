@@ -2,9 +2,11 @@
 
 #include "app/appimages.h"
 #include "app/connectiontest.h"
+#include "app/firmwareupdate.h"
 #include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
+#include "app/paramdownload.h"
 #include "app/paramupload.h"
 #include "app/searchform.h"
 #include "app/servicecommands.h"
@@ -831,7 +833,10 @@ void TTrxFrame::acFileSaveDataExecute()
     }
 }
 
-void TTrxFrame::acDeviceUploadExecute(bool) {}
+void TTrxFrame::acDeviceUploadExecute(bool all)
+{
+    FirmwareUpdate(*this, all);
+}
 
 void TTrxFrame::acDeviceParamExecute(bool all)
 {
@@ -843,7 +848,10 @@ bool TTrxFrame::UploadStream(TTervix& controller, const QString& remoteName, QBu
     return m_paramUpload->UploadStream(controller, remoteName, stream);
 }
 
-void TTrxFrame::acDeviceParamDownloadExecute() {}
+void TTrxFrame::acDeviceParamDownloadExecute()
+{
+    ParamDownload(*this);
+}
 
 void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
 {

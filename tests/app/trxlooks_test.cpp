@@ -5,6 +5,7 @@
 #include "editor/waitdialog.h"
 #include "net/controllersearch.h"
 #include "net/deviceserver.h"
+#include "support/hexbytes.h"
 #include "support/modaldialog.h"
 #include "support/peers/settingshandler.h"
 
@@ -18,6 +19,8 @@
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
+#include "support/peers/readbackhandler.h"
+#include "support/shiftkey.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -406,6 +410,66 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         ASSERT_TRUE(frame->Page());
         expectPageWhole(QString::fromLatin1(name));
     }
+}
+
+// The firmware check's error box, a real message box, for an image made for another model with Shift held;
+// then the log of a parameter download from a fake that lacks some files.
+TEST_F(TrxLooksTest, FirmwareCheckBoxAndDownloadLogShowTheirTextsWhole)
+{
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* device = fake(QStringLiteral("127.0.0.2"));
+    auto readBack = std::make_unique<TReadBackHandler>(servicePort);
+    readBack->SetFile(QStringLiteral("common.dat"), QByteArray(40, '\x01'));
+    // size 3, the bytes 01 02 03 and a wrong checksum
+    readBack->SetScript(QStringLiteral("comm.dat"), {hexBytes("2A 0300 010203 FA"), QByteArray("-")});
+    ASSERT_TRUE(device->AddHandler(std::move(readBack)));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [&](TNetSettings& s) {
+        s.ServicePort = servicePort;
+        s.ServiceReplyTimeoutMs = 300;
+    });
+    frame->SetOnlineView(false);
+    frame->resize(1000, 760);
+    controller(0)->SetModel(TervixModel3);
+    select(controllerFolder(0));
+
+    QByteArray image(65536, '\0');
+    image[4] = 'X';
+    image[5] = '5';
+    const QString path = dir.filePath(QStringLiteral("прошивка.rom"));
+    TTrxFrame::WriteFile(path, image);
+    dialogs.answer(path);
+    ShiftKeyState shift;
+    shift.set(true);
+    const TApplication::MessageBoxHandler answerer = Application().SetMessageBoxHandler({});
+    bool shown = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_TRUE(box->text().contains(QStringLiteral("подвид тервикса 3, подвид файла прошивки 5")));
+        expectTextsFit(box);
+        saveScreenshot(box, QStringLiteral("firmware-check"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    frame->acDeviceUpload()->trigger();
+    Application().SetMessageBoxHandler(answerer);
+    EXPECT_TRUE(shown);
+    shift.set(false);
+
+    auto* button = frame->findChild<QPushButton*>(QStringLiteral("Button10"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    idle();
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 21);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Чтение файла common.dat ... OK")));
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(lines[1].endsWith(
+        QStringLiteral("Чтение файла comm.dat ...неизвестная ошибка несовпадение контрольной суммы")));
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 440});
+    frame->Output()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("download-log"));
 }
 
 // The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the

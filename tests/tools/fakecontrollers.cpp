@@ -6,9 +6,17 @@
 // given) with MODEL as its model code (X5 unless given); --silent makes the fakes after it record but not
 // answer. Every fake also answers the settings read and write, takes an IP set, answers the search's
 // broadcasts on that port and takes the service commands on port 513, where a restart keeps it silent for
-// three seconds. Runs until it is stopped; prints one line per fake when they listen.
+// three seconds. On port 513 it also serves the parameter files of a controller with every block filled,
+// and it takes TFTP transfers (firmware, parameter archive) on port 69. Runs until it is stopped; prints
+// one line per fake when they listen.
+#include "model/binarystream.h"
+#include "model/tervix.h"
+#include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
+#include "support/peers/faketftpserver.h"
+#include "support/peers/readbackhandler.h"
 #include "support/peers/servicecommandhandler.h"
 #include "support/peers/settingshandler.h"
 
@@ -21,6 +29,23 @@
 namespace {
 
 constexpr quint16 kServicePort = 513;
+constexpr quint16 kTftpPort = 69;
+
+// The parameter files of a controller with every block filled, as its writers make them.
+std::unique_ptr<TDownloadedParams> sampleParamFiles()
+{
+    TTervixCollection tervixs;
+    TTervix& supplier = *tervixs.Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TKompasDevice& device = *supplier.Kompas().Devices().Add();
+    device.SetName(QStringLiteral("D1"));
+    TTervix& sample = *tervixs.Add();
+    fillEveryParamBlock(sample);
+    TBinaryWriter archive;
+    sample.SaveParamArchive(archive, false);
+    QStringList names;
+    return archiveFiles(archive.data(), names);
+}
 constexpr int kRestartSilenceMs = 3000;
 
 } // namespace
@@ -39,6 +64,8 @@ int main(int argc, char** argv)
         return 2;
     }
     TFakeControllers fakes(port);
+    const std::unique_ptr<TDownloadedParams> paramFiles = sampleParamFiles();
+    std::vector<std::unique_ptr<FakeTftpServer>> tftpServers;
     bool silent = false;
     for (const QString& arg : args) {
         if (arg == QStringLiteral("--silent")) {
@@ -50,7 +77,12 @@ int main(int argc, char** argv)
         TFakeController* fake = fakes.Add(address);
         auto service = std::make_unique<TServiceCommandHandler>(kServicePort);
         service->SetRestartSilenceMs(kRestartSilenceMs);
-        if (!fake || !fake->HearBroadcasts(port) || !fake->AddHandler(std::move(service))) {
+        auto readBack = std::make_unique<TReadBackHandler>(kServicePort);
+        for (int i = 0; i < paramFiles->Count(); ++i)
+            readBack->SetFile(paramFiles->Names(i), paramFiles->Files(i)->data());
+        tftpServers.push_back(std::make_unique<FakeTftpServer>(QHostAddress(address), kTftpPort));
+        if (!fake || !fake->HearBroadcasts(port) || !fake->AddHandler(std::move(service)) ||
+            !fake->AddHandler(std::move(readBack)) || tftpServers.back()->port() != kTftpPort) {
             std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
             return 1;
         }
