@@ -187,6 +187,11 @@ QString TGridFrame::GetTitle(int col, int row) const
     return item ? item->text().split(u'\n').value(row) : QString();
 }
 
+void TGridFrame::SetShowRowNumbers(bool show)
+{
+    m_grid->verticalHeader()->setVisible(show);
+}
+
 int TGridFrame::GetCurrentRow() const
 {
     return m_grid->currentRow();

@@ -39,6 +39,8 @@ public:
     void SetTitles(const QStringList& first, const QStringList& second = {});
     // The title of col in header row 0 or 1 (empty where it has none).
     QString GetTitle(int col, int row = 0) const;
+    // A fixed column before the data that numbers the rows from 1 (off as the frame starts).
+    void SetShowRowNumbers(bool show);
     int GetCurrentRow() const;
     void SetCurrentRow(int row);
     void SetCurrentCol(int col);

@@ -7,6 +7,7 @@
 #include "net/deviceserver.h"
 #include "support/hexbytes.h"
 #include "support/modaldialog.h"
+#include "support/pageharness.h"
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
@@ -14,6 +15,7 @@
 #include "model/granit.h"
 #include "model/iecclients.h"
 #include "model/kompas.h"
+#include "model/modbus.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -584,8 +586,8 @@ TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
     }
 }
 
-// The two dialogs of the KOMPAS device page, opened with its buttons, and a client subscription shown as a
-// map.
+// The two dialogs of the KOMPAS device page, opened with its buttons, a client subscription shown as a map
+// and the list of conversions.
 TEST_F(TrxLooksTest, KompasDialogsAndTheAddressMapShowTheirTextsWhole)
 {
     start(docPath);
@@ -631,6 +633,55 @@ TEST_F(TrxLooksTest, KompasDialogsAndTheAddressMapShowTheirTextsWhole)
     idle();
     expectTextsFit();
     saveScreenshot(frame.get(), QStringLiteral("page-conversions-list"));
+}
+
+// The Modbus TCP, TM800A, TM512, ICP and AIST pages on each of their tabs (shown without pending edits, so
+// nothing is applied); the Modbus RTU pages, which no tree node shows, bound to their objects directly.
+TEST_F(TrxLooksTest, DevicePagesShowTheirTextsWholeOnEveryTab)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    select(block(0, TrxKind::ModbusTCPRoot));
+    frame->CreateChild(TrxKind::ModbusTCPDevice);
+    frame->SetPageModified(false);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-modbus-tcp", childOf(block(0, TrxKind::ModbusTCPRoot), 0)},
+        {"page-tm800a", childOf(block(0, TrxKind::TM800ARoot), 0)},
+        {"page-tm512", childOf(block(0, TrxKind::TM512Root), 0)},
+        {"page-icp", childOf(block(0, TrxKind::IcpRoot), 0)},
+        {"page-aist", block(0, TrxKind::Aist)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>();
+        ASSERT_TRUE(tabs);
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(tab + 1));
+        }
+        tabs->setCurrentIndex(0);
+        EXPECT_FALSE(frame->PageModified());
+    }
+
+    TModbusDevices devices;
+    TModbusDevice* device = devices.Add();
+    device->Subscrs().Add()->SetCount(9);
+    const std::pair<const char*, std::pair<int, TPersistent*>> rtuPages[] = {
+        {"page-modbus-device", {TrxKind::ModbusDevice, device}},
+        {"page-modbus-subscription", {TrxKind::ModbusSubscription, device->Subscrs().Items(0)}},
+    };
+    PageHarness h;
+    h.frame()->resize(1000, 800);
+    for (const auto& [name, binding] : rtuPages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.first, binding.second));
+        expectTextsFit(h.frame());
+        saveScreenshot(h.frame(), QString::fromLatin1(name));
+    }
 }
 
 } // namespace
