@@ -5,7 +5,7 @@
 #include "model/servers.h"
 #include "pages/vclspinedit.h"
 #include "support/pageharness.h"
-#include "typing.h"
+#include "gridtyping.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -151,7 +151,7 @@ TEST_F(ClientSubscrFrameTest, CellEditsAreStoredAtOnceOrRefusedWithTheEntryUncha
         h.frame()->SetModified(false);
         auto* tree = h.find<QTableView>("Tree");
         const int before = h.errors().size();
-        editCell(tree, 0, c.column, c.typed);
+        typeCell(tree, 0, c.column, c.typed, true);
         QCoreApplication::processEvents();
         EXPECT_EQ(mapTexts(), QStringList{c.expectedEntry});
         EXPECT_EQ(tree->model()->index(0, c.column).data().toString(), c.shown);

@@ -6,7 +6,7 @@
 #include "model/tervix.h"
 #include "support/messageboxanswerer.h"
 #include "support/pageharness.h"
-#include "typing.h"
+#include "gridtyping.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -62,7 +62,7 @@ TEST_F(KompasDialogsTest, TuLinksShowAsNumbersOrGroupsAndOkStoresEightPerGroup)
     EXPECT_EQ(rowTexts(dialog.TuGrid, 1)[0], QStringLiteral("2.4"));
     EXPECT_EQ(dialog.FormatTuLink(9), QStringLiteral("2.1"));
 
-    editCell(dialog.TuGrid, 1, 1, QStringLiteral("3.1"));
+    typeCell(dialog.TuGrid, 1, 1, QStringLiteral("3.1"), true);
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     dialog.StoreDevice(*device);

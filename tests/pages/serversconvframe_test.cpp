@@ -6,7 +6,7 @@
 #include "pages/pagecontrols.h"
 #include "support/defaultlocale.h"
 #include "support/pageharness.h"
-#include "typing.h"
+#include "gridtyping.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,7 +59,7 @@ protected:
     {
         showTab(QString::fromLatin1(gridName) == QStringLiteral("GridConv") ? "TabSheetConvTable"
                                                                             : "TabSheetChanTable");
-        editCell(grid(gridName), r, col, text, false);
+        typeCell(grid(gridName), r, col, text);
     }
 
     TTervix controller{nullptr};
