@@ -2,9 +2,12 @@
 
 #include "app/trxkinds.h"
 #include "editor/configframe.h"
+#include "pages/clientsubscrframe.h"
 #include "pages/aistpropertyframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/kompasdeviceframe.h"
+#include "pages/kompasframe.h"
 #include "pages/granitclientframe.h"
 #include "pages/granitframe.h"
 #include "pages/granitkpframe.h"
@@ -19,6 +22,7 @@
 #include "pages/modbustcpframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
+#include "pages/serversconvframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
@@ -46,6 +50,10 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
+        page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
+        page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
+        page<TServersConvFrame>(TrxKind::ServerConv, "TServersConvFrame"),
         page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
         page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
         page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
