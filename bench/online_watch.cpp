@@ -5,6 +5,7 @@
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -122,29 +123,17 @@ void BM_ProbeTimerLateness(benchmark::State& state)
 {
     for (auto _ : state) {
         auto frame = openWindow(100);
-        std::vector<double> lateness;
-        QElapsedTimer clock;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
-            last = now;
-        });
+        ProbeTimer probe;
         int ticks = 0;
         QObject::connect(frame->OnlineTimer(), &QTimer::timeout, [&] { ++ticks; });
-        clock.start();
         probe.start();
-        while (clock.elapsed() < 2000)
+        while (probe.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         probe.stop();
-        std::sort(lateness.begin(), lateness.end());
+        std::vector<double> lateness = probe.lateness();
         state.counters["ticks"] = ticks;
         state.counters["probe_firings"] = double(lateness.size());
-        state.counters["late_p99_ms"] = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
-        state.counters["late_max_ms"] = lateness.empty() ? 0 : lateness.back();
+        setLatenessCounters(state, lateness);
         state.counters["online"] = double(frame->OnlineList().size());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/searchform.h"
 #include "bench/benchapplication.h"
+#include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/sysutils.h"
 #include "net/controllersearch.h"
@@ -15,9 +16,7 @@
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/peerthread.h"
 
-#include <QElapsedTimer>
 #include <QIcon>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -61,21 +60,11 @@ void BM_Search(benchmark::State& state)
     // Every probe firing of every search, for the percentile.
     std::vector<double> allLateness;
     for (auto _ : state) {
-        std::vector<double> lateness;
-        QElapsedTimer clock;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
-            last = now;
-        });
-        clock.start();
+        ProbeTimer probe;
         probe.start();
         form.bSearchClick();
         probe.stop();
+        const std::vector<double>& lateness = probe.lateness();
 
         rows += form.ListView1()->topLevelItemCount();
         qint64 latest = 0;
@@ -85,15 +74,13 @@ void BM_Search(benchmark::State& state)
         probes += double(lateness.size());
         allLateness.insert(allLateness.end(), lateness.begin(), lateness.end());
     }
-    std::sort(allLateness.begin(), allLateness.end());
     const double n = double(state.iterations());
     state.counters["fakes"] = kControllers;
     state.counters["rows"] = rows / n;
     state.counters["last_row_ms"] = lastRowMs / n;
     state.counters["search_ms"] = form.Search().Duration();
     state.counters["probe_firings"] = probes / n;
-    state.counters["late_p99_ms"] = allLateness.empty() ? 0 : allLateness[allLateness.size() * 99 / 100];
-    state.counters["late_max_ms"] = allLateness.empty() ? 0 : allLateness.back();
+    setLatenessCounters(state, allLateness);
 }
 
 // 250 answers taken in and shown as rows, painted once.
