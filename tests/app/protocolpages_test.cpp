@@ -40,13 +40,6 @@ protected:
 
     TCustomFolder* iecLink() { return childOf(block(0, TrxKind::IecRoot), 0); }
 
-    template <class W> W* control(const char* name)
-    {
-        W* w = frame->Page() ? frame->Page()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     void apply()
     {
         QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);

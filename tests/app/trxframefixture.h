@@ -10,6 +10,7 @@
 #include "editor/treeview.h"
 #include "support/dialoganswerer.h"
 #include "support/messageboxanswerer.h"
+#include "support/pageharness.h"
 #include "support/peers/fakecontrollers.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,12 @@ protected:
     TCustomFolder* block(int controllerIndex, int kind) const
     {
         return childOfKind(controllerFolder(controllerIndex), kind);
+    }
+
+    // The control of the page shown, by its objectName.
+    template <class W> W* control(const char* name)
+    {
+        return pageControl<W>(frame->Page(), QString::fromLatin1(name));
     }
 
     void clickNode(TCustomFolder* f)

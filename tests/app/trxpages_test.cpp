@@ -39,13 +39,6 @@ protected:
     TCustomFolder* subscriberFolder(int index) { return childOf(block(0, TrxKind::SubscrRoot), index); }
     TCustomFolder* serverFolder() { return childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server); }
 
-    template <class W> W* control(const char* name)
-    {
-        W* w = frame->Page() ? frame->Page()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     void clickButton(const char* name)
     {
         auto* button = control<QPushButton>(name);
