@@ -67,6 +67,13 @@ bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
     return socket.hasPendingDatagrams();
 }
 
+void WaitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 QHostAddress IPv4Literal(const QString& text)
 {
     QHostAddress address;
