@@ -74,13 +74,7 @@ TEST_F(ProtocolPagesTest, EachPageOpensFromTheTreeAndApplies)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        TCustomFolder* folder = k.folder();
-        ASSERT_TRUE(folder);
-        clickNode(folder);
-        idle();
-        ASSERT_EQ(frame->Folder(), folder);
-        ASSERT_TRUE(frame->Page());
-        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(k.pageClass));
+        ASSERT_NO_FATAL_FAILURE(openPage(k.folder(), k.pageClass));
         if (k.switchOn) {
             auto* box = control<QCheckBox>(k.switchOn);
             ASSERT_TRUE(box);

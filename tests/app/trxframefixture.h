@@ -128,6 +128,19 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // Opens folder's page with a click on its node and checks that the window shows a page of pageClass;
+    // call it in ASSERT_NO_FATAL_FAILURE.
+    void openPage(TCustomFolder* folder, const char* pageClass)
+    {
+        ASSERT_TRUE(folder);
+        clickNode(folder);
+        idle();
+        ASSERT_EQ(frame->Folder(), folder);
+        ASSERT_TRUE(frame->Page());
+        EXPECT_FALSE(frame->Page()->isHidden());
+        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(pageClass));
+    }
+
     // Shows a folder the way clicking its node does, also where the node is out of sight.
     void select(TCustomFolder* f)
     {
