@@ -5,14 +5,12 @@
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/peerfakes.h"
 #include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/document.h"
 #include "model/sysutils.h"
-#include "support/peers/devicequeryhandler.h"
-#include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
-#include "support/peers/peerthread.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -162,16 +160,9 @@ int main(int argc, char** argv)
 
     // The fakes share one port on their own addresses, spread over a few peer threads.
     g_port = FreeUdpPort();
-    std::vector<std::unique_ptr<TPeerThread>> peers;
-    for (int t = 0; t < kPeerThreads; ++t)
-        peers.push_back(std::make_unique<TPeerThread>());
-    for (int i = 0; i < kControllers; ++i) {
-        TFakeController* fake = peers[size_t(i % kPeerThreads)]->AddFake(QHostAddress(controllerAddress(i)));
-        if (!fake->AddHandler(std::make_unique<TDeviceQueryHandler>(g_port))) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(controllerAddress(i)));
-            return 1;
-        }
-    }
+    const auto peers = startPeerFakes(kControllers, kPeerThreads, g_port, controllerAddress, false);
+    if (peers.empty())
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,15 +6,13 @@
 
 #include "app/searchform.h"
 #include "bench/benchapplication.h"
+#include "bench/peerfakes.h"
 #include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/sysutils.h"
 #include "net/controllersearch.h"
 #include "net/netsettings.h"
-#include "support/peers/devicequeryhandler.h"
-#include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
-#include "support/peers/peerthread.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -130,17 +128,9 @@ int main(int argc, char** argv)
 
     // The fakes share one port on their own addresses and each hears the broadcasts on it.
     g_port = FreeUdpPort();
-    std::vector<std::unique_ptr<TPeerThread>> peers;
-    for (int t = 0; t < kPeerThreads; ++t)
-        peers.push_back(std::make_unique<TPeerThread>());
-    for (int i = 0; i < kControllers; ++i) {
-        TFakeController* fake = peers[size_t(i % kPeerThreads)]->AddFake(QHostAddress(controllerAddress(i)));
-        if (!fake->AddHandler(std::make_unique<TDeviceQueryHandler>(g_port)) ||
-            !fake->HearBroadcasts(g_port)) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(controllerAddress(i)));
-            return 1;
-        }
-    }
+    const auto peers = startPeerFakes(kControllers, kPeerThreads, g_port, controllerAddress, true);
+    if (peers.empty())
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
