@@ -38,6 +38,13 @@ void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHost
         throw Exception(socket.errorString());
 }
 
+void DiscardPendingDatagrams(QUdpSocket& socket)
+{
+    char byte = 0;
+    while (socket.hasPendingDatagrams())
+        socket.readDatagram(&byte, 1);
+}
+
 bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

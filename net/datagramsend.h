@@ -17,6 +17,9 @@ bool SendDatagram(QUdpSocket& socket, const QByteArray& data, const QHostAddress
 void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHostAddress& address,
                          quint16 port, const TNetSettings& settings);
 
+// Drops every datagram waiting on socket, unread.
+void DiscardPendingDatagrams(QUdpSocket& socket);
+
 // Blocks until a datagram waits on socket; false when none came within timeoutMs.
 bool WaitForDatagram(QUdpSocket& socket, int timeoutMs);
 // The same, while the application goes on handling its events, so that the window repaints and a press of
