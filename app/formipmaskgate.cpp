@@ -8,7 +8,6 @@
 #include "net/ipaddress.h"
 #include "pages/controllerpage.h"
 
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -352,9 +351,7 @@ void TFormIpMaskGate::pump()
 
 void TFormIpMaskGate::pause(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    WaitProcessingEvents(ms);
     if (m_closed)
         throw Closed();
 }

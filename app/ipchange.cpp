@@ -33,8 +33,7 @@ void RunIPChange(TTrxFrame& frame)
     const QHostAddress address = ResolveHost(oldAddress);
 
     // An answer left over from an earlier exchange must not pass for this controller's.
-    while (client.hasPendingDatagrams())
-        client.receiveDatagram(kReplyMaxSize);
+    DiscardPendingDatagrams(client);
     SendDatagramOrRaise(client, QueryRequest(), address, settings.DeviceServerPort, settings);
     if (!WaitForDatagram(client, settings.DeviceReplyTimeoutMs))
         throw Exception(kNoControllerAnswer);

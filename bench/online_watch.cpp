@@ -5,13 +5,12 @@
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/peerfakes.h"
+#include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/document.h"
 #include "model/sysutils.h"
-#include "support/peers/devicequeryhandler.h"
-#include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
-#include "support/peers/peerthread.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -122,29 +121,17 @@ void BM_ProbeTimerLateness(benchmark::State& state)
 {
     for (auto _ : state) {
         auto frame = openWindow(100);
-        std::vector<double> lateness;
-        QElapsedTimer clock;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
-            last = now;
-        });
+        ProbeTimer probe;
         int ticks = 0;
         QObject::connect(frame->OnlineTimer(), &QTimer::timeout, [&] { ++ticks; });
-        clock.start();
         probe.start();
-        while (clock.elapsed() < 2000)
+        while (probe.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         probe.stop();
-        std::sort(lateness.begin(), lateness.end());
+        std::vector<double> lateness = probe.lateness();
         state.counters["ticks"] = ticks;
         state.counters["probe_firings"] = double(lateness.size());
-        state.counters["late_p99_ms"] = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
-        state.counters["late_max_ms"] = lateness.empty() ? 0 : lateness.back();
+        setLatenessCounters(state, lateness);
         state.counters["online"] = double(frame->OnlineList().size());
     }
 }
@@ -173,16 +160,9 @@ int main(int argc, char** argv)
 
     // The fakes share one port on their own addresses, spread over a few peer threads.
     g_port = FreeUdpPort();
-    std::vector<std::unique_ptr<TPeerThread>> peers;
-    for (int t = 0; t < kPeerThreads; ++t)
-        peers.push_back(std::make_unique<TPeerThread>());
-    for (int i = 0; i < kControllers; ++i) {
-        TFakeController* fake = peers[size_t(i % kPeerThreads)]->AddFake(QHostAddress(controllerAddress(i)));
-        if (!fake->AddHandler(std::make_unique<TDeviceQueryHandler>(g_port))) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(controllerAddress(i)));
-            return 1;
-        }
-    }
+    const auto peers = startPeerFakes(kControllers, kPeerThreads, g_port, controllerAddress, false);
+    if (peers.empty())
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

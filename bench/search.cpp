@@ -6,18 +6,15 @@
 
 #include "app/searchform.h"
 #include "bench/benchapplication.h"
+#include "bench/peerfakes.h"
+#include "bench/probetimer.h"
 #include "editor/application.h"
 #include "model/sysutils.h"
 #include "net/controllersearch.h"
 #include "net/netsettings.h"
-#include "support/peers/devicequeryhandler.h"
-#include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
-#include "support/peers/peerthread.h"
 
-#include <QElapsedTimer>
 #include <QIcon>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -61,21 +58,11 @@ void BM_Search(benchmark::State& state)
     // Every probe firing of every search, for the percentile.
     std::vector<double> allLateness;
     for (auto _ : state) {
-        std::vector<double> lateness;
-        QElapsedTimer clock;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
-            last = now;
-        });
-        clock.start();
+        ProbeTimer probe;
         probe.start();
         form.bSearchClick();
         probe.stop();
+        const std::vector<double>& lateness = probe.lateness();
 
         rows += form.ListView1()->topLevelItemCount();
         qint64 latest = 0;
@@ -85,15 +72,13 @@ void BM_Search(benchmark::State& state)
         probes += double(lateness.size());
         allLateness.insert(allLateness.end(), lateness.begin(), lateness.end());
     }
-    std::sort(allLateness.begin(), allLateness.end());
     const double n = double(state.iterations());
     state.counters["fakes"] = kControllers;
     state.counters["rows"] = rows / n;
     state.counters["last_row_ms"] = lastRowMs / n;
     state.counters["search_ms"] = form.Search().Duration();
     state.counters["probe_firings"] = probes / n;
-    state.counters["late_p99_ms"] = allLateness.empty() ? 0 : allLateness[allLateness.size() * 99 / 100];
-    state.counters["late_max_ms"] = allLateness.empty() ? 0 : allLateness.back();
+    setLatenessCounters(state, allLateness);
 }
 
 // 250 answers taken in and shown as rows, painted once.
@@ -143,17 +128,9 @@ int main(int argc, char** argv)
 
     // The fakes share one port on their own addresses and each hears the broadcasts on it.
     g_port = FreeUdpPort();
-    std::vector<std::unique_ptr<TPeerThread>> peers;
-    for (int t = 0; t < kPeerThreads; ++t)
-        peers.push_back(std::make_unique<TPeerThread>());
-    for (int i = 0; i < kControllers; ++i) {
-        TFakeController* fake = peers[size_t(i % kPeerThreads)]->AddFake(QHostAddress(controllerAddress(i)));
-        if (!fake->AddHandler(std::make_unique<TDeviceQueryHandler>(g_port)) ||
-            !fake->HearBroadcasts(g_port)) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(controllerAddress(i)));
-            return 1;
-        }
-    }
+    const auto peers = startPeerFakes(kControllers, kPeerThreads, g_port, controllerAddress, true);
+    if (peers.empty())
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

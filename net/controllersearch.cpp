@@ -6,7 +6,6 @@
 #include "net/ipaddress.h"
 #include "net/netsettings.h"
 
-#include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -107,7 +106,7 @@ void TControllerSearch::Run()
     const QByteArray query = BroadcastQueryRequest();
     for (const QString& address : m_broadcasts) {
         send(query, address);
-        waitProcessingEvents(m_settings.SearchSendPauseMs);
+        WaitProcessingEvents(m_settings.SearchSendPauseMs);
     }
     emit Progress(int(elapsed()));
     // The limited broadcast once more, after every network had its query.
@@ -115,7 +114,7 @@ void TControllerSearch::Run()
 
     const int duration = Duration();
     while (!m_cancelled) {
-        waitProcessingEvents(m_settings.SearchPollPauseMs);
+        WaitProcessingEvents(m_settings.SearchPollPauseMs);
         emit Progress(int(elapsed()));
         if (m_cancelled || elapsed() >= duration)
             break;
@@ -140,13 +139,6 @@ void TControllerSearch::send(const QByteArray& query, const QString& address)
             emit BroadcastFailed(Format(kBroadcastFailed, address, e.Message()));
         }
     }
-}
-
-void TControllerSearch::waitProcessingEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void TControllerSearch::readPending()

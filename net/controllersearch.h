@@ -72,7 +72,6 @@ private:
     // Makes rows of at most count received datagrams; the rest follow from the event loop.
     void takeReceived(qsizetype count);
     void send(const QByteArray& query, const QString& address);
-    void waitProcessingEvents(int ms);
     qint64 elapsed() const;
 
     const TNetSettings& m_settings;

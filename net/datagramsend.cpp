@@ -38,6 +38,13 @@ void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHost
         throw Exception(socket.errorString());
 }
 
+void DiscardPendingDatagrams(QUdpSocket& socket)
+{
+    char byte = 0;
+    while (socket.hasPendingDatagrams())
+        socket.readDatagram(&byte, 1);
+}
+
 bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -65,6 +72,13 @@ bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
     timer.start(timeoutMs);
     loop.exec();
     return socket.hasPendingDatagrams();
+}
+
+void WaitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QHostAddress IPv4Literal(const QString& text)

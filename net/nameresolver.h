@@ -2,6 +2,7 @@
 
 #include "net/namequery.h"
 #include "net/netsettings.h"
+#include "net/transferlog.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -12,13 +13,10 @@ class TResolveNodes;
 class TTervix;
 class TTervixCollection;
 
-// What a name resolution needs from the window it runs in.
-class TResolveHost
+// What a name resolution needs from the window it runs in, besides its log.
+class TResolveHost : public TTransferLog
 {
 public:
-    virtual ~TResolveHost() = default;
-    virtual int AddLogLine(const QString& text) = 0;
-    virtual void AppendLogLine(int index, const QString& text) = 0;
     // Handles what is pending: the log is painted and a press of "Отмена" arrives.
     virtual void ProcessMessages() = 0;
     virtual bool CancelRequested() const = 0;

@@ -31,13 +31,6 @@ constexpr qint64 kReceiveBuffer = 1001;
 // A controller that keeps answering "+" without data is given up after this many such replies in a row.
 constexpr int kEmptyPiecesMax = 16;
 
-void discardPending(QUdpSocket& socket)
-{
-    char byte = 0;
-    while (socket.hasPendingDatagrams())
-        socket.readDatagram(&byte, 1);
-}
-
 // The next reply from whoever answers, or nothing when none came in time. A datagram longer than the
 // receive buffer is an error: reading it into the buffer would cut it without a word.
 std::optional<QByteArray> receiveReply(QUdpSocket& socket, int timeoutMs)
@@ -46,7 +39,7 @@ std::optional<QByteArray> receiveReply(QUdpSocket& socket, int timeoutMs)
         return std::nullopt;
     const qint64 size = socket.pendingDatagramSize();
     if (size > kReceiveBuffer) {
-        discardPending(socket);
+        DiscardPendingDatagrams(socket);
         throw Exception(Format(kReplyTooLong, int(kReceiveBuffer)));
     }
     QByteArray data(qMax<qint64>(size, 0), '\0');
@@ -89,7 +82,7 @@ bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSetti
         const QHostAddress address = ResolveHost(host);
         const int timeoutMs = settings.ServiceReplyTimeoutMs;
         // A reply that came after an earlier wait gave up must not answer this request.
-        discardPending(client);
+        DiscardPendingDatagrams(client);
         SendDatagramOrRaise(client, '*' + name.toLatin1(), address, settings.ServicePort, settings);
         std::optional<QByteArray> reply = receiveReply(client, timeoutMs);
         if (!reply)

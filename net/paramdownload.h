@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/sysutils.h"
+#include "net/transferlog.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,15 +15,6 @@ class ExceptionNoAnswer : public Exception
 {
 public:
     explicit ExceptionNoAnswer(const QString& message) : Exception(message) {}
-};
-
-// Where the read-back writes its lines: one per file, whose outcome is appended to it later.
-class TTransferLog
-{
-public:
-    virtual ~TTransferLog() = default;
-    virtual int AddLogLine(const QString& text) = 0;
-    virtual void AppendLogLine(int index, const QString& text) = 0;
 };
 
 // The parameter files a controller is asked for, in the order they are asked for.

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "editor/gridframe.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
-
-class TGridFrame;
 
 // One column of a table typed in a TGridFrame: the integer range a cell must hold and the message for a
 // cell that does not (a format with the cell's text as typed; with Header set, the header comes first).
@@ -66,3 +67,19 @@ private:
     int m_rowLimit = 0;
     QString m_tableName;
 };
+
+// What ParseInto reads back: the grid cleared, then a row per item of groups with the texts cells(item)
+// gives, one per column.
+template <class Collection, class Cells>
+void FillGroupTable(TGridFrame& grid, const Collection& groups, Cells cells)
+{
+    grid.Clear();
+    if (groups.Count() == 0)
+        return;
+    grid.SetRowCount(groups.Count());
+    for (int row = 0; row < groups.Count(); ++row) {
+        const QStringList texts = cells(*groups.Items(row));
+        for (int col = 0; col < texts.size(); ++col)
+            grid.SetCell(col, row, texts[col]);
+    }
+}

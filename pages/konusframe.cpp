@@ -194,14 +194,9 @@ void TKonusFrame::OnModify()
 
 void TKonusFrame::FillGroupGrid(const TKonusGroups& groups, TGridFrame* grid)
 {
-    grid->Clear();
-    if (groups.Count() == 0)
-        return;
-    grid->SetRowCount(groups.Count());
-    for (int row = 0; row < groups.Count(); ++row) {
-        grid->SetCell(0, row, QString::number(groups[row]->GrpNum()));
-        grid->SetCell(1, row, QString::number(groups[row]->IecAddr()));
-    }
+    FillGroupTable(*grid, groups, [](const TKonusGroup& g) {
+        return QStringList{QString::number(g.GrpNum()), QString::number(g.IecAddr())};
+    });
 }
 
 void TKonusFrame::ParseGroupGrid(TKonusGroups& groups, TGridFrame* grid)

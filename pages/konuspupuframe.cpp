@@ -149,16 +149,10 @@ void TKonusPuPuFrame::OnModify()
 
 void TKonusPuPuFrame::FillGroupGrid(const TKonusPuPuGrp& groups, TGridFrame* grid)
 {
-    grid->Clear();
-    if (groups.Count() == 0)
-        return;
-    grid->SetRowCount(groups.Count());
-    for (int row = 0; row < groups.Count(); ++row) {
-        const TKonusGroup& g = *groups[row];
-        grid->SetCell(0, row, QString::number(g.GrpNum() & 0xFF));
-        grid->SetCell(1, row, QString::number(g.GrpNum() >> 8));
-        grid->SetCell(2, row, IecAddrToStr(g.IecAddr()));
-    }
+    FillGroupTable(*grid, groups, [](const TKonusGroup& g) {
+        return QStringList{QString::number(g.GrpNum() & 0xFF), QString::number(g.GrpNum() >> 8),
+                           IecAddrToStr(g.IecAddr())};
+    });
 }
 
 void TKonusPuPuFrame::ParseGroupGrid(TKonusPuPuGrp& groups, TGridFrame* grid)

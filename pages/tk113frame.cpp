@@ -270,17 +270,10 @@ void TTk113Frame::OnReserveChange()
 
 void TTk113Frame::FillGroupGrid(const TTK113Groups& groups, TGridFrame* grid)
 {
-    grid->Clear();
-    if (groups.Count() == 0)
-        return;
-    grid->SetRowCount(groups.Count());
-    for (int row = 0; row < groups.Count(); ++row) {
-        const TTK113Group& g = *groups.Items(row);
-        grid->SetCell(0, row, QString::number(g.KPNum()));
-        grid->SetCell(1, row, QString::number(g.PortNum()));
-        grid->SetCell(2, row, QString::number(g.IecAddr()));
-        grid->SetCell(3, row, g.Desctription());
-    }
+    FillGroupTable(*grid, groups, [](const TTK113Group& g) {
+        return QStringList{QString::number(g.KPNum()), QString::number(g.PortNum()),
+                           QString::number(g.IecAddr()), g.Desctription()};
+    });
 }
 
 void TTk113Frame::ParseGroupGrid(TTK113Groups& groups, TGridFrame* grid, const QString& tableName)

@@ -82,14 +82,7 @@ TEST_F(DriverPagesTest, GranitAndIecPagesOpenFromTheTreeAndApply)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        TCustomFolder* folder = k.folder();
-        ASSERT_TRUE(folder);
-        clickNode(folder);
-        idle();
-        ASSERT_EQ(frame->Folder(), folder);
-        ASSERT_TRUE(frame->Page());
-        EXPECT_FALSE(frame->Page()->isHidden());
-        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(k.pageClass));
+        ASSERT_NO_FATAL_FAILURE(openPage(k.folder(), k.pageClass));
         EXPECT_FALSE(k.stored());
         k.edit(frame->Page());
         idle();

@@ -40,13 +40,6 @@ protected:
 
     TCustomFolder* iecLink() { return childOf(block(0, TrxKind::IecRoot), 0); }
 
-    template <class W> W* control(const char* name)
-    {
-        W* w = frame->Page() ? frame->Page()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     void apply()
     {
         QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);
@@ -81,13 +74,7 @@ TEST_F(ProtocolPagesTest, EachPageOpensFromTheTreeAndApplies)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        TCustomFolder* folder = k.folder();
-        ASSERT_TRUE(folder);
-        clickNode(folder);
-        idle();
-        ASSERT_EQ(frame->Folder(), folder);
-        ASSERT_TRUE(frame->Page());
-        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(k.pageClass));
+        ASSERT_NO_FATAL_FAILURE(openPage(k.folder(), k.pageClass));
         if (k.switchOn) {
             auto* box = control<QCheckBox>(k.switchOn);
             ASSERT_TRUE(box);

@@ -10,6 +10,7 @@
 #include "editor/treeview.h"
 #include "support/dialoganswerer.h"
 #include "support/messageboxanswerer.h"
+#include "support/pageharness.h"
 #include "support/peers/fakecontrollers.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,12 @@ protected:
         return childOfKind(controllerFolder(controllerIndex), kind);
     }
 
+    // The control of the page shown, by its objectName.
+    template <class W> W* control(const char* name)
+    {
+        return pageControl<W>(frame->Page(), QString::fromLatin1(name));
+    }
+
     void clickNode(TCustomFolder* f)
     {
         QCoreApplication::processEvents();
@@ -119,6 +126,19 @@ protected:
         const QRect rect = tree->visualItemRect(f->Node());
         ASSERT_TRUE(rect.isValid());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Opens folder's page with a click on its node and checks that the window shows a page of pageClass;
+    // call it in ASSERT_NO_FATAL_FAILURE.
+    void openPage(TCustomFolder* folder, const char* pageClass)
+    {
+        ASSERT_TRUE(folder);
+        clickNode(folder);
+        idle();
+        ASSERT_EQ(frame->Folder(), folder);
+        ASSERT_TRUE(frame->Page());
+        EXPECT_FALSE(frame->Page()->isHidden());
+        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(pageClass));
     }
 
     // Shows a folder the way clicking its node does, also where the node is out of sight.

@@ -42,13 +42,6 @@ protected:
     TCustomFolder* subscriberFolder(int index) { return childOf(block(0, TrxKind::SubscrRoot), index); }
     TCustomFolder* serverFolder() { return childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server); }
 
-    template <class W> W* control(const char* name)
-    {
-        W* w = frame->Page() ? frame->Page()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     void clickButton(const char* name)
     {
         auto* button = control<QPushButton>(name);
@@ -87,14 +80,7 @@ TEST_F(TrxPagesTest, EveryPageOpensFromTheTreeAppliesAndCancels)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        TCustomFolder* folder = k.folder();
-        ASSERT_TRUE(folder);
-        clickNode(folder);
-        idle();
-        ASSERT_EQ(frame->Folder(), folder);
-        ASSERT_TRUE(frame->Page());
-        EXPECT_FALSE(frame->Page()->isHidden());
-        EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray(k.pageClass));
+        ASSERT_NO_FATAL_FAILURE(openPage(k.folder(), k.pageClass));
         const QString before = k.stored();
 
         auto edit = [&](const QString& text) {

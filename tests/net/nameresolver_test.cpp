@@ -6,6 +6,7 @@
 #include "net/nameresolver.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
+#include "support/recordinglog.h"
 
 #include <QCoreApplication>
 #include <QUdpSocket>
@@ -18,15 +19,9 @@
 namespace {
 
 // The window's side: the log as lines, a cancel switch and a hook that runs while events are handled.
-class RecordingHost : public TResolveHost
+class RecordingHost : public RecordingLog<TResolveHost>
 {
 public:
-    int AddLogLine(const QString& text) override
-    {
-        lines.append(text);
-        return int(lines.size()) - 1;
-    }
-    void AppendLogLine(int index, const QString& text) override { lines[index] += text; }
     void ProcessMessages() override
     {
         QCoreApplication::processEvents();
@@ -46,7 +41,6 @@ public:
         return n;
     }
 
-    QStringList lines;
     bool cancel = false;
     std::function<void()> onProcess;
     int rebuilding = 0;

@@ -6,6 +6,7 @@
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/readbackhandler.h"
+#include "support/recordinglog.h"
 
 #include <QThread>
 #include <QUdpSocket>
@@ -16,19 +17,7 @@
 
 namespace {
 
-// The log as plain texts; an appended outcome joins its line.
-class TestLog : public TTransferLog
-{
-public:
-    int AddLogLine(const QString& text) override
-    {
-        lines << text;
-        return int(lines.size()) - 1;
-    }
-    void AppendLogLine(int index, const QString& text) override { lines[index] += text; }
-
-    QStringList lines;
-};
+using TestLog = RecordingLog<>;
 
 QByteArray bytes(int count, int seed = 0)
 {

@@ -29,6 +29,14 @@ void typeText(QWidget* widget, const QString& text);
 // Replaces the whole text of a line edit or a spin edit as a user does: select all, type.
 void retypeText(QWidget* widget, const QString& text);
 
+// The control of page named name; a test failure (not a fatal one) when the page has none.
+template <class W> W* pageControl(TPropertyFrame* page, const QString& name)
+{
+    W* w = page ? page->findChild<W*>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+}
+
 class PageHarness
 {
 public:
@@ -46,12 +54,7 @@ public:
 
     TConfigFrame* frame() const { return m_frame.get(); }
     TPropertyFrame* page() const { return m_frame->Page(); }
-    template <class W> W* find(const QString& name) const
-    {
-        W* w = page() ? page()->findChild<W*>(name) : nullptr;
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
+    template <class W> W* find(const QString& name) const { return pageControl<W>(page(), name); }
 
     bool modified() const { return m_frame->PageModified(); }
     // Clicks Apply as the user would; true when the page has no pending edits afterwards.
