@@ -13,6 +13,7 @@
 #include "support/peers/fakecontrollers.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,9 +57,8 @@ std::unique_ptr<TTrxFrame> openWindow(int intervalMs)
     frame->Init();
     frame->resize(900, 700);
     frame->show();
-    // The first activation opens the start document; the installation replaces it.
+    // The first activation opens the start document: the installation, remembered as the last file.
     QCoreApplication::processEvents();
-    frame->OpenFile(g_path);
     return frame;
 }
 
@@ -157,6 +157,9 @@ int main(int argc, char** argv)
         }
         doc.DoSave(g_path);
     }
+    // Remembered as the last file, the window starts with it; an empty start would open the search.
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
+        .setValue(QStringLiteral("RecentFile"), g_path);
 
     // The fakes share one port on their own addresses, spread over a few peer threads.
     g_port = FreeUdpPort();
