@@ -264,6 +264,18 @@ int main(int argc, char** argv)
 {
     const auto app = makeBenchApplication(argc, argv);
 
+    // The window starts with the document it had last; an empty one would open the controller search.
+    // A small document stands for the user's last one, so that opening the installation replaces it.
+    QTemporaryDir startDir;
+    const QString startPath = startDir.filePath(QStringLiteral("start.tvx"));
+    {
+        TTervixDoc start;
+        start.Tervixs().Add()->SetName(QStringLiteral("КП"));
+        start.DoSave(startPath);
+    }
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
+        .setValue(QStringLiteral("RecentFile"), startPath);
+
     if (argc == 3 && std::strcmp(argv[1], "--measure-memory") == 0)
         return measureMemory(QString::fromLocal8Bit(argv[2]));
 
