@@ -2,14 +2,20 @@
 
 #include "app/appimages.h"
 #include "app/connectiontest.h"
+#include "app/firmwareupdate.h"
 #include "app/formipmaskgate.h"
 #include "app/ipchange.h"
 #include "app/onlinewatch.h"
+#include "app/paramdownload.h"
+#include "app/paramupload.h"
+#include "app/searchform.h"
+#include "app/servicecommands.h"
 #include "app/trxpages.h"
 #include "editor/aboutform.h"
 #include "editor/listview.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
+#include "editor/waitdialog.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/sysutils.h"
@@ -45,6 +51,8 @@ namespace {
 const QString kTitle = QStringLiteral("TERVIX Configurator");
 const QString kLogLine = QStringLiteral("%s> %s");
 const QString kVersionPanel = QStringLiteral("Версия: ");
+const QString kParamCaption = QStringLiteral("Обновить параметры");
+const QString kCancelCaption = QStringLiteral("Отмена");
 const QString kDocumentFilter = QStringLiteral("Конфигурация TERVIX (*.tvx)|*.tvx|Все файлы|*.*");
 const QString kRomFilter = QStringLiteral("Программа (*.rom)|*.rom|Все файлы|*.*");
 const QString kCobFilter = QStringLiteral("Архив COB (*.cob)|*.cob|Все файлы|*.*");
@@ -68,15 +76,6 @@ QString readSetting(const QString& name)
     return QSettings(kSettingsOrganization, kSettingsApplication).value(name).toString();
 }
 
-// Builds nothing on disk until the bytes are complete, and replaces an existing file only when the new one
-// was written whole.
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
-}
-
 // The depth of a node: 0 for "Контроллеры", 1 for a controller.
 int nodeLevel(const QTreeWidgetItem* node)
 {
@@ -89,7 +88,8 @@ int nodeLevel(const QTreeWidgetItem* node)
 } // namespace
 
 TTrxFrame::TTrxFrame(QWidget* parent)
-    : TConfigFrame(parent), m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
+    : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this)),
+      m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
     loadObjectImages(SmallObjectImages(), LargeObjectImages());
@@ -454,13 +454,38 @@ void TTrxFrame::forgetControllers()
 {
     m_onlineWatch->State().Clear();
     m_waitController = nullptr;
+    CloseRestartWait();
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
     m_onlineWatch->State().Forget(controller);
-    if (m_waitController == controller)
+    if (m_waitController == controller) {
+        // Nothing will ever answer for it any more.
         m_waitController = nullptr;
+        CloseRestartWait();
+    }
+}
+
+// --- Restart wait
+
+void TTrxFrame::ShowRestartWait()
+{
+    if (!m_waitDialog) {
+        m_waitDialog = new TWaitDialog(this);
+        connect(m_waitDialog, &QDialog::finished, this, [this] { WaitDialogClosed(); });
+    }
+    if (m_waitDialog->isVisible())
+        return;
+    m_waitController = GetSelectedController();
+    // The dialog's modality keeps the window from taking input; disabling the window would disable the
+    // dialog too.
+    m_waitDialog->exec();
+}
+
+void TTrxFrame::WaitDialogClosed()
+{
+    m_waitController = nullptr;
 }
 
 void TTrxFrame::FormClose()
@@ -525,6 +550,9 @@ void TTrxFrame::CancelChanges()
         TConfigFrame::CancelChanges();
         return;
     }
+    // Cancelling a new object deletes it again.
+    if (IsBusy())
+        return;
     m_newObjectPending = false;
     SetPageModified(false);
     TCustomFolder* created = Folder();
@@ -534,6 +562,14 @@ void TTrxFrame::CancelChanges()
     created->Delete();
     if (Folder())
         Folder()->RefreshItems();
+}
+
+void TTrxFrame::SetParamBusy(bool busy)
+{
+    m_paramBusy = busy;
+    m_acDeviceParam->setText(busy ? kCancelCaption : kParamCaption);
+    // The enable rules read the state; brought up to date at once rather than at the next idle moment.
+    UpdateActions();
 }
 
 void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
@@ -557,12 +593,55 @@ void TTrxFrame::UpdateActions()
     if (!m_acDeviceUpload)
         return;
     const bool controller = GetSelectedController() != nullptr;
-    for (QAction* action : {m_acDeviceUpload, m_acDeviceParam, m_acDeviceParamDownload, m_acDeviceRestart,
-                            m_acDeviceModemRestart, m_acDeviceAistSuspend, m_acDeviceAistResume,
-                            m_acDeviceAistRefresh, m_acFileSaveCob, m_acFileSaveData})
+    for (QAction* action :
+         {m_acDeviceUpload, m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceModemRestart,
+          m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh})
+        action->setEnabled(controller && !m_paramBusy);
+    for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
+    // These talk to controllers through the socket the upload's name queries use, or open dialogs that
+    // change controllers: not while an upload runs.
+    for (QAction* action :
+         {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+        action->setEnabled(!m_paramBusy);
+    // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
+    // Pressed once as "Отмена", it stays grey until the upload has stopped.
+    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);
+    if (m_paramBusy && m_newObjectPending)
+        acEditCancel()->setEnabled(false);
+    // The commands for every controller have no rule of their own: always offered, except during a transfer.
+    for (QAction* action : {m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
+        action->setEnabled(true);
+    if (m_transferRunning) {
+        for (QAction* action :
+             {m_acDeviceUpload, m_acDeviceUploadAll, m_acDeviceParam, m_acDeviceParamAll,
+              m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceRestartAll, m_acDeviceModemRestart,
+              m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh, m_acControllerTest,
+              m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
+            action->setEnabled(false);
+    }
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+void TTrxFrame::SetTransferRunning(bool running)
+{
+    m_transferRunning = running;
+    centralWidget()->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+    ToolBar()->setEnabled(!running);
+    ObjectBar()->setEnabled(!running);
+    UpdateActions();
+}
+
+// --- Files
+
+void TTrxFrame::WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    // Builds nothing on disk until the bytes are complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(Format(kCannotCreateFile, fileName, file.errorString()));
 }
 
 // --- Output log
@@ -663,7 +742,8 @@ const std::vector<TTervix*>& TTrxFrame::OnlineList() const
 
 void TTrxFrame::CloseRestartWait()
 {
-    // The restart wait's dialog is closed here once the window has one.
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->done(QDialog::Accepted);
 }
 
 IControllerPage* TTrxFrame::ShownControllerPage() const
@@ -731,7 +811,7 @@ void TTrxFrame::acFileSaveCobExecute()
         return;
     TBinaryWriter stream;
     controller->SaveParamArchive(stream, controller->UseOldVersionParam());
-    writeFile(m_saveCOBDialog.FileName(), stream.data());
+    WriteFile(m_saveCOBDialog.FileName(), stream.data());
 }
 
 void TTrxFrame::acFileSaveDataExecute()
@@ -749,17 +829,34 @@ void TTrxFrame::acFileSaveDataExecute()
         QString name;
         TBinaryWriter stream;
         controller->GetParamFile(index, name, controller->UseOldVersionParam(), stream);
-        writeFile(directory.filePath(name), stream.data());
+        WriteFile(directory.filePath(name), stream.data());
     }
 }
 
-void TTrxFrame::acDeviceUploadExecute(bool) {}
+void TTrxFrame::acDeviceUploadExecute(bool all)
+{
+    FirmwareUpdate(*this, all);
+}
 
-void TTrxFrame::acDeviceParamExecute(bool) {}
+void TTrxFrame::acDeviceParamExecute(bool all)
+{
+    m_paramUpload->Execute(all);
+}
 
-void TTrxFrame::acDeviceParamDownloadExecute() {}
+bool TTrxFrame::UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream)
+{
+    return m_paramUpload->UploadStream(controller, remoteName, stream);
+}
 
-void TTrxFrame::acDeviceUDPCommandExecute(QAction*) {}
+void TTrxFrame::acDeviceParamDownloadExecute()
+{
+    ParamDownload(*this);
+}
+
+void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
+{
+    DeviceUDPCommand(*this, action);
+}
 
 void TTrxFrame::acControllerTestExecute()
 {
@@ -776,4 +873,7 @@ void TTrxFrame::acDeviceAssignIpMaskGateExecute()
     RunNetworkSettings(*this);
 }
 
-void TTrxFrame::acDeviceSearchExecute() {}
+void TTrxFrame::acDeviceSearchExecute()
+{
+    DeviceSearch(*this);
+}

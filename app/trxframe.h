@@ -17,7 +17,10 @@ class QUdpSocket;
 class TOnlineWatch;
 class TTervix;
 class TTervixDoc;
+class TParamUpload;
 class TTrxCommonFolder;
+class QBuffer;
+class TWaitDialog;
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
 // operation writes to, the controller commands, the online watch's socket and the export of a controller's
@@ -47,6 +50,7 @@ public:
     void CancelChanges() override;
     void FormClose() override;
     void UpdateActions() override;
+    bool IsBusy() const override { return m_paramBusy; }
 
     void ControllerDeleting(TTervix* controller) override;
 
@@ -87,10 +91,40 @@ public:
     const std::vector<TTervix*>& OnlineList() const;
     TOnlineWatch& OnlineWatch() { return *m_onlineWatch; }
     TTervix* WaitController() const { return m_waitController; }
-    // The controller in WaitController() answered the online watch: the restart wait ends.
-    void CloseRestartWait();
     // The page on show when it is the controller page, otherwise null.
     IControllerPage* ShownControllerPage() const;
+
+    // --- Restart wait
+    // Shows the wait dialog for the current controller until it answers the online watch again or the
+    // user closes the dialog. Does nothing while the dialog is open already.
+    void ShowRestartWait();
+    // Ends the wait however the dialog was closed.
+    void WaitDialogClosed();
+    // Closes an open wait dialog: the controller in WaitController() answered the online watch, or it is
+    // gone.
+    void CloseRestartWait();
+    TWaitDialog* WaitDialog() const { return m_waitDialog; }
+
+    // A parameter upload runs: the commands that talk to one controller are refused, and the update
+    // command becomes its cancel command ("Отмена").
+    void SetParamBusy(bool busy);
+    // The user asked the running upload to stop; it stops at its next check and clears the flag.
+    bool CancelRequested() const { return m_cancelRequested; }
+    void SetCancelRequested(bool value) { m_cancelRequested = value; }
+
+    // A TFTP transfer runs: it cannot be cancelled, so the window takes no input meanwhile. Its menus, tool
+    // bars and central widgets are disabled and so is every controller command; the window itself stays
+    // enabled, since disabling it would disable the message boxes it parents too.
+    void SetTransferRunning(bool running);
+    bool TransferRunning() const { return m_transferRunning; }
+
+    // --- Parameter upload (paramupload.h)
+    TParamUpload& ParamUpload() { return *m_paramUpload; }
+    // Sends a stream to a controller by TFTP with its log line; shared with the firmware update.
+    bool UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream);
+
+    // Writes a whole file or nothing: an existing file is replaced only once the new bytes are written.
+    static void WriteFile(const QString& fileName, const QByteArray& bytes);
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -155,6 +189,7 @@ private:
     std::unique_ptr<TTervixDoc> m_document;
     TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
     TNetSettings m_netSettings;
+    std::unique_ptr<TParamUpload> m_paramUpload;
     QUdpSocket* m_udpClient = nullptr;
     QUdpSocket* m_udpServer = nullptr;
     TApplication::ExceptionHandler m_previousExceptionHandler;
@@ -164,9 +199,11 @@ private:
     std::unique_ptr<TOnlineWatch> m_onlineWatch;
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
+    TWaitDialog* m_waitDialog = nullptr; // created on first use, a child of the window
     bool m_oneExpanded = false;
     bool m_paramBusy = false;
     bool m_cancelRequested = false;
+    bool m_transferRunning = false;
 
     QSplitter* m_logSplitter = nullptr;
     QPlainTextEdit* m_output = nullptr;

@@ -4,11 +4,20 @@
 #include "editor/configframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/granitkpframe.h"
+#include "pages/iecframe.h"
+#include "pages/iecclientframe.h"
+#include "pages/konuscmnframe.h"
+#include "pages/konusframe.h"
+#include "pages/konuspupuframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
+#include "pages/tk113frame.h"
 
 namespace {
 
@@ -30,6 +39,15 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
+        page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
+        page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),
+        page<TIecFrame>(TrxKind::IecRoot, "TIecFrame"),
+        page<TIecClientFrame>(TrxKind::IecDevice, "TIecClientFrame"),
+        page<TTk113Frame>(TrxKind::TK113, "TTk113Frame"),
+        page<TKonusCmnFrame>(TrxKind::KonusRoot, "TKonusCmnFrame"),
+        page<TKonusFrame>(TrxKind::KonusPu, "TKonusFrame"),
+        page<TKonusPuPuFrame>(TrxKind::KonusPuPu, "TKonusPuPuFrame"),
     };
 }
 

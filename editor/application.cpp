@@ -111,6 +111,19 @@ void TApplication::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
+bool TApplication::ShiftHeld() const
+{
+    if (m_shiftStateHandler)
+        return m_shiftStateHandler();
+    // The keyboard as it is now, not as the last event saw it.
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+TApplication::ShiftStateHandler TApplication::SetShiftStateHandler(ShiftStateHandler handler)
+{
+    return std::exchange(m_shiftStateHandler, std::move(handler));
+}
+
 QString ExceptionMessage(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&e))

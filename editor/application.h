@@ -27,6 +27,7 @@ public:
     using MessageBoxHandler = std::function<QMessageBox::StandardButton(const TMessageBoxRequest&)>;
     using ExceptionHandler = std::function<void(const std::exception&)>;
     using HintHandler = std::function<void()>;
+    using ShiftStateHandler = std::function<bool()>;
 
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -55,6 +56,11 @@ public:
 
     void ProcessMessages();
 
+    // Whether either Shift key is held at this moment (or what the installed handler says).
+    bool ShiftHeld() const;
+    // Returns the previous handler; an empty handler asks the keyboard again.
+    ShiftStateHandler SetShiftStateHandler(ShiftStateHandler handler);
+
 private:
     TApplication();
 
@@ -63,6 +69,7 @@ private:
     MessageBoxHandler m_messageBoxHandler;
     ExceptionHandler m_exceptionHandler;
     HintHandler m_hintHandler;
+    ShiftStateHandler m_shiftStateHandler;
 };
 
 inline TApplication& Application()

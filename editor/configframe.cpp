@@ -99,6 +99,8 @@ const QString kDeleteQuestion = QStringLiteral("Удалить объект и �
 const QString kConfirmation = QStringLiteral("Подтверждение");
 const QString kCreateHint = QStringLiteral("Создать %s");
 const QString kCreateMenu = QStringLiteral("Создать");
+// Marks the entries that create an object, as against the kind's own commands in the same menu.
+const char* const kKindEntry = "kindEntry";
 
 // Images of the commands: their indexes in the list loadEditorActionImages fills.
 enum ActionImage {
@@ -553,6 +555,19 @@ void TConfigFrame::UpdateActions()
     };
     m_acViewUpNode->setEnabled(nodeFolder && hasSibling(-1) && nodeFolder->CanMoveItem(-1));
     m_acViewDownNode->setEnabled(nodeFolder && hasSibling(+1) && nodeFolder->CanMoveItem(+1));
+
+    if (IsBusy()) {
+        // Saving under the current name keeps everything in place; an untitled document would ask for a
+        // new one first.
+        m_acFileSave->setEnabled(m_acFileSave->isEnabled() && !m_untitled);
+        for (QAction* action : {m_acFileNew, m_acFileOpen, m_acFileSaveAs, m_acFileExit, m_acEditDelete,
+                                m_acEditRename, m_acEditDublicate, m_acViewRefresh})
+            action->setEnabled(false);
+    } else {
+        for (QAction* action : {m_acFileNew, m_acFileOpen, m_acFileSaveAs, m_acFileExit, m_acViewRefresh})
+            action->setEnabled(true);
+    }
+    UpdateObjectBar();
 }
 
 bool TConfigFrame::listHasFocus() const
@@ -585,6 +600,7 @@ QAction* TConfigFrame::CreateKindEntry(QObject* parent, const TObjectDescriptor&
 {
     auto* entry = new QAction(m_smallObjectImages.Icon(descriptor.ImageIndex), text, parent);
     entry->setData(descriptor.Kind);
+    entry->setProperty(kKindEntry, true);
     const QString hint = Format(kCreateHint, descriptor.Caption);
     entry->setToolTip(hint);
     entry->setStatusTip(hint);
@@ -629,8 +645,11 @@ void TConfigFrame::BuildCreateMenu(QMenu* menu)
 void TConfigFrame::UpdateCreateMenu(QMenu* menu)
 {
     for (QAction* entry : menu->actions()) {
-        if (!entry->isSeparator())
-            entry->setVisible(CanCreate(entry->data().toInt()));
+        if (entry->isSeparator())
+            continue;
+        entry->setVisible(CanCreate(entry->data().toInt()));
+        if (entry->property(kKindEntry).toBool())
+            entry->setEnabled(!IsBusy());
     }
 }
 
@@ -682,7 +701,7 @@ void TConfigFrame::BuildObjectBar()
 void TConfigFrame::UpdateObjectBar()
 {
     for (QToolButton* button : m_objectButtons)
-        button->setEnabled(CanCreate(button->property("kind").toInt()));
+        button->setEnabled(!IsBusy() && CanCreate(button->property("kind").toInt()));
 }
 
 void TConfigFrame::InsertObjectActions(QMenu* menu)
@@ -719,6 +738,8 @@ void TConfigFrame::InsertObjectActions(QMenu* menu)
 
 void TConfigFrame::CreateChild(int kind)
 {
+    if (IsBusy())
+        return;
     auto* target = dynamic_cast<TFolder*>(FindCreateTarget(kind, m_folder));
     if (!target)
         return;
@@ -729,6 +750,8 @@ void TConfigFrame::CreateChild(int kind)
 
 void TConfigFrame::duplicate()
 {
+    if (IsBusy())
+        return;
     auto* target = dynamic_cast<TFolder*>(FindCreateTarget(m_folder->GetKind(), m_folder));
     if (!target)
         return;
@@ -740,6 +763,8 @@ void TConfigFrame::duplicate()
 
 void TConfigFrame::deleteSelected()
 {
+    if (IsBusy())
+        return;
     if (listHasFocus()) {
         deleteListRows();
         return;
@@ -803,6 +828,8 @@ void TConfigFrame::deleteListRows()
 
 void TConfigFrame::renameSelected()
 {
+    if (IsBusy())
+        return;
     if (m_listView->isVisible() && listHasFocus()) {
         if (TListItem* item = firstSelectedRow())
             m_listView->EditCaption(item);
@@ -817,7 +844,7 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
 {
     TCustomFolder* folder = node->Folder();
     // An editor still open while the window goes must not reach a document that may be gone already.
-    if (!folder || m_destroying)
+    if (!folder || m_destroying || IsBusy())
         return;
     folder->Rename(text);
     if (m_page && folder == m_folder) {
@@ -835,7 +862,7 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
 void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
 {
     TFolderItem* row = item->Data();
-    if (!row || m_destroying || !row->CanRename())
+    if (!row || m_destroying || IsBusy() || !row->CanRename())
         return;
     row->Rename(text);
     m_modified = true;
@@ -883,6 +910,9 @@ void TConfigFrame::goHistory(int step)
 
 void TConfigFrame::refresh()
 {
+    // Reloading frees the folders below the current one.
+    if (IsBusy())
+        return;
     if (!m_folder) {
         ShowDocument();
         return;
@@ -977,7 +1007,7 @@ int TConfigFrame::CompareListItems(const TListItem* a, const TListItem* b) const
 bool TConfigFrame::dragOver(QWidget* source, TTreeNode* node)
 {
     TCustomFolder* target = node->Folder();
-    if (!target)
+    if (!target || IsBusy())
         return false;
     if (source == m_listView) {
         const std::vector<TListItem*> rows = m_listView->SelectedItems();
@@ -997,7 +1027,7 @@ bool TConfigFrame::dragOver(QWidget* source, TTreeNode* node)
 void TConfigFrame::dropOn(QWidget* source, TTreeNode* node)
 {
     TCustomFolder* target = node->Folder();
-    if (!target)
+    if (!target || IsBusy())
         return;
     if (source == m_listView) {
         // Each move takes the row out of the list (or frees it), so the first selected row is the next.
@@ -1416,6 +1446,8 @@ void TConfigFrame::ShowDocument()
 
 void TConfigFrame::NewFile()
 {
+    if (IsBusy())
+        return;
     if ((m_modified || m_pageModified) && !CloseQuery())
         return;
     CloseDocument();
@@ -1429,6 +1461,8 @@ void TConfigFrame::NewFile()
 
 void TConfigFrame::OpenFile(const QString& fileName)
 {
+    if (IsBusy())
+        return;
     if ((m_modified || m_pageModified) && !CloseQuery())
         return;
     CloseDocument();
@@ -1459,6 +1493,8 @@ bool TConfigFrame::Save()
 
 bool TConfigFrame::SaveAs()
 {
+    if (IsBusy())
+        return false;
     ApplyChanges();
     m_saveDialog.SetFileName(m_fileName);
     if (!m_saveDialog.Execute(this))
@@ -1558,6 +1594,9 @@ void TConfigFrame::closeEvent(QCloseEvent* event)
     bool close = false;
     runGuarded([&] {
         UpdateActions();
+        // The running operation still uses the document the window would free.
+        if (IsBusy())
+            return;
         if (CloseQuery()) {
             FormClose();
             close = true;

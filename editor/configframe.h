@@ -131,6 +131,10 @@ public:
     // Brings the commands' enabled state up to date; runs when the event queue drains, after ShowFolder
     // and SetPageModified, and around every command.
     virtual void UpdateActions();
+    // True while a long operation works on the document or one of its objects and processes events
+    // meanwhile: every command that could free the document or an object (New, Open, Save As, delete,
+    // create, rename, move, refresh, closing the window) is refused until it ends.
+    virtual bool IsBusy() const { return false; }
 
     // --- Commands
     // Creates an object of kind in the nearest folder, from the current one upwards, that may hold it.

@@ -314,3 +314,21 @@ int CompareText(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive);
 }
+
+QStringList TextLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype p = 0;
+    const qsizetype size = text.size();
+    while (p < size) {
+        const qsizetype start = p;
+        while (p < size && text[p] != u'\r' && text[p] != u'\n')
+            ++p;
+        lines.append(text.mid(start, p - start));
+        if (p < size && text[p] == u'\r')
+            ++p;
+        if (p < size && text[p] == u'\n')
+            ++p;
+    }
+    return lines;
+}

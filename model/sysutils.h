@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <concepts>
@@ -113,3 +114,7 @@ EConvertError InvalidInteger(const QString& s);
 // Case-insensitive comparison of whole texts (Cyrillic included), without trimming.
 bool SameText(const QString& a, const QString& b);
 int CompareText(const QString& a, const QString& b);
+
+// The lines of a multi-line text as a string list takes them: a line ends at CR, LF or CR LF; a line break
+// at the very end starts no further line, an empty text has no lines, and blank lines inside are kept.
+QStringList TextLines(const QString& text);

@@ -4,7 +4,9 @@
 #include "net/netsettings.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostInfo>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -46,6 +48,23 @@ bool WaitForDatagram(QUdpSocket& socket, int timeoutMs)
         socket.waitForReadyRead(int(left));
     }
     return true;
+}
+
+bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
+{
+    if (socket.hasPendingDatagrams())
+        return true;
+    if (timeoutMs <= 0)
+        return false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // readyRead comes once for all datagrams queued since the last read, hence the check above.
+    QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+    return socket.hasPendingDatagrams();
 }
 
 QHostAddress IPv4Literal(const QString& text)

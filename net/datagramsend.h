@@ -19,6 +19,9 @@ void SendDatagramOrRaise(QUdpSocket& socket, const QByteArray& data, const QHost
 
 // Blocks until a datagram waits on socket; false when none came within timeoutMs.
 bool WaitForDatagram(QUdpSocket& socket, int timeoutMs);
+// The same, while the application goes on handling its events, so that the window repaints and a press of
+// "Отмена" is seen during the wait.
+bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs);
 
 // A dotted IPv4 address as it stands; anything else is looked up as a host name (this blocks) and its
 // first IPv4 address taken. Raises Exception with the resolver's error when there is none.

@@ -7,7 +7,7 @@
 void AddChildObject(TPropertyFrame* page, int kind)
 {
     TConfigFrame* frame = page->ConfigFrame();
-    if (!frame)
+    if (!frame || frame->IsBusy())
         return;
     if (page->GetModified())
         frame->ApplyChanges();
@@ -17,7 +17,8 @@ void AddChildObject(TPropertyFrame* page, int kind)
 void DeleteShownObject(TPropertyFrame* page)
 {
     TCustomFolder* folder = page->Folder();
-    if (!folder)
+    // The object may be the one a running operation works on.
+    if (!folder || (page->ConfigFrame() && page->ConfigFrame()->IsBusy()))
         return;
     page->SetModified(false);
     folder->Delete();

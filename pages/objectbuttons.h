@@ -8,6 +8,8 @@ class TPropertyFrame;
 //   }); connect(Button2, &QPushButton::clicked, this, [this] { runGuarded([this] { DeleteShownObject(this);
 //   }); });
 
+// Both do nothing while the window is busy.
+//
 // "Добавить": applies the page's pending edits first (a bad value fails before any new object exists),
 // then creates an object of kind in the nearest folder, from the shown one upwards, that may hold it, and
 // shows it with its page.

@@ -45,7 +45,7 @@ void VclSpinEdit::SetText(const QString& text)
 
 void VclSpinEdit::stepBy(int steps)
 {
-    const qint64 next = qint64(Value()) + steps;
+    const qint64 next = qint64(Value()) + qint64(steps) * m_increment;
     SetValue(int(std::clamp<qint64>(next, INT_MIN, INT_MAX)));
     selectAll();
 }

@@ -26,6 +26,9 @@ public:
     void SetMinValue(int value) { m_min = value; }
     void SetMaxValue(int value) { m_max = value; }
     void SetLimits(int min, int max);
+    // The step of the arrow buttons and keys (1 unless set).
+    int Increment() const { return m_increment; }
+    void SetIncrement(int value) { m_increment = value; }
 
     int Value() const;
     // Shows value brought into the limits.
@@ -54,4 +57,5 @@ protected:
 private:
     int m_min = 0;
     int m_max = 0;
+    int m_increment = 1;
 };

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -38,14 +39,20 @@ inline QSettings programSettings()
     return QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"));
 }
 
-// Counts the searches the window starts instead of searching.
+// Counts the searches the window starts and, unless realSearch is set, does not search.
 class TestTrxFrame : public TTrxFrame
 {
 public:
     int searches = 0;
+    bool realSearch = false;
 
 protected:
-    void acDeviceSearchExecute() override { ++searches; }
+    void acDeviceSearchExecute() override
+    {
+        ++searches;
+        if (realSearch)
+            TTrxFrame::acDeviceSearchExecute();
+    }
 };
 
 class TrxFrameFixture : public ::testing::Test
@@ -82,7 +89,7 @@ protected:
     {
         if (!recentFile.isEmpty())
             programSettings().setValue(QStringLiteral("RecentFile"), recentFile);
-        frame = std::make_unique<TestTrxFrame>();
+        frame = makeFrame ? makeFrame() : std::make_unique<TestTrxFrame>();
         // Whatever a test does, nothing leaves loopback: the online watch polls the document's controllers.
         frame->NetSettings().SendGuard = LoopbackOnly;
         frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
@@ -148,4 +155,6 @@ protected:
     DialogAnswerer dialogs;
     MessageBoxAnswerer boxes;
     std::unique_ptr<TestTrxFrame> frame;
+    // Builds the window start() shows; a test may put a subclass of its own here.
+    std::function<std::unique_ptr<TestTrxFrame>()> makeFrame;
 };

@@ -1,21 +1,42 @@
 #include "netframefixture.h"
 
+#include "app/searchform.h"
 #include "app/trxfolders.h"
+#include "editor/waitdialog.h"
+#include "net/controllersearch.h"
 #include "net/deviceserver.h"
+#include "support/hexbytes.h"
 #include "support/modaldialog.h"
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
+#include "model/granit.h"
+#include "model/iecclients.h"
+
+#include "model/document.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/fakedatasupplier.h"
+#include "support/peers/faketftpserver.h"
+#include "support/peers/readbackhandler.h"
+#include "support/shiftkey.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -49,6 +70,19 @@ protected:
             EXPECT_GE(w->width(), wanted.width()) << w->objectName().toStdString();
             EXPECT_GE(w->height(), wanted.height()) << w->objectName().toStdString();
         }
+    }
+
+    // The page on show: no text cut off, the page whole inside the page area (which scrolls where the window
+    // is too small); then its picture.
+    void expectPageWhole(const QString& screenshot)
+    {
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        const QSize page = frame->Page()->size();
+        const QSize wanted = frame->Page()->minimumSizeHint();
+        EXPECT_GE(page.width(), wanted.width());
+        EXPECT_GE(page.height(), wanted.height());
+        saveScreenshot(frame.get(), screenshot);
     }
 
     // Opens a menu the way the menu bar does and pictures it; withIcons: every shown entry has a picture.
@@ -131,6 +165,70 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     showMenu(frame->ControllerMenu(), QStringLiteral("controller-menu"), false);
 }
 
+// The log of a parameter upload against a data supplier and a controller on loopback: the name queries,
+// the servers built from the answers, the AIST and signal-list entries, the transfer.
+TEST_F(TrxLooksTest, UploadLogShowsEveryStep)
+{
+    FakeDataSupplier supplier(QHostAddress(QStringLiteral("127.0.0.3")));
+    supplier.answer(QStringLiteral("Давление"), 100, 2);
+    supplier.answer(QStringLiteral("Насос"), 105, 1, 0x30);
+    supplier.answer(QStringLiteral("Ток фидера 1"), 200, 2);
+    supplier.answer(QStringLiteral("Авария"), 40, 1, 0x20);
+    FakeTftpServer controllerTftp(QHostAddress(QStringLiteral("127.0.0.2")));
+    {
+        TTervixDoc doc;
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("ПС Южная"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        target->SetModel(TervixModel5);
+        target->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток фидера 1 // ток\r\n"
+                                              "S: 3 = 127.0.0.3\\Авария, I\r\n"));
+        TTervix* source = doc.Tervixs().Add();
+        source->SetName(QStringLiteral("Поставщик"));
+        source->SetSourceIP(QStringLiteral("127.0.0.3"));
+        doc.DoSave(docPath);
+    }
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    start(docPath, [&](TTrxFrame& f) {
+        TNetSettings& s = f.NetSettings();
+        s.NameServicePort = supplier.port();
+        s.TftpPort = controllerTftp.port();
+        s.SendGuard = LoopbackOnly;
+    });
+    frame->resize(1000, 760);
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 500});
+    select(controllerFolder(0));
+
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    // Then AIST parameters from the same supplier, which switch the controller to the old layout.
+    TAistAddressEntry* word = controller(0)->Aist().AddressMap().Add();
+    word->SetSourceType(AistSourceWord);
+    word->SetAistAddress(1);
+    word->SetSource(QStringLiteral("Поставщик\\Давление"));
+    TAistAddressEntry* bit = controller(0)->Aist().AddressMap().Add();
+    bit->SetAistAddress(2);
+    bit->SetAistBit(1);
+    bit->SetSource(QStringLiteral("Поставщик\\Насос"));
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(QMessageBox::No);
+    frame->acDeviceParam()->trigger();
+    idle();
+    QDir::setCurrent(previousDirectory);
+
+    EXPECT_EQ(controllerTftp.requestCount(), 2);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("...OK"))) << lines.last().toStdString();
+    // The log wraps long lines instead of cutting them.
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    frame->Output()->verticalScrollBar()->setValue(frame->Output()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("upload-log"));
+}
+
 // The online watch on a short tick with a controller at 127.0.0.2 and none at 127.0.0.3: after two ticks
 // only the second is grey, and the connection test succeeds on the first and fails on the second.
 TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
@@ -154,6 +252,86 @@ TEST_F(TrxLooksTest, AControllerThatDoesNotAnswerIsDrawnGrey)
     frame->acControllerTest()->trigger();
     ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Связь с контроллером установлена."),
                                           QStringLiteral("Нет отклика от контроллера.")}));
+}
+
+// The search dialog with the three controllers it found, one of them in the document already, and the wait
+// dialog of a restart.
+TEST_F(TrxLooksTest, SearchAndWaitDialogsShowTheirTextsWhole)
+{
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        TFakeController* f = fake(QLatin1String(address));
+        ASSERT_TRUE(f->HearBroadcasts(fakes.DevicePort()));
+    }
+    fakes.Thread().Fakes()[1]->SetModelCode("X9");
+    fakes.Thread().Fakes()[2]->SetModelCode("Q1");
+    startOn({QStringLiteral("127.0.0.3")}, 3600000, [](TNetSettings& s) {
+        s.LocalAddresses = [] { return QStringList(); };
+        s.ServicePort = FreeUdpPort();
+    });
+    static_cast<TestTrxFrame&>(*frame).realSearch = true;
+
+    bool searched = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TSearchForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        // The search runs in loops of its own: look again from a timer until it is over.
+        auto look = std::make_shared<std::function<void()>>();
+        *look = [&, form, look] {
+            if (form->Search().Running() || form->ListView1()->topLevelItemCount() < 3) {
+                QTimer::singleShot(20, form, *look);
+                return;
+            }
+            searched = true;
+            QTreeWidget* list = form->ListView1();
+            list->topLevelItem(0)->setSelected(true);
+            QCoreApplication::processEvents();
+            for (const QWidget* w : form->findChildren<QWidget*>()) {
+                if (w->isVisible() && qobject_cast<const QAbstractButton*>(w)) {
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+                }
+            }
+            // Every column shows its caption and its cells whole.
+            for (int column = 0; column < list->columnCount(); ++column) {
+                const int width = list->header()->sectionSize(column);
+                const QString caption = list->headerItem()->text(column);
+                EXPECT_GE(width, list->header()->fontMetrics().horizontalAdvance(caption) + 8)
+                    << caption.toStdString();
+                for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                    const QTreeWidgetItem* item = list->topLevelItem(row);
+                    const int icon = column == 0 ? list->iconSize().width() + 8 : 0;
+                    EXPECT_GE(width, list->fontMetrics().horizontalAdvance(item->text(column)) + icon)
+                        << item->text(column).toStdString();
+                }
+            }
+            // All four columns in sight: the dialog grew with the unknown model's text.
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            saveScreenshot(form, QStringLiteral("search"));
+            form->reject();
+            *look = nullptr;
+        };
+        (*look)();
+    });
+    frame->acDeviceSearch()->trigger();
+    EXPECT_TRUE(searched);
+
+    frame->SetOnlineView(false);
+    select(controllerFolder(0));
+    bool waited = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TWaitDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        waited = true;
+        QCoreApplication::processEvents();
+        for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (w->isVisible()) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            }
+        }
+        saveScreenshot(dialog, QStringLiteral("wait"));
+        dialog->reject();
+    });
+    frame->acDeviceRestart()->trigger();
+    EXPECT_TRUE(waited);
 }
 
 // The network settings dialog, opened by its command on a controller that a fake stands in for: after its
@@ -206,19 +384,187 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-granit", block(0, TrxKind::GranitRoot)},
+        {"page-iec", block(0, TrxKind::IecRoot)},
     };
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
         select(folder);
         ASSERT_TRUE(frame->Page());
-        QCoreApplication::processEvents();
-        expectTextsFit();
-        const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
-        EXPECT_GE(page.width(), wanted.width());
-        EXPECT_GE(page.height(), wanted.height());
-        saveScreenshot(frame.get(), QString::fromLatin1(name));
+        expectPageWhole(QString::fromLatin1(name));
+    }
+}
+
+// The firmware check's error box, a real message box, for an image made for another model with Shift held;
+// then the log of a parameter download from a fake that lacks some files.
+TEST_F(TrxLooksTest, FirmwareCheckBoxAndDownloadLogShowTheirTextsWhole)
+{
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* device = fake(QStringLiteral("127.0.0.2"));
+    auto readBack = std::make_unique<TReadBackHandler>(servicePort);
+    readBack->SetFile(QStringLiteral("common.dat"), QByteArray(40, '\x01'));
+    // size 3, the bytes 01 02 03 and a wrong checksum
+    readBack->SetScript(QStringLiteral("comm.dat"), {hexBytes("2A 0300 010203 FA"), QByteArray("-")});
+    ASSERT_TRUE(device->AddHandler(std::move(readBack)));
+    startOn({QStringLiteral("127.0.0.2")}, 3600000, [&](TNetSettings& s) {
+        s.ServicePort = servicePort;
+        s.ServiceReplyTimeoutMs = 300;
+    });
+    frame->SetOnlineView(false);
+    frame->resize(1000, 760);
+    controller(0)->SetModel(TervixModel3);
+    select(controllerFolder(0));
+
+    QByteArray image(65536, '\0');
+    image[4] = 'X';
+    image[5] = '5';
+    const QString path = dir.filePath(QStringLiteral("прошивка.rom"));
+    TTrxFrame::WriteFile(path, image);
+    dialogs.answer(path);
+    ShiftKeyState shift;
+    shift.set(true);
+    const TApplication::MessageBoxHandler answerer = Application().SetMessageBoxHandler({});
+    bool shown = false;
+    actOnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_TRUE(box->text().contains(QStringLiteral("подвид тервикса 3, подвид файла прошивки 5")));
+        expectTextsFit(box);
+        saveScreenshot(box, QStringLiteral("firmware-check"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    frame->acDeviceUpload()->trigger();
+    Application().SetMessageBoxHandler(answerer);
+    EXPECT_TRUE(shown);
+    shift.set(false);
+
+    auto* button = frame->findChild<QPushButton*>(QStringLiteral("Button10"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    idle();
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 21);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Чтение файла common.dat ... OK")));
+    EXPECT_EQ(frame->Output()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(lines[1].endsWith(
+        QStringLiteral("Чтение файла comm.dat ...неизвестная ошибка несовпадение контрольной суммы")));
+    frame->findChild<QSplitter*>(QStringLiteral("Splitter2"))->setSizes({260, 440});
+    frame->Output()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    saveScreenshot(frame.get(), QStringLiteral("download-log"));
+}
+
+// The Granit device and KP pages tab by tab (polling switched off for all devices), and a group hint of the
+// AFB grid shown over its cell.
+TEST_F(TrxLooksTest, GranitDevicePagesShowEveryTabWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TIntCollection groups;
+    for (int value : {0, 7, 2})
+        groups.Add()->SetValue(value);
+    TGranitClient* device = controller(0)->GranitClients().Items(0);
+    device->SetAfbMapTS(groups);
+    device->SetAfbMapTSEnabled(true);
+    // Polling off for all devices: the device page shows its stars and the two-line note.
+    controller(0)->GranitClients().SetMasterEmptyCommonPoll(true);
+    for (const auto& [name, kind] : {std::pair{"page-granit-device", int(TrxKind::GranitPU)},
+                                     std::pair{"page-granit-kp", int(TrxKind::GranitKP)}}) {
+        SCOPED_TRACE(name);
+        TCustomFolder* folder = childOfKind(block(0, TrxKind::GranitRoot), kind);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(i + 1));
+        }
+    }
+
+    select(childOfKind(block(0, TrxKind::GranitRoot), TrxKind::GranitPU));
+    auto* grid = frame->Page()->findChild<QTableWidget*>(QStringLiteral("GridAfbTS"));
+    ASSERT_TRUE(grid);
+    frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    auto* hint = frame->Page()->findChild<QLabel*>(QStringLiteral("FGroupHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("385 - 448"));
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-granit-device-hint"));
+}
+
+// The IEC link page in the ПУ 104, КП 101 and ПУ 101 roles, the TK113 page and the three Konus pages with
+// every tab they show (the inner tabs of the IEC page's protocol tab included): no text cut off.
+TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
+{
+    TTervixDoc doc;
+    fillDocument(doc);
+    TIecClient* master = doc.Tervixs().Items(0)->IecClients().Add();
+    master->SetSlave(true);
+    master->SetLan(true);
+    master->SetIP(QStringLiteral("10.0.0.1"));
+    master->SetUseIPReserve(true);
+    master->SetGenerateTS(true);
+    TIecClient* slave = doc.Tervixs().Items(0)->IecClients().Add();
+    slave->SetSlave(false);
+    slave->SetLan(false);
+    TIecClient* serialMaster = doc.Tervixs().Items(0)->IecClients().Add();
+    serialMaster->SetSlave(true);
+    serialMaster->SetLan(false);
+    serialMaster->SetSuspendwoReply(true);
+    serialMaster->SetSuspendTime(30000);
+    doc.DoSave(docPath);
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TCustomFolder* iec = block(0, TrxKind::IecRoot);
+    TCustomFolder* konus = block(0, TrxKind::KonusRoot);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-iec-pu104", childOf(iec, 0)},
+        {"page-iec-kp101", childOf(iec, 1)},
+        {"page-iec-pu101", childOf(iec, 2)},
+        {"page-tk113", block(0, TrxKind::TK113)},
+        {"page-konus-common", konus},
+        {"page-konus-device", childOf(konus, 0)},
+        {"page-konus-pupu", block(0, TrxKind::KonusPuPu)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        auto* inner = frame->Page()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        const int count = tabs ? tabs->count() : 1;
+        for (int i = 0; i < count; ++i) {
+            if (tabs && !tabs->isTabVisible(i))
+                continue;
+            if (tabs)
+                tabs->setCurrentIndex(i);
+            const int innerCount = inner && i == 0 ? inner->count() : 1;
+            for (int j = 0; j < innerCount; ++j) {
+                if (inner && i == 0 && !inner->isTabVisible(j))
+                    continue;
+                if (inner && i == 0)
+                    inner->setCurrentIndex(j);
+                QString shot = QString::fromLatin1(name);
+                if (tabs)
+                    shot += QStringLiteral("-%1").arg(i + 1);
+                if (inner && i == 0)
+                    shot += QStringLiteral("-%1").arg(j + 1);
+                expectPageWhole(shot);
+            }
+        }
+        EXPECT_FALSE(frame->PageModified());
     }
 }
 

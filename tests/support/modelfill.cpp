@@ -1,5 +1,7 @@
 #include "support/modelfill.h"
 
+#include "model/tervix.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -271,4 +273,72 @@ void fillWithDistinctValues(TPersistent& object, int seed, int itemsPerCollectio
 QString propertyDifference(const TPersistent& a, const TPersistent& b)
 {
     return difference(a, b, QString());
+}
+
+void fillEveryParamBlock(TTervix& t)
+{
+    t.SetName(QStringLiteral("PU"));
+    t.CommPort().SetBaudRate(br9600);
+    t.CommPort().SetRedirect(true);
+    t.CommPort().SetRedirectIP(QStringLiteral("10.0.0.30"));
+    t.CommPort().SetRedirectPort(4001);
+    t.Modem().SetAddress(3);
+    t.Modem().SetLevelQueryEnabled(true);
+    t.SetDebug(true);
+    t.SetDebugIP(QStringLiteral("10.0.0.31"));
+    t.SetDebugPort(514);
+    t.Subscribers().Add()->SetIP(QStringLiteral("10.0.0.32"));
+    t.Kompas().Devices().Add();
+    t.Modbus().Devices().Add();
+    t.Aist().AddressMap().Add()->SetSource(QStringLiteral("3:SB:5"));
+    t.GranitClients().Add();
+    t.TK113().TsGroups().Add();
+    t.KonusDevices().Add();
+    t.KonusPuPu().TSGroups().Add();
+    t.ModbusTCPDevices().Add();
+
+    TTM800ADevice& tm800a = *t.Tm800aDevices().Add();
+    tm800a.SetReserveMaster(true);
+    for (const bool ts : {false, true, false}) {
+        TTM800ASCycle& cycle = *tm800a.SendSCycles().Add();
+        cycle.SetTsType(ts);
+        cycle.SetSCNumber(ts ? 7 : 9);
+    }
+    t.Tm512Devices().Add()->SetSlaveMode(true);
+    TIcpDevice& icp = *t.IcpDevices().Add();
+    icp.SetTitScale(4, 0.3);
+    icp.SetTitAp(5, 12.5);
+
+    TIecClient& lan = *t.IecClients().Add();
+    lan.SetSlave(true);
+    lan.SetIP(QStringLiteral("10.0.0.33"));
+    lan.SetPeriodicalyPoll(true);
+    lan.QueueParams().Add()->SetQueueType(QUEUE_GPOLL);
+    lan.MapMasterOut().Add()->SetCount(4);
+    lan.SetUseIPReserve(true);
+    lan.SetIPReserve(QStringLiteral("10.0.0.34"));
+    TIecClient& serial = *t.IecClients().Add();
+    serial.SetLan(false);
+    serial.SetIO(1);
+    serial.Map().Add()->SetLocalAddress(5);
+    t.IecClients().SetSimpleMode(true);
+    t.IecClients().SetActivePeriod(100);
+
+    TServer& server = *t.Servers().Add();
+    server.SetIP(QStringLiteral("10.0.0.2"));
+    server.Subscrs().Add()->SetCount(32);
+    TClientSubscr& map = *server.Subscrs().Add();
+    map.SetKind(CSKindMap);
+    map.AddressMap().Add()->SetSource(QStringLiteral("D1\\TS\\2.4"));
+    map.AddressMap().Add()->SetSource(QStringLiteral("100.1"));
+    t.SetServersList(QStringLiteral("line 1\r\nline 2\r\n"));
+    TIECAddressEntry& source = *t.IecAddressMap().Add();
+    source.SetSource(QStringLiteral("10.0.0.2\\D1\\TS\\2.4"));
+    source.SetSourceAddress(2001);
+    source.SetSourceBit(4);
+    TConversionEntry& conversion = *t.ServerConversions().Add();
+    conversion.SetEUHigh(100);
+    conversion.SetIRHigh(0.7);
+    conversion.SetCaption(QStringLiteral("Ток"));
+    t.ServerChannelConv().Add()->SetChannelCount(3);
 }

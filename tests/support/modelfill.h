@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TTervix;
+
 // Fills every writable property of an object (recursively through owned
 // objects and collections) with values that differ from the constructor's
 // and from each other, driven only by the property tables. Collections get
@@ -27,3 +29,7 @@ QString itemFieldsNotDistinct(const TCollection& collection, const QStringList& 
 // Gives the fields named in `names` (as for itemFieldsNotDistinct) of every item, nested lists included,
 // a new item's values: a read-back fixture's fields that a file does not carry come back so.
 void resetItemFields(TCollection& collection, const QStringList& names);
+
+// One of everything the controller's parameter files carry, with values away from the defaults. Its data
+// sources name a supplier at 10.0.0.2 with a KOMPAS device "D1", which the document must hold for client.dat.
+void fillEveryParamBlock(TTervix& t);

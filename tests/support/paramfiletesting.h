@@ -118,3 +118,20 @@ template <typename Action> QString messageOf(Action&& action)
     ADD_FAILURE() << "no error";
     return QString();
 }
+
+// The archive's blocks by name, read the way the controller walks the directory.
+inline std::unique_ptr<TDownloadedParams> archiveFiles(const QByteArray& archive, QStringList& names)
+{
+    auto params = std::make_unique<TDownloadedParams>();
+    TBinaryReader directory(archive);
+    EXPECT_EQ(directory.readBytes(4), "CoB1");
+    while (const quint8 length = directory.readU8()) {
+        const quint16 size = directory.readU16();
+        const quint32 offset = directory.readU32();
+        const QString name = QString::fromLatin1(directory.readBytes(length));
+        names << name;
+        TBinaryReader block(archive, int(offset));
+        params->Add(name, std::make_unique<TDataFile>(block.readBytes(size)));
+    }
+    return params;
+}

@@ -10,6 +10,13 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+namespace {
+
+constexpr quint32 kLoopbackBroadcast = 0x7FFFFFFF; // 127.255.255.255
+constexpr quint32 kLimitedBroadcast = 0xFFFFFFFF;  // 255.255.255.255
+
+} // namespace
+
 TFakeController::TFakeController(TPeerThread& thread, const QHostAddress& address)
     : m_thread(thread), m_address(address)
 {
@@ -27,7 +34,8 @@ bool TFakeController::AddHandler(std::unique_ptr<TFakeHandler> handler)
         const quint16 port = handler->Port();
         if (!m_sockets.contains(port)) {
             auto* socket = new QUdpSocket(this);
-            if (!socket->bind(m_address, port)) {
+            // Shared with the wildcard sockets that hear broadcasts on the same port.
+            if (!socket->bind(m_address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
                 delete socket;
                 ok = false;
                 return;
@@ -41,20 +49,56 @@ bool TFakeController::AddHandler(std::unique_ptr<TFakeHandler> handler)
     return ok;
 }
 
+bool TFakeController::HearBroadcasts(quint16 port)
+{
+    bool ok = false;
+    m_thread.Call([&] {
+        if (!m_sockets.contains(port))
+            return;
+        if (m_broadcastSockets.contains(port)) {
+            ok = true;
+            return;
+        }
+        auto* socket = new QUdpSocket(this);
+        if (!socket->bind(QHostAddress::AnyIPv4, port,
+                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+            delete socket;
+            return;
+        }
+        m_broadcastSockets[port] = socket;
+        connect(socket, &QUdpSocket::readyRead, this, [this, socket, port] {
+            while (socket->hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = socket->receiveDatagram();
+                // A datagram to an address no fake has bound lands on one of the wildcard sockets; it is
+                // not this fake's.
+                const quint32 to = datagram.destinationAddress().toIPv4Address();
+                if (to != kLoopbackBroadcast && to != kLimitedBroadcast)
+                    continue;
+                take({port, datagram.senderAddress(), quint16(datagram.senderPort()), datagram.data()});
+            }
+        });
+        ok = true;
+    });
+    return ok;
+}
+
 void TFakeController::readPending(QUdpSocket* socket, quint16 port)
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        TFakeDatagram request{port, datagram.senderAddress(), quint16(datagram.senderPort()),
-                              datagram.data()};
-        {
-            const QMutexLocker lock(&m_mutex);
-            m_received.push_back(request);
-        }
-        for (const auto& handler : m_handlers) {
-            if (handler->Port() == port && handler->Handle(*this, request))
-                break;
-        }
+        take({port, datagram.senderAddress(), quint16(datagram.senderPort()), datagram.data()});
+    }
+}
+
+void TFakeController::take(const TFakeDatagram& request)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_received.push_back(request);
+    }
+    for (const auto& handler : m_handlers) {
+        if (handler->Port() == request.Port && handler->Handle(*this, request))
+            break;
     }
 }
 

@@ -41,6 +41,10 @@ public:
     // Starts answering the handler's family; opens the handler's port on the fake's address when it is
     // the first handler there. Returns false when that port cannot be opened.
     bool AddHandler(std::unique_ptr<TFakeHandler> handler);
+    // Also takes the broadcasts that reach port (127.255.255.255 on loopback): a socket on the wildcard
+    // address that every fake shares gets a copy of each. Answers still leave from the fake's own address.
+    // The port must have a handler already. Returns false when the socket cannot be opened.
+    bool HearBroadcasts(quint16 port);
 
     void SetFaults(const TFakeFaults& faults);
     TFakeFaults Faults() const;
@@ -62,6 +66,7 @@ public:
 
 private:
     void readPending(QUdpSocket* socket, quint16 port);
+    void take(const TFakeDatagram& request);
     void send(quint16 port, const QByteArray& data, const QHostAddress& to, quint16 toPort,
               const QString& from);
 
@@ -69,6 +74,7 @@ private:
     const QHostAddress m_address;
     std::vector<std::unique_ptr<TFakeHandler>> m_handlers; // peer thread only
     std::map<quint16, QUdpSocket*> m_sockets;              // peer thread only; children of the fake
+    std::map<quint16, QUdpSocket*> m_broadcastSockets;     // peer thread only; children of the fake
     std::map<QString, QUdpSocket*> m_otherSenders;         // peer thread only; children of the fake
 
     mutable QMutex m_mutex; // guards what follows

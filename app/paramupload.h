@@ -1,0 +1,53 @@
+#pragma once
+
+#include "net/nameresolver.h"
+
+#include <QString>
+
+class QBuffer;
+class TCustomFolder;
+class TTervix;
+class TTrxFrame;
+
+// "Обновить параметры" and "Обновить параметры всем": for each controller the supplier references are
+// resolved, the parameter archive is built and sent to the controller by TFTP as "WEB1", a copy of what was
+// sent is kept in "_lastcfg.dat", and at the end the user may restart the controllers. While it runs the
+// window is busy and the update command is its cancel command.
+class TParamUpload : public TResolveHost
+{
+public:
+    explicit TParamUpload(TTrxFrame& frame);
+
+    // The command handler of both actions.
+    void Execute(bool all);
+    // Updates one controller. True when the archive was sent; false when the user cancelled, here or on
+    // the old-format question. Every failure is an exception.
+    bool UpdateParams(TTervix& controller, QBuffer& stream);
+    // Sends the stream from its position on to the controller under remoteName, with the log line, the
+    // local copy and the window's input blocked. Failures are exceptions.
+    bool UploadStream(TTervix& controller, const QString& remoteName, QBuffer& stream);
+    void TftpPut(const QString& host, QBuffer& stream, const QString& remoteName);
+
+    int ResolveAistNames(TTervix& controller);
+    int ResolveBoreikaKompasNames(TTervix& controller);
+
+    // --- What the name resolution asks of the window
+    int AddLogLine(const QString& text) override;
+    void AppendLogLine(int index, const QString& text) override;
+    void ProcessMessages() override;
+    bool CancelRequested() const override;
+    void ServersRebuilding(TTervix& controller) override;
+    void ServersRebuilt(TTervix& controller) override;
+
+private:
+    // Handles pending events; true when the user asked the update to stop.
+    bool checkCancel();
+    TCustomFolder* controllerFolder(const TTervix& controller) const;
+    TCustomFolder* serverGroupFolder(const TTervix& controller) const;
+
+    TTrxFrame& m_frame;
+    // Signal-list entries the last signal-list resolution could not fill.
+    int m_unfilledSignals = 0;
+    bool m_groupSubfoldersLoaded = false;
+    bool m_groupItemsLoaded = false;
+};

@@ -1,0 +1,150 @@
+#include "pages/granitcontrols.h"
+
+#include "editor/propertyframe.h"
+#include "model/granit.h"
+#include "model/helpers.h"
+#include "model/sysutils.h"
+#include "pages/intfield.h"
+#include "pages/pagecontrols.h"
+#include "pages/periodeditor.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace {
+
+// The controller file counts the bytes of a framing text in one byte.
+constexpr int kMaxHexDigits = 510;
+const QString kHexTooLong = QStringLiteral("Поле \"%s\" длиннее 510 шестнадцатеричных цифр");
+
+// Letters typed into the edit come out in upper case.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+bool acceptable(const QString& text)
+{
+    return IsHexString(Trim(text));
+}
+
+} // namespace
+
+QString NormalizeHex(const QString& text)
+{
+    QString hex = Trim(text).toUpper();
+    if (hex.size() % 2 != 0)
+        hex.prepend(u'0');
+    return hex;
+}
+
+QLineEdit* NewHexEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new TUpperCaseValidator(edit));
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit](const QString& text) { SetRedText(edit, !acceptable(text)); });
+    return edit;
+}
+
+void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
+{
+    if (!acceptable(edit->text()))
+        throw Exception(Format(message, edit->text()));
+    if (NormalizeHex(edit->text()).size() > kMaxHexDigits)
+        throw Exception(Format(kHexTooLong, label));
+}
+
+void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
+{
+    edit->setText(empty ? QString() : NormalizeHex(text));
+}
+
+void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
+                    const QLineEdit* preamble)
+{
+    if (meandrIn) {
+        const QString text = NormalizeHex(meandrIn->text());
+        client.SetMeandrIn(text);
+        client.SetMeandrInEmpty(text.isEmpty());
+    }
+    if (meandrOut) {
+        const QString text = NormalizeHex(meandrOut->text());
+        client.SetMeandrOut(text);
+        client.SetMeandrOutEmpty(text.isEmpty());
+    }
+    if (preamble) {
+        const QString text = NormalizeHex(preamble->text());
+        client.SetMessPreamble(text);
+        client.SetMessPreambleEmpty(text.isEmpty());
+    }
+}
+
+void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client)
+{
+    ts.Load(client.TSPollPeriod(), !client.DisableTsPoll());
+    tit.Load(client.TITPollPeriod(), !client.DisableTITPoll());
+}
+
+void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client)
+{
+    client.SetTSPollPeriod(ts.Period());
+    client.SetDisableTsPoll(!ts.Checked());
+    client.SetTITPollPeriod(tit.Period());
+    client.SetDisableTITPoll(!tit.Checked());
+}
+
+void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page)
+{
+    for (const TStartAddressPair& pair : {pairs.Ts, pairs.Tit, pairs.Tu, pairs.Online}) {
+        QObject::connect(pair.Check, &QCheckBox::clicked, page, [page, pair] {
+            SetControlEnabled(pair.Spin, pair.Check->isChecked());
+            page->SetModified(true);
+        });
+        QObject::connect(pair.Spin, &VclSpinEdit::changed, page, [page] { page->SetModified(true); });
+        SetControlEnabled(pair.Spin, false);
+    }
+}
+
+void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client)
+{
+    const std::pair<TStartAddressPair, quint32> addresses[] = {{pairs.Ts, client.TSIecAddr()},
+                                                               {pairs.Tit, client.TITIecAddr()},
+                                                               {pairs.Tu, client.TUIecAddr()},
+                                                               {pairs.Online, client.OnlineIecAddr()}};
+    for (const auto& [pair, address] : addresses) {
+        pair.Check->setChecked(address > 0);
+        if (address != 0)
+            LoadIntField(pair.Spin, address);
+        SetControlEnabled(pair.Spin, pair.Check->isChecked());
+    }
+}
+
+namespace {
+
+quint32 readStartAddress(const TStartAddressPair& pair)
+{
+    if (!pair.Check->isChecked())
+        return 0;
+    return ReadIntFieldOf<quint32>(pair.Spin, pair.Check->text());
+}
+
+} // namespace
+
+void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& client)
+{
+    client.SetTSIecAddr(readStartAddress(pairs.Ts));
+    client.SetTITIecAddr(readStartAddress(pairs.Tit));
+    client.SetTUIecAddr(readStartAddress(pairs.Tu));
+    client.SetOnlineIecAddr(readStartAddress(pairs.Online));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/propertyframe.h"
+
+class QCheckBox;
+class QRadioButton;
+class TGranitClients;
+class VclSpinEdit;
+
+// The Granit driver of a controller: the settings its Granit devices share, the pause after transmission
+// or the wait for the modem's acknowledgement (never both), and how the polled devices are polled: each by
+// its own periods, not at all, or by one common poll.
+class TGranitFrame : public TPropertyFrame
+{
+    Q_OBJECT
+public:
+    explicit TGranitFrame(QWidget* parent = nullptr);
+
+    void SetFolder(TCustomFolder* folder) override;
+    void ApplyChanges() override;
+
+    // The period and the two poll kinds are enabled exactly when the common poll is chosen.
+    void UpdatePollControls();
+
+    QCheckBox* CheckBoxWaitModemAck;
+    QCheckBox* CheckBoxPauseAfterTx;
+    VclSpinEdit* SpinEditPauseAfterTx;
+    QRadioButton* RadioButtonPersonalPoll;
+    QRadioButton* RadioButtonDisablePoll;
+    QRadioButton* RadioButtonCommonPoll;
+    VclSpinEdit* SpinEditCmnPollPeriod;
+    QCheckBox* CheckBoxCmnTSPoll;
+    QCheckBox* CheckBoxCmnTITPoll;
+
+private:
+    // The bound object, looked up on every use: the window unbinds the page when the folder goes.
+    TGranitClients* clients() const;
+    void CheckBoxPauseAfterTxClick();
+    void CheckBoxWaitModemAckClick();
+    void OnRadioPollClick();
+    void CheckBoxCmnTSPollClick();
+    void CheckBoxCmnTITPollClick();
+};

@@ -1,0 +1,916 @@
+#include "pages/iecclientframe.h"
+
+#include "editor/addrmapframe.h"
+#include "model/iecclients.h"
+#include "model/sysutils.h"
+#include "pages/enterapplies.h"
+#include "pages/gridtakeover.h"
+#include "pages/intfield.h"
+#include "pages/pagecontrols.h"
+#include "pages/pagelayout.h"
+#include "pages/periodeditor.h"
+#include "pages/radiogroup.h"
+#include "pages/svcgrid.h"
+#include "pages/tabchangeapply.h"
+#include "pages/vclspinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProtocolCaption = QStringLiteral("Протокол (вер. %d)");
+// The versions of iec104.dat and iec101.dat this program writes.
+constexpr int kIec104Version = 12;
+constexpr int kIec101Version = 9;
+const QString kIah = QStringLiteral("ВАК");
+const QString kIec = QStringLiteral("МЭК");
+const QString kAll = QStringLiteral("Все");
+
+QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->addItems(items);
+    return combo;
+}
+
+QLineEdit* newEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* edit = NewLineEdit(parent, name);
+    edit->setMaximumWidth(140);
+    return edit;
+}
+
+QLabel* unitLabel(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+// A caption, the control and an optional unit in one row of a grid.
+void addRow(QGridLayout* grid, int row, QLabel* caption, QWidget* control, QLabel* unit = nullptr)
+{
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(control, row, 1);
+    if (unit)
+        grid->addWidget(unit, row, 2);
+}
+
+const QStringList kByteSizes1{QStringLiteral("1 байт"), QStringLiteral("2 байта")};
+
+// What the queue combo may hold: "все" in any case or an integer.
+bool isQueueCount(const QString& text)
+{
+    qint32 value = 0;
+    return text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0 || TryStrToInt(text, value);
+}
+
+} // namespace
+
+TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
+{
+    setObjectName(QStringLiteral("IecClientFrame"));
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+
+    // --- "Протокол"
+    tsProto = new QWidget;
+    tsProto->setObjectName(QStringLiteral("tsProto"));
+    ModeGroup =
+        new RadioGroup(QStringLiteral("Режим"), {QStringLiteral("КП"), QStringLiteral("ПУ")}, tsProto);
+    ModeGroup->setObjectName(QStringLiteral("ModeGroup"));
+    // Two columns: the items side by side.
+    delete ModeGroup->layout();
+    auto* modeLayout = new QHBoxLayout(ModeGroup);
+    modeLayout->addWidget(ModeGroup->Button(0));
+    modeLayout->addWidget(ModeGroup->Button(1));
+    modeLayout->addStretch(1);
+
+    GroupBox4 = new QGroupBox(Format(kProtocolCaption, kIec104Version), tsProto);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    ProtocolGroup = new QTabWidget(GroupBox4);
+    ProtocolGroup->setObjectName(QStringLiteral("ProtocolGroup"));
+    ProtocolGroup->setDocumentMode(true);
+
+    auto* tab101 = new QWidget;
+    tab101->setObjectName(QStringLiteral("Tab101"));
+    SpinEditIec101CommonAddr = NewSpinEdit(tab101, "SpinEditIec101CommonAddr", 1, 254, 1);
+    COMPortCB = newCombo(tab101, "COMPortCB", {});
+    for (int i = 1; i <= 8; ++i)
+        COMPortCB->addItem(Format(QStringLiteral("COM%d"), i));
+    auto* comLabel = NewCaption(QStringLiteral("COM-порт:"), COMPortCB, tab101);
+    COMPortCB->hide();
+    comLabel->hide();
+    SpinEditTimeout = NewSpinEdit(tab101, "SpinEditTimeout", 100, 2147483647, 5000);
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditRetries = NewSpinEdit(tab101, "SpinEditRetries", 0, 100, 0);
+    CheckBoxEnableSuspend = NewCheckBox(tab101, "CheckBoxEnableSuspend",
+                                        QStringLiteral("Приостановка опроса при отсутствии ответа"));
+    SpinEditSuspendTime = NewSpinEdit(tab101, "SpinEditSuspendTime", 0, 3600, 1);
+    auto* timeoutLabel = NewCaption(QStringLiteral("Таймаут ответа:"), SpinEditTimeout, tab101);
+    auto* timeoutUnit = unitLabel(QStringLiteral("мс"), tab101);
+    auto* retriesLabel = NewCaption(QStringLiteral("Повторы:"), SpinEditRetries, tab101);
+    auto* suspendUnit = unitLabel(QStringLiteral("с"), tab101);
+    auto* grid101 = new QGridLayout(tab101);
+    addRow(grid101, 0, NewCaption(QStringLiteral("Адрес устройства:"), SpinEditIec101CommonAddr, tab101),
+           SpinEditIec101CommonAddr);
+    addRow(grid101, 1, comLabel, COMPortCB);
+    addRow(grid101, 2, timeoutLabel, SpinEditTimeout, timeoutUnit);
+    addRow(grid101, 3, retriesLabel, SpinEditRetries);
+    grid101->addWidget(CheckBoxEnableSuspend, 4, 0);
+    grid101->addWidget(SpinEditSuspendTime, 4, 1);
+    grid101->addWidget(suspendUnit, 4, 2);
+    grid101->setColumnStretch(3, 1);
+    grid101->setRowStretch(5, 1);
+
+    auto* tab104 = new QWidget;
+    tab104->setObjectName(QStringLiteral("Tab104"));
+    IPEdit = newEdit(tab104, "IPEdit");
+    PortEdit = newEdit(tab104, "PortEdit");
+    SpinEditIec104CommonAddr = NewSpinEdit(tab104, "SpinEditIec104CommonAddr", 1, 254, 1);
+    auto* ipLabel = NewCaption(QStringLiteral("Адрес IP:"), IPEdit, tab104);
+    auto* grid104 = new QGridLayout(tab104);
+    addRow(grid104, 0, ipLabel, IPEdit);
+    addRow(grid104, 1, NewCaption(QStringLiteral("TCP/IP Порт:"), PortEdit, tab104), PortEdit);
+    addRow(grid104, 2, NewCaption(QStringLiteral("Адрес устройства:"), SpinEditIec104CommonAddr, tab104),
+           SpinEditIec104CommonAddr);
+    grid104->setColumnStretch(3, 1);
+    grid104->setRowStretch(3, 1);
+
+    ProtocolGroup->addTab(tab101, QStringLiteral("МЭК 60870-5-101"));
+    ProtocolGroup->addTab(tab104, QStringLiteral("МЭК 60870-5-104"));
+    (new QVBoxLayout(GroupBox4))->addWidget(ProtocolGroup);
+    m_masterOnly = {ipLabel,      IPEdit,          timeoutLabel,          SpinEditTimeout,     timeoutUnit,
+                    retriesLabel, SpinEditRetries, CheckBoxEnableSuspend, SpinEditSuspendTime, suspendUnit};
+
+    PageControl1 = new QTabWidget(tsProto);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* sizesTab = new QWidget;
+    sizesTab->setObjectName(QStringLiteral("TabSheetSizes"));
+    FldCmnCombo = newCombo(sizesTab, "FldCmnCombo", kByteSizes1);
+    FldObjCombo = newCombo(sizesTab, "FldObjCombo", kByteSizes1 + QStringList{QStringLiteral("3 байта")});
+    FldCotCombo = newCombo(sizesTab, "FldCotCombo", kByteSizes1);
+    FldLnkCombo = newCombo(sizesTab, "FldLnkCombo", kByteSizes1);
+    LabelChannelAddr = NewCaption(QStringLiteral("Канальный адрес:"), FldLnkCombo, sizesTab);
+    LabelChannelAddr->setObjectName(QStringLiteral("LabelChannelAddr"));
+    auto* sizes = new QGridLayout(sizesTab);
+    addRow(sizes, 0, NewCaption(QStringLiteral("Общий адрес ASDU:"), FldCmnCombo, sizesTab), FldCmnCombo);
+    addRow(sizes, 1, NewCaption(QStringLiteral("Адрес объекта:"), FldObjCombo, sizesTab), FldObjCombo);
+    addRow(sizes, 2, NewCaption(QStringLiteral("Причина передачи:"), FldCotCombo, sizesTab), FldCotCombo);
+    addRow(sizes, 3, LabelChannelAddr, FldLnkCombo);
+    sizes->setColumnStretch(3, 1);
+    sizes->setRowStretch(4, 1);
+
+    auto* timersTab = new QWidget;
+    timersTab->setObjectName(QStringLiteral("TabSheetTimeouts"));
+    SpinEditIecConnectionWait = NewSpinEdit(timersTab, "SpinEditIecConnectionWait", 1, 360, 5);
+    SpinEditIecAckTimeout = NewSpinEdit(timersTab, "SpinEditIecAckTimeout", 1, 360, 5);
+    SpinEditIecAckSend = NewSpinEdit(timersTab, "SpinEditIecAckSend", 0, 360000, 0);
+    SpinEditIecAckSend->SetIncrement(1000);
+    SpinEditIecTestTime = NewSpinEdit(timersTab, "SpinEditIecTestTime", 1, 360, 5);
+    auto* timers = new QGridLayout(timersTab);
+    addRow(timers, 0,
+           NewCaption(QStringLiteral("Ожидание соединения (T0):"), SpinEditIecConnectionWait, timersTab),
+           SpinEditIecConnectionWait, unitLabel(QStringLiteral("с"), timersTab));
+    addRow(timers, 1,
+           NewCaption(QStringLiteral("Ожидание квитанции (T1):"), SpinEditIecAckTimeout, timersTab),
+           SpinEditIecAckTimeout, unitLabel(QStringLiteral("с"), timersTab));
+    addRow(timers, 2, NewCaption(QStringLiteral("Отправка квитанции (T2):"), SpinEditIecAckSend, timersTab),
+           SpinEditIecAckSend, unitLabel(QStringLiteral("мс"), timersTab));
+    addRow(timers, 3,
+           NewCaption(QStringLiteral("Тестирование соединения (T3):"), SpinEditIecTestTime, timersTab),
+           SpinEditIecTestTime, unitLabel(QStringLiteral("с"), timersTab));
+    timers->setColumnStretch(3, 1);
+    timers->setRowStretch(4, 1);
+
+    auto* windowTab = new QWidget;
+    windowTab->setObjectName(QStringLiteral("TabSheetWindow"));
+    SpinEditIecWindowK = NewSpinEdit(windowTab, "SpinEditIecWindowK", 1, 100, 12);
+    SpinEditIecWindowW = NewSpinEdit(windowTab, "SpinEditIecWindowW", 1, 100, 8);
+    auto* window = new QGridLayout(windowTab);
+    addRow(window, 0,
+           NewCaption(QStringLiteral("Число отправленных сообщений для получения квитанции (K):"),
+                      SpinEditIecWindowK, windowTab),
+           SpinEditIecWindowK);
+    addRow(window, 1,
+           NewCaption(QStringLiteral("Число принятых сообщений для отправки квитанции (W):"),
+                      SpinEditIecWindowW, windowTab),
+           SpinEditIecWindowW);
+    window->setColumnStretch(3, 1);
+    window->setRowStretch(2, 1);
+
+    PageControl1->addTab(sizesTab, QStringLiteral("Размеры полей"));
+    PageControl1->addTab(timersTab, QStringLiteral("Таймауты"));
+    PageControl1->addTab(windowTab, QStringLiteral("Размеры окна сообщений"));
+
+    auto* protoLayout = new QVBoxLayout(tsProto);
+    protoLayout->addWidget(ModeGroup);
+    protoLayout->addWidget(GroupBox4);
+    protoLayout->addWidget(PageControl1);
+    protoLayout->addStretch(1);
+
+    // --- "Адреса"
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    AddrMap = new TAddrMapFrame(TabSheet3);
+    AddrMap->setObjectName(QStringLiteral("AddrMap"));
+    CheckBoxEnableMasterData =
+        NewCheckBox(TabSheet3, "CheckBoxEnableMasterData", QStringLiteral("Разрешить ПУ передачу данных:"));
+    AddrMapFrameOut = new TAddrMapFrame(TabSheet3);
+    AddrMapFrameOut->setObjectName(QStringLiteral("AddrMapFrameOut"));
+    AddrMapFrameOut->SetColumnTitle(0, kIah);
+    AddrMapFrameOut->SetColumnTitle(1, kIec);
+    AddrMapFrameOut->SetColumnTitle(2, QStringLiteral("Кол-во"));
+    SvcGrid = new TSvcGrid(TabSheet3);
+    SvcGrid->SetMode(TSvcGrid::Mode::PlainNumber);
+    SvcGrid->SetColumnWidths(128, 80);
+    LabelIAH = new QLabel(QStringLiteral("ВАК - внутренний адрес канала"), TabSheet3);
+    LabelIAH->setObjectName(QStringLiteral("LabelIAH"));
+    // The inbound map above the outbound one, the service channels beside them.
+    auto* addresses = new QGridLayout(TabSheet3);
+    addresses->addWidget(
+        new QLabel(QStringLiteral("Переназначение адресов информационных каналов:"), TabSheet3), 0, 0);
+    addresses->addWidget(AddrMap, 1, 0);
+    addresses->addWidget(CheckBoxEnableMasterData, 2, 0);
+    addresses->addWidget(AddrMapFrameOut, 3, 0);
+    addresses->addWidget(new QLabel(QStringLiteral("Адреса сервисных каналов:"), TabSheet3), 0, 1);
+    addresses->addWidget(SvcGrid, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    addresses->addWidget(LabelIAH, 4, 0, 1, 2);
+    addresses->setRowStretch(1, 1);
+    addresses->setRowStretch(3, 1);
+    addresses->setColumnStretch(2, 1);
+
+    // --- "Хранение событий"
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    auto* queues = new QGridLayout(TabSheet5);
+    queues->addWidget(new QLabel(QStringLiteral("Количество данных,\nвыбираемых за раз"), TabSheet5), 0, 1);
+    queues->addWidget(new QLabel(QStringLiteral("Класс данных"), TabSheet5), 0, 2);
+    const std::tuple<const char16_t*, const char*, const char*, QComboBox**, VclSpinEdit**> queueRows[] = {
+        {u"События ТС", "ComboBoxTS", "SpinEditTS", &ComboBoxTS, &SpinEditTS},
+        {u"События ТИТ", "ComboBoxTIT", "SpinEditTIT", &ComboBoxTIT, &SpinEditTIT},
+        {u"События ТИИ", "ComboBoxTII", "SpinEditTII", &ComboBoxTII, &SpinEditTII},
+        {u"Данные\nполного опроса", "ComboBoxGPoll", "SpinEditGPoll", &ComboBoxGPoll, &SpinEditGPoll},
+        {u"Данные\nопроса счетчиков", "ComboBoxCPoll", "SpinEditCPoll", &ComboBoxCPoll, &SpinEditCPoll},
+    };
+    int queueRow = 1;
+    for (const auto& [label, comboName, spinName, combo, spin] : queueRows) {
+        *combo = newCombo(TabSheet5, comboName,
+                          {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), kAll});
+        (*combo)->setEditable(true);
+        *spin = NewSpinEdit(TabSheet5, spinName, 1, 2, 1);
+        auto* caption = new QLabel(QString::fromUtf16(label), TabSheet5);
+        queues->addWidget(caption, queueRow, 0);
+        queues->addWidget(*combo, queueRow, 1);
+        queues->addWidget(*spin, queueRow, 2);
+        // The counter poll row is not offered.
+        if (*combo == ComboBoxCPoll) {
+            caption->hide();
+            (*combo)->hide();
+            (*spin)->hide();
+        }
+        ++queueRow;
+    }
+    queues->setRowStretch(queueRow, 1);
+    queues->setColumnStretch(3, 1);
+
+    // --- "Дополнительно"
+    TabSheet9 = new QWidget;
+    TabSheet9->setObjectName(QStringLiteral("TabSheet9"));
+    CheckBoxIec104Stop101 = NewCheckBox(
+        TabSheet9, "CheckBoxIec104Stop101",
+        QStringLiteral("Приостановка активности выбранного IEC-101 ПУ при переполнении буфера событий"));
+    CheckBoxStopIec101Poll =
+        NewCheckBox(TabSheet9, "CheckBoxStopIec101Poll",
+                    QStringLiteral("Останов опроса подключенных КП по команде IEC-104 КП"));
+    CheckBoxForceSendAck =
+        NewCheckBox(TabSheet9, "CheckBoxForceSendAck",
+                    QStringLiteral("Выдача квитанции после отправки подчиненными изменений"));
+    CheckBoxRetransmitEI = NewCheckBox(TabSheet9, "CheckBoxRetransmitEI",
+                                       QStringLiteral("Пересылать сообощения инициализации (M_EI_NA_1)"));
+    CheckBoxGenerateEIOnReset =
+        NewCheckBox(TabSheet9, "CheckBoxGenerateEIOnReset",
+                    QStringLiteral("Отправлять сообощение инициализации (M_EI_NA_1) при рестарте"));
+    CBReserveConnection = NewCheckBox(TabSheet9, "CBReserveConnection", QStringLiteral("Резервный канал"));
+    GBReserveConnection = new QGroupBox(TabSheet9);
+    GBReserveConnection->setObjectName(QStringLiteral("GBReserveConnection"));
+    IPEditReserve = newEdit(GBReserveConnection, "IPEditReserve");
+    PortEditReserve = newEdit(GBReserveConnection, "PortEditReserve");
+    auto* reserve = new QGridLayout(GBReserveConnection);
+    addRow(reserve, 0, NewCaption(QStringLiteral("Адрес IP:"), IPEditReserve, GBReserveConnection),
+           IPEditReserve);
+    addRow(reserve, 1, NewCaption(QStringLiteral("TCP/IP Порт:"), PortEditReserve, GBReserveConnection),
+           PortEditReserve);
+    CheckBoxStopOnIec104Offline =
+        NewCheckBox(TabSheet9, "CheckBoxStopOnIec104Offline",
+                    QStringLiteral("Останов опроса КП при потере связи с IEC-104 КП"));
+    CheckBoxDisconnectByAist = NewCheckBox(TabSheet9, "CheckBoxDisconnectByAist",
+                                           QStringLiteral("Разорвать связь при нарушении связи с КП АИСТ"));
+    CheckBoxDisconnectByTK113 = NewCheckBox(TabSheet9, "CheckBoxDisconnectByTK113",
+                                            QStringLiteral("Разорвать связь при нарушении связи с КП TK113"));
+    CheckBoxDisconnectByTM800A =
+        NewCheckBox(TabSheet9, "CheckBoxDisconnectByTM800A",
+                    QStringLiteral("Разорвать связь при нарушении связи с КП TM800A"));
+    CheckBoxGenerateTs =
+        NewCheckBox(TabSheet9, "CheckBoxGenerateTs", QStringLiteral("Генерировать ТС связи"));
+    GroupBoxGenTs = new QGroupBox(TabSheet9);
+    GroupBoxGenTs->setObjectName(QStringLiteral("GroupBoxGenTs"));
+    SpinEditGenTsAddr = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsAddr", 0, 65535, 1);
+    SpinEditGenTsVal = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsVal", 0, 1, 1);
+    SpinEditGenTsPause = NewSpinEdit(GroupBoxGenTs, "SpinEditGenTsPause", 0, 7200, 120);
+    CheckBoxGenerateReserveTs =
+        NewCheckBox(GroupBoxGenTs, "CheckBoxGenerateReserveTs", QStringLiteral("Резерв"));
+    SpinEditGenReserveTsAddr = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsAddr", 1, 65535, 1);
+    SpinEditGenReserveTsVal = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsVal", 0, 1, 1);
+    SpinEditGenReserveTsPause = NewSpinEdit(GroupBoxGenTs, "SpinEditGenReserveTsPause", 0, 7200, 120);
+    LabelGenReserveTs = unitLabel(QStringLiteral("с"), GroupBoxGenTs);
+    LabelGenReserveTs->setObjectName(QStringLiteral("LabelGenReserveTs"));
+    auto* genTs = new QGridLayout(GroupBoxGenTs);
+    genTs->addWidget(CheckBoxGenerateReserveTs, 0, 3);
+    addRow(genTs, 1, NewCaption(QStringLiteral("Адрес (ВАК)"), SpinEditGenTsAddr, GroupBoxGenTs),
+           SpinEditGenTsAddr);
+    genTs->addWidget(SpinEditGenReserveTsAddr, 1, 3);
+    addRow(genTs, 2,
+           NewCaption(QStringLiteral("Значение ТС при потери связи"), SpinEditGenTsVal, GroupBoxGenTs),
+           SpinEditGenTsVal);
+    genTs->addWidget(SpinEditGenReserveTsVal, 2, 3);
+    addRow(genTs, 3,
+           NewCaption(QStringLiteral("Пауза перед установкой значения при потере связи"), SpinEditGenTsPause,
+                      GroupBoxGenTs),
+           SpinEditGenTsPause, unitLabel(QStringLiteral("с"), GroupBoxGenTs));
+    genTs->addWidget(SpinEditGenReserveTsPause, 3, 3);
+    genTs->addWidget(LabelGenReserveTs, 3, 4);
+    genTs->addWidget(new QLabel(QStringLiteral("Пауза при восстановлении связи - 3 сек"), GroupBoxGenTs), 4,
+                     0, 1, 4);
+    genTs->setColumnStretch(5, 1);
+
+    // Each group sits below the box that switches it, indented.
+    auto* extra = new QVBoxLayout(TabSheet9);
+    extra->setSpacing(4);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             CheckBoxIec104Stop101, CheckBoxStopIec101Poll, CheckBoxForceSendAck, CheckBoxRetransmitEI,
+             CheckBoxGenerateEIOnReset, CheckBoxStopOnIec104Offline, CheckBoxDisconnectByAist,
+             CheckBoxDisconnectByTK113, CheckBoxDisconnectByTM800A, CBReserveConnection})
+        extra->addWidget(w);
+    auto* reserveRow = new QHBoxLayout;
+    reserveRow->addSpacing(20);
+    reserveRow->addWidget(GBReserveConnection);
+    reserveRow->addStretch(1);
+    extra->addLayout(reserveRow);
+    extra->addWidget(CheckBoxGenerateTs);
+    auto* genTsRow = new QHBoxLayout;
+    genTsRow->addSpacing(20);
+    genTsRow->addWidget(GroupBoxGenTs);
+    genTsRow->addStretch(1);
+    extra->addLayout(genTsRow);
+    extra->addStretch(1);
+
+    // --- "Преобразования"
+    TabSheet7 = new QWidget;
+    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    CheckBoxTsInversion =
+        NewCheckBox(TabSheet7, "CheckBoxTsInversion", QStringLiteral("Инверсия входящих событий ТС"));
+    auto* conversions = new QVBoxLayout(TabSheet7);
+    conversions->addWidget(CheckBoxTsInversion);
+    conversions->addStretch(1);
+
+    // --- "Опросы данных"
+    TabSheetPolls = new QWidget;
+    TabSheetPolls->setObjectName(QStringLiteral("TabSheetPolls"));
+    CheckBoxPollOnStart = NewCheckBox(TabSheetPolls, "CheckBoxPollOnStart",
+                                      QStringLiteral("Общий опрос по старту контроллера (по умолчанию)"));
+    CheckBoxPollOnConnect = NewCheckBox(TabSheetPolls, "CheckBoxPollOnConnect",
+                                        QStringLiteral("Общий опрос по восстановлению связи"));
+    CheckBoxEnablePoll =
+        NewCheckBox(TabSheetPolls, "CheckBoxEnablePoll", QStringLiteral("Общий опрос с периодом:"));
+    SpinEditPollTime = NewSpinEdit(TabSheetPolls, "SpinEditPollTime", 1, 60000, 1);
+    ComboBoxTimeDiv = newCombo(TabSheetPolls, "ComboBoxTimeDiv", {});
+    CheckBoxEnableCounterPoll =
+        NewCheckBox(TabSheetPolls, "CheckBoxEnableCounterPoll", QStringLiteral("Опрос счётчиков (ТИИ):"));
+    SpinEditCounterPollTime = NewSpinEdit(TabSheetPolls, "SpinEditCounterPollTime", 1, 60000, 1);
+    ComboBoxCounterTimeDiv = newCombo(TabSheetPolls, "ComboBoxCounterTimeDiv", {});
+    CheckBoxEnableCounterPoll->hide();
+    SpinEditCounterPollTime->hide();
+    ComboBoxCounterTimeDiv->hide();
+    RadioGroup1 = new RadioGroup(QStringLiteral("Опрос полученный другими МЭК-КП из конфигурации:"),
+                                 {QStringLiteral("Не ретранслировать этим ПУ"),
+                                  QStringLiteral("Ретраслировать опрос прозрачно (по умолчанию)"),
+                                  QStringLiteral("Генерировать самостоятельные опрос")},
+                                 TabSheetPolls);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* polls = new QGridLayout(TabSheetPolls);
+    polls->addWidget(CheckBoxPollOnStart, 0, 0, 1, 3);
+    polls->addWidget(CheckBoxPollOnConnect, 1, 0, 1, 3);
+    polls->addWidget(CheckBoxEnablePoll, 2, 0);
+    polls->addWidget(SpinEditPollTime, 2, 1);
+    polls->addWidget(ComboBoxTimeDiv, 2, 2);
+    polls->addWidget(CheckBoxEnableCounterPoll, 3, 0);
+    polls->addWidget(SpinEditCounterPollTime, 3, 1);
+    polls->addWidget(ComboBoxCounterTimeDiv, 3, 2);
+    polls->addWidget(RadioGroup1, 4, 0, 1, 4);
+    polls->setColumnStretch(3, 1);
+    polls->setRowStretch(5, 1);
+    m_poll = new TPeriodEditor(CheckBoxEnablePoll, SpinEditPollTime, ComboBoxTimeDiv,
+                               TPeriodEditor::Variant::Iec, this);
+    m_counterPoll = new TPeriodEditor(CheckBoxEnableCounterPoll, SpinEditCounterPollTime,
+                                      ComboBoxCounterTimeDiv, TPeriodEditor::Variant::Iec, this);
+
+    Pages->addTab(tsProto, QStringLiteral("Протокол"));
+    Pages->addTab(TabSheet3, QStringLiteral("Адреса"));
+    Pages->addTab(TabSheet5, QStringLiteral("Хранение событий"));
+    Pages->addTab(TabSheet9, QStringLiteral("Дополнительно"));
+    Pages->addTab(TabSheet7, QStringLiteral("Преобразования"));
+    Pages->addTab(TabSheetPolls, QStringLiteral("Опросы данных"));
+    Pages->setTabVisible(Pages->indexOf(TabSheet5), false);
+    Pages->setCurrentWidget(tsProto);
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(Pages, 1);
+    SetStandardLayout(content);
+    m_tabs = new TTabChangeApply(Pages, this);
+
+    // Change handlers.
+    connect(ModeGroup, &RadioGroup::clicked, this, [this] { IPEditChange(); });
+    connect(COMPortCB, &QComboBox::activated, this, [this] { IPEditChange(); });
+    for (VclSpinEdit* spin : {SpinEditTimeout, SpinEditRetries, SpinEditSuspendTime,
+                              SpinEditIecConnectionWait, SpinEditIecAckTimeout, SpinEditIecAckSend,
+                              SpinEditIecTestTime, SpinEditIecWindowK, SpinEditIecWindowW})
+        connect(spin, &VclSpinEdit::changed, this, [this] { IPEditChange(); });
+    for (QLineEdit* edit : {IPEdit, PortEdit, IPEditReserve, PortEditReserve})
+        connect(edit, &QLineEdit::textEdited, this, [this] { IPEditChange(); });
+    for (QComboBox* combo : {FldCmnCombo, FldObjCombo, FldCotCombo, FldLnkCombo})
+        connect(combo, &QComboBox::activated, this, [this] { IPEditChange(); });
+    for (QCheckBox* check :
+         {CBReserveConnection, CheckBoxIec104Stop101, CheckBoxStopIec101Poll, CheckBoxForceSendAck,
+          CheckBoxStopOnIec104Offline, CheckBoxDisconnectByAist, CheckBoxDisconnectByTK113,
+          CheckBoxDisconnectByTM800A, CheckBoxRetransmitEI, CheckBoxGenerateEIOnReset})
+        connect(check, &QCheckBox::clicked, this, [this] { IPEditChange(); });
+    for (TAddrMapFrame* map : {AddrMap, AddrMapFrameOut}) {
+        connect(map, &TAddrMapFrame::changed, this, [this] { IPEditChange(); });
+        TakeOverGrid(this, map->Grid(), map->Hooks());
+    }
+    for (VclSpinEdit* spin : {SpinEditGenTsAddr, SpinEditGenTsVal, SpinEditGenTsPause,
+                              SpinEditGenReserveTsAddr, SpinEditGenReserveTsVal, SpinEditGenReserveTsPause,
+                              SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll})
+        connect(spin, &VclSpinEdit::changed, this, [this] { OnModify(); });
+    for (QCheckBox* check : {CheckBoxTsInversion, CheckBoxPollOnStart, CheckBoxPollOnConnect})
+        connect(check, &QCheckBox::clicked, this, [this] { OnModify(); });
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { OnModify(); });
+    connect(SvcGrid, &TSvcGrid::cellEdited, this, [this] { OnModify(); });
+    connect(m_poll, &TPeriodEditor::modified, this, [this] { OnModify(); });
+    connect(m_counterPoll, &TPeriodEditor::modified, this, [this] { OnModify(); });
+    for (QComboBox* combo : {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll})
+        connect(combo, &QComboBox::editTextChanged, this, [this, combo] { ComboBoxTSChange(combo); });
+    connect(ProtocolGroup, &QTabWidget::currentChanged, this, [this] { ProtocolGroupChange(); });
+    connect(SpinEditIec101CommonAddr, &VclSpinEdit::changed, this,
+            [this] { CommonAddrChange(SpinEditIec101CommonAddr, SpinEditIec104CommonAddr); });
+    connect(SpinEditIec104CommonAddr, &VclSpinEdit::changed, this,
+            [this] { CommonAddrChange(SpinEditIec104CommonAddr, SpinEditIec101CommonAddr); });
+    connect(CheckBoxEnableSuspend, &QCheckBox::clicked, this, [this] { CheckBoxEnableSuspendClick(); });
+    connect(CheckBoxEnableMasterData, &QCheckBox::clicked, this, [this] { CheckBoxEnableMasterDataClick(); });
+    for (QCheckBox* check : {CheckBoxGenerateTs, CheckBoxGenerateReserveTs})
+        connect(check, &QCheckBox::clicked, this, [this] {
+            UpdateGenTsControls();
+            SetModified(true);
+        });
+
+    TEnterApplies::Install(this, TEnterApplies::Mode::Always,
+                           {SpinEditIec101CommonAddr,
+                            SpinEditTimeout,
+                            SpinEditRetries,
+                            SpinEditSuspendTime,
+                            IPEdit,
+                            PortEdit,
+                            SpinEditIec104CommonAddr,
+                            SpinEditIecConnectionWait,
+                            SpinEditIecAckTimeout,
+                            SpinEditIecAckSend,
+                            SpinEditIecTestTime,
+                            SpinEditIecWindowK,
+                            SpinEditIecWindowW,
+                            IPEditReserve,
+                            PortEditReserve,
+                            SpinEditGenTsAddr,
+                            SpinEditGenTsVal,
+                            SpinEditGenTsPause,
+                            SpinEditGenReserveTsAddr,
+                            SpinEditGenReserveTsVal,
+                            SpinEditGenReserveTsPause,
+                            SpinEditPollTime,
+                            SpinEditCounterPollTime,
+                            SpinEditTS,
+                            SpinEditTIT,
+                            SpinEditTII,
+                            SpinEditGPoll,
+                            SpinEditCPoll,
+                            SvcGrid});
+    UpdateControls();
+    UpdateGenTsControls();
+}
+
+TIecClient* TIecClientFrame::client() const
+{
+    return FolderObject<TIecClient>();
+}
+
+bool TIecClientFrame::isSlave() const
+{
+    return ModeGroup->ItemIndex() == 1;
+}
+
+bool TIecClientFrame::isLan() const
+{
+    return ProtocolGroup->currentIndex() == 1;
+}
+
+void TIecClientFrame::SetFolder(TCustomFolder* folder)
+{
+    TPropertyFrame::SetFolder(folder);
+    const TIecClient* const c = client();
+    if (!c)
+        return;
+    ModeGroup->SetItemIndex(c->Slave() ? 1 : 0);
+    // Loading swaps no sizes and marks nothing modified.
+    {
+        const QSignalBlocker block(ProtocolGroup);
+        ProtocolGroup->setCurrentIndex(c->Lan() ? 1 : 0);
+    }
+    m_mirroring = true;
+    LoadIntField(SpinEditIec101CommonAddr, c->Addr());
+    LoadIntField(SpinEditIec104CommonAddr, c->Addr());
+    m_mirroring = false;
+    COMPortCB->setCurrentIndex(c->IO());
+    LoadIntField(SpinEditTimeout, c->Timeo());
+    LoadIntField(SpinEditRetries, c->Retries());
+    IPEdit->setText(c->IP());
+    LoadIntField(PortEdit, c->Port());
+    IPEditReserve->setText(c->IPReserve());
+    LoadIntField(PortEditReserve, c->PortReserve());
+    CBReserveConnection->setChecked(c->UseIPReserve());
+    FldCmnCombo->setCurrentIndex(c->FldCmn() - 1);
+    FldObjCombo->setCurrentIndex(c->FldObj() - 1);
+    FldCotCombo->setCurrentIndex(c->FldCot() - 1);
+    FldLnkCombo->setCurrentIndex(c->FldLnk() - 1);
+    CheckBoxPollOnStart->setChecked(c->PollOnControllerStart());
+    CheckBoxPollOnConnect->setChecked(c->PollOnConnect());
+    m_poll->Load(c->PerRefr(), c->PeriodicalyPoll());
+    m_counterPoll->Load(c->PerRefrCounter(), c->CounterPeriodicalyPoll());
+    RadioGroup1->SetItemIndex(0);
+    if (c->TransparentPoll())
+        RadioGroup1->SetItemIndex(1);
+    else if (c->GeneratePoll())
+        RadioGroup1->SetItemIndex(2);
+    AddrMap->LoadMap(c->Map());
+    SvcGrid->LoadAddresses({c->AddrState(), c->AddrDgm(), c->AddrErr()});
+    QueueParamsToControls();
+    GroupBox4->setTitle(Format(kProtocolCaption, c->Lan() ? kIec104Version : kIec101Version));
+    CheckBoxEnableSuspend->setChecked(c->SuspendwoReply() && c->SuspendTime() > 0);
+    LoadIntField(SpinEditSuspendTime, c->SuspendTime(), 1000);
+    CheckBoxEnableSuspendClick();
+    CheckBoxEnableMasterData->setChecked(c->EnableMasterData());
+    CheckBoxEnableMasterDataClick();
+    AddrMapFrameOut->LoadMap(c->MapMasterOut());
+    // The box that does not show the value of this link is cleared, so that no other link's choice
+    // appears in it when the role or the protocol is changed.
+    CheckBoxIec104Stop101->setChecked(c->Lan() && c->UseStopIec101());
+    CheckBoxStopIec101Poll->setChecked(!c->Lan() && c->Slave() && c->UseStopIec101());
+    CheckBoxForceSendAck->setChecked(c->Iec104ForceSendAck());
+    CheckBoxDisconnectByAist->setChecked(c->StopIec104ByAIST());
+    CheckBoxStopOnIec104Offline->setChecked(c->StopOn104Offline());
+    CheckBoxDisconnectByTK113->setChecked(c->StopIec104ByTK113());
+    CheckBoxDisconnectByTM800A->setChecked(c->StopIec104ByTM800A());
+    CheckBoxGenerateTs->setChecked(c->GenerateTS());
+    LoadIntField(SpinEditGenTsAddr, c->GenTSAddr());
+    LoadIntField(SpinEditGenTsVal, c->GenTSVal());
+    LoadIntField(SpinEditGenTsPause, c->GenTSPause(), 1000);
+    CheckBoxGenerateReserveTs->setChecked(c->GenerateReserveTS());
+    LoadIntField(SpinEditGenReserveTsAddr, c->GenReserveTSAddr());
+    LoadIntField(SpinEditGenReserveTsVal, c->GenReserveTSVal());
+    LoadIntField(SpinEditGenReserveTsPause, c->GenReserveTSPause(), 1000);
+    CheckBoxRetransmitEI->setChecked(c->RetransmitEI());
+    CheckBoxGenerateEIOnReset->setChecked(c->GenerateEIOnReset());
+    Iec104ParamsToControls();
+    UpdateControls();
+    UpdateGenTsControls();
+    CheckBoxTsInversion->setChecked(c->TSInversion());
+}
+
+void TIecClientFrame::ApplyChanges()
+{
+    TIecClient* const c = client();
+    if (!c)
+        return;
+    const bool slave = isSlave();
+    const bool lan = isLan();
+    auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
+
+    c->SetSlave(slave);
+    c->SetLan(lan);
+    c->SetAddr(qint32(ReadIntField(lan ? SpinEditIec104CommonAddr : SpinEditIec101CommonAddr,
+                                   QStringLiteral("Адрес устройства"), 0, 2147483647)));
+    c->SetIO(0);
+    // iec101.dat holds the answer time-out in 16 bits.
+    c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 65535)));
+    c->SetRetries(qint32(SpinEditRetries->Value()));
+    c->SetIP(IPEdit->text());
+    c->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("TCP/IP Порт"), 0, 65535)));
+    c->SetIPReserve(IPEditReserve->text());
+    c->SetPortReserve(quint16(ReadIntField(PortEditReserve, QStringLiteral("TCP/IP Порт"), 0, 65535)));
+    c->SetUseIPReserve(CBReserveConnection->isChecked());
+    c->SetFldCmn(FldCmnCombo->currentIndex() + 1);
+    c->SetFldObj(FldObjCombo->currentIndex() + 1);
+    c->SetFldCot(FldCotCombo->currentIndex() + 1);
+    c->SetFldLnk(FldLnkCombo->currentIndex() + 1);
+    {
+        TAddressMap map;
+        AddrMap->SaveMap(map);
+        c->SetMap(map);
+    }
+    if (slave) {
+        c->SetPerRefrCounter(m_counterPoll->Period());
+        c->SetCounterPeriodicalyPoll(m_counterPoll->Checked());
+        c->SetPerRefr(m_poll->Period());
+        c->SetPeriodicalyPoll(m_poll->Checked());
+        c->SetPollOnControllerStart(CheckBoxPollOnStart->isChecked());
+        c->SetPollOnConnect(CheckBoxPollOnConnect->isChecked());
+        c->SetGeneratePoll(false);
+        c->SetTransparentPoll(false);
+        if (RadioGroup1->ItemIndex() == 1)
+            c->SetTransparentPoll(true);
+        else if (RadioGroup1->ItemIndex() == 2)
+            c->SetGeneratePoll(true);
+        c->SetSuspendTime(quint32(
+            ReadIntField(SpinEditSuspendTime, QStringLiteral("Приостановка опроса"), 0, 0xFFFFFFFFLL, 1000)));
+        c->SetSuspendwoReply(CheckBoxEnableSuspend->isChecked() && c->SuspendTime() > 0);
+    } else {
+        c->SetPeriodicalyPoll(false);
+        c->SetPerRefr(0);
+        c->SetCounterPeriodicalyPoll(false);
+        c->SetPerRefrCounter(0);
+    }
+    // The service channels are 32-bit unsigned numbers.
+    c->SetAddrState(SvcGrid->ReadAddress(0));
+    c->SetAddrDgm(SvcGrid->ReadAddress(1));
+    c->SetAddrErr(SvcGrid->ReadAddress(2));
+    QueueParamsFromControls();
+    c->SetEnableMasterData(!CheckBoxEnableMasterData->isHidden() && CheckBoxEnableMasterData->isEnabled() &&
+                           CheckBoxEnableMasterData->isChecked());
+    {
+        TAddressMap map;
+        AddrMapFrameOut->SaveMap(map);
+        c->SetMapMasterOut(map);
+    }
+    Iec104ParamsFromControls();
+    c->SetUseStopIec101(lan ? shownAndChecked(CheckBoxIec104Stop101)
+                            : shownAndChecked(CheckBoxStopIec101Poll));
+    c->SetIec104ForceSendAck(shownAndChecked(CheckBoxForceSendAck));
+    c->SetStopIec104ByAIST(shownAndChecked(CheckBoxDisconnectByAist));
+    c->SetStopOn104Offline(shownAndChecked(CheckBoxStopOnIec104Offline));
+    c->SetStopIec104ByTK113(shownAndChecked(CheckBoxDisconnectByTK113));
+    c->SetStopIec104ByTM800A(shownAndChecked(CheckBoxDisconnectByTM800A));
+    // Kept whatever the protocol: a 101 link keeps what was set while it was 104.
+    c->SetGenerateTS(CheckBoxGenerateTs->isChecked());
+    c->SetGenTSAddr(quint32(ReadIntField(SpinEditGenTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
+    c->SetGenTSVal(SpinEditGenTsVal->Value() >= 1 ? 1 : 0);
+    c->SetGenTSPause(quint32(ReadIntField(
+        SpinEditGenTsPause, QStringLiteral("Пауза перед установкой значения"), 0, 0xFFFFFFFFLL, 1000)));
+    c->SetGenerateReserveTS(CheckBoxGenerateTs->isChecked() && CheckBoxGenerateReserveTs->isChecked() &&
+                            shownAndChecked(CBReserveConnection));
+    c->SetGenReserveTSAddr(
+        quint32(ReadIntField(SpinEditGenReserveTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
+    c->SetGenReserveTSVal(SpinEditGenReserveTsVal->Value() >= 1 ? 1 : 0);
+    c->SetGenReserveTSPause(
+        quint32(ReadIntField(SpinEditGenReserveTsPause, QStringLiteral("Пауза перед установкой значения"), 0,
+                             0xFFFFFFFFLL, 1000)));
+    c->SetGenerateEIOnReset(shownAndChecked(CheckBoxGenerateEIOnReset));
+    c->SetRetransmitEI(shownAndChecked(CheckBoxRetransmitEI));
+    c->SetTSInversion(shownAndChecked(CheckBoxTsInversion));
+    TPropertyFrame::ApplyChanges();
+}
+
+void TIecClientFrame::UpdateControls()
+{
+    const bool master = isSlave();
+    const bool lan = isLan();
+    for (QWidget* w : m_masterOnly)
+        w->setVisible(master);
+    CheckBoxEnableMasterData->setVisible(master);
+    AddrMapFrameOut->setVisible(master);
+    PageControl1->setTabVisible(1, lan);
+    PageControl1->setTabVisible(2, lan);
+    // Showing or hiding a tab of the page is no change of tab by the user.
+    m_tabs->Quietly([&] { Pages->setTabVisible(Pages->indexOf(TabSheetPolls), master); });
+    CheckBoxIec104Stop101->setVisible(!master && lan);
+    CheckBoxStopIec101Poll->setVisible(master && !lan);
+    FldLnkCombo->setVisible(!lan);
+    LabelChannelAddr->setVisible(!lan);
+    CBReserveConnection->setVisible(master && lan);
+    GBReserveConnection->setVisible(master && lan);
+    CheckBoxForceSendAck->setVisible(master && lan);
+    CheckBoxDisconnectByAist->setVisible(lan);
+    CheckBoxDisconnectByTK113->setVisible(lan);
+    CheckBoxDisconnectByTM800A->setVisible(lan);
+    CheckBoxStopOnIec104Offline->setVisible(master && !lan);
+    CheckBoxGenerateTs->setVisible(lan);
+    GroupBoxGenTs->setVisible(lan);
+    const bool reserveShown = !CBReserveConnection->isHidden();
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxGenerateReserveTs, SpinEditGenReserveTsAddr,
+                                                      SpinEditGenReserveTsVal, SpinEditGenReserveTsPause,
+                                                      LabelGenReserveTs})
+        w->setVisible(reserveShown);
+    CheckBoxRetransmitEI->setVisible(master);
+    CheckBoxGenerateEIOnReset->setVisible(!master);
+    AddrMap->SetColumnTitle(0, master ? kIec : kIah);
+    AddrMap->SetColumnTitle(1, master ? kIah : kIec);
+    const bool reserve = CBReserveConnection->isChecked();
+    GBReserveConnection->setEnabled(reserve);
+    SetControlEnabled(IPEditReserve, reserve);
+    SetControlEnabled(PortEditReserve, reserve);
+}
+
+void TIecClientFrame::UpdateGenTsControls()
+{
+    const bool gen = CheckBoxGenerateTs->isChecked();
+    for (VclSpinEdit* spin : {SpinEditGenTsAddr, SpinEditGenTsVal, SpinEditGenTsPause})
+        SetControlEnabled(spin, gen);
+    CheckBoxGenerateReserveTs->setEnabled(gen && !CBReserveConnection->isHidden() &&
+                                          CBReserveConnection->isChecked());
+    const bool reserve = CheckBoxGenerateReserveTs->isEnabled() && CheckBoxGenerateReserveTs->isChecked();
+    for (VclSpinEdit* spin : {SpinEditGenReserveTsAddr, SpinEditGenReserveTsVal, SpinEditGenReserveTsPause})
+        SetControlEnabled(spin, reserve);
+}
+
+void TIecClientFrame::IPEditChange()
+{
+    SetModified(true);
+    UpdateControls();
+    UpdateGenTsControls();
+}
+
+void TIecClientFrame::OnModify()
+{
+    SetModified(true);
+}
+
+void TIecClientFrame::ProtocolGroupChange()
+{
+    SetModified(true);
+    if (!isLan() && IsIec104FieldSizes())
+        SetFieldSizes(1, 2, 1, 1);
+    else if (isLan() && IsIec101FieldSizes())
+        SetFieldSizes(2, 3, 2, 1);
+    UpdateControls();
+    UpdateGenTsControls();
+}
+
+void TIecClientFrame::CommonAddrChange(VclSpinEdit* changed, VclSpinEdit* other)
+{
+    if (m_mirroring)
+        return;
+    m_mirroring = true;
+    other->SetValue(changed->Value());
+    m_mirroring = false;
+    SetModified(true);
+}
+
+void TIecClientFrame::CheckBoxEnableSuspendClick()
+{
+    SetControlEnabled(SpinEditSuspendTime, CheckBoxEnableSuspend->isChecked());
+    SetModified(true);
+}
+
+void TIecClientFrame::CheckBoxEnableMasterDataClick()
+{
+    SetControlEnabled(AddrMapFrameOut->Grid(), CheckBoxEnableMasterData->isChecked());
+    SetModified(true);
+}
+
+void TIecClientFrame::ComboBoxTSChange(QComboBox* combo)
+{
+    SetRedText(combo, !isQueueCount(combo->currentText()));
+    SetModified(true);
+}
+
+bool TIecClientFrame::IsIec101FieldSizes() const
+{
+    return FldCmnCombo->currentIndex() == 0 && FldObjCombo->currentIndex() == 1 &&
+           FldCotCombo->currentIndex() == 0 && FldLnkCombo->currentIndex() == 0;
+}
+
+bool TIecClientFrame::IsIec104FieldSizes() const
+{
+    return FldCmnCombo->currentIndex() == 1 && FldObjCombo->currentIndex() == 2 &&
+           FldCotCombo->currentIndex() == 1 && FldLnkCombo->currentIndex() == 0;
+}
+
+void TIecClientFrame::SetFieldSizes(int cmn, int obj, int cot, int lnk)
+{
+    FldCmnCombo->setCurrentIndex(cmn - 1);
+    FldObjCombo->setCurrentIndex(obj - 1);
+    FldCotCombo->setCurrentIndex(cot - 1);
+    FldLnkCombo->setCurrentIndex(lnk - 1);
+}
+
+namespace {
+
+struct QueueRowDefaults
+{
+    TQueueType type;
+    const char16_t* count;
+    int dataClass;
+};
+constexpr QueueRowDefaults kQueueDefaults[] = {
+    {QUEUE_TS, u"Все", 1},    {QUEUE_TIT, u"5", 1},     {QUEUE_TII, u"5", 1},
+    {QUEUE_GPOLL, u"Все", 2}, {QUEUE_CPOLL, u"Все", 2},
+};
+
+} // namespace
+
+void TIecClientFrame::ResetQueueParams()
+{
+    const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
+    VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
+    for (int row = 0; row < 5; ++row) {
+        auto* combo = const_cast<QComboBox*>(combos[row]);
+        combo->setEditText(QString::fromUtf16(kQueueDefaults[row].count));
+        SetRedText(combo, false);
+        spins[row]->SetValue(kQueueDefaults[row].dataClass);
+    }
+}
+
+void TIecClientFrame::QueueParamsToControls()
+{
+    ResetQueueParams();
+    QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
+    VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
+    const TQueueParams& params = client()->QueueParams();
+    for (int i = 0; i < params.Count(); ++i) {
+        const TQueueParam& p = *params[i];
+        const int row = int(p.QueueType()) - 1;
+        if (row < 0 || row >= 5)
+            continue;
+        spins[row]->SetValue(p.DataClass());
+        combos[row]->setEditText(p.MaxPopCount() == -1 ? kAll : QString::number(p.MaxPopCount()));
+    }
+}
+
+void TIecClientFrame::QueueParamsFromControls()
+{
+    const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
+    const VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
+    const bool master = isSlave();
+    TQueueParams params;
+    for (int row = 0; row < 5; ++row) {
+        TQueueParam& p = *params.Add();
+        const TQueueType type = kQueueDefaults[row].type;
+        p.SetQueueType(type);
+        p.SetDataClass(qint16(spins[row]->CheckValue(spins[row]->Value())));
+        const QString text = combos[row]->currentText();
+        p.SetMaxPopCount(text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0
+                             ? qint16(-1)
+                             : qint16(ReadIntText(text, QStringLiteral("Количество данных"), -32768, 32767)));
+        if (type == QUEUE_CPOLL)
+            p.SetSize(256);
+        else if (type == QUEUE_GPOLL || master)
+            p.SetSize(512);
+    }
+    client()->SetQueueParams(params);
+}
+
+void TIecClientFrame::Iec104ParamsToControls()
+{
+    const TIecClient* const c = client();
+    LoadIntField(SpinEditIecConnectionWait, c->IecConnectionWait());
+    LoadIntField(SpinEditIecTestTime, c->IecTestTime());
+    LoadIntField(SpinEditIecAckTimeout, c->IecAckReceiveTimeout());
+    LoadIntField(SpinEditIecAckSend, c->IecAckSendTime());
+    LoadIntField(SpinEditIecWindowK, c->IecMaxSendK());
+    LoadIntField(SpinEditIecWindowW, c->IecMaxReceiveW());
+}
+
+void TIecClientFrame::Iec104ParamsFromControls()
+{
+    TIecClient* const c = client();
+    // T0, T1 and T3 are one byte each in iec104.dat, as are K and W.
+    c->SetIecConnectionWait(
+        quint8(ReadIntField(SpinEditIecConnectionWait, QStringLiteral("Ожидание соединения (T0)"), 1, 255)));
+    c->SetIecTestTime(
+        quint8(ReadIntField(SpinEditIecTestTime, QStringLiteral("Тестирование соединения (T3)"), 1, 255)));
+    c->SetIecAckReceiveTimeout(
+        quint8(ReadIntField(SpinEditIecAckTimeout, QStringLiteral("Ожидание квитанции (T1)"), 1, 255)));
+    c->SetIecAckSendTime(quint32(
+        ReadIntField(SpinEditIecAckSend, QStringLiteral("Отправка квитанции (T2)"), 0, 0xFFFFFFFFLL)));
+    c->SetIecMaxSendK(
+        quint8(ReadIntField(SpinEditIecWindowK, QStringLiteral("Число отправленных сообщений (K)"), 0, 255)));
+    c->SetIecMaxReceiveW(
+        quint8(ReadIntField(SpinEditIecWindowW, QStringLiteral("Число принятых сообщений (W)"), 0, 255)));
+}

@@ -1,0 +1,240 @@
+#include "trxframefixture.h"
+
+#include "app/trxkinds.h"
+#include "model/binarystream.h"
+#include "model/document.h"
+#include "model/tervix.h"
+#include "net/paramdownload.h"
+#include "support/hexbytes.h"
+#include "support/modelfill.h"
+#include "support/paramfiletesting.h"
+#include "support/peers/fakecontroller.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/readbackhandler.h"
+#include "support/shiftkey.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The data supplier that the sources of a fully populated controller name.
+void addSupplier(TTervixCollection& tervixs)
+{
+    TTervix& supplier = *tervixs.Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TKompasDevice& device = *supplier.Kompas().Devices().Add();
+    device.SetName(QStringLiteral("D1"));
+    device.SetStartingAddressTS(2000);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+class ParamDownloadCommandTest : public TrxFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        TrxFrameFixture::SetUp();
+        servicePort = FreeUdpPort();
+        fake = fakes.Add(QStringLiteral("127.0.0.2"));
+        ASSERT_NE(fake, nullptr);
+        auto owned = std::make_unique<TReadBackHandler>(servicePort);
+        handler = owned.get();
+        ASSERT_TRUE(fake->AddHandler(std::move(owned)));
+        programDirectory = dir.filePath(QStringLiteral("программа"));
+        ASSERT_TRUE(QDir().mkpath(programDirectory));
+        boxes.allowUnanswered();
+    }
+
+    // A default controller "Цель" at 127.0.0.2 and the supplier; the controller's KOMPAS folder is shown.
+    void startWindow()
+    {
+        TTervixDoc doc;
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("Цель"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        addSupplier(doc.Tervixs());
+        doc.DoSave(docPath);
+        start(docPath, [this](TTrxFrame& f) {
+            TNetSettings& s = f.NetSettings();
+            s.DeviceServerPort = fakes.DevicePort();
+            s.ServicePort = servicePort;
+            s.ServiceReplyTimeoutMs = 300;
+            s.ProgramDirectory = programDirectory;
+        });
+        select(block(0, TrxKind::KompasRoot));
+        frame->SetModified(false);
+    }
+
+    // The fake serves the 21 files the writers produce for a fully populated controller.
+    void serveFullController()
+    {
+        addSupplier(sources);
+        source = sources.Add();
+        fillEveryParamBlock(*source);
+        source->SetSourceIP(QStringLiteral("127.0.0.2"));
+        TBinaryWriter archive;
+        source->SaveParamArchive(archive, false);
+        sourceArchive = archive.data();
+        QStringList names;
+        served = archiveFiles(sourceArchive, names);
+        ASSERT_EQ(names.size(), 21);
+        for (int i = 0; i < served->Count(); ++i)
+            handler->SetFile(served->Names(i), served->Files(i)->data());
+    }
+
+    // Through the controller page's button, as the user starts it.
+    void download()
+    {
+        select(controllerFolder(0));
+        auto* button = frame->findChild<QPushButton*>(QStringLiteral("Button10"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        idle();
+    }
+
+    int serviceRequests() const { return int(fake->ReceivedOn(servicePort).size()); }
+
+    TFakeControllers fakes;
+    TFakeController* fake = nullptr;
+    TReadBackHandler* handler = nullptr;
+    quint16 servicePort = 0;
+    QString programDirectory;
+    TTervixCollection sources;
+    TTervix* source = nullptr;
+    QByteArray sourceArchive;
+    std::unique_ptr<TDownloadedParams> served;
+};
+
+TEST_F(ParamDownloadCommandTest, AFullyPopulatedControllerComesBackWhole)
+{
+    serveFullController();
+    startWindow();
+    TCustomFolder* kompas = block(0, TrxKind::KompasRoot);
+    ASSERT_NE(kompas, nullptr);
+    EXPECT_TRUE(childrenOf(kompas).empty());
+
+    // Started while a folder below the controller is on show.
+    select(kompas);
+    frame->acDeviceParamDownload()->trigger();
+    idle();
+
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 21);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral("Чтение файла ") + DownloadFileNames()[i] +
+                                      QStringLiteral(" ... OK")))
+            << lines[i].toStdString();
+    // What the files carry, and nothing else: written again, the controller gives the same archive. The
+    // IEC data sources are rebuilt by name resolution, never read back.
+    TTervix* target = controller(0);
+    target->SetIecAddressMap(source->IecAddressMap());
+    TBinaryWriter again;
+    target->SaveParamArchive(again, false);
+    EXPECT_EQ(again.data().toHex(' '), sourceArchive.toHex(' '));
+
+    // The tree below the controller was rebuilt from the imported objects, and the window shows the
+    // controller.
+    EXPECT_EQ(frame->Folder(), controllerFolder(0));
+    EXPECT_EQ(childrenOf(block(0, TrxKind::KompasRoot)).size(), 1u);
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_TRUE(QDir(programDirectory).isEmpty());
+}
+
+TEST_F(ParamDownloadCommandTest, TheShownControllerPageShowsWhatCameBack)
+{
+    serveFullController();
+    startWindow();
+    download();
+    auto* debug = frame->findChild<QCheckBox*>(QStringLiteral("DebugCheck"));
+    auto* debugIP = frame->findChild<QLineEdit*>(QStringLiteral("DebugIPEdit"));
+    ASSERT_NE(debug, nullptr);
+    ASSERT_NE(debugIP, nullptr);
+    EXPECT_TRUE(debug->isChecked());
+    EXPECT_EQ(debugIP->text(), QStringLiteral("10.0.0.31"));
+    EXPECT_FALSE(frame->PageModified());
+    EXPECT_TRUE(frame->Modified());
+}
+
+TEST_F(ParamDownloadCommandTest, WithShiftHeldTheRawFilesLandInTheProgramDirectory)
+{
+    serveFullController();
+    startWindow();
+    const QString kompas = QDir(programDirectory).filePath(QStringLiteral("kompas.dat"));
+    TTrxFrame::WriteFile(kompas, QByteArray("older copy"));
+    ShiftKeyState shift;
+    shift.set(true);
+    download();
+    QStringList written = QDir(programDirectory).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), 21);
+    EXPECT_EQ(readFile(kompas), served->Find(QStringLiteral("kompas.dat"))->data());
+    EXPECT_EQ(readFile(QDir(programDirectory).filePath(QStringLiteral("client.map"))),
+              served->Find(QStringLiteral("client.map"))->data());
+    EXPECT_TRUE(controller(0)->Debug());
+}
+
+TEST_F(ParamDownloadCommandTest, ACopyThatCannotBeWrittenStopsTheImport)
+{
+    serveFullController();
+    startWindow();
+    // A file where the folder should be.
+    frame->NetSettings().ProgramDirectory = dir.filePath(QStringLiteral("не каталог"));
+    TTrxFrame::WriteFile(frame->NetSettings().ProgramDirectory, QByteArray("x"));
+    ShiftKeyState shift;
+    shift.set(true);
+    download();
+    EXPECT_FALSE(controller(0)->Debug());
+    EXPECT_EQ(controller(0)->Name(), QStringLiteral("Цель"));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_TRUE(lines[20].endsWith(QStringLiteral("Чтение файла modbustcp.dat ... OK")));
+    // The handler shows the error: in the log and in a box.
+    EXPECT_TRUE(lines[21].contains(QStringLiteral("Cannot create file"))) << lines[21].toStdString();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(ParamDownloadCommandTest, ASilentControllerIsAskedOnceAndTheImportStillRuns)
+{
+    startWindow();
+    TFakeFaults faults;
+    faults.Silent = true;
+    fake->SetFaults(faults);
+    fake->ClearReceived();
+    download();
+    EXPECT_EQ(serviceRequests(), 1);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("> Чтение файла common.dat ...")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("> Ошибка связи: нет ответа")));
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(controller(0)->Name(), QStringLiteral("Цель"));
+}
+
+TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)
+{
+    // A common.dat of the wrong version: the import refuses it with a line of its own.
+    handler->SetFile(QStringLiteral("common.dat"), hexBytes("FFFF"));
+    startWindow();
+    download();
+    const QStringList lines = logLines();
+    ASSERT_GT(lines.size(), 21);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Чтение файла common.dat ... OK")));
+    EXPECT_TRUE(lines[21].contains(QStringLiteral("common.dat"))) << lines[21].toStdString();
+}
+
+} // namespace

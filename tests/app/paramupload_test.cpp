@@ -1,0 +1,598 @@
+#include "trxframefixture.h"
+
+#include "app/paramupload.h"
+#include "model/document.h"
+#include "model/tervix.h"
+#include "support/modaldialog.h"
+#include "support/peers/fakecontroller.h"
+#include "support/peers/fakecontrollers.h"
+#include "support/peers/fakedatasupplier.h"
+#include "support/peers/faketftpserver.h"
+#include "support/peers/servicecommandhandler.h"
+
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QPointer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kRestartQuestion =
+    QStringLiteral("Обновление конфигурации выполнено. Изменения вступят в силу после рестарта устройств.\n\r"
+                   "Выполнить рестарт немедленно?");
+const QString kOldFormatQuestion =
+    QStringLiteral("В параметрах обнаружены опции, предназначенные для старых версий пошивок.\r\n"
+                   "Обновить параметры:\r\n"
+                   "    в формате для старых прошивок (Да)\r\n"
+                   "    в текущем формате (Нет)?");
+const QString kTransferFailed =
+    QStringLiteral("При загрузке произошла ошибка. Проверьте правильность подключения устройства, указаный "
+                   "IP-адрес и повторите попытку.");
+const QString kUploadFailed = QStringLiteral("Ошибка загруки параметров в контроллер");
+const QString kCancelled = QStringLiteral("Обновление параметров отменено пользователем");
+
+// Records the controller commands it runs.
+class UploadFrame : public TestTrxFrame
+{
+public:
+    QStringList restarts;
+
+protected:
+    void acDeviceUDPCommandExecute(QAction* action) override
+    {
+        restarts.append(action->objectName());
+        TestTrxFrame::acDeviceUDPCommandExecute(action);
+    }
+};
+
+class ParamUploadTest : public TrxFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        TrxFrameFixture::SetUp();
+        previousDirectory = QDir::currentPath();
+        // "_lastcfg.dat" goes to the current directory.
+        QDir::setCurrent(dir.path());
+        tftp = std::make_unique<FakeTftpServer>(QHostAddress(QStringLiteral("127.0.0.2")));
+        supplier = std::make_unique<FakeDataSupplier>(QHostAddress(QStringLiteral("127.0.0.3")));
+        boxes.allowUnanswered();
+    }
+
+    void TearDown() override
+    {
+        TrxFrameFixture::TearDown();
+        QDir::setCurrent(previousDirectory);
+    }
+
+    // One controller at 127.0.0.2 that takes the upload, and a supplier controller at 127.0.0.3.
+    static void uploadDocument(TTervixDoc& doc)
+    {
+        TTervix* target = doc.Tervixs().Add();
+        target->SetName(QStringLiteral("Приёмник"));
+        target->SetSourceIP(QStringLiteral("127.0.0.2"));
+        target->SetModel(TervixModel5);
+        TTervix* source = doc.Tervixs().Add();
+        source->SetName(QStringLiteral("Поставщик"));
+        source->SetSourceIP(QStringLiteral("127.0.0.3"));
+        source->SetModel(TervixModel5);
+    }
+
+    void startWith(const std::function<void(TTervixDoc&)>& fill,
+                   const std::function<void(TNetSettings&)>& adjust = {})
+    {
+        TTervixDoc doc;
+        fill(doc);
+        doc.DoSave(docPath);
+        makeFrame = [this] {
+            auto window = std::make_unique<UploadFrame>();
+            uploadFrame = window.get();
+            return window;
+        };
+        start(docPath, [&](TTrxFrame& f) {
+            TNetSettings& s = f.NetSettings();
+            s.TftpPort = tftp->port();
+            s.TftpTimeoutMs = 400;
+            s.NameServicePort = supplier->port();
+            s.NameReplyTimeoutMs = 150;
+            s.NameReceiveSliceMs = 30;
+            s.SendGuard = LoopbackOnly;
+            if (adjust)
+                adjust(s);
+        });
+    }
+
+    void upload(int controllerIndex)
+    {
+        select(controllerFolder(controllerIndex));
+        frame->acDeviceParam()->trigger();
+        idle();
+    }
+
+    QByteArray lastConfig() const
+    {
+        QFile file(dir.filePath(QStringLiteral("_lastcfg.dat")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    int lineIndex(const QString& text) const
+    {
+        return int(logLines().indexOf(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d\\d\\d> ") +
+                                                         QRegularExpression::escape(text) + u'$')));
+    }
+    bool logged(const QString& text) const { return lineIndex(text) >= 0; }
+
+    QString previousDirectory;
+    std::unique_ptr<FakeTftpServer> tftp;
+    std::unique_ptr<FakeDataSupplier> supplier;
+    UploadFrame* uploadFrame = nullptr;
+};
+
+TEST_F(ParamUploadTest, ArchiveGoesToTheControllerAsWeb1AndACopyStays)
+{
+    startWith(uploadDocument);
+    // What takes input while the transfer runs: the transfer cannot be cancelled.
+    QStringList enabledDuringPut;
+    tftp->onRequest([&] {
+        for (QWidget* w : {frame->centralWidget(), static_cast<QWidget*>(frame->menuBar()),
+                           static_cast<QWidget*>(frame->ToolBar())}) {
+            if (w->isEnabled())
+                enabledDuringPut.append(QString::fromLatin1(w->metaObject()->className()));
+        }
+        for (QAction* a : {frame->acDeviceParam(), frame->acDeviceParamAll(), frame->acDeviceRestartAll(),
+                           frame->acDeviceUploadAll()}) {
+            frame->UpdateActions();
+            if (a->isEnabled())
+                enabledDuringPut.append(a->objectName());
+        }
+    });
+    boxes.answer(QMessageBox::No);
+
+    upload(0);
+
+    EXPECT_EQ(tftp->fileName(), QStringLiteral("WEB1"));
+    EXPECT_EQ(tftp->mode(), QStringLiteral("octet"));
+    const QByteArray sent = tftp->received();
+    EXPECT_TRUE(sent.startsWith("CoB1"));
+    EXPECT_EQ(sent, lastConfig());
+    EXPECT_TRUE(logged(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (%1 байт)...OK").arg(sent.size())))
+        << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(enabledDuringPut.isEmpty()) << enabledDuringPut.join(u' ').toStdString();
+    EXPECT_TRUE(frame->centralWidget()->isEnabled());
+    EXPECT_TRUE(frame->menuBar()->isEnabled());
+    EXPECT_TRUE(frame->isEnabled());
+
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    const TMessageBoxRequest& question = boxes.requests()[0];
+    EXPECT_EQ(question.text, kRestartQuestion);
+    EXPECT_EQ(question.caption, kProgramTitle);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_TRUE(uploadFrame->restarts.isEmpty());
+    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_EQ(frame->acDeviceParam()->text(), QStringLiteral("Обновить параметры"));
+    // The resolution rebuilt the server list from nothing.
+    EXPECT_EQ(controller(0)->Servers().Count(), 0);
+}
+
+TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
+{
+    // A controller at 127.0.0.2 that takes service commands, stays silent a while after "REST" and answers
+    // the online watch again afterwards.
+    TFakeControllers fakes;
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* fake = fakes.Add(QStringLiteral("127.0.0.2"));
+    ASSERT_NE(fake, nullptr);
+    auto handler = std::make_unique<TServiceCommandHandler>(servicePort);
+    handler->SetRestartSilenceMs(300);
+    ASSERT_TRUE(fake->AddHandler(std::move(handler)));
+    startWith(
+        [](TTervixDoc& doc) {
+            uploadDocument(doc);
+            // Both controllers take their upload at the one fake.
+            doc.Tervixs().Items(1)->SetSourceIP(QStringLiteral("127.0.0.2"));
+        },
+        [&](TNetSettings& s) {
+            s.DeviceServerPort = fakes.DevicePort();
+            s.ServicePort = servicePort;
+            s.OnlineIntervalMs = 100;
+        });
+    const auto restartsSent = [&] {
+        int n = 0;
+        for (const TFakeDatagram& d : fake->ReceivedOn(servicePort))
+            n += d.Data == "REST" ? 1 : 0;
+        return n;
+    };
+
+    // One controller: restarted, and the window waits until it answers again.
+    boxes.answer(QMessageBox::Yes);
+    QPointer<QWidget> waitDialog;
+    actOnNextModal([&](QWidget* modal) {
+        waitDialog = modal;
+        QTimer::singleShot(5000, modal, [modal] {
+            ADD_FAILURE() << "the wait dialog stayed open";
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    upload(0);
+    EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestart")});
+    EXPECT_EQ(tftp->requestCount(), 1);
+    EXPECT_TRUE(waitDialog);
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_TRUE(fake->WaitForReceived(1));
+    EXPECT_EQ(restartsSent(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Every controller: all restarted, nobody waited for.
+    uploadFrame->restarts.clear();
+    boxes.answer(QMessageBox::Yes);
+    frame->acDeviceParamAll()->trigger();
+    idle();
+    EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestartAll")});
+    EXPECT_EQ(tftp->requestCount(), 3);
+    const QDeadlineTimer deadline(2000);
+    while (restartsSent() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(restartsSent(), 3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ParamUploadTest, TftpErrorEndsTheLineAndTheUpload)
+{
+    startWith(uploadDocument);
+    FakeTftpServer::Script script;
+    script.errorAtBlock = 1;
+    script.errorText = "Disk full or allocation exceeded";
+    tftp->setScript(script);
+
+    upload(0);
+
+    const QStringList lines = logLines();
+    const int transfer =
+        lineIndex(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (%1 байт)...Disk full or "
+                                 "allocation exceeded")
+                      .arg(lastConfig().size()));
+    ASSERT_GE(transfer, 0) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), transfer + 3);
+    EXPECT_TRUE(lines[transfer + 1].endsWith(kUploadFailed));
+    EXPECT_TRUE(lines[transfer + 2].endsWith(kTransferFailed));
+    // The error box, no restart question.
+    EXPECT_EQ(boxes.texts(), QStringList{kTransferFailed});
+    EXPECT_TRUE(lastConfig().startsWith("CoB1"));
+    EXPECT_TRUE(frame->centralWidget()->isEnabled());
+    EXPECT_FALSE(frame->TransferRunning());
+    EXPECT_FALSE(frame->IsBusy());
+}
+
+TEST_F(ParamUploadTest, FailuresBeforeTheTransferSendNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TTervix&)> change;
+        QString error;
+        QStringList logLines;
+    };
+    const Case cases[] = {
+        {"unknown model",
+         [](TTervix& c) { c.SetModel(TervixModelUnknown); },
+         QStringLiteral("Ошибка записи конфигурации: неверный вид тервикса (XPORT)"),
+         {kUploadFailed}},
+        {"no address",
+         [](TTervix& c) { c.SetSourceIP(QString()); },
+         QStringLiteral("Укажите правильный адрес IP устройства для начала загрузки."),
+         {kUploadFailed}},
+        {"unknown supplier",
+         [](TTervix& c) {
+             TAistAddressEntry* e = c.Aist().AddressMap().Add();
+             e->SetSource(QStringLiteral("nosuch\\TS1"));
+         },
+         QStringLiteral("ОШИБКА: в конфигурации не найдено 1 поставщик данных для 1 элемента"),
+         {QStringLiteral("ОШИБКА: Не найден поставщик 'nosuch'")}},
+        {"AIST name without an answer",
+         [](TTervix& c) {
+             TAistAddressEntry* e = c.Aist().AddressMap().Add();
+             e->SetSource(QStringLiteral("Поставщик\\молчит"));
+         },
+         QStringLiteral("Обновление параметров остановлено: ошибка разрешения имён Аист (неразрешено 1 шт.). "
+                        "Cмотрите лог"),
+         {QStringLiteral("Разрешение имён Аист: 1 неразрешенный элемент")}},
+        {"signal-list names without an answer",
+         [](TTervix& c) {
+             c.SetServersList(
+                 QStringLiteral("S: 1 = Поставщик\\a\r\nS: 2 = 127.0.0.3\\b\r\nT: 3 = Поставщик\\c"));
+         },
+         QStringLiteral(
+             "Обновление параметров остановлено: ошибка разрешения имён Boreika (неразрешено 3 шт.). "
+             "Cмотрите лог"),
+         {QStringLiteral("Разрешение имён Борейка-Компас: 3 неразрешенных элемента")}},
+        {"bad signal-list line",
+         [](TTervix& c) { c.SetServersList(QStringLiteral("S: 1 = a\\b, X")); },
+         QStringLiteral("Неверный флаг \"X\""),
+         {}},
+    };
+    startWith(uploadDocument);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->Output()->clear();
+        TTervixDoc doc;
+        uploadDocument(doc);
+        controller(0)->Assign(*doc.Tervixs().Items(0));
+        c.change(*controller(0));
+        const auto before = boxes.requests().size();
+
+        upload(0);
+
+        EXPECT_EQ(tftp->requestCount(), 0);
+        ASSERT_EQ(boxes.requests().size(), before + 1);
+        EXPECT_EQ(boxes.requests().back().text, c.error);
+        for (const QString& line : c.logLines)
+            EXPECT_TRUE(logged(line)) << line.toStdString();
+        EXPECT_FALSE(frame->IsBusy());
+        // Without an address the controllers' list is shown.
+        if (c.error.startsWith(QStringLiteral("Укажите"))) {
+            EXPECT_EQ(frame->Folder(), root());
+        }
+    }
+}
+
+TEST_F(ParamUploadTest, OldFormatQuestionDecidesTheLayout)
+{
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        bool sent;
+        bool oldFormat;
+    };
+    const Case cases[] = {
+        {QMessageBox::Yes, true, true},
+        {QMessageBox::No, true, false},
+        {QMessageBox::Cancel, false, true},
+    };
+    // KOMPAS devices and data subscribers without servers or IEC peers: only old firmware reads that.
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->Kompas().Devices().Add()->SetAddress(5);
+        c->Subscribers().Add()->SetIP(QStringLiteral("127.0.0.5"));
+        c->Servers().Add()->SetIP(QStringLiteral("made by hand"));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        const int before = tftp->requestCount();
+        const auto asked = boxes.requests().size();
+        frame->Output()->clear();
+        boxes.answer(c.answer);
+        if (c.sent)
+            boxes.answer(QMessageBox::No);
+
+        upload(0);
+
+        ASSERT_GE(boxes.requests().size(), asked + 1);
+        const TMessageBoxRequest& question = boxes.requests()[asked];
+        EXPECT_EQ(question.text, kOldFormatQuestion);
+        EXPECT_EQ(question.caption, QStringLiteral("Параметры старой версии"));
+        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(tftp->requestCount() - before, c.sent ? 1 : 0);
+        // The restart question follows a transfer only.
+        EXPECT_EQ(boxes.requests().size(), asked + (c.sent ? 2 : 1));
+        EXPECT_EQ(controller(0)->UseOldVersionParam(), c.oldFormat);
+        EXPECT_FALSE(logged(kCancelled));
+        EXPECT_EQ(boxes.pendingAnswers(), 0);
+        // The hand-made server did not survive the rebuild.
+        EXPECT_EQ(controller(0)->Servers().Count(), 0);
+    }
+}
+
+TEST_F(ParamUploadTest, AllStopsAtTheFirstControllerThatFails)
+{
+    auto third = std::make_unique<FakeTftpServer>(QHostAddress(QStringLiteral("127.0.0.4")), tftp->port());
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        doc.Tervixs().Items(1)->SetSourceIP(QString());
+        TTervix* c = doc.Tervixs().Add();
+        c->SetSourceIP(QStringLiteral("127.0.0.4"));
+        c->SetModel(TervixModel5);
+    });
+
+    select(root());
+    frame->acDeviceParamAll()->trigger();
+    idle();
+
+    EXPECT_EQ(tftp->requestCount(), 1);
+    EXPECT_EQ(third->requestCount(), 0);
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Укажите правильный адрес IP устройства для начала загрузки.")});
+    EXPECT_TRUE(uploadFrame->restarts.isEmpty());
+}
+
+TEST_F(ParamUploadTest, AllOnAnEmptyDocumentAsksToRestartAtOnce)
+{
+    startWith([](TTervixDoc&) {});
+    boxes.answer(QMessageBox::No);
+
+    frame->acDeviceParamAll()->trigger();
+    idle();
+
+    EXPECT_EQ(boxes.texts(), QStringList{kRestartQuestion});
+    EXPECT_EQ(tftp->requestCount(), 0);
+}
+
+TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack)
+{
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        doc.Tervixs().Items(0)->Aist().AddressMap().Add()->SetSource(QStringLiteral("Поставщик\\медленно"));
+    });
+    frame->NetSettings().NameReplyTimeoutMs = 3000;
+    struct Seen
+    {
+        bool busy = false;
+        QString caption;
+        bool restartEnabled = true;
+        QStringList otherCommandsEnabled;
+        bool deleteEnabled = true;
+        bool newEnabled = true;
+        int foldersBefore = 0;
+        int foldersAfterNew = 0;
+    } seen;
+    QTimer::singleShot(200, frame.get(), [&] {
+        frame->UpdateActions();
+        seen.busy = frame->IsBusy();
+        seen.caption = frame->acDeviceParam()->text();
+        seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
+        for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
+                           frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
+            if (a->isEnabled())
+                seen.otherCommandsEnabled.append(a->objectName());
+        }
+        seen.deleteEnabled = frame->acEditDelete()->isEnabled();
+        seen.newEnabled = frame->acFileNew()->isEnabled();
+        // Commands that would free the controller in use are refused even when triggered.
+        seen.foldersBefore = int(root()->Subfolders().size());
+        frame->acFileNew()->trigger();
+        frame->acEditDelete()->trigger();
+        seen.foldersAfterNew = int(root()->Subfolders().size());
+        frame->acDeviceParam()->trigger();
+    });
+    QElapsedTimer timer;
+    timer.start();
+
+    upload(0);
+
+    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_TRUE(seen.busy);
+    EXPECT_EQ(seen.caption, QStringLiteral("Отмена"));
+    EXPECT_FALSE(seen.restartEnabled);
+    EXPECT_TRUE(seen.otherCommandsEnabled.isEmpty()) << seen.otherCommandsEnabled.join(u' ').toStdString();
+    EXPECT_FALSE(seen.deleteEnabled);
+    EXPECT_FALSE(seen.newEnabled);
+    EXPECT_EQ(seen.foldersAfterNew, seen.foldersBefore);
+    EXPECT_TRUE(logged(kCancelled));
+    EXPECT_EQ(tftp->requestCount(), 0);
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(supplier->requestedNames(), QStringList{QStringLiteral("медленно")});
+
+    select(controllerFolder(0));
+    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_FALSE(frame->CancelRequested());
+    EXPECT_EQ(frame->acDeviceParam()->text(), QStringLiteral("Обновить параметры"));
+    for (QAction* a :
+         {frame->acDeviceParam(), frame->acDeviceRestart(), frame->acEditDelete(), frame->acFileNew()})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(ParamUploadTest, ResolvedUploadWithAistAndSignalList)
+{
+    supplier->answer(QStringLiteral("Давление"), 100, 2);
+    supplier->answer(QStringLiteral("Насос"), 105, 1, 0x30);
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    supplier->answer(QStringLiteral("Авария"), 40, 1, 0x80);
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток // ток фидера\r\n"
+                                         "S: 3 = 127.0.0.3\\Авария\r\n"));
+    });
+    boxes.answer(QMessageBox::No);
+
+    upload(0);
+
+    EXPECT_EQ(tftp->requestCount(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("МЭК: TИТ: 2 = 200")));
+    EXPECT_TRUE(logged(QStringLiteral("МЭК ОШИБКА: ТС: 3 = 0.0")));
+    // The upload went through, but its log does not end on a success.
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(
+        QStringLiteral("Параметры загружены, список сигналов: 1 неразрешенный элемент")))
+        << lines.last().toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("...OK")));
+    EXPECT_EQ(controller(0)->IecAddressMap().Items(0)->SourceAddress(), 200);
+
+    // AIST references come first and switch the controller to the old layout, which has no signal list.
+    frame->Output()->clear();
+    TAistAddressEntry* word = controller(0)->Aist().AddressMap().Add();
+    word->SetSourceType(AistSourceWord);
+    word->SetAistAddress(7);
+    word->SetSource(QStringLiteral("Поставщик\\Давление"));
+    TAistAddressEntry* bit = controller(0)->Aist().AddressMap().Add();
+    bit->SetSourceType(AistSourceBit);
+    bit->SetAistAddress(8);
+    bit->SetSource(QStringLiteral("127.0.0.3\\Насос"));
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(QMessageBox::No);
+
+    upload(0);
+
+    EXPECT_EQ(tftp->requestCount(), 2);
+    EXPECT_TRUE(logged(QStringLiteral("Аист: T: 7 = 1")));
+    EXPECT_TRUE(logged(QStringLiteral("Аист: S: 8 = 6.3")));
+    EXPECT_TRUE(controller(0)->UseOldVersionParam());
+    EXPECT_FALSE(logged(QStringLiteral("МЭК: TИТ: 2 = 200")));
+    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("...OK")));
+}
+
+TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsController)
+{
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
+        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+    });
+    TCustomFolder* group = block(0, TrxKind::ServerGroup);
+    ASSERT_NE(group, nullptr);
+    group->SetExpanded(true);
+    TCustomFolder* server = childOfKind(group, TrxKind::Server);
+    ASSERT_NE(server, nullptr);
+    select(server);
+    boxes.answer(QMessageBox::No);
+
+    frame->acDeviceParam()->trigger();
+    idle();
+
+    EXPECT_EQ(frame->Folder(), controllerFolder(0));
+    // The group shows the rebuilt list: one server, the supplier.
+    group = block(0, TrxKind::ServerGroup);
+    TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));
+    EXPECT_EQ(tftp->requestCount(), 1);
+}
+
+TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)
+{
+    startWith(uploadDocument);
+    // A folder where the copy should go: the file cannot be created.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("_lastcfg.dat")));
+
+    upload(0);
+
+    EXPECT_EQ(tftp->requestCount(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Cannot create file")))
+        << boxes.texts().first().toStdString();
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 3].contains(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (")));
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(kUploadFailed));
+    EXPECT_FALSE(frame->TransferRunning());
+    EXPECT_TRUE(frame->centralWidget()->isEnabled());
+}
+
+} // namespace

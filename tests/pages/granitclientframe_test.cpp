@@ -1,0 +1,635 @@
+// The Granit device page driven through the page harness as a user would: typing into its edits and
+// grids, clicking its boxes, radio buttons and tabs, applying with the button and with Enter.
+
+#include "app/trxkinds.h"
+#include "editor/addrmapframe.h"
+#include "model/granit.h"
+#include "pages/granitclientframe.h"
+#include "pages/granitframe.h"
+#include "pages/pagecontrols.h"
+#include "pages/radiogroup.h"
+#include "pages/vclspinedit.h"
+#include "support/pageharness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void clickCell(QAbstractItemView* grid, int row, int column)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+}
+
+// Keys go wherever the focus is, as they would for a user: to a cell editor once it opened.
+void typeKeys(const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                            Qt::NoModifier);
+    }
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+    QCoreApplication::processEvents();
+}
+
+QString cellText(const QTableWidget* grid, int column)
+{
+    return grid->item(1, column)->text();
+}
+
+class GranitClientFrameTest : public ::testing::Test
+{
+protected:
+    TGranitClientFrame* bind()
+    {
+        page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, client);
+        return page;
+    }
+    void showTab(QWidget* tab)
+    {
+        QTabWidget* pages = page->Pages;
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(pages->indexOf(tab)).center());
+        QCoreApplication::processEvents();
+    }
+    QString hint() const { return page->FGroupHint->isHidden() ? QString() : page->FGroupHint->text(); }
+
+    TGranitClients clients;
+    TGranitClient* client = clients.Add();
+    PageHarness h;
+    TGranitClientFrame* page = nullptr;
+};
+
+TEST_F(GranitClientFrameTest, HexFramingTextsAreCheckedBeforeAnythingIsStored)
+{
+    client->SetMeandrIn(QStringLiteral("55"));
+    client->SetMeandrInEmpty(false);
+    client->SetMeandrOutEmpty(true);
+    client->SetMessPreamble(QStringLiteral("FFF"));
+    client->SetMessPreambleEmpty(false);
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->EditMeandrIn->text(), QStringLiteral("55"));
+    EXPECT_EQ(page->EditMeandrOut->text(), QString());
+    EXPECT_EQ(page->EditPreamble->text(), QStringLiteral("0FFF"));
+
+    struct Case
+    {
+        const char* field;
+        QString typed;
+        QString shown;
+        bool red;
+        QString error;
+    };
+    const QString longHex(511, u'a');
+    const Case cases[] = {
+        {"EditMeandrOut", QStringLiteral("0aag"), QStringLiteral("0AAG"), true,
+         QStringLiteral(
+             "Указан неверный исходящий меандр '0AAG'. Введите число в формате Hex (пример: 0AAA)")},
+        {"EditMeandrIn", QStringLiteral("1 2"), QStringLiteral("1 2"), true,
+         QStringLiteral("Указан неверный входящий меандр '1 2'. Введите число в формате Hex (пример: 0AAA)")},
+        {"EditPreamble", QStringLiteral("x"), QStringLiteral("X"), true,
+         QStringLiteral("Указана неверная преамбула 'X'. Введите число в формате Hex (пример: 0AAA)")},
+        // 511 digits take 256 bytes, one more than the controller file can count.
+        {"EditMeandrIn", longHex, longHex.toUpper(), false,
+         QStringLiteral("Поле \"Меандр входящий (Hex)\" длиннее 510 шестнадцатеричных цифр")},
+    };
+    const quint8 address = client->Address();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* edit = h.find<QLineEdit>(QString::fromLatin1(c.field));
+        retypeText(page->SpinEditAddr, QStringLiteral("77"));
+        retypeText(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(HasRedText(edit), c.red);
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), c.error);
+        // Nothing stored, not even what comes before the framing texts.
+        EXPECT_EQ(client->MeandrIn(), QStringLiteral("55"));
+        EXPECT_TRUE(client->MeandrOutEmpty());
+        EXPECT_EQ(client->Address(), address);
+        h.Cancel();
+    }
+
+    // Blanks around the letters do not count; the stored form has whole bytes; an empty edit is empty.
+    retypeText(page->EditMeandrIn, QStringLiteral(" aaa "));
+    EXPECT_EQ(page->EditMeandrIn->text(), QStringLiteral(" AAA "));
+    EXPECT_FALSE(HasRedText(page->EditMeandrIn));
+    retypeText(page->EditMeandrOut, QString(510, u'F'));
+    retypeText(page->EditPreamble, QString());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->MeandrIn(), QStringLiteral("0AAA"));
+    EXPECT_FALSE(client->MeandrInEmpty());
+    EXPECT_EQ(client->MeandrOut(), QString(510, u'F'));
+    EXPECT_EQ(client->MessPreamble(), QString());
+    EXPECT_TRUE(client->MessPreambleEmpty());
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->EditMeandrIn->text(), QStringLiteral("0AAA"));
+    EXPECT_EQ(page->EditPreamble->text(), QString());
+}
+
+TEST_F(GranitClientFrameTest, WorkModeLoadsByItsBitsAndIsForcedByRetranslation)
+{
+    struct Case
+    {
+        quint32 flags;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {0, "RadioButtonQueryState"},
+        {TGranitClient::kDisableQuery, "RadioButtonDisableQuery"},
+        {TGranitClient::kDisableQuery | TGranitClient::kQueryMeandr, "RadioButtonQueryMeandr"},
+        {TGranitClient::kQueryMeandr | TGranitClient::kListen, "RadioButtonListen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checked);
+        client->SetFlags(c.flags);
+        ASSERT_TRUE(bind());
+        for (QRadioButton* radio : {page->RadioButtonQueryState, page->RadioButtonQueryMeandr,
+                                    page->RadioButtonDisableQuery, page->RadioButtonListen})
+            EXPECT_EQ(radio->isChecked(), radio->objectName() == QString::fromLatin1(c.checked));
+        // Listening has no poll periods of its own.
+        const bool listen = c.flags & TGranitClient::kListen;
+        EXPECT_EQ(page->CheckBoxEnablePoll->isEnabled(), !listen);
+        EXPECT_EQ(page->CheckBoxEnableTitPoll->isEnabled(), !listen);
+    }
+
+    // Retranslation greys the modes and stores "no query", whatever stays checked.
+    client->SetFlags(0);
+    client->SetProto(3);
+    ASSERT_TRUE(bind());
+    click(page->RadioButtonQueryMeandr);
+    page->ComboBoxProto->setFocus();
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Down); // the last item: Ретрансляция МТК-30-1
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Ретрансляция МТК-30-1"));
+    EXPECT_FALSE(page->RadioButtonQueryState->isEnabled());
+    EXPECT_FALSE(page->RadioButtonQueryMeandr->isEnabled());
+    EXPECT_FALSE(page->RadioButtonListen->isEnabled());
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isEnabled());
+    EXPECT_TRUE(page->RadioButtonQueryMeandr->isChecked());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Proto(), 4);
+    EXPECT_EQ(client->Flags() &
+                  (TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery | TGranitClient::kListen),
+              TGranitClient::kDisableQuery);
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+}
+
+TEST_F(GranitClientFrameTest, PollingDisabledOnTheCommonPageForcesTheDevice)
+{
+    client->SetFlags(TGranitClient::kQueryMeandr);
+    // The common page of the same controller: polling off for all devices.
+    auto* common = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &clients);
+    ASSERT_TRUE(common);
+    click(common->RadioButtonDisablePoll);
+    EXPECT_TRUE(h.Apply());
+
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+    EXPECT_FALSE(page->RadioButtonQueryMeandr->isEnabled());
+    EXPECT_FALSE(page->CheckBoxEnablePoll->isEnabled());
+    EXPECT_FALSE(page->SpinEditTitPollTime->isEnabled());
+    EXPECT_EQ(page->GroupBoxWorkMode->title(), QStringLiteral("Режим работы*"));
+    EXPECT_EQ(page->GroupBoxPoll->title(), QStringLiteral("Периоды запросов на обновление данных*"));
+    EXPECT_FALSE(page->LabelDisabledPollInfo->isHidden());
+    EXPECT_EQ(page->LabelDisabledPollInfo->text(),
+              QStringLiteral("*некоторые настройки отключены, т.к. включена\n"
+                             "  опция \"общий опрос для всех устройств\""));
+    click(page->CheckBoxBytesRevers);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Flags() & (TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery),
+              TGranitClient::kDisableQuery);
+
+    // Only a common poll: the periods are off, the work mode is the device's own.
+    clients.SetMasterEmptyCommonPoll(false);
+    clients.SetMasterCommonPollTS(true);
+    clients.SetMasterCommonPollPeriod(240000);
+    client->SetFlags(TGranitClient::kQueryMeandr);
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonQueryMeandr->isChecked());
+    EXPECT_TRUE(page->RadioButtonQueryState->isEnabled());
+    EXPECT_FALSE(page->CheckBoxEnablePoll->isEnabled());
+    EXPECT_EQ(page->GroupBoxWorkMode->title(), QStringLiteral("Режим работы"));
+    EXPECT_EQ(page->GroupBoxPoll->title(), QStringLiteral("Периоды запросов на обновление данных*"));
+    EXPECT_FALSE(page->LabelDisabledPollInfo->isHidden());
+
+    // Neither: no stars, no label.
+    clients.SetMasterCommonPollTS(false);
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->GroupBoxPoll->title(), QStringLiteral("Периоды запросов на обновление данных"));
+    EXPECT_TRUE(page->LabelDisabledPollInfo->isHidden());
+    EXPECT_TRUE(page->CheckBoxEnablePoll->isEnabled());
+}
+
+TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
+{
+    struct Case
+    {
+        quint32 ms;
+        QString number;
+        QString unit;
+        bool checked;
+        quint32 stored;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 1000},
+        {1500, QStringLiteral("1"), QStringLiteral("секунда"), true, 1000},
+        {5400000, QStringLiteral("90"), QStringLiteral("минут"), true, 5400000},
+        {7200000, QStringLiteral("2"), QStringLiteral("часа"), true, 7200000},
+        {259200000, QStringLiteral("72"), QStringLiteral("часа"), true, 259200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        client->SetTSPollPeriod(c.ms);
+        client->SetDisableTsPoll(false);
+        ASSERT_TRUE(bind());
+        EXPECT_EQ(page->SpinEditPollTime->Text(), c.number);
+        EXPECT_EQ(page->ComboBoxTimeDiv->currentText(), c.unit);
+        EXPECT_EQ(page->CheckBoxEnablePoll->isChecked(), c.checked);
+        EXPECT_EQ(page->SpinEditPollTime->isEnabled(), c.checked);
+        click(page->CheckBoxNoModemProto);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->TSPollPeriod(), c.stored);
+        EXPECT_EQ(client->DisableTsPoll(), !c.checked);
+    }
+
+    // Minutes while the spin shows 5000 bring it to 1440.
+    client->SetTITPollPeriod(5000000);
+    client->SetDisableTITPoll(false);
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->SpinEditTitPollTime->Text(), QStringLiteral("5000"));
+    page->ComboBoxTitTimeDiv->setFocus();
+    QTest::keyClick(page->ComboBoxTitTimeDiv, Qt::Key_Down);
+    EXPECT_EQ(page->SpinEditTitPollTime->Text(), QStringLiteral("1440"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->TITPollPeriod(), 1440u * 60000u);
+}
+
+TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
+{
+    client->SetAddress(9);
+    client->SetTITIecAddr(0);
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet4);
+    struct Case
+    {
+        VclSpinEdit* spin;
+        QString typed;
+        QString error;
+        int addressAfter;
+    };
+    const Case cases[] = {
+        {page->SpinEditAddr, QStringLiteral("256"),
+         QStringLiteral(
+             "Недопустимое значение поля \"Адрес устройства\": \"256\"\r\nВозможные значения: 0..255"),
+         9},
+        {page->SpinEditAddr, QStringLiteral("-1"),
+         QStringLiteral(
+             "Недопустимое значение поля \"Адрес устройства\": \"-1\"\r\nВозможные значения: 0..255"),
+         9},
+        // Seconds that the controller file holds as milliseconds in 32 bits.
+        {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
+         QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
+                        "0..4294967"),
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        retypeText(c.spin, c.typed);
+        QTest::keyClick(c.spin, Qt::Key_Return);
+        EXPECT_TRUE(h.modified());
+        EXPECT_EQ(h.errors().last(), c.error);
+        // What comes before the bad value is stored.
+        EXPECT_EQ(client->Address(), c.addressAfter);
+        retypeText(c.spin, QStringLiteral("100"));
+    }
+    QTest::keyClick(page->SpinEditLinkTimeout, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(client->Address(), 100);
+    EXPECT_EQ(client->LinkTimeout(), 100u);
+
+    // A checked start address must be greater than 0: a negative one is refused.
+    showTab(page->TabSheet2);
+    EXPECT_FALSE(page->SpinEditTitAddr->isEnabled());
+    click(page->CheckBoxTitAddr);
+    EXPECT_TRUE(page->SpinEditTitAddr->isEnabled());
+    retypeText(page->SpinEditTitAddr, QStringLiteral("-5"));
+    QTest::keyClick(page->SpinEditTitAddr, Qt::Key_Return);
+    EXPECT_EQ(
+        h.errors().last(),
+        QStringLiteral("Недопустимое значение поля \"Адреса ТИТ начиная с\": \"-5\"\r\nВозможные значения: "
+                       "0..4294967295"));
+    EXPECT_EQ(client->TITIecAddr(), 0u);
+    retypeText(page->SpinEditTitAddr, QStringLiteral("3000000000"));
+    QTest::keyClick(page->SpinEditTitAddr, Qt::Key_Return);
+    retypeText(page->SpinEditTitAddr, QStringLiteral("1000"));
+    QTest::keyClick(page->SpinEditTitAddr, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(client->TITIecAddr(), 1000u);
+    click(page->CheckBoxTitAddr);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->TITIecAddr(), 0u);
+    h.Cancel();
+    EXPECT_EQ(page->SpinEditTitAddr->Text(), QStringLiteral("1000"));
+    EXPECT_FALSE(page->CheckBoxTitAddr->isChecked());
+}
+
+TEST_F(GranitClientFrameTest, TuTypeSetsAtMostOneOfItsBits)
+{
+    struct Case
+    {
+        quint32 flags;
+        int item;
+        quint32 stored;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {TGranitClient::kTuTwoStage, 1, TGranitClient::kTuTwoStage},
+        {TGranitClient::kTuCode91, 2, TGranitClient::kTuCode91},
+        {TGranitClient::kTuTwoStage | TGranitClient::kTuCode91, 0, 0},
+    };
+    const quint32 bits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        client->SetFlags(c.flags);
+        ASSERT_TRUE(bind());
+        EXPECT_EQ(page->RadioGroupTuType->ItemIndex(), c.item);
+        click(page->CheckBoxAllowOfflineTU);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & bits, c.stored);
+    }
+    for (int item : {2, 1, 0}) {
+        click(page->RadioGroupTuType->Button(item));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & bits, cases[item].stored);
+    }
+}
+
+TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
+{
+    TIntCollection groups;
+    for (int value : {5, 7, 0, 17})
+        groups.Add()->SetValue(value);
+    client->SetAfbMapTS(groups);
+    client->SetAfbMapTSEnabled(true);
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet1);
+    QTableWidget* grid = page->GridAfbTS;
+    // The cell under AFB 0 is always empty; groups outside 1 to 16 are not shown.
+    EXPECT_EQ(cellText(grid, 0), QString());
+    EXPECT_EQ(cellText(grid, 1), QStringLiteral("7"));
+    EXPECT_EQ(cellText(grid, 3), QString());
+
+    clickCell(grid, 1, 1);
+    EXPECT_EQ(hint(), QStringLiteral("385 - 448"));
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    const QPoint cellBottom = grid->viewport()->mapTo(page, QPoint(cell.center().x(), cell.bottom() + 1));
+    EXPECT_EQ(page->FGroupHint->geometry().top(), cellBottom.y() + 2);
+    EXPECT_LE(std::abs(page->FGroupHint->geometry().center().x() - cellBottom.x()), 1);
+
+    // A group typed into a cell shows its hint; 17 and 0 are gone once the edit is done.
+    clickCell(grid, 1, 4);
+    EXPECT_EQ(hint(), QString());
+    typeKeys(QStringLiteral("16"));
+    EXPECT_EQ(hint(), QStringLiteral("961 - 1024"));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(cellText(grid, 4), QStringLiteral("16"));
+    for (const QString& bad : {QStringLiteral("17"), QStringLiteral("0"), QStringLiteral("x")}) {
+        clickCell(grid, 1, 6);
+        typeKeys(bad);
+        pressKey(Qt::Key_Tab);
+        EXPECT_EQ(cellText(grid, 6), QString());
+    }
+
+    // Delete empties the selected cells; leaving the grid hides the hint.
+    clickCell(grid, 1, 2);
+    typeKeys(QStringLiteral("3"));
+    pressKey(Qt::Key_Tab);
+    clickCell(grid, 1, 1);
+    EXPECT_FALSE(hint().isEmpty());
+    page->CBAfbTS->setFocus();
+    EXPECT_EQ(hint(), QString());
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    clickCell(grid, 1, 2);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(cellText(grid, 2), QString());
+
+    EXPECT_TRUE(h.Apply());
+    ASSERT_EQ(client->AfbMapTS().Count(), 16);
+    const int stored[16] = {0, 7, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(client->AfbMapTS().Items(i)->Value(), stored[i]) << i;
+
+    // Delete over a range of cells empties them all.
+    clickCell(grid, 1, 1);
+    {
+        const QRect last = grid->visualRect(grid->model()->index(1, 4));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
+    }
+    pressKey(Qt::Key_Delete);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(cellText(grid, column), QString()) << column;
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
+    EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
+
+    // A group the file cannot hold never reaches the model.
+    grid->item(1, 5)->setText(QStringLiteral("300"));
+    click(page->CBAfbTS);
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(
+        h.errors().last(),
+        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"300\"\r\nВозможные значения: 0..255"));
+    EXPECT_EQ(client->AfbMapTS().Items(5)->Value(), 0);
+
+    // The hint goes with the page.
+    h.Cancel();
+    EXPECT_FALSE(grid->isEnabled()); // the bit was stored before the failure
+    click(page->CBAfbTS);
+    clickCell(grid, 1, 1);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(hint(), QStringLiteral("385 - 448"));
+    ASSERT_TRUE(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &clients));
+    EXPECT_TRUE(page->FGroupHint->isHidden());
+}
+
+TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
+{
+    TAddressMap map;
+    auto* item = map.Add();
+    item->SetSourceAddress(3);
+    item->SetLocalAddress(17);
+    item->SetCount(2);
+    item = map.Add();
+    item->SetSourceAddress(4);
+    item->SetLocalAddress(10);
+    item->SetCount(5);
+    client->SetAfbMapTI(map);
+    client->SetAfbMapTIEnabled(true);
+    client->SetTITIecAddr(1000);
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet1);
+    TAddrMapFrame* frame = page->GridAfbTIT;
+    QTableView* grid = frame->Grid();
+    EXPECT_EQ(frame->GetCell(1, 0), QStringLiteral("*"));
+
+    // Hints: the output group's TIT numbers and IEC addresses, the input group's code.
+    clickCell(grid, 0, 2);
+    EXPECT_EQ(hint(), QStringLiteral("17 - 32 (1016 - 1031)"));
+    const QRect output = grid->visualRect(grid->model()->index(0, 2));
+    const QPoint corner = grid->viewport()->mapTo(page, output.topLeft());
+    EXPECT_EQ(page->FGroupHint->geometry().top(), corner.y());
+    EXPECT_EQ(page->FGroupHint->geometry().right() + 1, corner.x() - 5);
+    clickCell(grid, 1, 1);
+    EXPECT_EQ(hint(), QStringLiteral("Код 0x69"));
+    clickCell(grid, 0, 1);
+    EXPECT_EQ(hint(), QString());
+
+    showTab(page->TabSheet2);
+    click(page->CheckBoxTitAddr);
+    showTab(page->TabSheet1); // the edit is applied on the way
+    EXPECT_EQ(client->TITIecAddr(), 0u);
+    clickCell(grid, 0, 2);
+    EXPECT_EQ(hint(), QStringLiteral("17 - 32 (16 - 31)"));
+
+    // A new row with "*" typed as input group, then Apply: stored as 17, shown as "*" again.
+    QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_TRUE(h.modified());
+    clickCell(grid, 2, 0);
+    typeKeys(QStringLiteral("5"));
+    pressKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("*"));
+    pressKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("16"));
+    pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(h.Apply());
+    ASSERT_EQ(client->AfbMapTI().Count(), 3);
+    EXPECT_EQ(client->AfbMapTI().Items(2)->SourceAddress(), 5);
+    EXPECT_EQ(client->AfbMapTI().Items(2)->LocalAddress(), 17);
+    EXPECT_EQ(client->AfbMapTI().Items(2)->Count(), 16);
+    EXPECT_EQ(frame->GetCell(1, 2), QStringLiteral("*"));
+    h.Cancel();
+    EXPECT_EQ(frame->GetCell(1, 2), QStringLiteral("*"));
+
+    // Down on the last row opens no new row here; Delete empties the one cell; the frame's "Удалить"
+    // removes the row and counts as an edit.
+    clickCell(grid, 2, 2);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    clickCell(grid, 2, 2);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(frame->GetCell(2, 2), QString());
+    EXPECT_EQ(frame->GetCell(1, 2), QStringLiteral("*"));
+    EXPECT_EQ(frame->GetCell(0, 2), QStringLiteral("5"));
+    h.Cancel();
+    EXPECT_FALSE(h.modified());
+    clickCell(grid, 1, 0);
+    QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    EXPECT_TRUE(h.modified());
+    EXPECT_TRUE(page->ApplyButton()->isEnabled());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->AfbMapTI().Count(), 2);
+}
+
+TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
+{
+    TAddressMap map;
+    auto* item = map.Add();
+    item->SetSourceAddress(3);
+    item->SetLocalAddress(17);
+    item->SetCount(2);
+    client->SetAfbMapTI(map);
+    client->SetAfbMapTIEnabled(false);
+    client->SetAllowOfflineTU(false);
+    client->SetRetryCount(3);
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet1);
+    TAddrMapFrame* frame = page->GridAfbTIT;
+
+    struct Case
+    {
+        QString afb;
+        QString output;
+        QString error;
+    };
+    const Case cases[] = {
+        // An empty cell is no number.
+        {QStringLiteral("4"), QString(), QStringLiteral("'' is not a valid integer value")},
+        {QStringLiteral("16"), QStringLiteral("1"),
+         QStringLiteral("Недопустимое значение поля \"АФБ\": \"16\"\r\nВозможные значения: 0..15")},
+        {QStringLiteral("4"), QStringLiteral("17"),
+         QStringLiteral("Недопустимое значение поля \"Вых. группа\": \"17\"\r\nВозможные значения: 0..16")},
+    };
+    click(page->CBAfbTIT);
+    click(page->CheckBoxAllowOfflineTU);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afb.toStdString());
+        frame->SetCell(0, 0, c.afb);
+        frame->SetCell(2, 0, c.output);
+        page->Pages->setCurrentWidget(page->TabSheet4);
+        retypeText(page->SpinEditRetries, QStringLiteral("7"));
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), c.error);
+        // Stored up to the TIT bit; the map and the offline TU kept; the star is back.
+        EXPECT_EQ(client->RetryCount(), 7);
+        EXPECT_TRUE(client->GetAfbMapTIEnabled());
+        EXPECT_EQ(client->AfbMapTI().Items(0)->SourceAddress(), 3);
+        EXPECT_FALSE(client->AllowOfflineTU());
+        EXPECT_EQ(frame->GetCell(1, 0), QStringLiteral("*"));
+        client->SetRetryCount(3);
+        client->SetAfbMapTIEnabled(false);
+    }
+}
+
+TEST_F(GranitClientFrameTest, FirstFailedTabChangeReturnsToTheProtocolTab)
+{
+    client->SetAfbMapTIEnabled(true);
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+    // A new row left empty cannot be stored.
+    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    typeKeys(QStringLiteral("5"));
+    showTab(page->TabSheet2);
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'' is not a valid integer value"));
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
+    EXPECT_TRUE(h.modified());
+
+    // From then on a failed change returns to the tab shown before.
+    showTab(page->TabSheet1);
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
+    h.Cancel();
+    showTab(page->TabSheet1);
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    showTab(page->TabSheet2);
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The Granit KP page driven through the page harness as a user would.
+
+#include "app/trxkinds.h"
+#include "model/granit.h"
+#include "pages/granitkpframe.h"
+#include "pages/pagecontrols.h"
+#include "pages/vclspinedit.h"
+#include "support/pageharness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+class GranitKPFrameTest : public ::testing::Test
+{
+protected:
+    TGranitKPFrame* bind() { return h.Bind<TGranitKPFrame>(TrxKind::GranitKP, client); }
+
+    TGranitClients clients;
+    TGranitClient* client = [this] {
+        TGranitClient* c = clients.Add();
+        c->SetSlave(true);
+        c->SetDefaults();
+        return c;
+    }();
+    PageHarness h;
+};
+
+TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol)
+{
+    struct Case
+    {
+        quint8 proto;
+        QString shown;
+        quint8 stored;
+    };
+    const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 0},
+                          {1, QStringLiteral("Ретрансляция МТК-30-1"), 1},
+                          {5, QStringLiteral("Гранит Щит"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proto);
+        client->SetProto(c.proto);
+        auto* page = bind();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->ComboBoxProto->currentText(), c.shown);
+        click(page->CheckBoxBytesRevers);
+        click(page->CheckBoxBytesRevers);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Proto(), c.stored);
+    }
+}
+
+TEST_F(GranitKPFrameTest, FramingTextsAreCheckedFirstAndTheOutgoingMeanderIsNeverTouched)
+{
+    client->SetMeandrIn(QStringLiteral("55"));
+    client->SetMeandrInEmpty(false);
+    client->SetMeandrOut(QStringLiteral("7"));
+    client->SetMeandrOutEmpty(false);
+    client->SetAddress(4);
+    auto* page = bind();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->EditMeandrOut->isHidden());
+
+    retypeText(page->SpinEditAddr, QStringLiteral("12"));
+    retypeText(page->EditPreamble, QStringLiteral("xyz"));
+    EXPECT_EQ(page->EditPreamble->text(), QStringLiteral("XYZ"));
+    EXPECT_TRUE(HasRedText(page->EditPreamble));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(),
+              QStringLiteral("Указана неверная преамбула 'XYZ'. Введите число в формате Hex (пример: 0AAA)"));
+    EXPECT_EQ(client->Address(), 4);
+
+    retypeText(page->EditMeandrIn, QStringLiteral("q"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(
+        h.errors().last(),
+        QStringLiteral("Указан неверный входящий меандр 'Q'. Введите число в формате Hex (пример: 0AAA)"));
+
+    retypeText(page->EditMeandrIn, QStringLiteral("abc"));
+    retypeText(page->EditPreamble, QString());
+    QTest::keyClick(page->EditPreamble, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(client->MeandrIn(), QStringLiteral("0ABC"));
+    EXPECT_TRUE(client->MessPreambleEmpty());
+    EXPECT_EQ(client->Address(), 12);
+    EXPECT_EQ(client->MeandrOut(), QStringLiteral("7"));
+    EXPECT_FALSE(client->MeandrOutEmpty());
+}
+
+TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
+{
+    client->SetTSPollPeriod(1500);
+    client->SetDisableTsPoll(false);
+    client->SetTITPollPeriod(0);
+    client->SetDisableTITPoll(false);
+    client->SetResponseTimeout(50);
+    client->SetLinkTimeout(2);
+    client->SetTUIecAddr(700);
+    client->SetOnlineIecAddr(0);
+    client->SetTSIecAddr(0);
+    auto* page = bind();
+    ASSERT_TRUE(page);
+    // A shown value, so that Apply stores.
+    click(page->CheckBoxTsAddr);
+    retypeText(page->SpinEditTsAddr, QStringLiteral("33"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->TSPollPeriod(), 1000u);
+    EXPECT_FALSE(client->DisableTsPoll());
+    EXPECT_EQ(client->TITPollPeriod(), 1000u);
+    EXPECT_TRUE(client->DisableTITPoll());
+    EXPECT_EQ(client->ResponseTimeout(), 100u);
+    EXPECT_EQ(client->LinkTimeout(), 5u);
+    EXPECT_EQ(client->TUIecAddr(), 700u);
+    EXPECT_EQ(client->OnlineIecAddr(), 0u);
+    EXPECT_EQ(client->TSIecAddr(), 33u);
+}
+
+TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
+{
+    const quint32 untouched = TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery |
+                              TGranitClient::kListen | TGranitClient::kTuTwoStage |
+                              TGranitClient::kAfbMapTSEnabled | TGranitClient::kAfbMapTIEnabled |
+                              TGranitClient::kAllowOfflineTU | TGranitClient::kSporadicGranit;
+    client->SetProto(4); // sets the retranslation bit, which protocol 0 clears
+    client->SetFlags(client->Flags() | untouched | TGranitClient::kNoModemProto);
+    client->SetRetryCount(9);
+    auto* page = bind();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->CheckBoxTSInversion->isChecked());
+    click(page->CheckBoxTSInversion);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kNoModemProto | TGranitClient::kTSInversion);
+    click(page->CheckBoxTSInversion);
+    click(page->CheckBoxNoModemProto);
+    click(page->CheckBoxBytesRevers);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kBytesRevers);
+    EXPECT_EQ(client->RetryCount(), 9);
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+// The IEC device page driven through the page harness: role and protocol, what each shows and stores,
+// field sizes, event queues, maps and the service channels.
+
+#include "app/trxkinds.h"
+#include "editor/addrmapframe.h"
+#include "model/iecclients.h"
+#include "pages/iecclientframe.h"
+#include "pages/pagecontrols.h"
+#include "pages/radiogroup.h"
+#include "pages/svcgrid.h"
+#include "pages/vclspinedit.h"
+#include "gridtyping.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+// Clicks the protocol tab as a user does.
+void chooseProtocol(TIecClientFrame* page, int index)
+{
+    QTabBar* bar = page->ProtocolGroup->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCoreApplication::processEvents();
+}
+
+void chooseRole(TIecClientFrame* page, int index)
+{
+    click(page->ModeGroup->Button(index));
+}
+
+std::vector<int> sizes(const TIecClientFrame* page)
+{
+    return {page->FldCmnCombo->currentIndex() + 1, page->FldObjCombo->currentIndex() + 1,
+            page->FldCotCombo->currentIndex() + 1, page->FldLnkCombo->currentIndex() + 1};
+}
+
+class IecPageTest : public ::testing::Test
+{
+protected:
+    TIecClientFrame* bind()
+    {
+        page = h.Bind<TIecClientFrame>(TrxKind::IecDevice, client);
+        EXPECT_TRUE(page);
+        return page;
+    }
+
+    TIecClients clients;
+    TIecClient* client = clients.Add();
+    PageHarness h;
+    TIecClientFrame* page = nullptr;
+};
+
+TEST_F(IecPageTest, SwitchingTheProtocolSwapsOnlyTheOtherProtocolsDefaultSizes)
+{
+    client->SetLan(false);
+    client->SetFldCmn(1);
+    client->SetFldObj(2);
+    client->SetFldCot(1);
+    client->SetFldLnk(1);
+    bind();
+    EXPECT_EQ(page->GroupBox4->title(), QStringLiteral("Протокол (вер. 9)"));
+    EXPECT_FALSE(h.modified());
+    chooseProtocol(page, 1);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(sizes(page), (std::vector<int>{2, 3, 2, 1}));
+    // The caption tells the version of the link as read.
+    EXPECT_EQ(page->GroupBox4->title(), QStringLiteral("Протокол (вер. 9)"));
+    chooseProtocol(page, 0);
+    EXPECT_EQ(sizes(page), (std::vector<int>{1, 2, 1, 1}));
+
+    // Sizes set by hand stay as they are both ways.
+    page->FldObjCombo->setCurrentIndex(0);
+    chooseProtocol(page, 1);
+    EXPECT_EQ(sizes(page), (std::vector<int>{1, 1, 1, 1}));
+    chooseProtocol(page, 0);
+    EXPECT_EQ(sizes(page), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->Lan());
+    EXPECT_EQ(client->FldObj(), 1);
+
+    // A 104 link showing the 101 sizes keeps them when switched to 101.
+    client->SetLan(true);
+    client->SetFldObj(2);
+    bind();
+    EXPECT_EQ(page->GroupBox4->title(), QStringLiteral("Протокол (вер. 12)"));
+    chooseProtocol(page, 0);
+    EXPECT_EQ(sizes(page), (std::vector<int>{1, 2, 1, 1}));
+}
+
+TEST_F(IecPageTest, RoleAndProtocolDecideWhatIsShown)
+{
+    struct Case
+    {
+        bool slave;
+        bool lan;
+        bool iec104Stop101;
+        bool stopIec101Poll;
+        bool reserve;
+        bool polls;
+        bool linkSize;
+        QString firstMapTitle;
+    };
+    const Case cases[] = {
+        {false, true, true, false, false, false, false, "ВАК"},
+        {false, false, false, false, false, false, true, "ВАК"},
+        {true, true, false, false, true, true, false, "МЭК"},
+        {true, false, false, true, false, true, true, "МЭК"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.slave ? "ПУ" : "КП", c.lan ? "104" : "101").toStdString());
+        client->SetSlave(c.slave);
+        client->SetLan(c.lan);
+        bind();
+        EXPECT_EQ(!page->CheckBoxIec104Stop101->isHidden(), c.iec104Stop101);
+        EXPECT_EQ(!page->CheckBoxStopIec101Poll->isHidden(), c.stopIec101Poll);
+        EXPECT_EQ(!page->CBReserveConnection->isHidden(), c.reserve);
+        EXPECT_EQ(!page->CheckBoxGenerateReserveTs->isHidden(), c.reserve);
+        EXPECT_EQ(page->Pages->isTabVisible(page->Pages->indexOf(page->TabSheetPolls)), c.polls);
+        EXPECT_FALSE(page->Pages->isTabVisible(page->Pages->indexOf(page->TabSheet5)));
+        EXPECT_EQ(!page->FldLnkCombo->isHidden(), c.linkSize);
+        EXPECT_EQ(!page->IPEdit->isHidden(), c.slave);
+        EXPECT_EQ(!page->AddrMapFrameOut->isHidden(), c.slave);
+        EXPECT_EQ(page->PageControl1->isTabVisible(1), c.lan);
+        EXPECT_EQ(page->AddrMap->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  c.firstMapTitle);
+        EXPECT_EQ(page->AddrMap->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  c.slave ? QStringLiteral("ВАК") : QStringLiteral("МЭК"));
+        EXPECT_EQ(page->AddrMap->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral("Кол-во"));
+    }
+    // A КП 101 link shows the stop option in neither box and stores it false.
+    client->SetSlave(false);
+    client->SetUseStopIec101(true);
+    bind();
+    retypeText(page->SpinEditIec101CommonAddr, QStringLiteral("7"));
+    EXPECT_EQ(page->SpinEditIec104CommonAddr->Text(), QStringLiteral("7"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->UseStopIec101());
+    EXPECT_EQ(client->Addr(), 7);
+}
+
+TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidden)
+{
+    client->SetSlave(true);
+    client->SetLan(true);
+    client->SetRetransmitEI(true);
+    client->SetIec104ForceSendAck(true);
+    client->SetEnableMasterData(true);
+    client->SetTSInversion(true);
+    client->SetStopIec104ByAIST(true);
+    client->SetPeriodicalyPoll(true);
+    client->SetPerRefr(120000);
+    client->SetPerRefrCounter(3600000);
+    client->SetCounterPeriodicalyPoll(true);
+    bind();
+    EXPECT_TRUE(page->SpinEditPollTime->isEnabled());
+    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("2"));
+    EXPECT_EQ(page->ComboBoxTimeDiv->currentText(), QStringLiteral("минуты"));
+
+    // Applied while the "Протокол" tab is current: nothing shown elsewhere is lost.
+    retypeText(page->IPEdit, QStringLiteral("10.0.0.7"));
+    QTest::keyClick(page->IPEdit, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(page->Pages->currentWidget(), page->tsProto);
+    EXPECT_TRUE(client->RetransmitEI());
+    EXPECT_TRUE(client->Iec104ForceSendAck());
+    EXPECT_TRUE(client->EnableMasterData());
+    EXPECT_TRUE(client->TSInversion());
+    EXPECT_TRUE(client->StopIec104ByAIST());
+    EXPECT_TRUE(client->PeriodicalyPoll());
+    EXPECT_EQ(client->PerRefr(), 120000u);
+    EXPECT_EQ(client->IP(), QStringLiteral("10.0.0.7"));
+
+    // ПУ → КП: the options of the master role go, and so do the polls, whatever the hidden tab shows.
+    chooseRole(page, 0);
+    EXPECT_TRUE(page->CheckBoxRetransmitEI->isChecked());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->Slave());
+    EXPECT_FALSE(client->RetransmitEI());
+    EXPECT_FALSE(client->Iec104ForceSendAck());
+    EXPECT_FALSE(client->EnableMasterData());
+    EXPECT_FALSE(client->PeriodicalyPoll());
+    EXPECT_EQ(client->PerRefr(), 0u);
+    EXPECT_FALSE(client->CounterPeriodicalyPoll());
+    EXPECT_EQ(client->PerRefrCounter(), 0u);
+    EXPECT_TRUE(client->TSInversion());
+    EXPECT_TRUE(client->StopIec104ByAIST());
+
+    // A period of 0 leaves the spin and the unit as they were, with the box off.
+    bind();
+    EXPECT_FALSE(page->CheckBoxEnablePoll->isChecked());
+    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("2"));
+    EXPECT_FALSE(page->SpinEditPollTime->isEnabled());
+}
+
+TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChannel)
+{
+    client->SetSlave(true);
+    client->SetLan(true);
+    client->SetUseIPReserve(false);
+    client->SetGenerateTS(true);
+    client->SetGenerateReserveTS(true);
+    bind();
+    EXPECT_FALSE(page->IPEditReserve->isEnabled());
+    EXPECT_FALSE(page->PortEditReserve->isEnabled());
+    EXPECT_TRUE(page->SpinEditGenTsAddr->isEnabled());
+    EXPECT_FALSE(page->CheckBoxGenerateReserveTs->isEnabled());
+    EXPECT_FALSE(page->SpinEditGenReserveTsAddr->isEnabled());
+
+    showTabOf(page->Pages, page->CBReserveConnection);
+    click(page->CBReserveConnection);
+    EXPECT_TRUE(page->IPEditReserve->isEnabled());
+    EXPECT_TRUE(page->CheckBoxGenerateReserveTs->isEnabled());
+    EXPECT_TRUE(page->SpinEditGenReserveTsAddr->isEnabled());
+    retypeText(page->SpinEditGenReserveTsPause, QStringLiteral("30"));
+    QTest::keyClick(page->SpinEditGenReserveTsPause, Qt::Key_Return);
+    EXPECT_FALSE(h.modified());
+    EXPECT_TRUE(client->UseIPReserve());
+    EXPECT_TRUE(client->GenerateReserveTS());
+    EXPECT_EQ(client->GenReserveTSPause(), 30000u);
+
+    // On 101 the generated TS is not shown yet kept; its reserve needs the reserve channel shown.
+    showTabOf(page->Pages, page->ProtocolGroup);
+    chooseProtocol(page, 0);
+    EXPECT_TRUE(page->CheckBoxGenerateTs->isHidden());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(client->GenerateTS());
+    EXPECT_FALSE(client->GenerateReserveTS());
+}
+
+TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
+{
+    struct Expected
+    {
+        TQueueType type;
+        qint16 count;
+        qint16 dataClass;
+        quint32 masterSize;
+        quint32 slaveSize;
+    };
+    const Expected expected[] = {{QUEUE_TS, -1, 1, 512, 0},
+                                 {QUEUE_TIT, 5, 1, 512, 0},
+                                 {QUEUE_TII, 5, 1, 512, 0},
+                                 {QUEUE_GPOLL, -1, 2, 512, 512},
+                                 {QUEUE_CPOLL, -1, 2, 256, 256}};
+    for (const bool master : {true, false}) {
+        SCOPED_TRACE(master ? "ПУ" : "КП");
+        client->QueueParams().Clear();
+        client->SetSlave(master);
+        bind();
+        retypeText(page->PortEdit, QStringLiteral("2405"));
+        EXPECT_TRUE(h.Apply());
+        const TQueueParams& params = client->QueueParams();
+        ASSERT_EQ(params.Count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(params[i]->QueueType(), expected[i].type);
+            EXPECT_EQ(params[i]->MaxPopCount(), expected[i].count);
+            EXPECT_EQ(params[i]->DataClass(), expected[i].dataClass);
+            EXPECT_EQ(params[i]->Size(), master ? expected[i].masterSize : expected[i].slaveSize);
+            EXPECT_EQ(params[i]->Flags(), 0u);
+            EXPECT_EQ(params[i]->Priority(), 0);
+        }
+    }
+    // What the link holds is carried through: a class beyond the spin comes back within it, "все" in any
+    // case means no limit.
+    TQueueParam* tit = client->QueueParams()[1];
+    tit->SetDataClass(3);
+    tit->SetMaxPopCount(10);
+    bind();
+    EXPECT_EQ(page->ComboBoxTIT->currentText(), QStringLiteral("10"));
+    // A count that is neither a number nor "все" is drawn red.
+    page->ComboBoxTIT->setEditText(QStringLiteral("5x"));
+    EXPECT_TRUE(HasRedText(page->ComboBoxTIT));
+    page->ComboBoxTIT->setEditText(QStringLiteral("7"));
+    EXPECT_FALSE(HasRedText(page->ComboBoxTIT));
+    page->ComboBoxTII->setEditText(QStringLiteral("вСе"));
+    EXPECT_FALSE(HasRedText(page->ComboBoxTII));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->QueueParams()[1]->DataClass(), 2);
+    EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
+    EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
+}
+
+TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
+{
+    client->SetSlave(false);
+    client->SetLan(true);
+    client->SetAddrState(5);
+    bind();
+    chooseRole(page, 1);
+    retypeText(page->SpinEditIec104CommonAddr, QStringLiteral("33"));
+    retypeText(page->IPEdit, QStringLiteral("10.1.1.1"));
+    retypeText(page->PortEdit, QStringLiteral("abc"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_TRUE(client->Slave());
+    EXPECT_EQ(client->Addr(), 33);
+    EXPECT_EQ(client->IP(), QStringLiteral("10.1.1.1"));
+    EXPECT_EQ(client->Port(), 2404);
+    h.Cancel();
+
+    struct Case
+    {
+        QWidget* control;
+        QString text;
+        QString error;
+    };
+    const QString range =
+        QStringLiteral("Недопустимое значение поля \"%1\": \"%2\"\r\nВозможные значения: %3");
+    const Case cases[] = {
+        {page->PortEdit, "65536", range.arg("TCP/IP Порт", "65536", "0..65535")},
+        {page->SpinEditIecConnectionWait, "300", range.arg("Ожидание соединения (T0)", "300", "1..255")},
+        {page->SpinEditIecTestTime, "256", range.arg("Тестирование соединения (T3)", "256", "1..255")},
+    };
+    const quint8 t0 = client->IecConnectionWait();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bind();
+        showTabOf(page->Pages, c.control);
+        if (auto* tabs = qobject_cast<QTabWidget*>(c.control->parentWidget()->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(c.control->parentWidget());
+        retypeText(c.control, c.text);
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), c.error);
+        h.Cancel();
+    }
+    EXPECT_EQ(client->IecConnectionWait(), t0);
+
+    // A service channel is an unsigned number: a negative one is refused, not wrapped; the map before it is
+    // stored, the queues after it are not.
+    client->QueueParams().Clear();
+    bind();
+    showTabOf(page->Pages, page->SvcGrid);
+    typeCell(page->AddrMap->Grid(), 0, 0, QStringLiteral("100"));
+    typeCell(page->AddrMap->Grid(), 0, 1, QStringLiteral("200"));
+    typeCell(page->AddrMap->Grid(), 0, 2, QStringLiteral("3"));
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("-1"), true);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'-1' is not a valid integer value"));
+    EXPECT_EQ(client->AddrState(), 5u);
+    ASSERT_EQ(client->Map().Count(), 1);
+    EXPECT_EQ(client->Map()[0]->Count(), 3);
+    EXPECT_EQ(client->QueueParams().Count(), 0);
+
+    // A map cell that is no number leaves that map as it was.
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("4294967295"));
+    typeCell(page->AddrMap->Grid(), 0, 2, QStringLiteral("x"), true);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(h.errors().last(), QStringLiteral("'x' is not a valid integer value"));
+    EXPECT_EQ(client->Map()[0]->Count(), 3);
+    typeCell(page->AddrMap->Grid(), 0, 2, QStringLiteral("4"), true);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(client->AddrState(), 4294967295u);
+    EXPECT_EQ(client->Map()[0]->Count(), 4);
+    // The page's Enter handling replaces the frame's Down-arrow append.
+    QTest::keyClick(page->AddrMap->Grid(), Qt::Key_Down);
+    EXPECT_EQ(page->AddrMap->GetRowCount(), 1);
+}
+
+// The stop option is shown in one box or the other; the box that does not hold this link's value holds no
+// other link's either, so changing role or protocol never brings a value over from the link shown before.
+TEST_F(IecPageTest, TheStopOptionNeverComesFromTheLinkShownBefore)
+{
+    TIecClient* other = clients.Add();
+    other->SetSlave(false);
+    other->SetLan(true);
+    other->SetUseStopIec101(true);
+    ASSERT_TRUE(h.Bind<TIecClientFrame>(TrxKind::IecDevice, other));
+    client->SetSlave(true);
+    client->SetLan(false);
+    client->SetUseStopIec101(false);
+    bind();
+    EXPECT_FALSE(page->CheckBoxIec104Stop101->isChecked());
+    chooseRole(page, 0);
+    chooseProtocol(page, 1);
+    EXPECT_FALSE(page->CheckBoxIec104Stop101->isHidden());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->UseStopIec101());
+
+    // Its own value shows and is kept.
+    other->SetUseStopIec101(true);
+    page = h.Bind<TIecClientFrame>(TrxKind::IecDevice, other);
+    EXPECT_TRUE(page->CheckBoxIec104Stop101->isChecked());
+    EXPECT_FALSE(page->CheckBoxStopIec101Poll->isChecked());
+}
+
+} // namespace
