@@ -123,6 +123,23 @@ void WriteEverything(TTervixDoc& doc)
     }
 }
 
+void ReadDocumentAndWriteAgain(const uint8_t* data, size_t size, TStreamFormat format)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const bool lenient : {true, false}) {
+        TTervixDoc doc;
+        TReaderErrorHandler handler;
+        if (lenient)
+            handler = [&doc](const QString& message, bool& handled) { doc.ReaderError(message, handled); };
+        try {
+            ReadComponentBytes(doc, bytes, format, handler);
+        } catch (const Exception&) {
+            continue;
+        }
+        WriteEverything(doc);
+    }
+}
+
 void Finding(const char* what, const QString& detail)
 {
     std::fprintf(stderr, "FINDING: %s%s%s\n", what, detail.isEmpty() ? "" : ": ", qPrintable(detail));

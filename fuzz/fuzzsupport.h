@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document.h"
+#include "model/streaming.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,10 @@ QStringList ImportFiles(TTervix& tervix, const TNamedFiles& files);
 // file in both variants, the client files and the archive. A writer's refusal (Exception) is what the
 // user sees as a message and no finding.
 void WriteEverything(TTervixDoc& doc);
+
+// Reads the input as a document in the given form, with the document's own handler (which skips what it
+// cannot apply) and with none (the first such property ends the load); whatever loads is written again.
+void ReadDocumentAndWriteAgain(const uint8_t* data, size_t size, TStreamFormat format);
 
 // Ends the run with the message: libFuzzer keeps the input as a finding.
 [[noreturn]] void Finding(const char* what, const QString& detail = QString());

@@ -1,24 +1,8 @@
-// The document reader on text input, with the document's own handler (which skips what it cannot apply)
-// and with none (the first such property ends the load); whatever loads is written again.
+// The document reader on text input.
 #include "fuzz/fuzzsupport.h"
-
-#include "model/streaming.h"
-#include "model/sysutils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const bool lenient : {true, false}) {
-        TTervixDoc doc;
-        TReaderErrorHandler handler;
-        if (lenient)
-            handler = [&doc](const QString& message, bool& handled) { doc.ReaderError(message, handled); };
-        try {
-            ReadComponentBytes(doc, bytes, TStreamFormat::Text, handler);
-        } catch (const Exception&) {
-            continue;
-        }
-        WriteEverything(doc);
-    }
+    ReadDocumentAndWriteAgain(data, size, TStreamFormat::Text);
     return 0;
 }
