@@ -4,7 +4,7 @@
 #include "app/trxframe.h"
 #include "editor/application.h"
 #include "editor/propertyframe.h"
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "model/tervix.h"
 #include "net/paramdownload.h"
 

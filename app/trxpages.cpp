@@ -2,22 +2,33 @@
 
 #include "app/trxkinds.h"
 #include "editor/configframe.h"
+#include "pages/clientsubscrframe.h"
+#include "pages/aistpropertyframe.h"
 #include "pages/commframe.h"
 #include "pages/deviceframe.h"
+#include "pages/kompasdeviceframe.h"
+#include "pages/kompasframe.h"
 #include "pages/granitclientframe.h"
 #include "pages/granitframe.h"
 #include "pages/granitkpframe.h"
-#include "pages/iecframe.h"
+#include "pages/icpdevframe.h"
 #include "pages/iecclientframe.h"
+#include "pages/iecframe.h"
 #include "pages/konuscmnframe.h"
 #include "pages/konusframe.h"
 #include "pages/konuspupuframe.h"
+#include "pages/modbusdeviceframe.h"
+#include "pages/modbussubscrframe.h"
+#include "pages/modbustcpframe.h"
 #include "pages/modemframe.h"
 #include "pages/serverframe.h"
+#include "pages/serversconvframe.h"
 #include "pages/serverslistframe.h"
 #include "pages/subscriberfrm.h"
 #include "pages/subscriptionfrm.h"
 #include "pages/tk113frame.h"
+#include "pages/tm512devframe.h"
+#include "pages/tm800adevframe.h"
 
 namespace {
 
@@ -39,6 +50,17 @@ std::vector<TTrxPageBinding> buildBindings()
         page<TSubscriptionFrm>(TrxKind::Subscription, "TSubscriptionFrm"),
         page<TServerFrame>(TrxKind::Server, "TServerFrame"),
         page<TServersListFrame>(TrxKind::ServersList, "TServersListFrame"),
+        page<TClientSubscrFrame>(TrxKind::ClientSubscr, "TClientSubscrFrame"),
+        page<TKompasFrame>(TrxKind::KompasRoot, "TKompasFrame"),
+        page<TKompasDeviceFrame>(TrxKind::KompasDevice, "TKompasDeviceFrame"),
+        page<TServersConvFrame>(TrxKind::ServerConv, "TServersConvFrame"),
+        page<TModbusDeviceFrame>(TrxKind::ModbusDevice, "TModbusDeviceFrame"),
+        page<TModbusSubscrFrame>(TrxKind::ModbusSubscription, "TModbusSubscrFrame"),
+        page<TModbusTCPFrame>(TrxKind::ModbusTCPDevice, "TModbusTCPFrame"),
+        page<TAistPropertyFrame>(TrxKind::Aist, "TAistPropertyFrame"),
+        page<TTM800ADevFrame>(TrxKind::TM800ADevice, "TTM800ADevFrame"),
+        page<TTM512DevFrame>(TrxKind::TM512Device, "TTM512DevFrame"),
+        page<TIcpDevFrame>(TrxKind::IcpDevice, "TIcpDevFrame"),
         page<TGranitFrame>(TrxKind::GranitRoot, "TGranitFrame"),
         page<TGranitClientFrame>(TrxKind::GranitPU, "TGranitClientFrame"),
         page<TGranitKPFrame>(TrxKind::GranitKP, "TGranitKPFrame"),

@@ -4,7 +4,7 @@
 // the same run, at 500 controllers and at twice as many.
 
 #include "model/binarystream.h"
-#include "model/clientdat.h"
+#include "model/files/clientdat.h"
 #include "model/document.h"
 #include "model/streaming.h"
 #include "ratioreporter.h"

@@ -170,6 +170,28 @@ void TGridFrame::SetColWidth(int col, int width)
     m_grid->setColumnWidth(col, width);
 }
 
+void TGridFrame::SetTitles(const QStringList& first, const QStringList& second)
+{
+    m_grid->setColumnCount(int(first.size()));
+    QStringList titles;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        titles << (second.isEmpty() ? first[i] : first[i] + u'\n' + second.value(i));
+    m_grid->setHorizontalHeaderLabels(titles);
+    if (!second.isEmpty())
+        m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QString TGridFrame::GetTitle(int col, int row) const
+{
+    const QTableWidgetItem* item = m_grid->horizontalHeaderItem(col);
+    return item ? item->text().split(u'\n').value(row) : QString();
+}
+
+void TGridFrame::SetShowRowNumbers(bool show)
+{
+    m_grid->verticalHeader()->setVisible(show);
+}
+
 int TGridFrame::GetCurrentRow() const
 {
     return m_grid->currentRow();

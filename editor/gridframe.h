@@ -34,6 +34,13 @@ public:
     QString GetCell(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     void SetColWidth(int col, int width);
+    // Column titles in one header row, or in two when second is given: the header shows them as two lines,
+    // each text as given (leading blanks included).
+    void SetTitles(const QStringList& first, const QStringList& second = {});
+    // The title of col in header row 0 or 1 (empty where it has none).
+    QString GetTitle(int col, int row = 0) const;
+    // A fixed column before the data that numbers the rows from 1 (off as the frame starts).
+    void SetShowRowNumbers(bool show);
     int GetCurrentRow() const;
     void SetCurrentRow(int row);
     void SetCurrentCol(int col);

@@ -1,6 +1,6 @@
 #include "net/paramdownload.h"
 
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "net/datagramsend.h"
 #include "net/netsettings.h"
 

@@ -78,14 +78,17 @@ TDeviceFrame::TDeviceFrame(QWidget* parent) : TPropertyFrame(parent)
     DebugCheck = new QCheckBox(QStringLiteral("Наблюдение"), DebugGroup);
     DebugCheck->setObjectName(QStringLiteral("DebugCheck"));
     DebugIPEdit = NewLineEdit(DebugGroup, "DebugIPEdit");
+    // Wide enough for any dotted address. The captions stand above the fields so that the wider field
+    // leaves the page as wide as before.
+    DebugIPEdit->setMinimumWidth(
+        DebugIPEdit->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
     DebugPortEdit = NewLineEdit(DebugGroup, "DebugPortEdit");
-    auto* debug = new QGridLayout(DebugGroup);
-    debug->addWidget(DebugCheck, 0, 0, 1, 2);
-    debug->addWidget(NewCaption(QStringLiteral("Адрес IP:"), DebugIPEdit, DebugGroup), 1, 0);
-    debug->addWidget(DebugIPEdit, 1, 1);
-    debug->addWidget(NewCaption(QStringLiteral("Порт:"), DebugPortEdit, DebugGroup), 2, 0);
-    debug->addWidget(DebugPortEdit, 2, 1);
-    debug->setColumnStretch(1, 1);
+    auto* debug = new QVBoxLayout(DebugGroup);
+    debug->addWidget(DebugCheck);
+    debug->addWidget(NewCaption(QStringLiteral("Адрес IP:"), DebugIPEdit, DebugGroup));
+    debug->addWidget(DebugIPEdit);
+    debug->addWidget(NewCaption(QStringLiteral("Порт:"), DebugPortEdit, DebugGroup));
+    debug->addWidget(DebugPortEdit);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Управление"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 class VclSpinEdit;
 
@@ -26,3 +27,5 @@ VclSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int min, int max, in
 QLabel* NewTitleLabel(const QString& text, QWidget* parent);
 // A caption label that names a control (clicking it focuses the control).
 QLabel* NewCaption(const QString& text, QWidget* buddy, QWidget* parent);
+// Sets the column's width to width, or wider where its header text needs more room.
+void FitColumnToTitle(QTableView* grid, int col, int width);

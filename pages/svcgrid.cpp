@@ -58,7 +58,8 @@ void TSvcGrid::SetColumnWidths(int channel, int address)
     // The names are never cut: the column is at least as wide as they are.
     const int names = sizeHintForColumn(0) + 8;
     setColumnWidth(0, std::max(channel, names));
-    setColumnWidth(1, address);
+    // And the address column shows "не назначен" whole.
+    setColumnWidth(1, std::max(address, fontMetrics().horizontalAdvance(IecAddrToStr(0)) + 12));
     updateGeometry();
 }
 

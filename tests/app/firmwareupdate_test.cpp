@@ -146,9 +146,13 @@ TEST_F(FirmwareUpdateTest, WithTheWatchOnTheWindowWaitsUntilTheControllerAnswers
     startWindow({{QStringLiteral("127.0.0.2"), TervixModel9}}, true);
     ASSERT_TRUE(frame->OnlineView());
     dialogs.answer(writeImage(image(65536, '9')));
+    // The controller stays silent until the wait dialog is up, so that an answer to a poll cannot end the
+    // wait before the test has seen it.
+    device->SetFaults({.Silent = true});
     QPointer<QWidget> shown;
     actOnNextModal([&](QWidget* modal) {
         shown = modal;
+        device->SetFaults({});
         // Should the controller never answer, the test ends the wait itself.
         QTimer::singleShot(5000, modal, [modal] {
             ADD_FAILURE() << "The wait dialog stayed open";

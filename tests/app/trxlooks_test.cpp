@@ -7,11 +7,15 @@
 #include "net/deviceserver.h"
 #include "support/hexbytes.h"
 #include "support/modaldialog.h"
+#include "support/pageharness.h"
 #include "support/peers/settingshandler.h"
 
 #include "editor/propertyframe.h"
+#include "model/conversions.h"
 #include "model/granit.h"
 #include "model/iecclients.h"
+#include "model/kompas.h"
+#include "model/modbus.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
@@ -33,6 +37,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -384,9 +389,22 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         {"page-subscription", childOf(childOf(block(0, TrxKind::SubscrRoot), 0), 0)},
         {"page-server", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server)},
         {"page-signal-list", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServersList)},
+        {"page-client-subscription",
+         childOf(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server), 0)},
+        {"page-kompas", block(0, TrxKind::KompasRoot)},
+        {"page-kompas-device", childOf(block(0, TrxKind::KompasRoot), 1)},
+        {"page-conversions", childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServerConv)},
         {"page-granit", block(0, TrxKind::GranitRoot)},
         {"page-iec", block(0, TrxKind::IecRoot)},
     };
+    TConversionEntry* conversion = controller(0)->ServerConversions().Add();
+    conversion->SetCaption(QStringLiteral("Ток 4-20 мА"));
+    conversion->SetIRLow(4);
+    conversion->SetIRHigh(20);
+    conversion->SetEUHigh(100);
+    TChannelConvEntry* channels = controller(0)->ServerChannelConv().Add();
+    channels->SetStartAddress(100);
+    channels->SetChannelCount(16);
     for (const auto& [name, folder] : pages) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(folder);
@@ -565,6 +583,104 @@ TEST_F(TrxLooksTest, DriverPagesShowEveryTabWhole)
             }
         }
         EXPECT_FALSE(frame->PageModified());
+    }
+}
+
+// The two dialogs of the KOMPAS device page, opened with its buttons, a client subscription shown as a map
+// and the list of conversions.
+TEST_F(TrxLooksTest, KompasDialogsAndTheAddressMapShowTheirTextsWhole)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    TKompasDevice* device = controller(0)->Kompas().Devices().Items(1);
+    device->SetNumGroupsTu(2);
+    device->Controls().SetValues({1, 2, 9, 0, 17});
+    device->TSInversions().SetValues({0, 5, 12});
+    device->SetFlags(TKompasFlags(1u << KompasFlagKpPuNu));
+    TKompasKPNUInfoItem* relay = device->KPNUInfo().Add();
+    relay->SetHost2(1);
+    select(childOf(block(0, TrxKind::KompasRoot), 1));
+    for (const auto& [button, name] : {std::pair{"Button3", "dialog-kompas-additional"},
+                                       std::pair{"ButtonTuPuNu", "dialog-kompas-punu"}}) {
+        SCOPED_TRACE(name);
+        actOnNextModal([&, name = name](QWidget* dialog) {
+            QCoreApplication::processEvents();
+            expectTextsFit(dialog);
+            EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+            saveScreenshot(dialog, QString::fromLatin1(name));
+            dialog->close();
+        });
+        QTest::mouseClick(frame->Page()->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+        idle();
+    }
+
+    select(childOf(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server), 0));
+    QTest::mouseClick(frame->Page()->findChild<QLabel*>(QStringLiteral("Label5")), Qt::LeftButton);
+    idle();
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-client-subscription-map"));
+
+    TConversionEntry* conversion = controller(0)->ServerConversions().Add();
+    conversion->SetCaption(QStringLiteral("Ток 4-20 мА"));
+    conversion->SetIRLow(4);
+    conversion->SetIRHigh(20);
+    conversion->SetEUHigh(100.5);
+    select(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::ServerConv));
+    auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+    tabs->setCurrentIndex(1);
+    idle();
+    expectTextsFit();
+    saveScreenshot(frame.get(), QStringLiteral("page-conversions-list"));
+}
+
+// The Modbus TCP, TM800A, TM512, ICP and AIST pages on each of their tabs (shown without pending edits, so
+// nothing is applied); the Modbus RTU pages, which no tree node shows, bound to their objects directly.
+TEST_F(TrxLooksTest, DevicePagesShowTheirTextsWholeOnEveryTab)
+{
+    start(docPath);
+    frame->resize(1000, 800);
+    frame->activateWindow();
+    select(block(0, TrxKind::ModbusTCPRoot));
+    frame->CreateChild(TrxKind::ModbusTCPDevice);
+    frame->SetPageModified(false);
+    const std::pair<const char*, TCustomFolder*> pages[] = {
+        {"page-modbus-tcp", childOf(block(0, TrxKind::ModbusTCPRoot), 0)},
+        {"page-tm800a", childOf(block(0, TrxKind::TM800ARoot), 0)},
+        {"page-tm512", childOf(block(0, TrxKind::TM512Root), 0)},
+        {"page-icp", childOf(block(0, TrxKind::IcpRoot), 0)},
+        {"page-aist", block(0, TrxKind::Aist)},
+    };
+    for (const auto& [name, folder] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(folder);
+        select(folder);
+        ASSERT_TRUE(frame->Page());
+        auto* tabs = frame->Page()->findChild<QTabWidget*>();
+        ASSERT_TRUE(tabs);
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            expectPageWhole(QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(tab + 1));
+        }
+        tabs->setCurrentIndex(0);
+        EXPECT_FALSE(frame->PageModified());
+    }
+
+    TModbusDevices devices;
+    TModbusDevice* device = devices.Add();
+    device->Subscrs().Add()->SetCount(9);
+    const std::pair<const char*, std::pair<int, TPersistent*>> rtuPages[] = {
+        {"page-modbus-device", {TrxKind::ModbusDevice, device}},
+        {"page-modbus-subscription", {TrxKind::ModbusSubscription, device->Subscrs().Items(0)}},
+    };
+    PageHarness h;
+    h.frame()->resize(1000, 800);
+    for (const auto& [name, binding] : rtuPages) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.first, binding.second));
+        expectTextsFit(h.frame());
+        saveScreenshot(h.frame(), QString::fromLatin1(name));
     }
 }
 

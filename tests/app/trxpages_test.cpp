@@ -20,8 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWidget>
 
 #include <functional>
 
@@ -182,6 +185,31 @@ TEST_F(TrxPagesTest, ChangeIpAppliesFirstAndOpensNothingAfterABadPort)
     EXPECT_FALSE(frame->PageModified());
     EXPECT_TRUE(controller(0)->Debug());
     EXPECT_EQ(controller(0)->DebugPort(), 5000);
+}
+
+TEST_F(TrxPagesTest, ControllerPageAddressFieldsShowAWholeAddress)
+{
+    clickNode(controllerFolder(0));
+    idle();
+    const QString widest = QStringLiteral("255.255.255.255");
+    for (const char* name : {"AddressEdit", "DebugIPEdit"}) {
+        SCOPED_TRACE(name);
+        auto* edit = control<QLineEdit>(name);
+        ASSERT_TRUE(edit);
+        // The room the line edit leaves for its text: the style's contents rectangle less the edit's own
+        // margin of 2 pixels on each side.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const int room =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+        EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(widest));
+    }
+    // Nor does the page grow wider than the window leaves it at its first size.
+    auto* view = frame->findChild<QScrollArea*>(QStringLiteral("DialogView"));
+    ASSERT_TRUE(view);
+    EXPECT_LE(frame->Page()->minimumSizeHint().width(), view->viewport()->width());
 }
 
 TEST_F(TrxPagesTest, TheWindowReachesTheShownControllerPageThroughItsInterface)

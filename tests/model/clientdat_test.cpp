@@ -1,5 +1,5 @@
 #include "model/binarystream.h"
-#include "model/clientdat.h"
+#include "model/files/clientdat.h"
 #include "model/document.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"

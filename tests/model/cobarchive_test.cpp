@@ -1,5 +1,5 @@
 #include "model/binarystream.h"
-#include "model/cobarchive.h"
+#include "model/files/cobarchive.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"

@@ -1,5 +1,5 @@
 #include "model/binarystream.h"
-#include "model/datafile.h"
+#include "model/files/datafile.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"
 #include "support/modelfill.h"

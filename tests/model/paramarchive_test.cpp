@@ -1,5 +1,5 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "model/tervix.h"
 #include "support/modelfill.h"
 #include "support/paramfiletesting.h"

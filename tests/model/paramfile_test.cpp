@@ -1,5 +1,5 @@
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/hexbytes.h"

@@ -1,6 +1,6 @@
 #include "net/paramdownload.h"
 
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "net/netsettings.h"
 #include "support/hexbytes.h"
 #include "support/peers/fakecontroller.h"

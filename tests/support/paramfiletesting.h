@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/binarystream.h"
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 

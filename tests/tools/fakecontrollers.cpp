@@ -4,11 +4,11 @@
 //
 // Each ADDRESS (127.0.0.N) gets a fake answering the device server's queries on port N (30718 unless
 // given) with MODEL as its model code (X5 unless given); --silent makes the fakes after it record but not
-// answer. Every fake also answers the settings read and write, takes an IP set, answers the search's
-// broadcasts on that port and takes the service commands on port 513, where a restart keeps it silent for
-// three seconds. On port 513 it also serves the parameter files of a controller with every block filled,
-// and it takes TFTP transfers (firmware, parameter archive) on port 69. Runs until it is stopped; prints
-// one line per fake when they listen.
+// answer, on any port. Every fake also answers the settings read and write, takes an IP set, answers the
+// search's broadcasts on that port and takes the service commands on port 513, where a restart keeps it
+// silent for three seconds. On port 513 it also serves the parameter files of a controller with every block
+// filled, and it takes TFTP transfers (firmware, parameter archive) on port 69. Runs until it is stopped;
+// prints one line per fake when they listen.
 #include "model/binarystream.h"
 #include "model/tervix.h"
 #include "support/modelfill.h"
@@ -80,9 +80,11 @@ int main(int argc, char** argv)
         auto readBack = std::make_unique<TReadBackHandler>(kServicePort);
         for (int i = 0; i < paramFiles->Count(); ++i)
             readBack->SetFile(paramFiles->Names(i), paramFiles->Files(i)->data());
-        tftpServers.push_back(std::make_unique<FakeTftpServer>(QHostAddress(address), kTftpPort));
+        // A silent fake takes no TFTP transfer either: its uploads fail as they would on a dead controller.
+        if (!silent)
+            tftpServers.push_back(std::make_unique<FakeTftpServer>(QHostAddress(address), kTftpPort));
         if (!fake || !fake->HearBroadcasts(port) || !fake->AddHandler(std::move(service)) ||
-            !fake->AddHandler(std::move(readBack)) || tftpServers.back()->port() != kTftpPort) {
+            !fake->AddHandler(std::move(readBack)) || (!silent && tftpServers.back()->port() != kTftpPort)) {
             std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
             return 1;
         }

@@ -1,0 +1,283 @@
+#pragma once
+
+// What the stages of the document streams share: the binary form's tags, the texts of errors raised by
+// more than one stage, character helpers, the output buffer, and the reader of the binary form, whose
+// structure and applying halves live in binaryreader.cpp and applier.cpp. For the stream files only.
+
+#include "model/binarystream.h"
+#include "model/codepage.h"
+#include "model/persistent.h"
+#include "model/streaming.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace streaming_detail {
+
+const char kInvalidStreamFormat[] = "Invalid stream format";
+const char kInvalidPropertyValue[] = "Invalid property value";
+const char kClassNotFound[] = "Class %s not found";
+const char kNestingTooDeep[] = "Nesting too deep";
+
+// The model nests a handful of levels; anything deeper is a damaged or hostile file.
+constexpr int kMaxDepth = 64;
+// The text of a document is read in blocks of this size.
+constexpr qsizetype kReadBlock = 256 * 1024;
+
+// Value tags of the binary form.
+enum TValueType : quint8 {
+    vaNull,
+    vaList,
+    vaInt8,
+    vaInt16,
+    vaInt32,
+    vaExtended,
+    vaString,
+    vaIdent,
+    vaFalse,
+    vaTrue,
+    vaBinary,
+    vaSet,
+    vaLString,
+    vaNil,
+    vaCollection,
+    vaSingle,
+    vaCurrency,
+    vaDate,
+    vaWString,
+    vaInt64,
+    vaUTF8String,
+    vaDouble,
+};
+
+// Prefix byte of a component header.
+constexpr quint8 kPrefixMask = 0xF0;
+constexpr quint8 kPrefixInherited = 0x01;
+constexpr quint8 kPrefixChildPos = 0x02;
+constexpr quint8 kPrefixInline = 0x04;
+
+constexpr QByteArrayView kSignature("TPF0");
+
+constexpr bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+constexpr bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One load per character: the parser passes every name of a document through this.
+inline bool isIdentChar(char c)
+{
+    static constexpr std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = isAsciiLetter(char(b)) || isDigit(char(b));
+        return t;
+    }();
+    return table[quint8(c)];
+}
+
+inline char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// Names of the tables are ASCII; identifiers from a file compare with them ignoring ASCII letter case.
+inline bool sameAsciiName(QByteArrayView lowerName, QByteArrayView name)
+{
+    if (lowerName.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (lowerName[i] != asciiLower(name[i]))
+            return false;
+    return true;
+}
+
+// Windows-1251 byte of every UTF-16 unit ('?' where the code page has none), looked up once: the
+// writer converts every character of every string.
+inline const std::array<char, 0x10000>& codePageTable()
+{
+    static const std::array<char, 0x10000> table = [] {
+        std::array<char, 0x10000> t{};
+        for (size_t u = 0; u < t.size(); ++u)
+            t[u] = ToCp1251Char(QChar(char16_t(u)));
+        return t;
+    }();
+    return table;
+}
+
+// Appends to a byte array without a capacity check in Qt for every byte: both the text writer and the
+// text-to-binary converter emit millions of small pieces for a large installation.
+class ByteSink
+{
+public:
+    explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
+
+    char* reserve(qsizetype n)
+    {
+        if (m_size + n > m_capacity) [[unlikely]]
+            grow(n);
+        return m_data + m_size;
+    }
+    void commit(qsizetype n) { m_size += n; }
+    qsizetype size() const { return m_size; }
+    // Overwrites a byte already written (a length known only later).
+    void patchU8(qsizetype at, quint8 v) { m_data[at] = char(v); }
+    void append(const char* p, qsizetype n)
+    {
+        if (n == 0)
+            return;
+        std::memcpy(reserve(n), p, size_t(n));
+        m_size += n;
+    }
+    void append(QByteArrayView v) { append(v.data(), v.size()); }
+    void append(char c)
+    {
+        *reserve(1) = c;
+        ++m_size;
+    }
+    template <size_t N> void append(const char (&literal)[N]) { append(literal, qsizetype(N - 1)); }
+    void fill(char c, qsizetype n)
+    {
+        std::memset(reserve(n), c, size_t(n));
+        m_size += n;
+    }
+    void appendInt(qint64 v)
+    {
+        char* p = reserve(24);
+        m_size += std::to_chars(p, p + 24, v).ptr - p;
+    }
+
+    // Little-endian values of the binary form.
+    void writeU8(quint8 v) { append(char(v)); }
+    void writeS8(qint8 v) { append(char(v)); }
+    void writeU16(quint16 v) { writeLE(v); }
+    void writeS16(qint16 v) { writeLE(quint16(v)); }
+    void writeU32(quint32 v) { writeLE(v); }
+    void writeS32(qint32 v) { writeLE(quint32(v)); }
+    void writeU64(quint64 v) { writeLE(v); }
+    void writeDouble(double v) { writeLE(std::bit_cast<quint64>(v)); }
+    void writeBytes(QByteArrayView v) { append(v); }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        m_data = nullptr;
+        return std::move(m_bytes);
+    }
+
+private:
+    template <class T> void writeLE(T v)
+    {
+        const T le = qToLittleEndian(v);
+        std::memcpy(reserve(sizeof le), &le, sizeof le);
+        m_size += qsizetype(sizeof le);
+    }
+    void grow(qsizetype n)
+    {
+        m_bytes.resize(std::max(m_bytes.size() * 2, m_size + n));
+        m_data = m_bytes.data();
+        m_capacity = m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+inline bool isIntegerType(quint8 type)
+{
+    return type == vaInt8 || type == vaInt16 || type == vaInt32 || type == vaInt64;
+}
+
+inline bool isIdentType(quint8 type)
+{
+    return type == vaIdent || type == vaFalse || type == vaTrue || type == vaNil || type == vaNull;
+}
+
+inline bool isStringType(quint8 type)
+{
+    return type == vaString || type == vaLString || type == vaWString || type == vaUTF8String;
+}
+
+inline bool isFloatType(quint8 type)
+{
+    return type == vaExtended || type == vaSingle || type == vaCurrency || type == vaDate || type == vaDouble;
+}
+
+// Reads the binary form and applies every property through the property tables.
+class ComponentReader
+{
+public:
+    ComponentReader(const QByteArray& data, const TReaderErrorHandler& onError)
+        : m_in(data), m_onError(onError)
+    {
+    }
+
+    void readRoot(TPersistent& root);
+
+private:
+    // --- structure
+
+    [[noreturn]] static void invalidStream() { throw EReadError(QString::fromLatin1(kInvalidPropertyValue)); }
+
+    static void enter(int depth)
+    {
+        if (depth > kMaxDepth)
+            throw EReadError(QString::fromLatin1(kNestingTooDeep));
+    }
+
+    bool endOfList() const { return m_in.peekU8() == 0; }
+    void readListEnd()
+    {
+        if (m_in.readU8() != 0)
+            invalidStream();
+    }
+    QByteArrayView readShortString() { return m_in.readView(m_in.readU8()); }
+    quint32 readLength() { return m_in.readU32(); }
+
+    void readPrefix();
+    qint64 readInteger();
+    double readFloat();
+    QString readString();
+    QByteArrayView readIdent();
+    void skipValue(int depth);
+    void readChild(int depth);
+    void skipComponent(int depth);
+    void skipComponentRest(int depth);
+
+    // --- applying
+    void report(const QString& message);
+    template <class Apply> void apply(Apply&& set);
+    int enumIndex(const TEnumInfo& info, QByteArrayView name);
+    void readProperty(TPersistent& instance, int depth);
+    void readPropValue(TPersistent& object, const TPropInfo& prop, int depth);
+    void readCollection(TCollection& collection, int depth);
+    void readIntList(TPersistent& object, const TPropInfo& prop);
+
+    TBinaryReader m_in;
+    const TReaderErrorHandler& m_onError;
+    std::unordered_map<const TEnumInfo*, std::vector<QByteArray>> m_enums;
+};
+
+// The binary form of a document's text: the whole text at once, or read from `device` a block at a time
+// (`start` holding the bytes already read, `size` the length of the whole text).
+QByteArray convertTextToBinary(const QByteArray& text);
+QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size);
+
+} // namespace streaming_detail

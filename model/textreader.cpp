@@ -1,0 +1,745 @@
+// Converter of the text form into the binary form: tokenizer and parser.
+
+#include "model/streamingshared.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace streaming_detail;
+
+namespace {
+
+const char kIdentifierExpected[] = "Identifier expected";
+const char kStringExpected[] = "String expected";
+const char kNumberExpected[] = "Number expected";
+const char kCharExpected[] = "'%s' expected";
+const char kSymbolExpected[] = "%s expected";
+const char kInvalidString[] = "Invalid string constant";
+const char kInvalidBinary[] = "Invalid binary value";
+const char kInvalidInteger[] = "'%s' is not a valid integer value";
+const char kInvalidFloat[] = "'%s' is not a valid floating point value";
+const char kCannotRead[] = "Cannot read file. %s";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Decimal digits eight bytes at a time. A branch per digit mispredicts at the end of nearly every number,
+// and documents are full of numbers: every Cyrillic letter is a #nnnn code.
+class EightBytesOfDigits
+{
+public:
+    // Eight bytes must be readable at p.
+    explicit EightBytesOfDigits(const char* p)
+    {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // '0'..'9' become 0..9.
+        m_values = qFromLittleEndian(word) ^ 0x3030303030303030ULL;
+    }
+
+    // How many of the bytes, from the first, are digits.
+    int leadingDigits() const
+    {
+        const quint64 marks = nonDigits();
+        return marks != 0 ? std::countr_zero(marks) / 8 : 8;
+    }
+
+    // Whether exactly the first `count` bytes (0 to 7) are digits.
+    bool leadingDigitsAre(int count) const
+    {
+        // The first count + 1 bytes; shifting right keeps count 7 defined (a left shift by 64 would not be).
+        const quint64 firstBytes = ~quint64(0) >> (8 * (7 - count));
+        return (nonDigits() & firstBytes) == quint64(0x80) << (8 * count);
+    }
+
+    // The number that the first `count` bytes (1 to 8, all digits) spell.
+    quint32 value(int count) const
+    {
+        // The digits go to the top bytes, most significant first, behind zeros; then neighbours are joined
+        // into two-, four- and eight-digit numbers.
+        quint64 v = m_values << (8 * (8 - count));
+        v = ((v * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+        v = ((v * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+        return quint32((v * (10000 * 0x100000000ULL + 1)) >> 32);
+    }
+
+private:
+    // Bit 7 of each byte that is not a digit. A carry out of a byte only disturbs the bytes after the first
+    // non-digit.
+    quint64 nonDigits() const
+    {
+        return (m_values | (m_values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+    }
+
+    quint64 m_values;
+};
+
+// The decimal digits of a #nnn code in a document's text. Values beyond Unicode stop growing: they become
+// '?' like any other code the code page lacks.
+const char* readDecimalCode(const char* p, const char* end, quint32& code)
+{
+    if (end - p >= 8) {
+        const EightBytesOfDigits digits(p);
+        // A Cyrillic letter has four digits. Taking that as given (a well predicted branch) lets the next
+        // code start before this one's length is worked out, which otherwise holds up every code.
+        if (digits.leadingDigitsAre(4)) [[likely]] {
+            code = digits.value(4);
+            return p + 4;
+        }
+        // Seven digits cannot pass the cap; longer codes take the slow way.
+        if (const int count = digits.leadingDigits(); count < 8) {
+            code = count > 0 ? digits.value(count) : 0;
+            return p + count;
+        }
+    }
+    quint32 value = 0;
+    for (quint32 d; p < end && (d = quint32(quint8(*p) - '0')) < 10; ++p)
+        value = value < 0x110000 ? value * 10 + d : value;
+    code = value;
+    return p;
+}
+
+class TextToBinary
+{
+public:
+    // The binary form of a document is smaller than its text, so the output rarely needs to grow.
+    explicit TextToBinary(const QByteArray& text)
+        : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
+          m_out(text.size() + 64)
+    {
+    }
+
+    // Reads the text from `device` a block at a time, so that only the binary form, which is much smaller
+    // than the text, is held whole. `start` holds the bytes already read from the device; `size` is the
+    // length of the whole text.
+    TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
+        : m_device(&device), m_buffer(start), m_out(qsizetype(size) + 64)
+    {
+        m_buffer.reserve(std::max(kReadBlock, start.size()));
+        m_p = m_buffer.constData();
+        m_end = m_p + m_buffer.size();
+        m_complete = m_p;
+        fill();
+    }
+
+    QByteArray convert()
+    {
+        m_out.writeBytes(kSignature);
+        nextToken();
+        convertObject(0);
+        return m_out.take();
+    }
+
+private:
+    enum class Token { End, Symbol, String, Integer, Float, Char };
+
+    [[noreturn]] void error(const QString& message) const { throw EParserError(message, m_line); }
+    [[noreturn]] void errorChar(char expected) const
+    {
+        error(Format(QString::fromLatin1(kCharExpected), QString(QLatin1Char(expected))));
+    }
+
+    // --- input
+
+    // A token never runs over a line end, so a token that starts before the last line end in the buffer
+    // lies in the buffer whole. Moves the unread rest of the buffer to its start and reads on, until the
+    // buffer holds a line end again or the text is read to its end.
+    void fill()
+    {
+        const qsizetype rest = m_end - m_p;
+        std::memmove(m_buffer.data(), m_p, size_t(rest));
+        m_buffer.resize(rest);
+        while (m_device) {
+            if (m_buffer.capacity() - m_buffer.size() < kReadBlock / 2)
+                m_buffer.reserve(m_buffer.capacity() * 2); // a line longer than the buffer
+            const qsizetype from = m_buffer.size();
+            m_buffer.resize(m_buffer.capacity());
+            const qint64 n = m_device->read(m_buffer.data() + from, m_buffer.size() - from);
+            if (n < 0)
+                throw EReadError(Format(QString::fromLatin1(kCannotRead), m_device->errorString()));
+            m_buffer.resize(from + qsizetype(n));
+            if (n == 0)
+                m_device = nullptr;
+            else if (lastLineEnd(from) >= 0)
+                break;
+        }
+        m_p = m_buffer.constData();
+        m_end = m_p + m_buffer.size();
+        const qsizetype lineEnd = m_device ? lastLineEnd(0) : m_buffer.size() - 1;
+        m_complete = m_p + lineEnd + 1;
+    }
+
+    // The offset of the last line end in the buffer from `from` on, -1 when there is none.
+    qsizetype lastLineEnd(qsizetype from) const
+    {
+        for (qsizetype i = m_buffer.size() - 1; i >= from; --i)
+            if (m_buffer[i] == '\n' || m_buffer[i] == '\r')
+                return i;
+        return -1;
+    }
+
+    // --- tokens
+
+    void skipBlanks()
+    {
+        skipBlanksInBuffer();
+        while (m_p >= m_complete && m_device) {
+            fill();
+            skipBlanksInBuffer();
+        }
+    }
+
+    void skipBlanksInBuffer()
+    {
+        const char* p = m_p;
+        while (p < m_end && quint8(*p) < 33) {
+            if (*p == '\n')
+                ++m_line;
+            ++p;
+            // Indentation makes up much of a document: runs of spaces are passed eight bytes at a time.
+            while (m_end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, sizeof word);
+                const quint64 notSpace = qFromLittleEndian(word) ^ 0x2020202020202020ULL;
+                if (notSpace != 0) {
+                    p += std::countr_zero(notSpace) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        }
+        m_p = p;
+    }
+
+    void nextToken()
+    {
+        skipBlanks();
+        m_tokenStart = m_p;
+        m_floatType = 0;
+        if (m_p == m_end) {
+            m_token = Token::End;
+            m_tokenEnd = m_p;
+            return;
+        }
+        const char c = *m_p;
+        if (isAsciiLetter(c)) {
+            ++m_p;
+            while (m_p < m_end && isIdentChar(*m_p))
+                ++m_p;
+            m_token = Token::Symbol;
+        } else if (c == '#' || c == '\'') {
+            readString();
+            m_token = Token::String;
+        } else if (c == '$') {
+            ++m_p;
+            while (m_p < m_end && hexValue(*m_p) >= 0)
+                ++m_p;
+            m_token = Token::Integer;
+        } else if (c == '-' || isDigit(c)) {
+            ++m_p;
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+            m_token = Token::Integer;
+            while (m_p < m_end && (isDigit(*m_p) || *m_p == '.' || *m_p == 'e' || *m_p == 'E' ||
+                                   *m_p == '+' || *m_p == '-')) {
+                ++m_p;
+                m_token = Token::Float;
+            }
+            m_tokenEnd = m_p;
+            if (m_p < m_end) {
+                switch (*m_p) {
+                case 'c':
+                case 'C':
+                case 'd':
+                case 'D':
+                case 's':
+                case 'S':
+                case 'f':
+                case 'F':
+                    m_token = Token::Float;
+                    m_floatType = asciiLower(*m_p);
+                    ++m_p;
+                    break;
+                default:
+                    break;
+                }
+            }
+            return;
+        } else {
+            m_token = Token::Char;
+            ++m_p;
+        }
+        m_tokenEnd = m_p;
+    }
+
+    // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks. The
+    // text is kept in Windows-1251, as the document's strings are: a code the code page cannot hold is '?'.
+    // Kept out of nextToken, so that the far more frequent names and numbers do not pay for its registers.
+    Q_NEVER_INLINE void readString()
+    {
+        // A local cursor: stores into the text could otherwise alias m_p and force a reload per byte.
+        const char* p = m_p;
+        const char* const end = m_end;
+        const std::array<char, 0x10000>& codePage = codePageTable();
+        m_text.clear();
+        bool afterHighSurrogate = false;
+        while (p < end) {
+            if (*p == '#') {
+                // A run of codes (a Cyrillic word) is gathered here and appended at once.
+                char codes[64];
+                qsizetype count = 0;
+                do {
+                    ++p;
+                    quint32 code = 0;
+                    if (p < end && *p == '$') {
+                        ++p;
+                        for (int d; p < end && (d = hexValue(*p)) >= 0; ++p)
+                            if (code < 0x110000)
+                                code = code * 16 + quint32(d);
+                    } else {
+                        p = readDecimalCode(p, end, code);
+                    }
+                    // A surrogate pair is one character, so one '?'.
+                    if (!(afterHighSurrogate && QChar::isLowSurrogate(code)))
+                        codes[count++] = code > 0xFFFF ? '?' : codePage[code];
+                    afterHighSurrogate = QChar::isHighSurrogate(code);
+                } while (p < end && *p == '#' && count < qsizetype(sizeof codes));
+                m_text.append(codes, size_t(count));
+            } else if (*p == '\'') {
+                ++p;
+                afterHighSurrogate = false;
+                for (;;) {
+                    // Bytes above 127 in a hand-edited file are taken as Windows-1251.
+                    const char* run = p;
+                    while (p < end && *p != '\'' && *p != '\r' && *p != '\n' && *p != '\0')
+                        ++p;
+                    m_text.append(run, size_t(p - run));
+                    if (p == end || *p != '\'') {
+                        m_p = p;
+                        error(QString::fromLatin1(kInvalidString));
+                    }
+                    ++p;
+                    if (p < end && *p == '\'') {
+                        m_text += '\'';
+                        ++p;
+                        continue;
+                    }
+                    break;
+                }
+            } else {
+                break;
+            }
+        }
+        m_p = p;
+    }
+
+    QByteArrayView tokenText() const { return QByteArrayView(m_tokenStart, m_tokenEnd - m_tokenStart); }
+    QString tokenString() const { return QString::fromLatin1(tokenText()); }
+    bool isChar(char c) const { return m_token == Token::Char && *m_tokenStart == c; }
+    template <size_t N> bool isSymbol(const char (&lower)[N]) const
+    {
+        return m_token == Token::Symbol && sameAsciiName(QByteArrayView(lower, N - 1), tokenText());
+    }
+    void checkSymbol() const
+    {
+        if (m_token != Token::Symbol)
+            error(QString::fromLatin1(kIdentifierExpected));
+    }
+    void checkChar(char c) const
+    {
+        if (!isChar(c))
+            errorChar(c);
+    }
+
+    qint64 tokenInteger() const
+    {
+        const QByteArrayView text = tokenText();
+        qint64 value = 0;
+        bool ok = false;
+        if (text.startsWith('$')) {
+            // Hexadecimal may use every bit: $FFFFFFFFFFFFFFFF is -1.
+            quint64 bits = 0;
+            ok = text.size() > 1 && text.size() <= 17;
+            for (qsizetype i = 1; ok && i < text.size(); ++i)
+                bits = bits << 4 | quint64(hexValue(text[i]));
+            value = qint64(bits);
+        } else if (const qsizetype digits = text.size() - (text.startsWith('-') ? 1 : 0);
+                   digits > 0 && digits <= 18) {
+            // Too few digits to overflow: the usual case needs no checks per digit.
+            const char* const first = m_tokenEnd - digits;
+            quint64 magnitude = 0;
+            if (digits <= 8 && m_end - first >= 8)
+                magnitude = EightBytesOfDigits(first).value(int(digits));
+            else
+                for (const char* p = first; p < m_tokenEnd; ++p)
+                    magnitude = magnitude * 10 + quint64(*p - '0');
+            value = digits < text.size() ? -qint64(magnitude) : qint64(magnitude);
+            ok = true;
+        } else {
+            const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+            ok = r.ec == std::errc() && r.ptr == text.data() + text.size();
+        }
+        if (!ok)
+            error(Format(QString::fromLatin1(kInvalidInteger), tokenString()));
+        return value;
+    }
+
+    double tokenFloat() const
+    {
+        const QByteArrayView text = tokenText();
+        double value = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
+            error(Format(QString::fromLatin1(kInvalidFloat), tokenString()));
+        return value;
+    }
+
+    // --- output
+
+    void writeShortString(QByteArrayView s)
+    {
+        if (s.size() > 255)
+            error(QString::fromLatin1(kInvalidPropertyValue));
+        m_out.writeU8(quint8(s.size()));
+        m_out.writeBytes(s);
+    }
+
+    void writeInteger(qint64 v)
+    {
+        if (v >= -128 && v <= 127) {
+            m_out.writeU8(vaInt8);
+            m_out.writeS8(qint8(v));
+        } else if (v >= -32768 && v <= 32767) {
+            m_out.writeU8(vaInt16);
+            m_out.writeS16(qint16(v));
+        } else if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            m_out.writeU8(vaInt32);
+            m_out.writeS32(qint32(v));
+        } else {
+            m_out.writeU8(vaInt64);
+            m_out.writeU64(quint64(v));
+        }
+    }
+
+    void writeText()
+    {
+        const qsizetype n = qsizetype(m_text.size());
+        if (n <= 255) {
+            m_out.writeU8(vaString);
+            m_out.writeU8(quint8(n));
+        } else {
+            m_out.writeU8(vaLString);
+            m_out.writeU32(quint32(n));
+        }
+        m_out.append(m_text.data(), n);
+    }
+
+    // --- grammar
+
+    void enter(int depth) const
+    {
+        if (depth > kMaxDepth)
+            error(QString::fromLatin1(kNestingTooDeep));
+    }
+
+    void convertObject(int depth)
+    {
+        enter(depth);
+        quint8 flags = 0;
+        if (isSymbol("inherited"))
+            flags |= kPrefixInherited;
+        else if (isSymbol("inline"))
+            flags |= kPrefixInline;
+        else if (!isSymbol("object"))
+            error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")));
+        nextToken();
+
+        checkSymbol();
+        // Copies: reading the next token may move the text in the buffer.
+        QByteArray className = tokenText().toByteArray();
+        QByteArray objectName;
+        nextToken();
+        if (isChar(':')) {
+            nextToken();
+            checkSymbol();
+            objectName = std::exchange(className, tokenText().toByteArray());
+            nextToken();
+        }
+        qint64 position = 0;
+        if (isChar('[')) {
+            nextToken();
+            if (m_token != Token::Integer)
+                error(QString::fromLatin1(kNumberExpected));
+            position = tokenInteger();
+            nextToken();
+            checkChar(']');
+            nextToken();
+            flags |= kPrefixChildPos;
+        }
+        if (flags) {
+            m_out.writeU8(kPrefixMask | flags);
+            if (flags & kPrefixChildPos)
+                writeInteger(position);
+        }
+        writeShortString(className);
+        writeShortString(objectName);
+
+        while (!isSymbol("end") && !isSymbol("object") && !isSymbol("inherited") && !isSymbol("inline"))
+            convertProperty(depth);
+        m_out.writeU8(0);
+        while (!isSymbol("end"))
+            convertObject(depth + 1);
+        m_out.writeU8(0);
+        nextToken();
+    }
+
+    void convertProperty(int depth)
+    {
+        checkSymbol();
+        // The dotted path goes straight out as a short string; its length byte is filled in at the end.
+        const qsizetype lengthAt = m_out.size();
+        m_out.writeU8(0);
+        m_out.append(tokenText());
+        nextToken();
+        while (isChar('.')) {
+            nextToken();
+            checkSymbol();
+            m_out.append('.');
+            m_out.append(tokenText());
+            nextToken();
+        }
+        const qsizetype length = m_out.size() - lengthAt - 1;
+        if (length > 255)
+            error(QString::fromLatin1(kInvalidPropertyValue));
+        m_out.patchU8(lengthAt, quint8(length));
+        checkChar('=');
+        nextToken();
+        convertValue(depth + 1);
+    }
+
+    void convertValue(int depth)
+    {
+        enter(depth);
+        switch (m_token) {
+        case Token::String:
+            convertString();
+            return;
+        case Token::Integer:
+            writeInteger(tokenInteger());
+            nextToken();
+            return;
+        case Token::Float:
+            convertFloat();
+            nextToken();
+            return;
+        case Token::Symbol:
+            convertIdent();
+            nextToken();
+            return;
+        case Token::Char:
+            switch (*m_tokenStart) {
+            case '[':
+                convertSet();
+                return;
+            case '(':
+                nextToken();
+                m_out.writeU8(vaList);
+                while (!isChar(')'))
+                    convertValue(depth + 1);
+                m_out.writeU8(0);
+                nextToken();
+                return;
+            case '{':
+                convertBinary();
+                return;
+            case '<':
+                convertCollection(depth);
+                return;
+            default:
+                break;
+            }
+            break;
+        case Token::End:
+            break;
+        }
+        error(QString::fromLatin1(kInvalidPropertyValue));
+    }
+
+    void convertString()
+    {
+        std::string joined;
+        joined.swap(m_text);
+        nextToken();
+        while (isChar('+')) {
+            nextToken();
+            if (m_token != Token::String)
+                error(QString::fromLatin1(kStringExpected));
+            joined += m_text;
+            nextToken();
+        }
+        m_text.swap(joined);
+        writeText();
+    }
+
+    void convertFloat()
+    {
+        const double v = tokenFloat();
+        switch (m_floatType) {
+        case 's':
+            m_out.writeU8(vaSingle);
+            m_out.writeU32(std::bit_cast<quint32>(float(v)));
+            break;
+        case 'c': {
+            const double scaled = std::round(v * 10000);
+            if (!(std::fabs(scaled) < 9.2e18))
+                error(Format(QString::fromLatin1(kInvalidFloat), tokenString()));
+            m_out.writeU8(vaCurrency);
+            m_out.writeU64(quint64(qint64(scaled)));
+            break;
+        }
+        case 'd':
+            m_out.writeU8(vaDate);
+            m_out.writeDouble(v);
+            break;
+        default:
+            m_out.writeU8(vaDouble);
+            m_out.writeDouble(v);
+            break;
+        }
+    }
+
+    // An identifier value; dotted names (references to other components) are taken whole.
+    void convertIdent()
+    {
+        while (m_p + 1 < m_end && *m_p == '.' && isAsciiLetter(m_p[1])) {
+            m_p += 2;
+            while (m_p < m_end && isIdentChar(*m_p))
+                ++m_p;
+            m_tokenEnd = m_p;
+        }
+        if (isSymbol("false"))
+            m_out.writeU8(vaFalse);
+        else if (isSymbol("true"))
+            m_out.writeU8(vaTrue);
+        else if (isSymbol("nil"))
+            m_out.writeU8(vaNil);
+        else if (isSymbol("null"))
+            m_out.writeU8(vaNull);
+        else {
+            m_out.writeU8(vaIdent);
+            writeShortString(tokenText());
+        }
+    }
+
+    void convertSet()
+    {
+        nextToken();
+        m_out.writeU8(vaSet);
+        if (!isChar(']')) {
+            for (;;) {
+                checkSymbol();
+                writeShortString(tokenText());
+                nextToken();
+                if (isChar(']'))
+                    break;
+                checkChar(',');
+                nextToken();
+            }
+        }
+        m_out.writeU8(0);
+        nextToken();
+    }
+
+    // "{" pairs of hexadecimal digits, blanks allowed between pairs, "}".
+    void convertBinary()
+    {
+        QByteArray bytes;
+        for (;;) {
+            skipBlanks();
+            if (m_p == m_end)
+                error(QString::fromLatin1(kInvalidBinary));
+            if (*m_p == '}') {
+                ++m_p;
+                break;
+            }
+            int pairs = 0;
+            while (m_p + 1 < m_end && hexValue(m_p[0]) >= 0 && hexValue(m_p[1]) >= 0) {
+                bytes += char(hexValue(m_p[0]) << 4 | hexValue(m_p[1]));
+                m_p += 2;
+                ++pairs;
+            }
+            if (pairs == 0)
+                error(QString::fromLatin1(kInvalidBinary));
+        }
+        m_out.writeU8(vaBinary);
+        m_out.writeU32(quint32(bytes.size()));
+        m_out.writeBytes(bytes);
+        nextToken();
+    }
+
+    void convertCollection(int depth)
+    {
+        nextToken();
+        m_out.writeU8(vaCollection);
+        while (!isChar('>')) {
+            if (!isSymbol("item"))
+                error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("item")));
+            nextToken();
+            if (isChar('[')) {
+                nextToken();
+                if (m_token != Token::Integer)
+                    error(QString::fromLatin1(kNumberExpected));
+                writeInteger(tokenInteger());
+                nextToken();
+                checkChar(']');
+                nextToken();
+            }
+            m_out.writeU8(vaList);
+            while (!isSymbol("end"))
+                convertProperty(depth + 1);
+            m_out.writeU8(0);
+            nextToken();
+        }
+        m_out.writeU8(0);
+        nextToken();
+    }
+
+    // The text: the unread part of the buffer is m_p to m_end; m_complete follows its last line end.
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    const char* m_complete = nullptr;
+    QIODevice* m_device = nullptr; // null once the whole text is in the buffer
+    QByteArray m_buffer;
+    int m_line = 1;
+    Token m_token = Token::End;
+    const char* m_tokenStart = nullptr;
+    const char* m_tokenEnd = nullptr;
+    char m_floatType = 0;
+    std::string m_text;
+    ByteSink m_out;
+};
+
+} // namespace
+
+namespace streaming_detail {
+
+QByteArray convertTextToBinary(const QByteArray& text)
+{
+    return TextToBinary(text).convert();
+}
+
+QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
+{
+    return TextToBinary(device, start, size).convert();
+}
+
+} // namespace streaming_detail

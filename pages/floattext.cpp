@@ -1,0 +1,61 @@
+#include "pages/floattext.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kGeneralDigits = 15;
+
+QString withLocaleSeparator(QString text)
+{
+    return text.replace(u'.', QLocale().decimalPoint());
+}
+
+QString dropTrailingZeros(QString text)
+{
+    if (!text.contains(u'.'))
+        return text;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString FloatToStrGeneral(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QStringLiteral("0") : QString::number(value);
+    // d.dddddddddddddde±x: the digits rounded to 15 significant ones, and the decimal exponent.
+    const QString scientific = QString::number(value, 'e', kGeneralDigits - 1);
+    const qsizetype e = scientific.indexOf(u'e');
+    const int exponent = scientific.mid(e + 1).toInt();
+    if (exponent < -5 || exponent >= kGeneralDigits) {
+        const QString mantissa = dropTrailingZeros(scientific.left(e));
+        return withLocaleSeparator(mantissa + u'E' + QString::number(exponent));
+    }
+    // Fixed notation with as many decimals as the 15 significant digits leave.
+    const int decimals = std::max(0, kGeneralDigits - 1 - exponent);
+    QString fixed = dropTrailingZeros(QString::number(value, 'f', decimals));
+    if (fixed == QStringLiteral("-0"))
+        fixed = QStringLiteral("0");
+    return withLocaleSeparator(fixed);
+}
+
+QString FloatToStrFixed(double value, int decimals)
+{
+    return withLocaleSeparator(QString::number(value, 'f', decimals));
+}
+
+QString FloatToStrUpTo3(double value)
+{
+    QString text = dropTrailingZeros(QString::number(value, 'f', 3));
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return withLocaleSeparator(text);
+}

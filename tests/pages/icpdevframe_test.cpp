@@ -1,0 +1,222 @@
+// The ICPCON I-7017 page: the channel values as cells under either decimal separator, and the page driven
+// through the harness as a user would.
+
+#include "pages/icpdevframe.h"
+
+#include "app/trxkinds.h"
+#include "model/icp.h"
+#include "pages/vclspinedit.h"
+#include "gridtyping.h"
+#include "support/pageharness.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets the user's locale for one test and puts the previous one back.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+TEST(IcpCellTest, ChannelValuesShowAndReadWithEitherDecimalSeparator)
+{
+    struct Locale
+    {
+        QLocale locale;
+        QChar point;
+    };
+    const Locale locales[] = {{QLocale::c(), u'.'}, {QLocale(QLocale::Russian, QLocale::Russia), u','}};
+    for (const Locale& l : locales) {
+        SCOPED_TRACE(QString(l.point).toStdString());
+        LocaleScope scope(l.locale);
+        struct Shown
+        {
+            double value;
+            const char* cell; // with "." standing for the locale's separator
+        };
+        const Shown shown[] = {
+            {0.000009, "нет"},    {-0.000009, "нет"}, {0, "нет"},
+            {0.00001, "0.000"},   {2.5, "2.500"},     {-1, "-1.000"},
+            {1234.5, "1234.500"}, {0.12345, "0.123"}, {1234567.0, "1234567.000"},
+        };
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(s.value);
+            EXPECT_EQ(TIcpDevFrame::FloatToCell(s.value), QString::fromUtf8(s.cell).replace(u'.', l.point));
+        }
+        struct Read
+        {
+            const char* cell;
+            std::optional<double> value;
+        };
+        const Read read[] = {
+            {"1,25", 1.25}, {"1.25", 1.25}, {" -2.5 ", -2.5}, {"нет", {}},     {"НЕТ", {}},
+            {"", {}},       {" \t", {}},    {"abc", {}},      {"1 234,5", {}}, {"1,234.5", {}},
+            {"inf", {}},    {"nan", {}},    {"7", 7.0},
+        };
+        for (const Read& r : read) {
+            SCOPED_TRACE(r.cell);
+            EXPECT_EQ(TIcpDevFrame::CellToFloat(QString::fromUtf8(r.cell)), r.value);
+        }
+    }
+}
+
+class IcpDevFrameTest : public ::testing::Test
+{
+protected:
+    TIcpDevices devices;
+    PageHarness h;
+};
+
+TEST_F(IcpDevFrameTest, ChannelTableShowsRoundedValuesAndStoresWhatIsTyped)
+{
+    LocaleScope scope(QLocale(QLocale::Russian, QLocale::Russia));
+    TIcpDevice* d = devices.Add();
+    d->SetTitIecAddr(1001);
+    d->SetTitScale(1, 0.12345);
+    d->SetTitAp(8, 2.5);
+    auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, d);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(h.modified());
+    EXPECT_EQ(page->TitGrid->item(0, 1)->text(), QStringLiteral("0,123"));
+    EXPECT_EQ(page->TitGrid->item(7, 2)->text(), QStringLiteral("2,500"));
+    EXPECT_EQ(page->TitGrid->item(1, 1)->text(), QStringLiteral("нет"));
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(page->TitGrid->item(row, 0)->text(), QString::number(1001 + row));
+    EXPECT_TRUE(page->TitGrid->isEnabled());
+
+    page->Pages->setCurrentWidget(page->TabSheet1);
+    struct Case
+    {
+        int row, col;
+        const char* typed;
+        double stored;
+    };
+    const Case cases[] = {
+        {1, 1, "1,25", 1.25}, {2, 1, "1.25", 1.25}, {3, 1, "НЕТ", 0}, {4, 1, "", 0},
+        {5, 1, "abc", 0},     {6, 2, "-3", -3},     {7, 2, "нет", 0},
+    };
+    for (const Case& c : cases)
+        typeCell(page->TitGrid, c.row, c.col, QString::fromUtf8(c.typed));
+    EXPECT_TRUE(h.modified());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_DOUBLE_EQ(d->GetTitScale(1), 0.123);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int channel = c.row + 1;
+        EXPECT_DOUBLE_EQ(c.col == 1 ? d->GetTitScale(channel) : d->GetTitAp(channel), c.stored);
+    }
+
+    // The first address 0 switches the table off and leaves the addresses it showed.
+    retypeText(page->SpinEditTitAddr, QStringLiteral("0"));
+    EXPECT_FALSE(page->TitGrid->isEnabled());
+    EXPECT_EQ(page->TitGrid->item(7, 0)->text(), QStringLiteral("1008"));
+    retypeText(page->SpinEditTitAddr, QStringLiteral("16777207"));
+    EXPECT_EQ(page->TitGrid->item(7, 0)->text(), QStringLiteral("16777214"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(d->TitIecAddr(), 16777207u);
+}
+
+TEST_F(IcpDevFrameTest, EditsThatChangeNothingLeaveThePageUnmodified)
+{
+    TIcpDevice* d = devices.Add();
+    d->SetTitIecAddr(1);
+    d->SetTitScale(2, 1.5);
+    auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, d);
+    ASSERT_TRUE(page);
+    page->Pages->setCurrentWidget(page->TabSheet1);
+    QLineEdit* editor = openCell(page->TitGrid, 1, 1);
+    ASSERT_TRUE(editor);
+    // Blanks at the end are no change.
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("  "));
+    EXPECT_FALSE(h.modified());
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_FALSE(h.modified());
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_TRUE(h.modified());
+    h.Cancel();
+    // Letter case counts as a change.
+    typeCell(page->TitGrid, 0, 1, QStringLiteral("НЕТ"));
+    EXPECT_TRUE(h.modified());
+    // Enter in the table applies.
+    typeCell(page->TitGrid, 0, 2, QStringLiteral("0.5"), true);
+    EXPECT_FALSE(h.modified());
+    EXPECT_DOUBLE_EQ(d->GetTitAp(1), 0.5);
+}
+
+TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
+{
+    TIcpDevice* first = devices.Add();
+    first->SetLinkStateIecAddrIsSet(true);
+    first->SetLinkStateIecAddr(500);
+    first->SetLinkTimeout(5000);
+    TIcpDevice* second = devices.Add();
+    second->SetLinkStateIecAddrIsSet(false);
+    second->SetLinkStateIecAddr(0);
+    second->SetTitIecAddr(0);
+
+    auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, first);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->SpinEditLinkTimeout->Text(), QStringLiteral("5"));
+    EXPECT_TRUE(page->SpinEditLinkTsAddr->isEnabled());
+
+    // The second device has no link channel: the spin keeps showing the first one's address, which the
+    // next apply stores.
+    ASSERT_EQ(h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, second), page);
+    EXPECT_FALSE(page->CheckBoxLinkChannel->isChecked());
+    EXPECT_FALSE(page->SpinEditLinkTsAddr->isEnabled());
+    EXPECT_EQ(page->SpinEditLinkTsAddr->Text(), QStringLiteral("500"));
+    EXPECT_FALSE(page->TitGrid->isEnabled());
+    retypeText(page->SpinEditLinkTimeout, QStringLiteral("7"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(second->LinkStateIecAddr(), 500u);
+    EXPECT_FALSE(second->LinkStateIecAddrIsSet());
+    EXPECT_EQ(second->LinkTimeout(), 7000u);
+
+    struct Case
+    {
+        const char* timeout;
+        const char* linkTimeout;
+        QString message;
+    };
+    const Case cases[] = {
+        {"65536", "1",
+         QStringLiteral(
+             "Недопустимое значение поля \"Таймаут приёма\": \"65536\"\r\nВозможные значения: 0..65535")},
+        {"65535", "4294968",
+         QStringLiteral(
+             "Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: 0..4294967")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeout);
+        retypeText(page->SpinEditTimeout, QString::fromUtf8(c.timeout));
+        retypeText(page->SpinEditLinkTimeout, QString::fromUtf8(c.linkTimeout));
+        // Enter in a spin applies (and here fails).
+        QTest::keyClick(page->SpinEditLinkTimeout, Qt::Key_Return);
+        EXPECT_TRUE(h.modified());
+        EXPECT_EQ(h.errors().last(), c.message);
+    }
+    EXPECT_EQ(second->RecvTimeout(), 65535u);
+    retypeText(page->SpinEditLinkTimeout, QStringLiteral("4294967"));
+    page->CheckBoxLinkChannel->click();
+    EXPECT_TRUE(page->SpinEditLinkTsAddr->isEnabled());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(second->LinkTimeout(), 4294967000u);
+    EXPECT_TRUE(second->LinkStateIecAddrIsSet());
+}
+
+} // namespace
