@@ -1,9 +1,9 @@
 #include "fuzz/fuzzsupport.h"
 
 #include "model/binarystream.h"
-#include "model/clientdat.h"
-#include "model/datafile.h"
-#include "model/downloadedparams.h"
+#include "model/files/clientdat.h"
+#include "model/files/datafile.h"
+#include "model/files/downloadedparams.h"
 #include "model/streaming.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"

@@ -4,7 +4,7 @@
 // imported and everything is written again.
 #include "fuzz/fuzzsupport.h"
 
-#include "model/downloadedparams.h"
+#include "model/files/downloadedparams.h"
 #include "net/netsettings.h"
 #include "net/paramdownload.h"
 
