@@ -110,6 +110,13 @@ void TTK113::SetIgnoreDeviceTime(bool v)
     setFlag(m_options, OptIgnoreDeviceTime, v);
 }
 
+void TTK113::SetOptions(quint32 v)
+{
+    m_options = v & ~quint32(OptReserveMaster | OptReserveSlave);
+    SetReserveMaster(v & OptReserveMaster);
+    SetReserveSlave(v & OptReserveSlave);
+}
+
 void TTK113::SetReserveMaster(bool v)
 {
     setFlag(m_options, OptReserveMaster, v);

@@ -102,7 +102,9 @@ public:
     void SetDefaults();
 
     quint32 Options() const { return m_options; }
-    void SetOptions(quint32 v) { m_options = v; }
+    // The word as a file carries it; the two reserve roles exclude each other here too, as the document
+    // applies them: master first, then slave, so a word with both is a slave.
+    void SetOptions(quint32 v);
 
     quint16 ReceiveTimeout() const { return m_receiveTimeout; }
     void SetReceiveTimeout(quint16 v) { m_receiveTimeout = v; }

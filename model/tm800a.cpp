@@ -92,6 +92,13 @@ void TTM800ADevice::SetNoModemProto(bool v)
     setFlag(m_options, OptNoModemProto, v);
 }
 
+void TTM800ADevice::SetOptions(quint32 v)
+{
+    m_options = v & ~quint32(OptReserveMaster | OptReserveSlave);
+    SetReserveMaster(v & OptReserveMaster);
+    SetReserveSlave(v & OptReserveSlave);
+}
+
 void TTM800ADevice::SetReserveMaster(bool v)
 {
     setFlag(m_options, OptReserveMaster, v);

@@ -55,7 +55,9 @@ public:
     QString DisplayName() const override;
 
     quint32 Options() const { return m_options; }
-    void SetOptions(quint32 v) { m_options = v; }
+    // The word as a file carries it; the two reserve roles exclude each other here too, as the document
+    // applies them: master first, then slave, so a word with both is a slave.
+    void SetOptions(quint32 v);
 
     quint32 PacketRecvTimeout() const { return m_packetRecvTimeout; }
     void SetPacketRecvTimeout(quint32 v) { m_packetRecvTimeout = v; }

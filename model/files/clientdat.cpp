@@ -445,13 +445,22 @@ void TTervix::ReadClientFiles(TDataFile& dataFile, TDataFile* mapFile)
     if (extension >= kConversionsExtension) {
         const quint32 conversionCount = dataFile.ReadWord();
         for (quint32 i = 0; i < conversionCount; ++i) {
-            const double euLow = fromSingleBits(dataFile.ReadDWord());
-            const double euHigh = fromSingleBits(dataFile.ReadDWord());
-            const double irLow = fromSingleBits(dataFile.ReadDWord());
-            const double irHigh = fromSingleBits(dataFile.ReadDWord());
+            quint32 limits[4];
+            for (quint32& bits : limits)
+                bits = dataFile.ReadDWord();
             const quint16 reserved = quint16(dataFile.ReadWord());
             const int captionLength = int(dataFile.ReadByte());
             const QString caption = Trim(FromCp1251(dataFile.readBytes(captionLength)));
+            // Named as the writer names them.
+            const auto limit = [&](int index, const char* field) {
+                return finiteFromSingleBits(limits[index], [&] {
+                    return QStringLiteral("Преобразование \"%1\": %2").arg(caption, QLatin1StringView(field));
+                });
+            };
+            const double euLow = limit(0, "EULow");
+            const double euHigh = limit(1, "EUHigh");
+            const double irLow = limit(2, "IRLow");
+            const double irHigh = limit(3, "IRHigh");
             TConversionEntry& entry = *m_serverConversions.Add();
             entry.SetEULow(euLow);
             entry.SetEUHigh(euHigh);

@@ -167,6 +167,23 @@ void readSharedSettings(TDataFile& file, TGranitClients& clients)
     clients.SetIsPauseAfterTxEnabled(pause != 0);
 }
 
+// The writer sends period 0 when polling is off for all devices, and then no master-side device queries.
+// Period 0 with a common poll switched on also comes from a model that merely has no period; while a
+// device in the file still queries, that is what the file means, or the next write would stop it querying.
+// Both files carry the settings word, and grankp.dat, read after granit.dat, has the last word: so this is
+// worked out again after it.
+void takeEmptyCommonPoll(TGranitClients& clients)
+{
+    if (clients.UsesCommonPoll() || clients.MasterCommonPollPeriod() != 0)
+        return;
+    const std::vector<TGranitClient*> masters = devicesOfSide(clients, false);
+    const bool anyQueries = std::any_of(masters.begin(), masters.end(), [](const TGranitClient* device) {
+        return !device->GetDisableQuery() || device->GetQueryMeandr() || device->GetListen();
+    });
+    clients.SetMasterEmptyCommonPoll((clients.MasterCommonPollTS() || clients.MasterCommonPollTIT()) &&
+                                     !anyQueries);
+}
+
 void writeAfbMapTS(TBinaryWriter& stream, const TIntCollection& map)
 {
     for (int afb = 0; afb < kAfbCount; ++afb) {
@@ -222,6 +239,9 @@ void readAfbMaps(TDataFile& file, TGranitClient& device)
         const qint32 local = qint32(file.ReadByte());
         const qint32 count = qint32(file.ReadByte());
         if (local >= 1 && count >= 1) {
+            // The writer could not carry such a pair back (it writes 0 instead), so it is not taken.
+            requireFieldRange(local, 0, kMaxAfbLocalAddress, "AfbMapTI LocalAddress");
+            requireFieldRange(count, 0, kMaxAfbCount, "AfbMapTI Count");
             TAddressMapItem& item = *ti.Add();
             item.SetSourceAddress(pair / kAfbPairsPerCell);
             item.SetLocalAddress(local);
@@ -280,9 +300,7 @@ void TTervix::ReadGranitDat(TDataFile& file)
     if (version >= kGranitDatSettingsVersion) {
         readSharedSettings(file, clients);
         clients.SetMasterCommonPollPeriod(file.ReadDWord());
-        // The writer sends period 0 when polling is off for all devices.
-        if (!clients.UsesCommonPoll() && clients.MasterCommonPollPeriod() == 0)
-            clients.SetMasterEmptyCommonPoll(clients.MasterCommonPollTS() || clients.MasterCommonPollTIT());
+        takeEmptyCommonPoll(clients);
     }
     if (version >= kGranitDatAfbVersion) {
         for (TGranitClient* device : masters)
@@ -315,8 +333,12 @@ void TTervix::ReadGranKpDat(TDataFile& file)
         device.SetSlave(true);
         readKPRecord(file, device);
     }
-    if (version >= kGranKpDatSettingsVersion)
+    if (version >= kGranKpDatSettingsVersion) {
         readSharedSettings(file, clients);
+        // Only master-side devices are written differently when polling is off for all.
+        if (clients.MasterCount() > 0)
+            takeEmptyCommonPoll(clients);
+    }
 
     requireMaxVersion(version, kGranKpDatVersion);
 }

@@ -50,9 +50,13 @@ void TTervix::ReadIcpDat(TDataFile& file)
             device.SetLinkStateIecAddr(linkStateAddress);
         device.SetTitIecAddr(file.ReadDWord());
         for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel)
-            device.SetTitScale(channel, fromSingleBits(file.ReadDWord()));
+            device.SetTitScale(channel, finiteFromSingleBits(file.ReadDWord(), [channel] {
+                                   return QStringLiteral("TitScale%1").arg(channel);
+                               }));
         for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel)
-            device.SetTitAp(channel, fromSingleBits(file.ReadDWord()));
+            device.SetTitAp(channel, finiteFromSingleBits(file.ReadDWord(), [channel] {
+                                return QStringLiteral("TitAp%1").arg(channel);
+                            }));
     }
 
     requireMaxVersion(version, kIcpDatVersion);

@@ -52,6 +52,12 @@ void TTervix::ReadModemDat(TDataFile& file)
     const quint32 activityTimeoutFn2 = file.ReadDWord();
     const quint32 levelQueryPeriodMs = file.ReadDWord();
     const quint32 iecAddrLevel = file.ReadDWord();
+    // Both zero means "off"; the period itself is kept in whole seconds, in 16 bits, and an enabled query
+    // needs at least one (a period of 0 would be written as "off").
+    const bool levelQuery = version >= kModemDatLevelVersion && levelQueryPeriodMs != 0 && iecAddrLevel != 0;
+    const quint32 levelQueryPeriod = levelQueryPeriodMs / kMillisecondsPerSecond;
+    if (levelQuery)
+        requireFieldRange(levelQueryPeriod, 1, kMaxUInt16, "LevelQueryPeriod");
 
     modem.SetAddress(address);
     modem.SetReadTimeout(readTimeout);
@@ -62,11 +68,9 @@ void TTervix::ReadModemDat(TDataFile& file)
         modem.SetUseTimeoutFn2(activityTimeoutFn2 != 0 ? kBool32True : 0);
     }
     if (version >= kModemDatLevelVersion) {
-        // Both zero means "off"; the period itself is kept in whole seconds.
-        const bool enabled = levelQueryPeriodMs != 0 && iecAddrLevel != 0;
-        modem.SetLevelQueryEnabled(enabled);
-        if (enabled) {
-            modem.SetLevelQueryPeriod(quint16(levelQueryPeriodMs / kMillisecondsPerSecond));
+        modem.SetLevelQueryEnabled(levelQuery);
+        if (levelQuery) {
+            modem.SetLevelQueryPeriod(quint16(levelQueryPeriod));
             modem.SetIecAddrLevel(iecAddrLevel);
         }
     }

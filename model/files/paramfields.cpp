@@ -14,6 +14,7 @@ const QString kFieldOutOfRange = QStringLiteral("%s (%d) вне диапазон
 const QString kCountField = QStringLiteral("Число элементов %s");
 const QString kSingleOutOfRange =
     QStringLiteral("%1 (%2) не помещается в 4-байтовое число с плавающей точкой");
+const QString kSingleNotFinite = QStringLiteral("%1 (%2) вне диапазона от %3 до %4");
 } // namespace
 
 void throwFieldOutOfRange(qint64 value, qint64 minimum, qint64 maximum, const QString& field)
@@ -72,6 +73,14 @@ quint32 singleBits(double value, const QString& field)
     static_assert(sizeof bits == sizeof single);
     std::memcpy(&bits, &single, sizeof bits);
     return bits;
+}
+
+void throwSingleNotFinite(double value, const QString& field)
+{
+    // The largest single to the eight digits it is usually quoted with: 3.4028235e+38.
+    const double largest = double(std::numeric_limits<float>::max());
+    throw Exception(kSingleNotFinite.arg(field, QString::number(value), QString::number(-largest, 'g', 8),
+                                         QString::number(largest, 'g', 8)));
 }
 
 double fromSingleBits(quint32 bits)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <concepts>
 #include <utility>
 
@@ -47,3 +48,13 @@ quint16 msToSeconds16(quint32 ms, const char* field);
 // turn into an infinity on the controller, so it is refused under the field's name.
 quint32 singleBits(double value, const QString& field);
 double fromSingleBits(quint32 bits);
+// A single from a file as the model keeps it. A NaN or an infinity is refused under the field's name with
+// the single's range: the model would keep it, but the document cannot, so it would be 0 after reopening.
+[[noreturn]] void throwSingleNotFinite(double value, const QString& field);
+template <std::invocable FieldName> double finiteFromSingleBits(quint32 bits, FieldName&& fieldName)
+{
+    const double value = fromSingleBits(bits);
+    if (!std::isfinite(value))
+        throwSingleNotFinite(value, std::forward<FieldName>(fieldName)());
+    return value;
+}

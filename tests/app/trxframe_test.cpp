@@ -183,6 +183,39 @@ TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
         EXPECT_TRUE(hand.contains(text)) << text.toStdString();
 }
 
+// A document that breaks off after its first controller, or that is no document at all, is never shown in
+// part: the window is left with an empty, untitled, unmodified document and one error report.
+TEST_F(TrxFrameTest, DocumentThatFailsToLoadLeavesAnEmptyUntitledDocument)
+{
+    const QByteArray saved = fileBytes(docPath);
+    const QByteArray broken[] = {
+        saved.left(saved.indexOf("    item", saved.indexOf("    item") + 1)) +
+            "    item\r\n      Name 'x'\r\n",
+        "TPF0\x0aTTervixDoc\x00\x07Tervixs\x0e\x01\x04Name\x06\x05",
+    };
+    boxes.allowUnanswered();
+    for (const QByteArray& bytes : broken) {
+        SCOPED_TRACE(bytes.right(40).toStdString());
+        start(docPath);
+        const size_t before = boxes.requests().size();
+        ASSERT_GT(root()->Node()->childCount(), 1);
+        const QString path = dir.filePath(QStringLiteral("обрыв.tvx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        dialogs.answer(path);
+        frame->acFileOpen()->trigger();
+        EXPECT_EQ(boxes.requests().size(), before + 1) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(frame->Untitled());
+        EXPECT_TRUE(frame->FileName().isEmpty());
+        EXPECT_FALSE(frame->Modified());
+        EXPECT_EQ(frame->Document()->Tervixs().Count(), 0);
+        EXPECT_EQ(root()->Node()->childCount(), 0);
+    }
+}
+
 // Each kind's picture, by kind: the tree shows it for the normal and the selected state alike.
 TEST_F(TrxFrameTest, EveryNodeShowsThePictureOfItsKind)
 {

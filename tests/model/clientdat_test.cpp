@@ -577,6 +577,13 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
         {"caption shorter than its length",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 00000000 00000000 0000 05 41", "0100",
          "Stream read error", 0},
+        // 1 conversion "A" whose EUHigh is a NaN
+        {"conversion limit not a number",
+         "0200 0000 00 0DDA 0400 0000 0100 00000000 0000C07F 00000000 00000000 0000 01 41", "0100",
+         "Преобразование \"A\": EUHigh (nan) вне диапазона от -3.4028235e+38 до 3.4028235e+38", 0},
+        {"conversion limit infinite",
+         "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 0000807F 00000000 0000 00", "0100",
+         "Преобразование \"\": IRLow (inf) вне диапазона от -3.4028235e+38 до 3.4028235e+38", 0},
         {"newer extension, read as far as understood", "0200 0000 00 0DDA 0500 0000 0000 0000", "0100",
          "Неверная версия 5 (поддержана 4)", 0},
     };

@@ -323,6 +323,54 @@ TEST(GranitDat, CommonPollSettings)
     }
 }
 
+// Period 0 with a common poll switched on means polling is off for all only while no master-side device in
+// the file queries; both files carry the settings word and grankp.dat, imported second, has the last one.
+// Either way, what is read back is written again as it was.
+TEST(GranitFiles, PollingOffForAllFollowsTheDevicesAndTheLastSettingsWord)
+{
+    const struct
+    {
+        const char* flags;          // of the one master device
+        const char* granitSettings; // settings word | pause | common poll period
+        const char* kpSettings;     // settings word | pause
+        bool emptyCommonPoll;
+    } cases[] = {
+        // disable query 04
+        {"04000000", "0300 00000000 00000000", "0300 00000000", true},
+        {"04000000", "0000 00000000 00000000", "0100 00000000", true},
+        {"04000000", "0300 00000000 00000000", "0000 00000000", false},
+        {"04000000", "0300 00000000 60EA0000", "0300 00000000", false},
+        // a device that queries: none, query meander 02, listen 08
+        {"00000000", "0300 00000000 00000000", "0300 00000000", false},
+        {"06000000", "0300 00000000 00000000", "0300 00000000", false},
+        {"0C000000", "0300 00000000 00000000", "0300 00000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + " " + c.granitSettings + " " + c.kpSettings);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        // version 6 | 1 device: protocol 3 | address 1 | response time-out, retries 0 | flags | periods,
+        // addresses 0 | no meanders, no preamble | link time-out 0 | settings | AFB maps empty;
+        // version 2 | no devices | settings
+        const QByteArray device = hexBytes("01 03 01 00000000 00") + hexBytes(c.flags) +
+                                  hexBytes("00000000 00000000 00000000 00000000 00000000 00000000 00 00 00"
+                                           " 00000000");
+        const QByteArray afb(16 + 64, '\0');
+        EXPECT_EQ(importParamFiles(
+                      t, {{kGranitDat.name, hexBytes("0600") + device + hexBytes(c.granitSettings) + afb},
+                          {kGranKpDat.name, hexBytes("0200 00") + hexBytes(c.kpSettings)}}),
+                  QStringList());
+        EXPECT_EQ(t.GranitClients().MasterEmptyCommonPoll(), c.emptyCommonPoll);
+
+        TTervix& readBack = *tervixs.Add();
+        const QByteArray granit = writeParamFile(t, kGranitDat);
+        EXPECT_EQ(importParamFiles(readBack, {{kGranitDat.name, granit},
+                                              {kGranKpDat.name, writeParamFile(t, kGranKpDat)}}),
+                  QStringList());
+        EXPECT_EQ(writeParamFile(readBack, kGranitDat).toHex(' '), granit.toHex(' '));
+    }
+}
+
 // A download brings both files, granit.dat first; each side ends up once, whatever the controller held.
 TEST(GranitFiles, DownloadLeavesEachDeviceOnce)
 {
@@ -433,6 +481,19 @@ TEST(GranitFiles, BadFilesAreRefusedAndTheOtherSideStays)
          "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
          " E0930400 0000 00000000 00000000 00000000000000000000000000000000 0000",
          "Stream read error", 1},
+        // AFB 1 of the TI table with input group 18, then with a count of 17
+        {"granit.dat",
+         "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
+         " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 12020000"
+         " 00000000000000000000000000000000000000000000000000000000 "
+         "00000000000000000000000000000000000000000000000000000000",
+         "AfbMapTI LocalAddress (18) вне диапазона от 0 до 17", 1},
+        {"granit.dat",
+         "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
+         " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 01110000"
+         " 00000000000000000000000000000000000000000000000000000000 "
+         "00000000000000000000000000000000000000000000000000000000",
+         "AfbMapTI Count (17) вне диапазона от 0 до 16", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);

@@ -155,3 +155,26 @@ TEST(IcpDat, ReaderFollowsTheVersionRule)
         EXPECT_EQ(t.IcpDevices().Count(), c.modules);
     }
 }
+
+TEST(IcpDat, NonFiniteSinglesAreRefused)
+{
+    // version 1 | 1 module | header, receive time-out, link time-out, link state address, TIT address
+    const QByteArray front = "0100 0100 00000000 E803 00000000 00000000 00000000 ";
+    const struct
+    {
+        QByteArray singles; // the eight scales, then the eight apertures
+        const char* message;
+    } cases[] = {
+        {QByteArray("0000C07F 00000000 00000000 00000000 00000000 00000000 00000000 00000000 ") + kEightZeros,
+         "TitScale1 (nan) вне диапазона от -3.4028235e+38 до 3.4028235e+38"},
+        {QByteArray(kEightZeros) + " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 000080FF",
+         "TitAp8 (-inf) вне диапазона от -3.4028235e+38 до 3.4028235e+38"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        EXPECT_EQ(importParamFile(t, kIcpDat.name, hexBytes(front + c.singles)),
+                  QStringList{failureLine(kIcpDat.name, QString::fromUtf8(c.message))});
+    }
+}

@@ -340,3 +340,33 @@ TEST(Tk113Dat, BadFilesAreRefused)
         EXPECT_EQ(t.TK113().TuTable().Count(), c.tuRecords);
     }
 }
+
+TEST(Tk113Dat, ReserveRolesExcludeEachOtherAsInTheDocument)
+{
+    const struct
+    {
+        const char* options; // as the file carries the word
+        bool master;
+        bool slave;
+        const char* written;
+    } cases[] = {
+        {"08000000", true, false, "08000000"},
+        {"10000000", false, true, "10000000"},
+        // Both roles: the document sets master, then slave, which clears master.
+        {"18000000", false, true, "10000000"},
+        {"1F000000", false, true, "17000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        // version 3 | options | the rest of an empty block
+        const char* rest = "401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 88130000";
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        EXPECT_EQ(importParamFile(t, kTk113Dat.name, hexBytes(QByteArray("0300 ") + c.options + " " + rest)),
+                  QStringList());
+        EXPECT_EQ(t.TK113().ReserveMaster(), c.master);
+        EXPECT_EQ(t.TK113().ReserveSlave(), c.slave);
+        EXPECT_EQ(writeParamFile(t, kTk113Dat).toHex(' '),
+                  hexBytes(QByteArray("0300 ") + c.written + " " + rest).toHex(' '));
+    }
+}

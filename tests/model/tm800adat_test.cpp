@@ -130,3 +130,34 @@ TEST(Tm800aDat, ReaderFollowsTheVersionRule)
         EXPECT_EQ(t.Tm800aDevices().Count(), c.devices);
     }
 }
+
+TEST(Tm800aDat, ReserveRolesExcludeEachOtherAsInTheDocument)
+{
+    const struct
+    {
+        const char* options; // as the file carries the word
+        bool master;
+        bool slave;
+        const char* written;
+    } cases[] = {
+        {"02000000", true, false, "02000000"},
+        {"04000000", false, true, "04000000"},
+        // Both roles: the document sets master, then slave, which clears master.
+        {"06000000", false, true, "04000000"},
+        {"07000080", false, true, "05000080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        // version 1 | options | the rest of a new device
+        const char* rest = "8813 8813 30750000 00000000 00000000 00000000 0000 0000 0000 0000 88130000";
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        const QByteArray file = hexBytes(QByteArray("0100 ") + c.options + " " + rest);
+        EXPECT_EQ(importParamFile(t, kTm800aDat.name, file), QStringList());
+        ASSERT_EQ(t.Tm800aDevices().Count(), 1);
+        EXPECT_EQ(t.Tm800aDevices()[0]->ReserveMaster(), c.master);
+        EXPECT_EQ(t.Tm800aDevices()[0]->ReserveSlave(), c.slave);
+        EXPECT_EQ(writeParamFile(t, kTm800aDat).toHex(' '),
+                  hexBytes(QByteArray("0100 ") + c.written + " " + rest).toHex(' '));
+    }
+}
