@@ -1,0 +1,285 @@
+#pragma once
+
+// Every property page and every dialog that edits an object, each with the object it shows in a controller
+// filled with distinct values: the rows the page-wide tests run over. A new page gets them by adding its row.
+
+#include "app/trxkinds.h"
+#include "model/granit.h"
+#include "model/iecclients.h"
+#include "model/kompas.h"
+#include "model/konus.h"
+#include "model/modbus.h"
+#include "model/servers.h"
+#include "model/tervix.h"
+#include "pages/formtuforpunu.h"
+#include "pages/kompasdeviceadditionaldialog.h"
+#include "support/pageharness.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <type_traits>
+
+namespace everypage {
+
+// Where a page or dialog shows an object, and how its edits are stored and dropped.
+class Surface
+{
+public:
+    virtual ~Surface() = default;
+    virtual QWidget* root() const = 0;
+    // What the shown controls must lie within: the window's page area, or the dialog.
+    virtual QWidget* bounds() const = 0;
+    // Stores the controls as Apply (or OK) does, edits or not; true when the object took them.
+    virtual bool apply() = 0;
+    // Shows the object again, dropping what was not stored.
+    virtual void reload() = 0;
+    virtual QString lastError() const = 0;
+};
+
+class PageSurface : public Surface
+{
+public:
+    PageSurface(int kind, TPersistent* object, bool startSize) : m_h(startSize)
+    {
+        m_h.Bind<TPropertyFrame>(kind, object);
+    }
+    QWidget* root() const override { return m_h.page(); }
+    QWidget* bounds() const override { return m_h.frame()->DialogView()->widget(); }
+    bool apply() override
+    {
+        m_h.frame()->SetPageModified(true);
+        return m_h.Apply() && m_h.errors().size() == m_errors;
+    }
+    void reload() override
+    {
+        m_errors = m_h.errors().size();
+        m_h.frame()->SetPageModified(true);
+        m_h.Cancel();
+    }
+    QString lastError() const override
+    {
+        const QStringList all = m_h.errors() + m_h.boxes().texts();
+        return all.isEmpty() ? QString() : all.last();
+    }
+
+private:
+    mutable PageHarness m_h;
+    qsizetype m_errors = 0;
+};
+
+// The dialogs of a KOMPAS device, shown without a loop of their own: OK either accepts or leaves a
+// message and the dialog open.
+template <class Dialog> class DialogSurface : public Surface
+{
+public:
+    DialogSurface(TKompasDevice& device, QPushButton* Dialog::* ok) : m_device(device), m_ok(ok)
+    {
+        m_boxes.allowUnanswered();
+        reload();
+    }
+    QWidget* root() const override { return m_dialog.get(); }
+    QWidget* bounds() const override { return m_dialog.get(); }
+    bool apply() override
+    {
+        m_dialog->setResult(0);
+        (m_dialog.get()->*m_ok)->click();
+        QCoreApplication::processEvents();
+        if (m_dialog->result() != QDialog::Accepted)
+            return false;
+        if constexpr (std::is_same_v<Dialog, TKompasDeviceAdditionalDialog>)
+            m_dialog->StoreDevice(m_device);
+        m_dialog->show();
+        return true;
+    }
+    void reload() override
+    {
+        if (!m_dialog)
+            m_dialog = std::make_unique<Dialog>();
+        if constexpr (std::is_same_v<Dialog, TKompasDeviceAdditionalDialog>)
+            m_dialog->LoadDevice(m_device);
+        else
+            m_dialog->LoadDevice(&m_device);
+        m_dialog->show();
+        QCoreApplication::processEvents();
+    }
+    QString lastError() const override
+    {
+        const QStringList all = m_errors.messages() + m_boxes.texts();
+        return all.isEmpty() ? QString() : all.last();
+    }
+
+private:
+    TKompasDevice& m_device;
+    QPushButton* Dialog::* m_ok;
+    MessageBoxAnswerer m_boxes;
+    ExceptionRecorder m_errors;
+    std::unique_ptr<Dialog> m_dialog;
+};
+
+// A controller filled with distinct values, the object the row's page shows, and the page on it.
+using ObjectOf = std::function<TPersistent*(TTervix&)>;
+// The page of a kind (kind -1: a dialog) and how to show an object with it, at the window's start size or
+// at a roomy one.
+struct SurfaceOn
+{
+    int kind = -1;
+    std::function<std::unique_ptr<Surface>(TPersistent*, bool startSize)> make;
+};
+
+struct Row
+{
+    const char* name;
+    ObjectOf object;
+    SurfaceOn surface;
+    // Values the page shows only in a narrower form than the model holds (an item of a list, whole
+    // seconds), set after the fill.
+    std::function<void(TTervix&)> adjust = nullptr;
+    // Controls that choose how the page shows the object and store nothing ("name", or "name/column" for
+    // a grid's column); also fields the edit check does not reach yet.
+    QStringList viewOnly = {};
+    // Why the row's object cannot go through Apply unchanged yet, or through the edit of each field: the
+    // fill gives values its grids or derived fields do not take. Empty when the check runs.
+    const char* unchangedGap = nullptr;
+    const char* editsGap = nullptr;
+};
+
+inline void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+inline SurfaceOn page(int kind)
+{
+    return {kind, [kind](TPersistent* object, bool startSize) {
+                return std::make_unique<PageSurface>(kind, object, startSize);
+            }};
+}
+
+template <class Dialog> SurfaceOn dialog(QPushButton* Dialog::* ok)
+{
+    return {-1, [ok](TPersistent* object, bool) {
+                return std::make_unique<DialogSurface<Dialog>>(dynamic_cast<TKompasDevice&>(*object), ok);
+            }};
+}
+
+template <class T> ObjectOf first(T& (TTervix::*collection)())
+{
+    return [collection](TTervix& t) -> TPersistent* { return (t.*collection)().Items(0); };
+}
+
+template <class T> ObjectOf whole(T& (TTervix::*part)())
+{
+    return [part](TTervix& t) -> TPersistent* { return &(t.*part)(); };
+}
+
+inline ObjectOf controller()
+{
+    return [](TTervix& t) -> TPersistent* { return &t; };
+}
+
+inline TKompasDevice* kompasDevice(TTervix& t)
+{
+    return t.Kompas().Devices().Items(0);
+}
+
+// --- Values as the pages can show them
+
+inline void modemAsShown(TTervix& t)
+{
+    // Whole seconds above the spin's minimum of 30; the three trace flags the page has boxes for.
+    t.Modem().SetActivityTimeoutFn2(45000);
+    t.Modem().SetTraceFlags(5);
+}
+
+inline void kompasDeviceAsShown(TTervix& t)
+{
+    TKompasDevice& d = *kompasDevice(t);
+    d.SetWriteTimeout(7000); // whole seconds
+    // Eight TU links per group, TS inversions in ascending order, as the grids hold them.
+    d.SetNumGroupsTu(2);
+    d.Controls().SetValues({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    d.TSInversions().SetValues({7, 41});
+    d.SetBlockCount(d.GetRequiredBlockCount());
+    for (int i = 0; i < d.KPNUInfo().Count(); ++i) {
+        TKompasKPNUInfoItem& item = *d.KPNUInfo().Items(i);
+        item.SetTUChannel(quint16(10 + i));
+        item.SetChannelCount(quint16(3 + i));
+        item.SetHost1(0);
+        item.SetHost2(1);
+        item.SetHost3(qint16(2 + i));
+        item.SetDir1(quint8(1 + i));
+        item.SetDir2(0);
+        item.SetDir3(0);
+        item.SetKPAddress(quint8(20 + i));
+        item.SetKPTUChannel(quint16(30 + i));
+    }
+}
+
+inline void aistAsShown(TTervix& t)
+{
+    for (int i = 0; i < t.Aist().AddressMap().Count(); ++i) {
+        t.Aist().AddressMap().Items(i)->SetSourceBit(quint8(3 + i));
+        t.Aist().AddressMap().Items(i)->SetAistBit(quint8(5 + i));
+    }
+}
+
+inline void tm512AsShown(TTervix& t)
+{
+    t.Tm512Devices().Items(0)->SetTITGroupCount(4);
+    t.Tm512Devices().Items(0)->SetTsConditionValue(1);
+}
+
+inline void granitAsShown(TTervix& t)
+{
+    // The pause after sending and the wait for the modem's answer exclude each other.
+    t.GranitClients().SetWaitModemAck(false);
+}
+
+const Row kRows[] = {
+    {"Controller", controller(), page(TrxKind::Tervix)},
+    {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
+    {"Modem", whole(&TTervix::Modem), page(TrxKind::Modem), modemAsShown},
+    {"Subscriber", first(&TTervix::Subscribers), page(TrxKind::Subscriber)},
+    {"Subscription", [](TTervix& t) -> TPersistent* { return t.Subscribers().Items(0)->Subscriptions().Items(0); },
+     page(TrxKind::Subscription)},
+    {"Server", first(&TTervix::Servers), page(TrxKind::Server)},
+    {"ServersList", controller(), page(TrxKind::ServersList)},
+    {"ClientSubscription", [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(0); },
+     page(TrxKind::ClientSubscr), nullptr, {}, nullptr, "a map subscription shows no field to edit"},
+    {"Kompas", controller(), page(TrxKind::KompasRoot)},
+    {"KompasDevice", [](TTervix& t) -> TPersistent* { return kompasDevice(t); }, page(TrxKind::KompasDevice), kompasDeviceAsShown, {"BlockEdit"}},
+    {"KompasDeviceMore", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
+     dialog(&TKompasDeviceAdditionalDialog::Button1), kompasDeviceAsShown, {"ShowGroupsCheck"}},
+    {"KompasPuNu", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
+     dialog(&TFormTUForPUNU::Button2), kompasDeviceAsShown},
+    {"ServersConversion", controller(), page(TrxKind::ServerConv), nullptr,
+     {"ComboBoxConvTest", "EditValIr", "EditValEU", "GridChan/4"}},
+    {"ModbusDevice", [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0); },
+     page(TrxKind::ModbusDevice)},
+    {"ModbusSubscription",
+     [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0)->Subscrs().Items(0); },
+     page(TrxKind::ModbusSubscription)},
+    {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
+    {"Aist", controller(), page(TrxKind::Aist), aistAsShown, {}, "service channel bits", "service channel bits"},
+    {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), nullptr, {"Grid"}},
+    {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
+    {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
+    {"Granit", whole(&TTervix::GranitClients), page(TrxKind::GranitRoot), granitAsShown},
+    {"GranitPu", first(&TTervix::GranitClients), page(TrxKind::GranitPU), nullptr, {},
+     "hex texts and the AFB map", "hex texts and the AFB map"},
+    {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), nullptr, {}, "hex texts, protocol"},
+    {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
+    {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), nullptr, {"ComboBoxTIT", "ComboBoxTII"},
+     "protocol-dependent fields and queues"},
+    {"Tk113", whole(&TTervix::TK113), page(TrxKind::TK113), nullptr, {}, "receive time-out limit", "TU block grid"},
+    {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), nullptr, {}, "RTS value and pause limits"},
+    {"KonusPu", first(&TTervix::KonusDevices), page(TrxKind::KonusPu), nullptr, {}, "group grids", "group grids"},
+    {"KonusPuPu", whole(&TTervix::KonusPuPu), page(TrxKind::KonusPuPu), nullptr, {}, "group grids", "group grids"},
+};
+
+} // namespace everypage
