@@ -49,13 +49,16 @@ TEST_P(ControlsOverlapTest, NoInputLiesOverAnotherOrOutsideThePageOnAnyTab)
         ASSERT_NE(object, nullptr);
         const std::unique_ptr<Surface> surface = GetParam().surface.make(object, true);
         ASSERT_NE(surface->root(), nullptr);
-        EXPECT_EQ(controlLayoutFaults(surface->root(), surface->bounds()).join(QLatin1Char('\n')).toStdString(),
-                  "");
+        EXPECT_EQ(
+            controlLayoutFaults(surface->root(), surface->bounds()).join(QLatin1Char('\n')).toStdString(),
+            "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, ControlsOverlapTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EveryPageTest, EveryRegisteredPageHasItsRow)
 {

@@ -77,7 +77,7 @@ private:
 template <class Dialog> class DialogSurface : public Surface
 {
 public:
-    DialogSurface(TKompasDevice& device, QPushButton* Dialog::* ok) : m_device(device), m_ok(ok)
+    DialogSurface(TKompasDevice& device, QPushButton* Dialog::*ok) : m_device(device), m_ok(ok)
     {
         m_boxes.allowUnanswered();
         reload();
@@ -115,7 +115,7 @@ public:
 
 private:
     TKompasDevice& m_device;
-    QPushButton* Dialog::* m_ok;
+    QPushButton* Dialog::*m_ok;
     MessageBoxAnswerer m_boxes;
     ExceptionRecorder m_errors;
     std::unique_ptr<Dialog> m_dialog;
@@ -160,7 +160,7 @@ inline SurfaceOn page(int kind)
             }};
 }
 
-template <class Dialog> SurfaceOn dialog(QPushButton* Dialog::* ok)
+template <class Dialog> SurfaceOn dialog(QPushButton* Dialog::*ok)
 {
     return {-1, [ok](TPersistent* object, bool) {
                 return std::make_unique<DialogSurface<Dialog>>(dynamic_cast<TKompasDevice&>(*object), ok);
@@ -245,19 +245,35 @@ const Row kRows[] = {
     {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
     {"Modem", whole(&TTervix::Modem), page(TrxKind::Modem), modemAsShown},
     {"Subscriber", first(&TTervix::Subscribers), page(TrxKind::Subscriber)},
-    {"Subscription", [](TTervix& t) -> TPersistent* { return t.Subscribers().Items(0)->Subscriptions().Items(0); },
+    {"Subscription",
+     [](TTervix& t) -> TPersistent* { return t.Subscribers().Items(0)->Subscriptions().Items(0); },
      page(TrxKind::Subscription)},
     {"Server", first(&TTervix::Servers), page(TrxKind::Server)},
     {"ServersList", controller(), page(TrxKind::ServersList)},
-    {"ClientSubscription", [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(0); },
-     page(TrxKind::ClientSubscr), nullptr, {}, nullptr, "a map subscription shows no field to edit"},
+    {"ClientSubscription",
+     [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(0); },
+     page(TrxKind::ClientSubscr),
+     nullptr,
+     {},
+     nullptr,
+     "a map subscription shows no field to edit"},
     {"Kompas", controller(), page(TrxKind::KompasRoot)},
-    {"KompasDevice", [](TTervix& t) -> TPersistent* { return kompasDevice(t); }, page(TrxKind::KompasDevice), kompasDeviceAsShown, {"BlockEdit"}},
-    {"KompasDeviceMore", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
-     dialog(&TKompasDeviceAdditionalDialog::Button1), kompasDeviceAsShown, {"ShowGroupsCheck"}},
+    {"KompasDevice",
+     [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
+     page(TrxKind::KompasDevice),
+     kompasDeviceAsShown,
+     {"BlockEdit"}},
+    {"KompasDeviceMore",
+     [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
+     dialog(&TKompasDeviceAdditionalDialog::Button1),
+     kompasDeviceAsShown,
+     {"ShowGroupsCheck"}},
     {"KompasPuNu", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
      dialog(&TFormTUForPUNU::Button2), kompasDeviceAsShown},
-    {"ServersConversion", controller(), page(TrxKind::ServerConv), nullptr,
+    {"ServersConversion",
+     controller(),
+     page(TrxKind::ServerConv),
+     nullptr,
      {"ComboBoxConvTest", "EditValIr", "EditValEU", "GridChan/4"}},
     {"ModbusDevice", [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0); },
      page(TrxKind::ModbusDevice)},
@@ -265,21 +281,59 @@ const Row kRows[] = {
      [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0)->Subscrs().Items(0); },
      page(TrxKind::ModbusSubscription)},
     {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
-    {"Aist", controller(), page(TrxKind::Aist), aistAsShown, {}, "service channel bits", "service channel bits"},
+    {"Aist",
+     controller(),
+     page(TrxKind::Aist),
+     aistAsShown,
+     {},
+     "service channel bits",
+     "service channel bits"},
     {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), nullptr, {"Grid"}},
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
     {"Granit", whole(&TTervix::GranitClients), page(TrxKind::GranitRoot), granitAsShown},
-    {"GranitPu", first(&TTervix::GranitClients), page(TrxKind::GranitPU), nullptr, {},
-     "hex texts and the AFB map", "hex texts and the AFB map"},
+    {"GranitPu",
+     first(&TTervix::GranitClients),
+     page(TrxKind::GranitPU),
+     nullptr,
+     {},
+     "hex texts and the AFB map",
+     "hex texts and the AFB map"},
     {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), nullptr, {}, "hex texts, protocol"},
     {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
-    {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), nullptr, {"ComboBoxTIT", "ComboBoxTII"},
+    {"IecDevice",
+     first(&TTervix::IecClients),
+     page(TrxKind::IecDevice),
+     nullptr,
+     {"ComboBoxTIT", "ComboBoxTII"},
      "protocol-dependent fields and queues"},
-    {"Tk113", whole(&TTervix::TK113), page(TrxKind::TK113), nullptr, {}, "receive time-out limit", "TU block grid"},
-    {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), nullptr, {}, "RTS value and pause limits"},
-    {"KonusPu", first(&TTervix::KonusDevices), page(TrxKind::KonusPu), nullptr, {}, "group grids", "group grids"},
-    {"KonusPuPu", whole(&TTervix::KonusPuPu), page(TrxKind::KonusPuPu), nullptr, {}, "group grids", "group grids"},
+    {"Tk113",
+     whole(&TTervix::TK113),
+     page(TrxKind::TK113),
+     nullptr,
+     {},
+     "receive time-out limit",
+     "TU block grid"},
+    {"Konus",
+     whole(&TTervix::KonusDevices),
+     page(TrxKind::KonusRoot),
+     nullptr,
+     {},
+     "RTS value and pause limits"},
+    {"KonusPu",
+     first(&TTervix::KonusDevices),
+     page(TrxKind::KonusPu),
+     nullptr,
+     {},
+     "group grids",
+     "group grids"},
+    {"KonusPuPu",
+     whole(&TTervix::KonusPuPu),
+     page(TrxKind::KonusPuPu),
+     nullptr,
+     {},
+     "group grids",
+     "group grids"},
 };
 
 } // namespace everypage

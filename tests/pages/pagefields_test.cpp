@@ -84,7 +84,8 @@ TEST_P(PageFieldsTest, EveryFieldEditedIsStored)
         if (!control)
             continue;
         for (int field = 0; field < controlFields(control); ++field) {
-            const std::string name = QStringLiteral("%1/%2").arg(controlName(control)).arg(field).toStdString();
+            const std::string name =
+                QStringLiteral("%1/%2").arg(controlName(control)).arg(field).toStdString();
             SCOPED_TRACE(name);
             showControl(control);
             if (!control->isVisible() || !control->isEnabled() || viewOnly(control, field))
@@ -113,13 +114,16 @@ TEST_P(PageFieldsTest, EveryFieldEditedIsStored)
             showControl(control);
             EXPECT_TRUE(sameShown(controlState(control), typed))
                 << "typed " << typed.toStdString() << ", shown again " << controlState(control).toStdString()
-                << "\n" << changed.join(QLatin1Char('\n')).toStdString();
+                << "\n"
+                << changed.join(QLatin1Char('\n')).toStdString();
         }
     }
     EXPECT_GT(edited, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, PageFieldsTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -152,7 +152,8 @@ bool editCell(QAbstractItemView* view, int column, QStringList& tried, const QSt
     if (!model || model->rowCount() == 0 || column >= model->columnCount())
         return false;
     const QModelIndex cell = model->index(0, column);
-    if (!(model->flags(cell) & Qt::ItemIsEditable) && view->editTriggers() != QAbstractItemView::NoEditTriggers)
+    if (!(model->flags(cell) & Qt::ItemIsEditable) &&
+        view->editTriggers() != QAbstractItemView::NoEditTriggers)
         return false;
     view->scrollTo(cell);
     if (view->editTriggers() == QAbstractItemView::NoEditTriggers) {
@@ -310,7 +311,8 @@ QRect rectIn(const QWidget* w, const QWidget* ancestor)
 bool isScrolledContent(const QWidget* w)
 {
     const QWidget* viewport = w->parentWidget();
-    const auto* area = viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    const auto* area =
+        viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
     return area && area->viewport() == viewport;
 }
 
