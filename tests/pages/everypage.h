@@ -13,6 +13,7 @@
 #include "model/tervix.h"
 #include "pages/formtuforpunu.h"
 #include "pages/kompasdeviceadditionaldialog.h"
+#include "support/modelfill.h"
 #include "support/pageharness.h"
 
 #include <QCoreApplication>
@@ -240,6 +241,42 @@ inline void granitAsShown(TTervix& t)
     t.GranitClients().SetWaitModemAck(false);
 }
 
+inline void iecDeviceAsShown(TTervix& t)
+{
+    TIecClient& c = *t.IecClients().Items(0);
+    // Link addresses 1..254, field sizes as the lists offer them, up to 100 retries, 0 or 1 as the value
+    // generated; the serial port is set elsewhere.
+    c.SetAddr(200);
+    c.SetIO(0);
+    c.SetFldCmn(2);
+    c.SetFldObj(3);
+    c.SetFldCot(2);
+    c.SetFldLnk(1);
+    c.SetRetries(5);
+    c.SetGenTSVal(1);
+    c.SetGenReserveTSVal(1);
+    // A 104 master shows none of these boxes and stores them cleared.
+    c.SetGenerateEIOnReset(false);
+    c.SetUseStopIec101(false);
+    c.SetStopOn104Offline(false);
+    // Address ranges: the map grids hold a source, a local address and a count.
+    resetItemFields(c.Map(), {"Source", "SourceBitNo", "LocalBitNo"});
+    resetItemFields(c.MapMasterOut(), {"Source", "SourceBitNo", "LocalBitNo"});
+    // Transparent and generated polls exclude each other.
+    c.SetGeneratePoll(false);
+    // One queue of each type in the page's order; the sizes follow the type for a master.
+    c.QueueParams().Clear();
+    for (int row = 0; row < 5; ++row) {
+        TQueueParam& q = *c.QueueParams().Add();
+        q.SetQueueType(TQueueType(row + 1));
+        q.SetDataClass(qint16(row % 2 + 1));
+        q.SetMaxPopCount(qint16(3 + row));
+        q.SetSize(row == 4 ? 256 : 512);
+        q.SetPriority(0);
+        q.SetFlags(0);
+    }
+}
+
 const Row kRows[] = {
     {"Controller", controller(), page(TrxKind::Tervix)},
     {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
@@ -301,12 +338,7 @@ const Row kRows[] = {
      "hex texts and the AFB map"},
     {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), nullptr, {}, "hex texts, protocol"},
     {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
-    {"IecDevice",
-     first(&TTervix::IecClients),
-     page(TrxKind::IecDevice),
-     nullptr,
-     {"ComboBoxTIT", "ComboBoxTII"},
-     "protocol-dependent fields and queues"},
+    {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), iecDeviceAsShown},
     {"Tk113",
      whole(&TTervix::TK113),
      page(TrxKind::TK113),

@@ -427,7 +427,10 @@ bool editControl(QWidget* control, int field, QStringList& tried, const QString&
         const bool down = (combo->currentIndex() + 1 < combo->count()) == first;
         tried << QStringLiteral("arrow");
         combo->setFocus();
-        QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
+        // An editable list may show a text its current item does not hold: move on until the text changes.
+        const QString before = combo->currentText();
+        for (int i = 0; i < combo->count() && combo->currentText() == before; ++i)
+            QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
     } else if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
         QStringList candidates = spinTexts(spin);
         if (spin->MinValue() < spin->MaxValue())
