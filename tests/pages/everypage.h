@@ -277,6 +277,46 @@ inline void iecDeviceAsShown(TTervix& t)
     }
 }
 
+inline void granitClientAsShown(TTervix& t)
+{
+    TGranitClient& c = *t.GranitClients().Items(0);
+    // Polls not disabled for every device, so that the device's own query mode shows.
+    t.GranitClients().SetMasterEmptyCommonPoll(false);
+    // The option bits a page has boxes for; a sporadic Granit is one of protocol 3.
+    c.SetFlags(0);
+    c.SetProto(3);
+    for (auto set :
+         {&TGranitClient::SetNoModemProto, &TGranitClient::SetBytesRevers, &TGranitClient::SetQueryMeandr,
+          &TGranitClient::SetAfbMapTSEnabled, &TGranitClient::SetAfbMapTIEnabled,
+          &TGranitClient::SetAllowOfflineTU, &TGranitClient::SetSporadicGranit})
+        (c.*set)(true);
+    // Hex texts as typed into them.
+    c.SetMeandrIn(QStringLiteral("0A1B"));
+    c.SetMeandrOut(QStringLiteral("2C"));
+    c.SetMessPreamble(QStringLiteral("3D4E5F"));
+    c.SetMeandrInEmpty(false);
+    c.SetMeandrOutEmpty(false);
+    c.SetMessPreambleEmpty(false);
+    // One TS group per AFB, none under AFB 0; TIT groups 1..16 in the map.
+    c.AfbMapTS().Clear();
+    for (int i = 0; i < 16; ++i)
+        c.AfbMapTS().Add()->SetValue(i == 0 ? 0 : 17 - i);
+    resetItemFields(c.AfbMapTI(), {"Source", "SourceBitNo", "LocalBitNo"});
+    for (int i = 0; i < c.AfbMapTI().Count(); ++i) {
+        c.AfbMapTI().Items(i)->SetSourceAddress(2 + 3 * i);
+        c.AfbMapTI().Items(i)->SetLocalAddress(3 + 3 * i);
+        c.AfbMapTI().Items(i)->SetCount(4 + 3 * i);
+    }
+}
+
+inline void granitKpAsShown(TTervix& t)
+{
+    granitClientAsShown(t);
+    // A control point speaks protocol 0 only.
+    t.GranitClients().Items(0)->SetProto(0);
+    t.GranitClients().Items(0)->SetSporadicGranit(false);
+}
+
 const Row kRows[] = {
     {"Controller", controller(), page(TrxKind::Tervix)},
     {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
@@ -329,14 +369,8 @@ const Row kRows[] = {
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
     {"Granit", whole(&TTervix::GranitClients), page(TrxKind::GranitRoot), granitAsShown},
-    {"GranitPu",
-     first(&TTervix::GranitClients),
-     page(TrxKind::GranitPU),
-     nullptr,
-     {},
-     "hex texts and the AFB map",
-     "hex texts and the AFB map"},
-    {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), nullptr, {}, "hex texts, protocol"},
+    {"GranitPu", first(&TTervix::GranitClients), page(TrxKind::GranitPU), granitClientAsShown},
+    {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), granitKpAsShown},
     {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
     {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), iecDeviceAsShown},
     {"Tk113",
