@@ -4,6 +4,7 @@
 // filled with distinct values: the rows the page-wide tests run over. A new page gets them by adding its row.
 
 #include "app/trxkinds.h"
+#include "model/aist.h"
 #include "model/granit.h"
 #include "model/iecclients.h"
 #include "model/kompas.h"
@@ -11,6 +12,7 @@
 #include "model/modbus.h"
 #include "model/servers.h"
 #include "model/tervix.h"
+#include "pages/aistpropertyframe.h"
 #include "pages/formtuforpunu.h"
 #include "pages/kompasdeviceadditionaldialog.h"
 #include "support/modelfill.h"
@@ -223,10 +225,16 @@ inline void kompasDeviceAsShown(TTervix& t)
 
 inline void aistAsShown(TTervix& t)
 {
-    for (int i = 0; i < t.Aist().AddressMap().Count(); ++i) {
-        t.Aist().AddressMap().Items(i)->SetSourceBit(quint8(3 + i));
-        t.Aist().AddressMap().Items(i)->SetAistBit(quint8(5 + i));
-    }
+    // Entries as the page reads them from its lines: a bit with a flag and a comment, a word converted.
+    t.Aist().SetMaxParamTx(20); // the spin takes up to 31
+    TAistAddressMap& map = t.Aist().AddressMap();
+    map.Clear();
+    TAistPropertyFrame::ParseEntry(QStringLiteral("S: 5.3 = 2000, I\t'Ввод 1"), *map.Add());
+    TAistPropertyFrame::ParseEntry(QStringLiteral("T: 6 = 1000, R2"), *map.Add());
+    TAistAddressMap& recv = t.Aist().AddressMapRecv();
+    recv.Clear();
+    TAistPropertyFrame::ParseEntry(QStringLiteral("S: 7.8 = 3000"), *recv.Add());
+    TAistPropertyFrame::ParseEntry(QStringLiteral("T: 9 = 4000, R3\t'Ввод 2"), *recv.Add());
 }
 
 inline void tm512AsShown(TTervix& t)
@@ -317,6 +325,43 @@ inline void granitKpAsShown(TTervix& t)
     t.GranitClients().Items(0)->SetSporadicGranit(false);
 }
 
+inline void tk113AsShown(TTervix& t)
+{
+    t.TK113().SetReceiveTimeout(500);
+    // The TU delays the device takes.
+    for (int i = 0; i < t.TK113().TuTable().Count(); ++i)
+        t.TK113().TuTable().Items(i)->SetExecTime(quint16(2000 * (i + 1)));
+}
+
+inline void konusAsShown(TTervix& t)
+{
+    t.KonusDevices().SetRTSActiveValue(0);
+    t.KonusDevices().SetRTSPause(200);
+}
+
+inline void konusPuAsShown(TTervix& t)
+{
+    // Block numbers up to 255, TU blocks from 20.
+    TKonus& k = *t.KonusDevices().Items(0);
+    // Over a radio link the modem protocol is off, and its box shows that.
+    t.KonusDevices().SetUseRadio(false);
+    k.SetReceiveTimeout(500);
+    int number = 20;
+    for (TKonusGroups* groups : {&k.TSGroups(), &k.TITGroups(), &k.TUGroups()})
+        for (int i = 0; i < groups->Count(); ++i)
+            groups->Items(i)->SetGrpNum(quint16(number++));
+}
+
+inline void konusPuPuAsShown(TTervix& t)
+{
+    t.KonusPuPu().SetReceiveTimeout(500);
+    // A start (low byte) and a count of 1..8 words (high byte).
+    int start = 10;
+    for (TKonusPuPuGrp* groups : {&t.KonusPuPu().TSGroups(), &t.KonusPuPu().TITGroups()})
+        for (int i = 0; i < groups->Count(); ++i, ++start)
+            groups->Items(i)->SetGrpNum(quint16(start + 256 * (start % 8 + 1)));
+}
+
 const Row kRows[] = {
     {"Controller", controller(), page(TrxKind::Tervix)},
     {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
@@ -358,13 +403,7 @@ const Row kRows[] = {
      [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0)->Subscrs().Items(0); },
      page(TrxKind::ModbusSubscription)},
     {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
-    {"Aist",
-     controller(),
-     page(TrxKind::Aist),
-     aistAsShown,
-     {},
-     "service channel bits",
-     "service channel bits"},
+    {"Aist", controller(), page(TrxKind::Aist), aistAsShown, {}, nullptr, nullptr},
     {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), nullptr, {"Grid"}},
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
@@ -376,30 +415,19 @@ const Row kRows[] = {
     {"Tk113",
      whole(&TTervix::TK113),
      page(TrxKind::TK113),
+     tk113AsShown,
+     {"RadioButtonTk112Tu"},
      nullptr,
-     {},
-     "receive time-out limit",
-     "TU block grid"},
-    {"Konus",
-     whole(&TTervix::KonusDevices),
-     page(TrxKind::KonusRoot),
-     nullptr,
-     {},
-     "RTS value and pause limits"},
-    {"KonusPu",
-     first(&TTervix::KonusDevices),
-     page(TrxKind::KonusPu),
-     nullptr,
-     {},
-     "group grids",
-     "group grids"},
+     nullptr},
+    {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), konusAsShown, {}, nullptr},
+    {"KonusPu", first(&TTervix::KonusDevices), page(TrxKind::KonusPu), konusPuAsShown, {}, nullptr, nullptr},
     {"KonusPuPu",
      whole(&TTervix::KonusPuPu),
      page(TrxKind::KonusPuPu),
-     nullptr,
+     konusPuPuAsShown,
      {},
-     "group grids",
-     "group grids"},
+     nullptr,
+     nullptr},
 };
 
 } // namespace everypage
