@@ -12,6 +12,7 @@
 #include "model/modbus.h"
 #include "model/servers.h"
 #include "model/tervix.h"
+#include "model/tm800a.h"
 #include "pages/aistpropertyframe.h"
 #include "pages/formtuforpunu.h"
 #include "pages/kompasdeviceadditionaldialog.h"
@@ -237,6 +238,14 @@ inline void aistAsShown(TTervix& t)
     TAistPropertyFrame::ParseEntry(QStringLiteral("T: 9 = 4000, R3\t'Ввод 2"), *recv.Add());
 }
 
+inline void tm800aAsShown(TTervix& t)
+{
+    // The second subcycle of each direction a TIT one, so that both grids of a direction hold one.
+    TTM800ADevice& d = *t.Tm800aDevices().Items(0);
+    d.RecvSCycles().Items(1)->SetTsType(false);
+    d.SendSCycles().Items(1)->SetTsType(false);
+}
+
 inline void tm512AsShown(TTervix& t)
 {
     t.Tm512Devices().Items(0)->SetTITGroupCount(4);
@@ -408,7 +417,7 @@ const Row kRows[] = {
      page(TrxKind::ModbusSubscription)},
     {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
     {"Aist", controller(), page(TrxKind::Aist), aistAsShown, {}, nullptr, nullptr},
-    {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), nullptr, {"Grid"}},
+    {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), tm800aAsShown},
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
     {"Granit", whole(&TTervix::GranitClients), page(TrxKind::GranitRoot), granitAsShown},

@@ -151,6 +151,12 @@ bool editCell(QAbstractItemView* view, int column, QStringList& tried, const QSt
     QAbstractItemModel* model = view->model();
     if (!model || model->rowCount() == 0 || column >= model->columnCount())
         return false;
+    // A grid without data (a blank row to type into) has no field to change.
+    bool blank = true;
+    for (int col = 0; col < model->columnCount(); ++col)
+        blank = blank && model->index(0, col).data().toString().isEmpty();
+    if (blank)
+        return false;
     const QModelIndex cell = model->index(0, column);
     if (!(model->flags(cell) & Qt::ItemIsEditable) &&
         view->editTriggers() != QAbstractItemView::NoEditTriggers)
