@@ -144,12 +144,8 @@ struct Row
     // seconds), set after the fill.
     std::function<void(TTervix&)> adjust = nullptr;
     // Controls that choose how the page shows the object and store nothing ("name", or "name/column" for
-    // a grid's column); also fields the edit check does not reach yet.
+    // a grid's column), and choices a single edit cannot make valid.
     QStringList viewOnly = {};
-    // Why the row's object cannot go through Apply unchanged yet, or through the edit of each field: the
-    // fill gives values its grids or derived fields do not take. Empty when the check runs.
-    const char* unchangedGap = nullptr;
-    const char* editsGap = nullptr;
 };
 
 inline void PrintTo(const Row& row, std::ostream* os)
@@ -383,21 +379,15 @@ const Row kRows[] = {
     {"ServersList", controller(), page(TrxKind::ServersList)},
     {"ClientSubscription",
      [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(0); },
-     page(TrxKind::ClientSubscr),
-     nullptr,
-     {},
-     nullptr,
-     "a map subscription shows no field to edit"},
+     page(TrxKind::ClientSubscr)},
     {"ClientSubscriptionRange",
      [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(0); },
      page(TrxKind::ClientSubscr),
      [](TTervix& t) { t.Servers().Items(0)->Subscrs().Items(0)->SetKind(CSKindRange); }},
     {"Kompas", controller(), page(TrxKind::KompasRoot)},
-    {"KompasDevice",
-     [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
-     page(TrxKind::KompasDevice),
-     kompasDeviceAsShown,
-     {"BlockEdit"}},
+    {"KompasDevice", [](TTervix& t) -> TPersistent* { return kompasDevice(t); }, page(TrxKind::KompasDevice),
+     kompasDeviceAsShown},
+    // The box only switches the notation of the TU links.
     {"KompasDeviceMore",
      [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
      dialog(&TKompasDeviceAdditionalDialog::Button1),
@@ -405,6 +395,7 @@ const Row kRows[] = {
      {"ShowGroupsCheck"}},
     {"KompasPuNu", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
      dialog(&TFormTUForPUNU::Button2), kompasDeviceAsShown},
+    // A conversion tester, and the caption that follows the conversion number typed beside it.
     {"ServersConversion",
      controller(),
      page(TrxKind::ServerConv),
@@ -416,7 +407,7 @@ const Row kRows[] = {
      [](TTervix& t) -> TPersistent* { return t.Modbus().Devices().Items(0)->Subscrs().Items(0); },
      page(TrxKind::ModbusSubscription)},
     {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
-    {"Aist", controller(), page(TrxKind::Aist), aistAsShown, {}, nullptr, nullptr},
+    {"Aist", controller(), page(TrxKind::Aist), aistAsShown},
     {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), tm800aAsShown},
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
@@ -425,22 +416,11 @@ const Row kRows[] = {
     {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), granitKpAsShown},
     {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
     {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), iecDeviceAsShown},
-    {"Tk113",
-     whole(&TTervix::TK113),
-     page(TrxKind::TK113),
-     tk113AsShown,
-     {"RadioButtonTk112Tu"},
-     nullptr,
-     nullptr},
-    {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), konusAsShown, {}, nullptr},
-    {"KonusPu", first(&TTervix::KonusDevices), page(TrxKind::KonusPu), konusPuAsShown, {}, nullptr, nullptr},
-    {"KonusPuPu",
-     whole(&TTervix::KonusPuPu),
-     page(TrxKind::KonusPuPu),
-     konusPuPuAsShown,
-     {},
-     nullptr,
-     nullptr},
+    // The TK-112 TU type takes a delay of 1 ms only: its table has to change with it.
+    {"Tk113", whole(&TTervix::TK113), page(TrxKind::TK113), tk113AsShown, {"RadioButtonTk112Tu"}},
+    {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), konusAsShown},
+    {"KonusPu", first(&TTervix::KonusDevices), page(TrxKind::KonusPu), konusPuAsShown},
+    {"KonusPuPu", whole(&TTervix::KonusPuPu), page(TrxKind::KonusPuPu), konusPuPuAsShown},
 };
 
 } // namespace everypage

@@ -50,8 +50,6 @@ protected:
 
 TEST_P(PageFieldsTest, ApplyWithoutAnEditKeepsEveryField)
 {
-    if (GetParam().unchangedGap)
-        GTEST_SKIP() << "not yet: " << GetParam().unchangedGap;
     const QMap<QString, QString> before = propertyValues(*t);
     const std::unique_ptr<Surface> surface = GetParam().surface.make(object, false);
     ASSERT_NE(surface->root(), nullptr);
@@ -67,8 +65,6 @@ bool isSwitch(const QWidget* w)
 
 TEST_P(PageFieldsTest, EveryFieldEditedIsStored)
 {
-    if (GetParam().editsGap)
-        GTEST_SKIP() << "not yet: " << GetParam().editsGap;
     const std::unique_ptr<Surface> surface = GetParam().surface.make(object, false);
     ASSERT_NE(surface->root(), nullptr);
     QList<QPointer<QWidget>> controls;

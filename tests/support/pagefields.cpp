@@ -104,12 +104,15 @@ QStringList spinTexts(const VclSpinEdit* spin)
 }
 
 // The numbers a refusal names ("Возможные значения: 1..4", "от 20 до 255", "2000 мс, 4000 мс"), each one
-// and the one above it: values the field takes.
+// and the one above it: values the field takes. (A line number comes along; it costs one more try.)
 QStringList refusalTexts(const QString& refusal)
 {
     static const QRegularExpression number(QStringLiteral("\\d+"));
+    // The value refused, quoted in the message, is no candidate.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    const QString rest = QString(refusal).remove(quoted);
     QStringList candidates;
-    for (auto it = number.globalMatch(refusal); it.hasNext();) {
+    for (auto it = number.globalMatch(rest); it.hasNext();) {
         const qint64 n = it.next().captured().toLongLong();
         candidates << QString::number(n) << QString::number(n + 1);
         if (candidates.size() >= 8)
@@ -262,7 +265,7 @@ void fillPage(TPersistent& object, int& seed, int depth)
             break;
         }
     }
-    if (auto* collection = dynamic_cast<TCollection*>(&object); collection && depth < 5) {
+    if (auto* collection = dynamic_cast<TCollection*>(&object); collection && depth < 8) {
         collection->Clear();
         for (int i = 0; i < 2; ++i)
             fillPage(*collection->Add(), seed, depth + 1);
