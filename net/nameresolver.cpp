@@ -252,7 +252,7 @@ quint8 TNameResolver::collect(Collection& names, const TTervixCollection* contro
         const bool known = std::any_of(names.missingSuppliers.cbegin(), names.missingSuppliers.cend(),
                                        [&](const QString& s) { return SameText(s, supplier); });
         if (!known) {
-            m_host.AddLogLine(Format(kSupplierNotFound, supplier));
+            m_host.AddLogLine(Format(kSupplierNotFound, QuotedText(supplier)));
             names.missingSuppliers.append(supplier);
         }
         return 0;
@@ -434,7 +434,7 @@ int TNameResolver::ResolveBoreikaKompasNames(TTervix& controller)
             continue;
         const TResolveItem* item = ref.node->Items().Find(ref.name, kResolveKind);
         if (!item) {
-            m_host.AddLogLine(Format(kIecNoItem, ref.name));
+            m_host.AddLogLine(Format(kIecNoItem, QuotedText(ref.name)));
             continue;
         }
         if (!item->Resolved())

@@ -527,8 +527,8 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
         c.setup(*this);
         const QString expected = c.message
                                      ? QString::fromUtf8(c.message)
-                                     : QStringLiteral("PU: Преобразование \"") + QString(256, u'x') +
-                                           QStringLiteral("\": длина названия в байтах (256) вне диапазона "
+                                     : QStringLiteral("PU: Преобразование \"") + QString(60, u'x') +
+                                           QStringLiteral("…\": длина названия в байтах (256) вне диапазона "
                                                           "от 0 до 255");
         EXPECT_EQ(writeError(), expected);
     }
