@@ -171,7 +171,7 @@ std::vector<QString> paramFileErrors(TTervix& tervix, const TControllerIndex& co
     return errors;
 }
 
-// Whether `errors` (as paramFileErrors gives them) is about the file an import step reads.
+// Whether entry `errorIndex` of paramFileErrors is the file that an import step reads.
 bool isFileOfStep(const TImportStep& step, std::size_t errorIndex)
 {
     const char* name = errorIndex < std::size(kParamFiles) ? kParamFiles[errorIndex].name : "client.dat";
