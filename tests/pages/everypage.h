@@ -204,6 +204,7 @@ inline void kompasDeviceAsShown(TTervix& t)
     d.SetNumGroupsTu(2);
     d.Controls().SetValues({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
     d.TSInversions().SetValues({7, 41});
+    d.SetBlock(3); // blocks 1..9
     d.SetBlockCount(d.GetRequiredBlockCount());
     for (int i = 0; i < d.KPNUInfo().Count(); ++i) {
         TKompasKPNUInfoItem& item = *d.KPNUInfo().Items(i);
@@ -367,6 +368,41 @@ inline void konusPuPuAsShown(TTervix& t)
             groups->Items(i)->SetGrpNum(quint16(start + 256 * (start % 8 + 1)));
 }
 
+// The same objects in the other modes their pages know, where other controls are on show.
+
+inline void kompasDevicePolledAsShown(TTervix& t)
+{
+    kompasDeviceAsShown(t);
+    t.Kompas().SetMode(KompasModePoll);
+}
+
+inline void aistBothWaysAsShown(TTervix& t)
+{
+    aistAsShown(t);
+    t.Aist().SetMode(AistModeClientServer);
+}
+
+inline void granitOwnPollsAsShown(TTervix& t)
+{
+    granitClientAsShown(t);
+    t.GranitClients().SetMasterCommonPollPeriod(0);
+}
+
+inline void iec101AsShown(TTervix& t)
+{
+    iecDeviceAsShown(t);
+    TIecClient& c = *t.IecClients().Items(0);
+    c.SetLan(false);
+    // A 101 master has no 104 connection to break off.
+    c.SetUseStopIec101(true);
+    c.SetStopOn104Offline(true);
+    c.SetStopIec104ByAIST(false);
+    c.SetStopIec104ByTK113(false);
+    c.SetStopIec104ByTM800A(false);
+    c.SetIec104ForceSendAck(false);
+    c.SetGenerateReserveTS(false);
+}
+
 const Row kRows[] = {
     {"Controller", controller(), page(TrxKind::Tervix)},
     {"SerialPort", whole(&TTervix::CommPort), page(TrxKind::CommPort)},
@@ -387,6 +423,8 @@ const Row kRows[] = {
     {"Kompas", controller(), page(TrxKind::KompasRoot)},
     {"KompasDevice", [](TTervix& t) -> TPersistent* { return kompasDevice(t); }, page(TrxKind::KompasDevice),
      kompasDeviceAsShown},
+    {"KompasDevicePolled", [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
+     page(TrxKind::KompasDevice), kompasDevicePolledAsShown},
     // The box only switches the notation of the TU links.
     {"KompasDeviceMore",
      [](TTervix& t) -> TPersistent* { return kompasDevice(t); },
@@ -408,14 +446,17 @@ const Row kRows[] = {
      page(TrxKind::ModbusSubscription)},
     {"ModbusTcp", first(&TTervix::ModbusTCPDevices), page(TrxKind::ModbusTCPDevice)},
     {"Aist", controller(), page(TrxKind::Aist), aistAsShown},
+    {"AistBothWays", controller(), page(TrxKind::Aist), aistBothWaysAsShown},
     {"TM800A", first(&TTervix::Tm800aDevices), page(TrxKind::TM800ADevice), tm800aAsShown},
     {"TM512", first(&TTervix::Tm512Devices), page(TrxKind::TM512Device), tm512AsShown},
     {"Icp", first(&TTervix::IcpDevices), page(TrxKind::IcpDevice)},
     {"Granit", whole(&TTervix::GranitClients), page(TrxKind::GranitRoot), granitAsShown},
     {"GranitPu", first(&TTervix::GranitClients), page(TrxKind::GranitPU), granitClientAsShown},
+    {"GranitPuOwnPolls", first(&TTervix::GranitClients), page(TrxKind::GranitPU), granitOwnPollsAsShown},
     {"GranitKp", first(&TTervix::GranitClients), page(TrxKind::GranitKP), granitKpAsShown},
     {"Iec", whole(&TTervix::IecClients), page(TrxKind::IecRoot)},
     {"IecDevice", first(&TTervix::IecClients), page(TrxKind::IecDevice), iecDeviceAsShown},
+    {"IecDevice101", first(&TTervix::IecClients), page(TrxKind::IecDevice), iec101AsShown},
     // The TK-112 TU type takes a delay of 1 ms only: its table has to change with it.
     {"Tk113", whole(&TTervix::TK113), page(TrxKind::TK113), tk113AsShown, {"RadioButtonTk112Tu"}},
     {"Konus", whole(&TTervix::KonusDevices), page(TrxKind::KonusRoot), konusAsShown},

@@ -450,12 +450,17 @@ bool editControl(QWidget* control, int field, QStringList& tried, const QString&
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         return typeInto(edit, edit->text(), nextTexts(edit->text()), tried, refusal);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
-        if (!first)
+        // A line more: the last one again (a list of entries takes it), else a word.
+        const QString last = text->toPlainText().split(u'\n').last();
+        QStringList lines;
+        if (!last.isEmpty())
+            lines << last;
+        const QString line = untried(lines << QStringLiteral("ы"), tried);
+        if (line.isEmpty())
             return false;
-        tried << QStringLiteral("line");
         text->setFocus();
         text->moveCursor(QTextCursor::End);
-        typeText(text, QStringLiteral("\nы"));
+        typeText(text, u'\n' + line);
     } else if (auto* view = qobject_cast<QTableView*>(control)) {
         return editCell(view, field, tried, refusal);
     } else {
