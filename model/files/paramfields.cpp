@@ -51,8 +51,7 @@ void writeCount8(TBinaryWriter& stream, qsizetype count, const char* list)
 
 quint32 secondsToMs(quint32 seconds, const char* field)
 {
-    constexpr quint32 kMaxSeconds = std::numeric_limits<quint32>::max() / kMillisecondsPerSecond;
-    requireFieldRange(seconds, 0, kMaxSeconds, field);
+    requireFieldRange(seconds, kSecondsAsMsRange, field);
     return seconds * kMillisecondsPerSecond;
 }
 

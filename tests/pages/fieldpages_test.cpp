@@ -243,7 +243,7 @@ TEST_F(FieldPagesTest, EnterAppliesFromTheModemSpinsButNotFromItsPlainEdits)
     retype(page->SpinEditLevelQueryPeriod, QStringLiteral("70000"));
     QTest::keyClick(page->SpinEditLevelQueryPeriod, Qt::Key_Return);
     EXPECT_TRUE(h.modified());
-    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "0..65535"));
+    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "1..60000"));
     EXPECT_EQ(modem.LevelQueryPeriod(), 90);
 }
 

@@ -317,7 +317,7 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         // Seconds that the controller file holds as milliseconds in 32 bits.
         {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
          QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
-                        "0..4294967"),
+                        "5..4294967"),
          100},
     };
     for (const Case& c : cases) {
