@@ -533,7 +533,7 @@ void TGranitClientFrame::ApplyChanges()
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(
-        ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000) / 1000);
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
 
     switch (RadioGroupTuType->ItemIndex()) {
     case 2:

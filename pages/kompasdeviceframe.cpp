@@ -295,18 +295,19 @@ void TKompasDeviceFrame::ApplyChanges()
         if (block < 1 || block > kMaxBlock)
             throw Exception(Format(kBadBlock, block, kMaxBlock));
     } else {
-        block = ReadIntField(BlockEdit, QStringLiteral("Блок"), 0, kMaxByte);
+        block = ReadIntField(BlockEdit, QStringLiteral("Блок"), kKompasBlockRange);
     }
 
     d.SetName(NameEdit->text());
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
-    d.SetNumGroupTS(quint16(ReadIntField(GroupTSEdit, QStringLiteral("Количество групп ТС"), 0, kMaxWord)));
+    d.SetNumGroupTS(
+        quint16(ReadIntField(GroupTSEdit, QStringLiteral("Количество групп ТС"), kKompasNumGroupTSRange)));
     d.SetNumGroupTIT(
-        quint16(ReadIntField(GroupTITEdit, QStringLiteral("Количество групп ТИТ"), 0, kMaxWord)));
+        quint16(ReadIntField(GroupTITEdit, QStringLiteral("Количество групп ТИТ"), kKompasNumGroupTITRange)));
     d.SetNumGroupTII(
-        quint16(ReadIntField(GroupTIIEdit, QStringLiteral("Количество групп ТИИ"), 0, kMaxWord)));
-    d.SetNumGroupsTu(
-        quint16(ReadIntField(NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), 0, kMaxWord)));
+        quint16(ReadIntField(GroupTIIEdit, QStringLiteral("Количество групп ТИИ"), kKompasNumGroupTIIRange)));
+    d.SetNumGroupsTu(quint16(
+        ReadIntField(NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), kKompasNumGroupsTuRange)));
     d.SetTimeoutTS(
         quint32(ReadIntField(TimeoutTSEdit, QStringLiteral("Период опроса ТС (с)"), 0, kMaxMs, 1000)));
     d.SetTimeoutTIT(

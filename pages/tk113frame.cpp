@@ -243,7 +243,7 @@ void TTk113Frame::ApplyChanges()
     ReadSvcGrid();
     // tk113.dat writes the link time-out in milliseconds, 32 bits.
     tk->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     tk->SetDisableModemProto(!CheckBoxNoModemProto->isHidden() && CheckBoxNoModemProto->isChecked());
     tk->SetIgnoreDeviceTime(CheckBoxIgnoreDevTime->isChecked());
     ParseGroupGrid(tk->TsGroups(), GridTsGroup, kTsTab.Plain);

@@ -46,6 +46,11 @@ inline constexpr TFieldRange kIecTimeFmtRange = kByteRange;
 // A field size in bytes, two bits each in the file.
 inline constexpr TFieldRange kIecFieldSizeRange{1, 4};
 
+// subscr.dat: a subscriber's port and each of its ranges in 16 bits.
+inline constexpr TFieldRange kSubscrPortRange = kWordRange;
+inline constexpr TFieldRange kSubscrRangeStartRange = kWordRange;
+inline constexpr TFieldRange kSubscrRangeCountRange = kWordRange;
+
 // client.dat and client.map.
 inline constexpr TFieldRange kClientLocalAddressRange = kWordRange;
 inline constexpr TFieldRange kClientChannelCountRange = kWordRange;

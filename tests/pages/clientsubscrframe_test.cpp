@@ -193,9 +193,16 @@ TEST_F(ClientSubscrFrameTest, ApplyStoresTheRangeAndRefusesWordsBeyondSixteenBit
     EXPECT_EQ(subscr->StartingAddress(), 300);
     EXPECT_EQ(subscr->Count(), 1);
 
-    // A huge count typed is brought into the limits before the conversion: at most 65536 words.
+    // The conversion refuses a count whose addresses would run beyond the file's 16 bits.
     click("Label5");
-    EXPECT_EQ(subscr->AddressMap().Count(), 65535 * 8);
+    EXPECT_EQ(h.errors().last(),
+              QStringLiteral(
+                  "Недопустимое значение поля \"Количество\": \"70000\"\r\nВозможные значения: 0..65236"));
+    EXPECT_EQ(subscr->AddressMap().Count(), 0);
+    retypeText(h.find<VclSpinEdit>("CountSpin"), QStringLiteral("65236"));
+    click("Label5");
+    EXPECT_EQ(subscr->AddressMap().Count(), 65236 * 8);
+    EXPECT_EQ(subscr->AddressMap().Items(65236 * 8 - 1)->Source(), QStringLiteral("65535.8"));
 }
 
 } // namespace

@@ -196,7 +196,9 @@ TEST_F(PuNuDialogTest, EveryCheckNamesItsCellAndKeepsTheDialogOpen)
         {{"1", "101", "", "", "", "1", "1", "1"}, range.arg("Число каналов", "100"), 1},
         {{"1", "1", "", "", "", "", "1", "1"}, range.arg("Направление", "4"), 5},
         {{"1", "1", "", "", "", "1", "256", "1"}, range.arg("Адрес КП", "255"), 6},
-        {{"1", "1", "", "", "", "1", "1", "0"}, range.arg("Канал ТУ для КП", "600"), 7},
+        {{"1", "1", "", "", "", "1", "1", "0"}, range.arg("Канал ТУ для КП", "255"), 7},
+        // The KP's channel is one byte in the controller's file.
+        {{"1", "1", "", "", "", "1", "1", "256"}, range.arg("Канал ТУ для КП", "255"), 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -225,7 +227,7 @@ TEST_F(PuNuDialogTest, ValidRowsAreStoredAsTheDeviceKeepsThemAndShownBackTheSame
     EXPECT_EQ(dialog.GridFrame->GetTitle(0, 0), QStringLiteral("  Канал ТУ"));
     fill(dialog, {{"5", "3", "1", "2", "  ", "1", "7", "9"},
                   {"", "", "", "", "", "", "", ""},
-                  {"600", "100", "4", "", "", "4", "255", "600"}});
+                  {"600", "100", "4", "", "", "4", "255", "255"}});
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(device->KPNUInfo().Count(), 2);

@@ -1,0 +1,421 @@
+// What a page stores against what the controller's parameter files can hold: a number a page accepts is
+// one the writers write, exactly as typed; one the files cannot hold is refused by the page, naming the
+// page's control, and the apply then stores nothing.
+
+#include "app/trxkinds.h"
+#include "model/binarystream.h"
+#include "model/granit.h"
+#include "model/iecclients.h"
+#include "model/sysutils.h"
+#include "model/tervix.h"
+#include "pages/vclspinedit.h"
+#include "support/pageharness.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// One controller with one object of every kind a page edits, each as a new document would hold it.
+struct Controller
+{
+    Controller()
+    {
+        TKompasDevice* kompas = t->Kompas().Devices().Add();
+        kompas->SetName(QStringLiteral("D1"));
+        kompas->SetBlock(1);
+        t->Subscribers().Add()->Subscriptions().Add();
+        t->Servers().Add()->Subscrs().Add();
+        t->Modbus().Devices().Add()->Subscrs().Add();
+        t->IecClients().Add();
+        t->GranitClients().Add();
+        t->GranitClients().Add()->SetSlave(true);
+        t->KonusDevices().Add();
+        t->Tm800aDevices().Add();
+        t->Tm512Devices().Add();
+        t->IcpDevices().Add();
+        t->ModbusTCPDevices().Add();
+    }
+
+    // Every parameter file of the controller, in both layouts; the writer's message when one fails.
+    QString writeFailure()
+    {
+        try {
+            for (const bool oldFormat : {false, true}) {
+                TBinaryWriter stream;
+                t->SaveParamArchive(stream, oldFormat);
+            }
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return {};
+    }
+
+    TTervixCollection controllers;
+    TTervix* t = controllers.Add();
+};
+
+using ObjectOf = std::function<TPersistent*(TTervix&)>;
+
+// The objects the pages edit, by kind.
+TPersistent* objectOf(int kind, TTervix& t)
+{
+    switch (kind) {
+    case TrxKind::Tervix:
+        return &t;
+    case TrxKind::Modem:
+        return &t.Modem();
+    case TrxKind::Subscriber:
+        return t.Subscribers().Items(0);
+    case TrxKind::Subscription:
+        return t.Subscribers().Items(0)->Subscriptions().Items(0);
+    case TrxKind::Server:
+        return t.Servers().Items(0);
+    case TrxKind::ClientSubscr:
+        return t.Servers().Items(0)->Subscrs().Items(0);
+    case TrxKind::KompasDevice:
+        return t.Kompas().Devices().Items(0);
+    case TrxKind::ModbusDevice:
+        return t.Modbus().Devices().Items(0);
+    case TrxKind::ModbusSubscription:
+        return t.Modbus().Devices().Items(0)->Subscrs().Items(0);
+    case TrxKind::KompasRoot:
+    case TrxKind::Aist:
+    case TrxKind::ServerConv:
+        return &t;
+    case TrxKind::IecRoot:
+        return &t.IecClients();
+    case TrxKind::IecDevice:
+        return t.IecClients().Items(0);
+    case TrxKind::GranitRoot:
+        return &t.GranitClients();
+    case TrxKind::GranitPU:
+        return t.GranitClients().Items(0);
+    case TrxKind::GranitKP:
+        return t.GranitClients().Items(1);
+    case TrxKind::TK113:
+        return &t.TK113();
+    case TrxKind::KonusRoot:
+        return &t.KonusDevices();
+    case TrxKind::KonusPu:
+        return t.KonusDevices().Items(0);
+    case TrxKind::KonusPuPu:
+        return &t.KonusPuPu();
+    case TrxKind::TM800ADevice:
+        return t.Tm800aDevices().Items(0);
+    case TrxKind::TM512Device:
+        return t.Tm512Devices().Items(0);
+    case TrxKind::IcpDevice:
+        return t.IcpDevices().Items(0);
+    case TrxKind::ModbusTCPDevice:
+        return t.ModbusTCPDevices().Items(0);
+    default:
+        return nullptr;
+    }
+}
+
+// Puts text into a line edit or spin edit as the user leaves it there.
+void putText(QWidget* control, const QString& text)
+{
+    if (auto* spin = qobject_cast<VclSpinEdit*>(control))
+        spin->SetText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text);
+}
+
+QString controlText(const QWidget* control)
+{
+    if (auto* spin = qobject_cast<const VclSpinEdit*>(control))
+        return spin->Text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+const QString kFieldMessageStart = QStringLiteral("Недопустимое значение поля \"");
+
+struct FieldLimit
+{
+    int kind;
+    const char* control;
+    const char* largest; // the largest number the page accepts
+    const char* beyond;  // one more
+    // The model as the page must load it for the control to be read (a box checked, a role chosen).
+    std::function<void(TTervix&)> prepare = {};
+    // What the control shows when the stored value is loaded again, when not the number typed.
+    const char* reloaded = nullptr;
+};
+
+// Model states under which a page reads the controls of a row.
+void granitPolls(TTervix& t)
+{
+    for (int i = 0; i < t.GranitClients().Count(); ++i) {
+        t.GranitClients().Items(i)->SetTSPollPeriod(5000);
+        t.GranitClients().Items(i)->SetTITPollPeriod(5000);
+    }
+}
+
+void granitStartAddresses(TTervix& t)
+{
+    for (int i = 0; i < t.GranitClients().Count(); ++i) {
+        TGranitClient& c = *t.GranitClients().Items(i);
+        c.SetTSIecAddr(1);
+        c.SetTITIecAddr(1);
+        c.SetTUIecAddr(1);
+        c.SetOnlineIecAddr(1);
+    }
+}
+
+void iecLan(TTervix& t)
+{
+    t.IecClients().Items(0)->SetLan(true);
+    t.IecClients().Items(0)->SetSlave(true);
+}
+
+void iecSerial(TTervix& t)
+{
+    t.IecClients().Items(0)->SetLan(false);
+}
+
+void iecMaster(TTervix& t)
+{
+    t.IecClients().Items(0)->SetSlave(true);
+}
+
+void iecPolls(TTervix& t)
+{
+    TIecClient& c = *t.IecClients().Items(0);
+    c.SetSlave(true);
+    c.SetPerRefr(5000);
+    c.SetPeriodicalyPoll(true);
+    c.SetPerRefrCounter(5000);
+    c.SetCounterPeriodicalyPoll(true);
+}
+
+// Every numeric field of every page that is a line edit or a spin edit.
+const std::vector<FieldLimit>& fieldLimits()
+{
+    static const std::vector<FieldLimit> rows = {
+        {TrxKind::Tervix, "DebugPortEdit", "65535", "65536",
+         [](TTervix& t) {
+             t.SetDebug(true);
+             t.SetDebugIP(QStringLiteral("10.0.0.9"));
+         }},
+
+        {TrxKind::Modem, "AddressEdit", "255", "256"},
+        {TrxKind::Modem, "ReadTimeoutEdit", "65535", "65536"},
+        {TrxKind::Modem, "ActivityTimeoutEdit", "65535", "65536"},
+        {TrxKind::Modem, "SpinTimeoutFn2", "10000", "10001"},
+        {TrxKind::Modem, "SpinEditLevelAddr", "65535", "65536",
+         [](TTervix& t) { t.Modem().SetLevelQueryEnabled(true); }},
+        {TrxKind::Modem, "SpinEditLevelQueryPeriod", "60000", "60001",
+         [](TTervix& t) { t.Modem().SetLevelQueryEnabled(true); }},
+
+        {TrxKind::Subscriber, "PortEdit", "65535", "65536"},
+        {TrxKind::Subscriber, "MaxCountEdit", "255", "256"},
+        {TrxKind::Subscriber, "MaxMergeEdit", "255", "256"},
+        {TrxKind::Subscription, "AddressEdit", "65535", "65536"},
+        {TrxKind::Subscription, "CountEdit", "65535", "65536"},
+        {TrxKind::Server, "PortEdit", "65535", "65536"},
+        {TrxKind::ClientSubscr, "StartAddressSpin", "65535", "65536"},
+        {TrxKind::ClientSubscr, "CountSpin", "65535", "65536"},
+        {TrxKind::ClientSubscr, "TargetSpin", "65535", "65536"},
+
+        {TrxKind::KompasDevice, "AddressEdit", "255", "256"},
+        {TrxKind::KompasDevice, "GroupTSEdit", "32", "33"},
+        {TrxKind::KompasDevice, "GroupTITEdit", "255", "256"},
+        {TrxKind::KompasDevice, "GroupTIIEdit", "255", "256"},
+        {TrxKind::KompasDevice, "NumGroupsTuEdit", "32", "33"},
+        {TrxKind::KompasDevice, "TimeoutTSEdit", "4294967", "4294968"},
+        {TrxKind::KompasDevice, "TimeoutTITEdit", "4294967", "4294968"},
+        {TrxKind::KompasDevice, "TimeoutTIIEdit", "4294967", "4294968"},
+        {TrxKind::KompasDevice, "SuspendCountEdit", "255", "256"},
+        {TrxKind::KompasDevice, "SuspendTimeEdit", "4294967", "4294968"},
+        {TrxKind::KompasDevice, "DeadbandEdit", "65535", "65536"},
+        {TrxKind::KompasDevice, "OnlineTimeEdit", "4294967", "4294968"},
+        {TrxKind::KompasDevice, "WriteTimeoutEdit", "65", "66"},
+        {TrxKind::KompasDevice, "SpinEditTuArrayPause", "18000", "18001"},
+
+        {TrxKind::ModbusDevice, "AddressEdit", "255", "256"},
+        {TrxKind::ModbusDevice, "MaxCountEdit", "65535", "65536"},
+        {TrxKind::ModbusSubscription, "StartingAddressEdit", "65535", "65536"},
+        {TrxKind::ModbusSubscription, "CountEdit", "65535", "65536"},
+        {TrxKind::ModbusSubscription, "SourceAddressEdit", "65535", "65536"},
+        {TrxKind::ModbusTCPDevice, "edIP_Port", "65535", "65536"},
+        {TrxKind::ModbusTCPDevice, "spDeviceAddress", "254", "255"},
+        {TrxKind::ModbusTCPDevice, "seAnsTimeout", "65535", "65536"},
+        {TrxKind::ModbusTCPDevice, "seReqPeriod", "9999999", "10000000"},
+        {TrxKind::ModbusTCPDevice, "spTsCount", "65535", "65536"},
+        {TrxKind::ModbusTCPDevice, "seVAK_LinkUP", "65535", "65536"},
+        {TrxKind::ModbusTCPDevice, "seTSAddress", "4294967295", "4294967296"},
+
+        {TrxKind::Aist, "SpinEditRecvTimeout", "65535", "65536"},
+        {TrxKind::Aist, "SpinEditMaxParamTx", "31", "32"},
+
+        {TrxKind::IecRoot, "SpinEditActivePeriod", "3600", "3601"},
+        {TrxKind::IecRoot, "SpinEditPassivePeriod", "3600", "3601"},
+        {TrxKind::IecRoot, "SpinEditSleepPeriod", "3600", "3601"},
+        {TrxKind::IecRoot, "SpinEditTuWorkTime", "3600", "3601"},
+
+        {TrxKind::KompasRoot, "SpinEditQSPeriod", "864000", "864001",
+         [](TTervix& t) { t.Kompas().SetQueryStatePeriod(5000); }},
+
+        {TrxKind::GranitRoot, "SpinEditPauseAfterTx", "60000", "60001"},
+        {TrxKind::GranitRoot, "SpinEditCmnPollPeriod", "4294967", "4294968"},
+        {TrxKind::GranitPU, "SpinEditAddr", "255", "256"},
+        {TrxKind::GranitPU, "SpinEditTimeout", "2147483647", "2147483648"},
+        {TrxKind::GranitPU, "SpinEditRetries", "100", "101"},
+        {TrxKind::GranitPU, "SpinEditLinkTimeout", "4294967", "4294968"},
+        {TrxKind::GranitPU, "SpinEditPollTime", "60000", "60001", granitPolls, "1000"},
+        {TrxKind::GranitPU, "SpinEditTitPollTime", "60000", "60001", granitPolls, "1000"},
+        {TrxKind::GranitPU, "SpinEditTsAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitPU, "SpinEditTitAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitPU, "SpinEditTuAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitPU, "SpinEditOnlineAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitKP, "SpinEditAddr", "255", "256"},
+        {TrxKind::GranitKP, "SpinEditTimeout", "2147483647", "2147483648"},
+        {TrxKind::GranitKP, "SpinEditLinkTimeout", "2147483647", "2147483648"},
+        {TrxKind::GranitKP, "SpinEditPollTime", "60000", "60001", granitPolls, "1000"},
+        {TrxKind::GranitKP, "SpinEditTitPollTime", "60000", "60001", granitPolls, "1000"},
+        {TrxKind::GranitKP, "SpinEditTsAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitKP, "SpinEditTitAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitKP, "SpinEditTuAddr", "4294967295", "4294967296", granitStartAddresses},
+        {TrxKind::GranitKP, "SpinEditOnlineAddr", "4294967295", "4294967296", granitStartAddresses},
+
+        {TrxKind::IecDevice, "SpinEditIec101CommonAddr", "254", "255", iecSerial},
+        {TrxKind::IecDevice, "SpinEditIec104CommonAddr", "254", "255", iecLan},
+        {TrxKind::IecDevice, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::IecDevice, "SpinEditRetries", "100", "101"},
+        {TrxKind::IecDevice, "SpinEditSuspendTime", "3600", "3601", iecMaster},
+        {TrxKind::IecDevice, "PortEdit", "65535", "65536", iecLan},
+        {TrxKind::IecDevice, "PortEditReserve", "65535", "65536", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecConnectionWait", "255", "256", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecAckTimeout", "255", "256", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecTestTime", "255", "256", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecAckSend", "360000", "360001", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecWindowK", "100", "101", iecLan},
+        {TrxKind::IecDevice, "SpinEditIecWindowW", "100", "101", iecLan},
+        {TrxKind::IecDevice, "SpinEditGenTsAddr", "65535", "65536"},
+        {TrxKind::IecDevice, "SpinEditGenTsVal", "1", "2"},
+        {TrxKind::IecDevice, "SpinEditGenTsPause", "7200", "7201"},
+        {TrxKind::IecDevice, "SpinEditGenReserveTsAddr", "65535", "65536"},
+        {TrxKind::IecDevice, "SpinEditGenReserveTsVal", "1", "2"},
+        {TrxKind::IecDevice, "SpinEditGenReserveTsPause", "7200", "7201"},
+        {TrxKind::IecDevice, "SpinEditPollTime", "60000", "60001", iecPolls, "1000"},
+        {TrxKind::IecDevice, "SpinEditCounterPollTime", "60000", "60001", iecPolls, "1000"},
+        {TrxKind::IecDevice, "SpinEditTS", "2", "3"},
+        {TrxKind::IecDevice, "SpinEditTIT", "2", "3"},
+        {TrxKind::IecDevice, "SpinEditTII", "2", "3"},
+        {TrxKind::IecDevice, "SpinEditGPoll", "2", "3"},
+        {TrxKind::IecDevice, "SpinEditCPoll", "2", "3"},
+
+        {TrxKind::TK113, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::TK113, "SpinEditLinkTimeout", "4294967", "4294968"},
+        {TrxKind::TK113, "SpinEditReserveEnablePause", "120", "121"},
+
+        {TrxKind::KonusRoot, "SpinEditActiveState", "1", "2"},
+        {TrxKind::KonusRoot, "SpinEditTransmitPause", "255", "256"},
+        {TrxKind::KonusRoot, "SpinEditRadioTSAddr", "2147483647", "2147483648"},
+        {TrxKind::KonusPu, "SpinEditKpAddr", "63", "64"},
+        {TrxKind::KonusPu, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::KonusPu, "SpinEditLinkTimeout", "65535", "65536"},
+        {TrxKind::KonusPu, "SpinEditDataTopicalTime", "4294967", "4294968"},
+        {TrxKind::KonusPuPu, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::KonusPuPu, "SpinEditLinkTimeout", "65535", "65536"},
+
+        {TrxKind::TM800ADevice, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::TM800ADevice, "SpinEditLinkTimeout", "4294967", "4294968"},
+        {TrxKind::TM800ADevice, "SpinEditSendPeriod", "65535", "65536"},
+        {TrxKind::TM800ADevice, "SpinEditReserveEnablePause", "120", "121"},
+        {TrxKind::TM512Device, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::TM512Device, "SpinEditLinkTimeout", "4294967", "4294968"},
+        {TrxKind::TM512Device, "SpinEditSendPeriod", "65535", "65536"},
+        {TrxKind::TM512Device, "SpinEditIecWait", "86400", "86401"},
+        {TrxKind::TM512Device, "SpinEditTsCondAddress", "16777215", "16777216"},
+        {TrxKind::TM512Device, "SpinEditTsCondValue", "1", "2"},
+        {TrxKind::TM512Device, "SpinEditTsGrpCount", "60", "61"},
+        {TrxKind::TM512Device, "SpinEditTsStartAddr", "16777215", "16777216"},
+        {TrxKind::TM512Device, "SpinEditTitGrpCount", "8", "9"},
+        {TrxKind::TM512Device, "SpinEditTitStartAddr", "16777215", "16777216"},
+        {TrxKind::IcpDevice, "SpinEditTimeout", "65535", "65536"},
+        {TrxKind::IcpDevice, "SpinEditLinkTimeout", "4294967", "4294968"},
+        {TrxKind::IcpDevice, "SpinEditLinkTsAddr", "16777215", "16777216"},
+        {TrxKind::IcpDevice, "SpinEditTitAddr", "16777207", "16777208"},
+    };
+    return rows;
+}
+
+class PageLimitsTest : public ::testing::Test
+{
+protected:
+    // Binds the page of kind to the object of a new controller.
+    TPropertyFrame* bind(Controller& c, int kind)
+    {
+        TPersistent* object = objectOf(kind, *c.t);
+        EXPECT_NE(object, nullptr) << kind;
+        return object ? h.Bind<TPropertyFrame>(kind, object) : nullptr;
+    }
+
+    // The control's text applied as the user leaves it there; the message when the page refuses it.
+    std::optional<QString> applyText(TPropertyFrame* page, QWidget* control, const QString& text)
+    {
+        putText(control, text);
+        page->SetModified(true);
+        const int before = int(h.errors().size());
+        if (h.Apply())
+            return std::nullopt;
+        const QStringList errors = h.errors().mid(before);
+        return errors.isEmpty() ? QStringLiteral("<no message>") : errors.last();
+    }
+
+    PageHarness h;
+};
+
+TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefusedByThePage)
+{
+    for (const FieldLimit& row : fieldLimits()) {
+        SCOPED_TRACE(
+            QStringLiteral("kind %1, %2").arg(row.kind).arg(QLatin1StringView(row.control)).toStdString());
+        Controller c;
+        if (row.prepare)
+            row.prepare(*c.t);
+        TPropertyFrame* page = bind(c, row.kind);
+        auto* control = page ? page->findChild<QWidget*>(QLatin1StringView(row.control)) : nullptr;
+        EXPECT_NE(control, nullptr);
+        if (!control)
+            continue;
+
+        const std::optional<QString> refused = applyText(page, control, QLatin1StringView(row.largest));
+        EXPECT_EQ(refused, std::nullopt);
+        EXPECT_EQ(c.writeFailure(), QString());
+        // Stored as typed: the page shows it again when it shows the object again.
+        putText(control, QString());
+        page->SetModified(false);
+        EXPECT_EQ(bind(c, row.kind), page);
+        EXPECT_EQ(controlText(control), QLatin1StringView(row.reloaded ? row.reloaded : row.largest));
+
+        const QString beyond = QLatin1StringView(row.beyond);
+
+        const std::optional<QString> message = applyText(page, control, beyond);
+        EXPECT_NE(message, std::nullopt);
+        if (!message)
+            continue;
+        EXPECT_TRUE(message->startsWith(kFieldMessageStart) || message->startsWith(QLatin1Char('\'')))
+            << message->toStdString();
+        EXPECT_TRUE(message->contains(QLatin1Char('"') + beyond + QLatin1Char('"')) ||
+                    message->contains(QLatin1Char('\'') + beyond + QLatin1Char('\'')))
+            << message->toStdString();
+        h.Cancel();
+        EXPECT_EQ(c.writeFailure(), QString());
+    }
+}
+
+} // namespace
