@@ -135,6 +135,10 @@ TEST_F(ClientSubscrFrameTest, CellEditsAreStoredAtOnceOrRefusedWithTheEntryUncha
         {0, QStringLiteral("77"), QStringLiteral("77/3/src"), QStringLiteral("77"), {}},
         {0, QStringLiteral("abc"), QStringLiteral("5/3/src"), QStringLiteral("5"),
          QStringLiteral("'abc' is not a valid integer value")},
+        // client.map holds the address in 16 bits.
+        {0, QStringLiteral("65535"), QStringLiteral("65535/3/src"), QStringLiteral("65535"), {}},
+        {0, QStringLiteral("70000"), QStringLiteral("5/3/src"), QStringLiteral("5"),
+         QStringLiteral("Недопустимое значение поля \"Адрес\": \"70000\"\r\nВозможные значения: 0..65535")},
         {1, QString(), QStringLiteral("5/0/src"), QString(), {}},
         {1, QStringLiteral("8"), QStringLiteral("5/8/src"), QStringLiteral("8"), {}},
         {1, QStringLiteral("x1"), QStringLiteral("5/3/src"), QStringLiteral("3"),

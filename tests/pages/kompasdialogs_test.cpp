@@ -198,7 +198,7 @@ TEST_F(PuNuDialogTest, EveryCheckNamesItsCellAndKeepsTheDialogOpen)
         {{"1", "1", "", "", "", "1", "256", "1"}, range.arg("Адрес КП", "255"), 6},
         {{"1", "1", "", "", "", "1", "1", "0"}, range.arg("Канал ТУ для КП", "255"), 7},
         // The KP's channel is one byte in the controller's file.
-        {{"1", "1", "", "", "", "1", "1", "256"}, range.arg("Канал ТУ для КП", "255"), 7},
+        {{"1", "1", "", "", "", "1", "1", "300"}, range.arg("Канал ТУ для КП", "255"), 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());

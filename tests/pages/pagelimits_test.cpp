@@ -6,12 +6,17 @@
 #include "model/binarystream.h"
 #include "model/granit.h"
 #include "model/iecclients.h"
+#include "model/konus.h"
+#include "model/modbustcp.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/vclspinedit.h"
+#include "gridtyping.h"
 #include "support/pageharness.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -415,6 +420,194 @@ TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefu
             << message->toStdString();
         h.Cancel();
         EXPECT_EQ(c.writeFailure(), QString());
+    }
+}
+
+// A value typed and applied as the user does; what the page said and what the controller holds then.
+struct MeasuredCase
+{
+    const char* what;
+    int kind;
+    std::function<void(TTervix&)> prepare;
+    std::function<void(PageHarness&)> act;
+    QString refusal; // empty: the apply succeeds
+    std::function<QString(TTervix&)> stored;
+    QString expected;
+};
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString fieldMessage(const char* label, const char* text, const char* range)
+{
+    return QStringLiteral("Недопустимое значение поля \"%1\": \"%2\"\r\nВозможные значения: %3")
+        .arg(QString::fromUtf8(label), QString::fromUtf8(text), QString::fromUtf8(range));
+}
+
+// The control, with the tabs that hold it shown.
+template <class W> W* shown(PageHarness& h, const char* name)
+{
+    W* w = h.find<W>(QString::fromLatin1(name));
+    for (QTabWidget* tabs : w ? h.page()->findChildren<QTabWidget*>() : QList<QTabWidget*>{}) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(w))
+                tabs->setCurrentIndex(i);
+    }
+    return w;
+}
+
+// Types text into the control and presses Enter in it, which applies on these pages.
+std::function<void(PageHarness&)> typeAndEnter(const char* control, const char* text)
+{
+    return [=](PageHarness& h) {
+        auto* w = shown<QWidget>(h, control);
+        retypeText(w, QString::fromUtf8(text));
+        QTest::keyClick(w, Qt::Key_Return);
+    };
+}
+
+std::function<void(PageHarness&)> typeAndApply(const char* control, const char* text)
+{
+    return [=](PageHarness& h) {
+        retypeText(shown<QWidget>(h, control), QString::fromUtf8(text));
+        h.Apply();
+    };
+}
+
+TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStoredAsTypedOrRefusedAtApply)
+{
+    const MeasuredCase cases[] = {
+        {"KOMPAS groups beyond the device's tables", TrxKind::KompasDevice,
+         [](TTervix& t) { t.Kompas().Devices().Items(0)->SetNumGroupTS(2); },
+         typeAndApply("GroupTSEdit", "300"), fieldMessage("Количество групп ТС", "300", "0..32"),
+         [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupTS()); }, "2"},
+        {"IEC retries beyond the spin", TrxKind::IecDevice,
+         [](TTervix& t) {
+             t.IecClients().Items(0)->SetLan(false);
+             t.IecClients().Items(0)->SetRetries(3);
+         },
+         typeAndEnter("SpinEditRetries", "300"), fieldMessage("Повторы", "300", "0..100"),
+         [](TTervix& t) { return number(t.IecClients().Items(0)->Retries()); }, "3"},
+        {"IEC address beyond 16 bits", TrxKind::IecDevice,
+         [](TTervix& t) {
+             t.IecClients().Items(0)->SetLan(false);
+             t.IecClients().Items(0)->SetAddr(5);
+         },
+         typeAndEnter("SpinEditIec101CommonAddr", "70000"),
+         fieldMessage("Адрес устройства", "70000", "1..254"),
+         [](TTervix& t) { return number(t.IecClients().Items(0)->Addr()); }, "5"},
+        {"modem level query period 0 with Enter", TrxKind::Modem,
+         [](TTervix& t) {
+             t.Modem().SetLevelQueryEnabled(true);
+             t.Modem().SetLevelQueryPeriod(90);
+         },
+         typeAndEnter("SpinEditLevelQueryPeriod", "0"), fieldMessage("Период запроса", "0", "1..60000"),
+         [](TTervix& t) { return number(t.Modem().LevelQueryPeriod()); }, "90"},
+        {"Granit start address beyond 31 bits",
+         TrxKind::GranitPU,
+         [](TTervix& t) { t.GranitClients().Items(0)->SetTITIecAddr(1); },
+         typeAndApply("SpinEditTitAddr", "3000000000"),
+         {},
+         [](TTervix& t) { return number(t.GranitClients().Items(0)->TITIecAddr()); },
+         "3000000000"},
+        {"IEC driver time beyond 32 bits", TrxKind::IecRoot,
+         [](TTervix& t) {
+             t.IecClients().SetSimpleMode(true);
+             t.IecClients().SetPassivePeriod(60000);
+         },
+         typeAndEnter("SpinEditPassivePeriod", "9999999999"),
+         fieldMessage("Пассивный режим", "9999999999", "1..3600"),
+         [](TTervix& t) { return number(t.IecClients().PassivePeriod()); }, "60000"},
+        {"period beyond the unit's limits", TrxKind::GranitPU,
+         [](TTervix& t) { t.GranitClients().Items(0)->SetTSPollPeriod(5000); },
+         typeAndEnter("SpinEditPollTime", "100000"), fieldMessage("Запрос данных ТС", "100000", "1..60000"),
+         [](TTervix& t) { return number(t.GranitClients().Items(0)->TSPollPeriod()); }, "5000"},
+        {"Konus radio pause beyond a byte", TrxKind::KonusRoot,
+         [](TTervix& t) {
+             t.KonusDevices().SetUseRadio(true);
+             t.KonusDevices().SetRTSPause(7);
+         },
+         typeAndEnter("SpinEditTransmitPause", "300"), fieldMessage("Задержка передачи", "300", "1..255"),
+         [](TTervix& t) { return number(t.KonusDevices().RTSPause()); }, "7"},
+        {"Modbus TCP TS address beyond the spin, only tabbed through",
+         TrxKind::ModbusTCPDevice,
+         [](TTervix& t) { t.ModbusTCPDevices().Items(0)->SetTS_Address(70000); },
+         [](PageHarness& h) {
+             auto* spin = shown<VclSpinEdit>(h, "seTSAddress");
+             spin->setFocus();
+             QTest::keyClick(spin, Qt::Key_Tab);
+             EXPECT_FALSE(spin->hasFocus());
+             retypeText(shown<QWidget>(h, "spTsCount"), QStringLiteral("5"));
+             h.Apply();
+         },
+         {},
+         [](TTervix& t) { return number(t.ModbusTCPDevices().Items(0)->TS_Address()); },
+         "70000"},
+        {"IEC field size the combo cannot show",
+         TrxKind::IecDevice,
+         [](TTervix& t) {
+             t.IecClients().Items(0)->SetLan(false);
+             t.IecClients().Items(0)->SetFldCmn(3);
+         },
+         typeAndApply("SpinEditRetries", "2"),
+         {},
+         [](TTervix& t) { return number(t.IecClients().Items(0)->FldCmn()); },
+         "3"},
+        {"conversion index at the bottom of 32 bits",
+         TrxKind::ServerConv,
+         {},
+         [](PageHarness& h) {
+             auto* grid = shown<QTableWidget>(h, "GridChan");
+             typeCell(grid, 0, 1, QStringLiteral("100"));
+             typeCell(grid, 0, 3, QStringLiteral("-2147483648"));
+             h.Apply();
+         },
+         fieldMessage("Индекс преобразования", "-2147483648", "0..65536"),
+         [](TTervix& t) { return number(t.ServerChannelConv().Count()); },
+         "0"},
+        {"Granit KP address refused after a new meander", TrxKind::GranitKP,
+         [](TTervix& t) { t.GranitClients().Items(1)->SetMeandrIn(QStringLiteral("55")); },
+         [](PageHarness& h) {
+             retypeText(shown<QWidget>(h, "EditMeandrIn"), QStringLiteral("7E"));
+             typeAndApply("SpinEditAddr", "256")(h);
+         },
+         fieldMessage("Адрес устройства", "256", "0..255"),
+         [](TTervix& t) { return t.GranitClients().Items(1)->MeandrIn(); }, "55"},
+        {"IEC driver time refused after the mode and an earlier time", TrxKind::IecRoot,
+         [](TTervix& t) {
+             t.IecClients().SetSimpleMode(false);
+             t.IecClients().SetActivePeriod(7000);
+         },
+         [](PageHarness& h) {
+             QTest::mouseClick(shown<QAbstractButton>(h, "CheckBoxPeriodicalQuery"), Qt::LeftButton, {},
+                               QPoint(4, 4));
+             retypeText(shown<QWidget>(h, "SpinEditActivePeriod"), QStringLiteral("10"));
+             typeAndApply("SpinEditPassivePeriod", "5000")(h);
+         },
+         fieldMessage("Пассивный режим", "5000", "1..3600"),
+         [](TTervix& t) {
+             return QStringLiteral("%1 %2")
+                 .arg(t.IecClients().SimpleMode())
+                 .arg(t.IecClients().ActivePeriod());
+         },
+         "0 7000"},
+    };
+    for (const MeasuredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Controller controller;
+        if (c.prepare)
+            c.prepare(*controller.t);
+        ASSERT_NE(bind(controller, c.kind), nullptr);
+        const int before = int(h.errors().size());
+        c.act(h);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(h.errors().mid(before), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        EXPECT_EQ(h.modified(), !c.refusal.isEmpty());
+        EXPECT_EQ(c.stored(*controller.t), c.expected);
+        h.Cancel();
+        EXPECT_EQ(controller.writeFailure(), QString());
     }
 }
 
