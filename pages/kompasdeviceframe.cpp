@@ -20,6 +20,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -30,6 +32,7 @@ constexpr qint64 kMaxByte = 255;
 constexpr qint64 kMaxWord = 65535;
 // Times stored in milliseconds in 32 bits, typed in seconds.
 constexpr qint64 kMaxMs = 0xFFFFFFFFLL;
+constexpr qint64 kTsObjectsPerGroup = 8;
 
 const QString kBadBlock = QStringLiteral("Недопустимый номер блока: %d, возможные значения: 1..%d");
 const QString kBlockHint = QStringLiteral("Номер блока устройства - для конфигурирования в OPC Server.\r"
@@ -300,8 +303,16 @@ void TKompasDeviceFrame::ApplyChanges()
 
     d.SetName(NameEdit->text());
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
-    d.SetNumGroupTS(
-        quint16(ReadIntField(GroupTSEdit, QStringLiteral("Количество групп ТС"), kKompasNumGroupTSRange)));
+    // The TS objects that the inversion and control tables name must stay within the groups.
+    qint64 usedTsObjects = 0;
+    for (const qint32 ts : d.TSInversions().Values())
+        usedTsObjects = std::max<qint64>(usedTsObjects, qint64(ts) + 1);
+    for (const qint32 ts : d.Controls().Values())
+        usedTsObjects = std::max<qint64>(usedTsObjects, ts);
+    const qint64 usedTsGroups = (usedTsObjects + kTsObjectsPerGroup - 1) / kTsObjectsPerGroup;
+    d.SetNumGroupTS(quint16(ReadIntField(GroupTSEdit, QStringLiteral("Количество групп ТС"),
+                                         std::max(kKompasNumGroupTSRange.Min, usedTsGroups),
+                                         kKompasNumGroupTSRange.Max)));
     d.SetNumGroupTIT(
         quint16(ReadIntField(GroupTITEdit, QStringLiteral("Количество групп ТИТ"), kKompasNumGroupTITRange)));
     d.SetNumGroupTII(

@@ -483,6 +483,14 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
          [](TTervix& t) { t.Kompas().Devices().Items(0)->SetNumGroupTS(2); },
          typeAndApply("GroupTSEdit", "300"), fieldMessage("Количество групп ТС", "300", "0..32"),
          [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupTS()); }, "2"},
+        {"KOMPAS groups fewer than the inverted objects need", TrxKind::KompasDevice,
+         [](TTervix& t) {
+             TKompasDevice& d = *t.Kompas().Devices().Items(0);
+             d.SetNumGroupTS(4);
+             d.TSInversions().SetValues({20});
+         },
+         typeAndApply("GroupTSEdit", "2"), fieldMessage("Количество групп ТС", "2", "3..32"),
+         [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupTS()); }, "4"},
         {"IEC retries beyond the spin", TrxKind::IecDevice,
          [](TTervix& t) {
              t.IecClients().Items(0)->SetLan(false);
