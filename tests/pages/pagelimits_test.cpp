@@ -15,6 +15,7 @@
 #include "support/pageharness.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -418,6 +421,104 @@ TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefu
         EXPECT_TRUE(message->contains(QLatin1Char('"') + beyond + QLatin1Char('"')) ||
                     message->contains(QLatin1Char('\'') + beyond + QLatin1Char('\'')))
             << message->toStdString();
+        h.Cancel();
+        EXPECT_EQ(c.writeFailure(), QString());
+    }
+}
+
+// A numeric cell of a page's grid: the other cells of its row hold what makes the row valid.
+struct CellLimit
+{
+    int kind;
+    const char* grid;
+    int row;
+    int col;
+    const char* largest;
+    const char* beyond;
+    std::vector<std::pair<int, const char*>> fill = {};
+};
+
+const std::vector<CellLimit>& cellLimits()
+{
+    static const std::vector<CellLimit> rows = {
+        {TrxKind::KonusPu, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}}},
+        {TrxKind::KonusPu, "GridTsGroup", 0, 1, "16777199", "16777200", {{0, "1"}}},
+        {TrxKind::KonusPu, "GridTitGroup", 0, 0, "255", "256", {{1, "1"}}},
+        {TrxKind::KonusPu, "GridFrameTu", 0, 0, "255", "256", {{1, "1"}}},
+        {TrxKind::KonusPu, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::KonusPuPu, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
+        {TrxKind::KonusPuPu, "GridTsGroup", 0, 1, "8", "9", {{0, "1"}, {2, "1"}}},
+        {TrxKind::KonusPuPu, "GridTitGroup", 0, 2, "16777207", "16777208", {{0, "1"}, {1, "1"}}},
+        {TrxKind::KonusPuPu, "SvcGrid", 1, 1, "2147483647", "2147483648"},
+        {TrxKind::TK113, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
+        {TrxKind::TK113, "GridTitGroup", 0, 1, "65535", "65536", {{0, "1"}, {2, "1"}}},
+        {TrxKind::TK113, "GridFrameTII", 0, 2, "65519", "65520", {{0, "1"}, {1, "1"}}},
+        {TrxKind::TK113, "SvcGrid", 2, 1, "4294967295", "4294967296"},
+        {TrxKind::TM800ADevice, "GridTsRecvSubcycle", 0, 0, "63", "64", {{1, "1"}}},
+        {TrxKind::TM800ADevice, "GridTitSendSubcycle", 0, 1, "16777151", "16777152", {{0, "1"}}},
+        {TrxKind::TM800ADevice, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::TM512Device, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::Aist, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::IecDevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        {TrxKind::ServerConv, "GridChan", 0, 1, "4294967295", "4294967296", {{2, "1"}, {3, "0"}}},
+        {TrxKind::ServerConv, "GridChan", 0, 2, "65535", "65536", {{1, "1"}, {3, "0"}}},
+        {TrxKind::ServerConv, "GridChan", 0, 3, "65536", "65537", {{1, "1"}, {2, "1"}}},
+    };
+    return rows;
+}
+
+// The grid's own view: the named widget or the view inside it.
+QAbstractItemView* gridView(QWidget* grid)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(grid))
+        return view;
+    return grid ? grid->findChild<QAbstractItemView*>() : nullptr;
+}
+
+TEST_F(PageLimitsTest, TheLargestNumberAGridCellAcceptsIsWrittenAndOneBeyondItIsRefusedByThePage)
+{
+    for (const CellLimit& row : cellLimits()) {
+        SCOPED_TRACE(QStringLiteral("kind %1, %2 %3,%4")
+                         .arg(row.kind)
+                         .arg(QLatin1StringView(row.grid))
+                         .arg(row.row)
+                         .arg(row.col)
+                         .toStdString());
+        Controller c;
+        TPropertyFrame* page = bind(c, row.kind);
+        QWidget* grid = page ? page->findChild<QWidget*>(QLatin1StringView(row.grid)) : nullptr;
+        QAbstractItemView* view = gridView(grid);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            continue;
+        const auto applyCell = [&](const char* text) -> std::optional<QString> {
+            for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(view))
+                        tabs->setCurrentIndex(i);
+            }
+            for (const auto& [col, cell] : row.fill)
+                typeCell(view, row.row, col, QString::fromUtf8(cell));
+            typeCell(view, row.row, row.col, QString::fromUtf8(text));
+            page->setFocus();
+            page->SetModified(true);
+            const int before = int(h.errors().size());
+            if (h.Apply())
+                return std::nullopt;
+            const QStringList errors = h.errors().mid(before);
+            return errors.isEmpty() ? QStringLiteral("<no message>") : errors.last();
+        };
+
+        EXPECT_EQ(applyCell(row.largest), std::nullopt);
+        EXPECT_EQ(c.writeFailure(), QString());
+        page->SetModified(false);
+        EXPECT_EQ(bind(c, row.kind), page);
+        EXPECT_EQ(view->model()->index(row.row, row.col).data().toString(), QLatin1StringView(row.largest));
+
+        const std::optional<QString> message = applyCell(row.beyond);
+        EXPECT_NE(message, std::nullopt);
+        if (message)
+            EXPECT_TRUE(message->contains(QLatin1StringView(row.beyond))) << message->toStdString();
         h.Cancel();
         EXPECT_EQ(c.writeFailure(), QString());
     }
