@@ -40,6 +40,14 @@ QString BadFieldValueMessage(const QString& label, const QString& text, qint64 l
     return Format(kBadFieldValue, label, text, low, high);
 }
 
+QString BadFieldValueMessage(const QString& label, const QString& text, const QString& low,
+                             const QString& high)
+{
+    QString pattern = kBadFieldValue;
+    pattern.replace(QStringLiteral("%d..%d"), QStringLiteral("%s..%s"));
+    return Format(pattern, label, text, low, high);
+}
+
 void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
                    qint64 scale)
 {

@@ -44,6 +44,8 @@ void CheckIntRange(qint64 value, const QString& text, const QString& label, qint
                    qint64 scale = 1);
 // The range message itself.
 QString BadFieldValueMessage(const QString& label, const QString& text, qint64 low, qint64 high);
+QString BadFieldValueMessage(const QString& label, const QString& text, const QString& low,
+                             const QString& high);
 
 // The same, with the range taken from the model field's type (the stored value must fit it):
 //   modem.SetAddress(ReadIntFieldOf<quint8>(AddressEdit, "Адрес"));

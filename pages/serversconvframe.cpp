@@ -442,6 +442,11 @@ void TServersConvFrame::parseConversions(TConversionList& parsed)
             const QString text = Trim(cellText(GridConv, row, col));
             if (!TryStrToFloatAnySep(text, limits[col - ConvIRLow]))
                 gridError(GridConv, row, col, Format(kFloatError, number, name(col), quoted(text)));
+            // The controller's file keeps each limit as a 4-byte single.
+            if (std::fabs(limits[col - ConvIRLow]) > kSingleMax)
+                gridError(GridConv, row, col,
+                          BadFieldValueMessage(name(col), text, FloatToStrGeneral(-kSingleMax),
+                                               FloatToStrGeneral(kSingleMax)));
         }
         const double irLow = limits[0];
         const double irHigh = limits[1];

@@ -26,6 +26,8 @@ inline constexpr TFieldRange kWordRange = RangeOf<quint16>();
 inline constexpr TFieldRange kDWordRange = RangeOf<quint32>();
 // A time the model keeps in seconds and the file in 32-bit milliseconds.
 inline constexpr TFieldRange kSecondsAsMsRange{0, qint64(std::numeric_limits<quint32>::max() / 1000)};
+// The largest magnitude of a 4-byte IEEE 754 single that a file carries for a real number.
+inline constexpr double kSingleMax = double(std::numeric_limits<float>::max());
 
 // kompas.dat. The controller builds a device's tables in buffers of 32 groups of 8 objects.
 inline constexpr TFieldRange kKompasGroupsRange{0, 32};

@@ -436,6 +436,8 @@ struct CellLimit
     const char* largest;
     const char* beyond;
     std::vector<std::pair<int, const char*>> fill = {};
+    // What the cell shows when the stored value is loaded again, when not the text typed.
+    const char* reloaded = nullptr;
 };
 
 const std::vector<CellLimit>& cellLimits()
@@ -463,6 +465,8 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::ServerConv, "GridChan", 0, 1, "4294967295", "4294967296", {{2, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 2, "65535", "65536", {{1, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 3, "65536", "65537", {{1, "1"}, {2, "1"}}},
+        // Real numbers: the file keeps 4-byte singles.
+        {TrxKind::ServerConv, "GridConv", 0, 5, "3e38", "4e38", {{2, "0"}, {3, "1"}, {4, "0"}}, "3E38"},
     };
     return rows;
 }
@@ -513,12 +517,14 @@ TEST_F(PageLimitsTest, TheLargestNumberAGridCellAcceptsIsWrittenAndOneBeyondItIs
         EXPECT_EQ(c.writeFailure(), QString());
         page->SetModified(false);
         EXPECT_EQ(bind(c, row.kind), page);
-        EXPECT_EQ(view->model()->index(row.row, row.col).data().toString(), QLatin1StringView(row.largest));
+        EXPECT_EQ(view->model()->index(row.row, row.col).data().toString(),
+                  QLatin1StringView(row.reloaded ? row.reloaded : row.largest));
 
         const std::optional<QString> message = applyCell(row.beyond);
         EXPECT_NE(message, std::nullopt);
-        if (message)
+        if (message) {
             EXPECT_TRUE(message->contains(QLatin1StringView(row.beyond))) << message->toStdString();
+        }
         h.Cancel();
         EXPECT_EQ(c.writeFailure(), QString());
     }
