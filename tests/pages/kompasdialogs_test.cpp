@@ -82,7 +82,21 @@ TEST_F(KompasDialogsTest, ABadLinkKeepsItsCellAndOkStoresNothing)
         {QStringLiteral("3.9"), QStringLiteral("Неверный номер канала 9")},
         {QStringLiteral("0.5"), QStringLiteral("Неверный номер группы 0")},
         {QStringLiteral("2.x"), QStringLiteral("'x' is not a valid integer value")},
+        // Only the device's own 16 TS objects can be linked: the file holds no others.
+        {QStringLiteral("3.1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"3.1\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("17"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"17\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("-1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"-1\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("268435457.1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"268435457.1\"\r\n"
+                        "Возможные значения: 0..16")},
     };
+    device->SetNumGroupTS(2);
     device->SetNumGroupsTu(1);
     device->Controls().SetValues({4});
     device->TSInversions().SetValues({1});
