@@ -438,7 +438,13 @@ struct CellLimit
     std::vector<std::pair<int, const char*>> fill = {};
     // What the cell shows when the stored value is loaded again, when not the text typed.
     const char* reloaded = nullptr;
+    std::function<void(TTervix&)> prepare = {};
 };
+
+void granitAfbMaps(TTervix& t)
+{
+    t.GranitClients().Items(0)->SetAfbMapTIEnabled(true);
+}
 
 const std::vector<CellLimit>& cellLimits()
 {
@@ -462,6 +468,9 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::TM512Device, "SvcGrid", 0, 1, "2147483647", "2147483648"},
         {TrxKind::Aist, "SvcGrid", 0, 1, "2147483647", "2147483648"},
         {TrxKind::IecDevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        {TrxKind::GranitPU, "GridAfbTIT", 0, 0, "15", "16", {{1, "1"}, {2, "1"}}, nullptr, granitAfbMaps},
+        {TrxKind::GranitPU, "GridAfbTIT", 0, 2, "16", "17", {{0, "1"}, {1, "1"}}, nullptr, granitAfbMaps},
+        {TrxKind::IecDevice, "AddrMap", 0, 0, "2147483647", "2147483648", {{1, "1"}, {2, "1"}}},
         {TrxKind::ServerConv, "GridChan", 0, 1, "4294967295", "4294967296", {{2, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 2, "65535", "65536", {{1, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 3, "65536", "65537", {{1, "1"}, {2, "1"}}},
@@ -489,6 +498,8 @@ TEST_F(PageLimitsTest, TheLargestNumberAGridCellAcceptsIsWrittenAndOneBeyondItIs
                          .arg(row.col)
                          .toStdString());
         Controller c;
+        if (row.prepare)
+            row.prepare(*c.t);
         TPropertyFrame* page = bind(c, row.kind);
         QWidget* grid = page ? page->findChild<QWidget*>(QLatin1StringView(row.grid)) : nullptr;
         QAbstractItemView* view = gridView(grid);
