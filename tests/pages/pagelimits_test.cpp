@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -426,6 +427,25 @@ TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefu
     }
 }
 
+TEST_F(PageLimitsTest, EverySpinEditOfEveryPageHasARowInTheLimitsTable)
+{
+    for (int kind = 0; kind < kTrxKindCount; ++kind) {
+        Controller c;
+        if (!objectOf(kind, *c.t))
+            continue;
+        TPropertyFrame* page = bind(c, kind);
+        if (!page)
+            continue;
+        for (const VclSpinEdit* spin : page->findChildren<VclSpinEdit*>()) {
+            const bool listed =
+                std::any_of(fieldLimits().begin(), fieldLimits().end(), [&](const FieldLimit& row) {
+                    return row.kind == kind && spin->objectName() == QLatin1StringView(row.control);
+                });
+            EXPECT_TRUE(listed) << "kind " << kind << ": " << spin->objectName().toStdString();
+        }
+    }
+}
+
 // A numeric cell of a page's grid: the other cells of its row hold what makes the row valid.
 struct CellLimit
 {
@@ -462,6 +482,49 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::TK113, "GridTitGroup", 0, 1, "65535", "65536", {{0, "1"}, {2, "1"}}},
         {TrxKind::TK113, "GridFrameTII", 0, 2, "65519", "65520", {{0, "1"}, {1, "1"}}},
         {TrxKind::TK113, "SvcGrid", 2, 1, "4294967295", "4294967296"},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         0,
+         "65535",
+         "65536",
+         {{1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}}},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         1,
+         "255",
+         "256",
+         {{0, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}}},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         2,
+         "255",
+         "256",
+         {{0, "1"}, {1, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}}},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         3,
+         "65535",
+         "65536",
+         {{0, "1"}, {1, "1"}, {2, "1"}, {4, "1"}, {5, "1"}, {6, "1"}}},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         4,
+         "65535",
+         "65536",
+         {{0, "1"}, {1, "1"}, {2, "1"}, {3, "1"}, {5, "1"}, {6, "1"}}},
+        {TrxKind::TK113,
+         "GridFrameTu",
+         0,
+         6,
+         "255",
+         "256",
+         {{0, "1"}, {1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}}},
+        {TrxKind::KonusPu, "GridFrameTu", 0, 1, "16777199", "16777200", {{0, "20"}}},
         {TrxKind::TM800ADevice, "GridTsRecvSubcycle", 0, 0, "63", "64", {{1, "1"}}},
         {TrxKind::TM800ADevice, "GridTitSendSubcycle", 0, 1, "16777151", "16777152", {{0, "1"}}},
         {TrxKind::TM800ADevice, "SvcGrid", 0, 1, "2147483647", "2147483648"},
