@@ -90,6 +90,9 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
     if (m_variant == Variant::Iec && parts.Number == 0) {
         m_check->setChecked(false);
         UpdateEnabled();
+        // What the spin still shows from before is brought into the unit's limits, so that a number
+        // shown for another object never blocks this one's apply.
+        m_spin->SetValue(m_spin->Value());
         m_loadedText = m_spin->Text();
         m_loadedUnit = Unit();
         return;

@@ -159,6 +159,14 @@ TEST_F(PeriodEditorTest, TheIecVariantKeepsTheControlsForAZeroPeriodAndEnablesTh
     EXPECT_TRUE(check->isChecked());
     EXPECT_TRUE(spin->isEnabled());
     EXPECT_TRUE(unit->isEnabled());
+
+    // A number kept from an object before, beyond the unit's limits, is brought into them: it never
+    // blocks the apply of an object whose period is 0.
+    editor->Load(100000000, true);
+    EXPECT_EQ(spin->Text(), QStringLiteral("100000"));
+    editor->Load(0, true);
+    EXPECT_EQ(spin->Text(), QStringLiteral("60000"));
+    EXPECT_EQ(editor->Period(), 60000000u);
 }
 
 } // namespace
