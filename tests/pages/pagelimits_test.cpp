@@ -672,6 +672,10 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
          },
          typeAndApply("GroupTSEdit", "2"), fieldMessage("Количество групп ТС", "2", "3..32"),
          [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupTS()); }, "4"},
+        {"KOMPAS query period that is no number", TrxKind::KompasRoot,
+         [](TTervix& t) { t.Kompas().SetQueryStatePeriod(5000); }, typeAndApply("SpinEditQSPeriod", "5x"),
+         fieldMessage("Период опроса (сек.)", "5x", "0..864000"),
+         [](TTervix& t) { return number(t.Kompas().QueryStatePeriod()); }, "5000"},
         {"IEC retries beyond the spin", TrxKind::IecDevice,
          [](TTervix& t) {
              t.IecClients().Items(0)->SetLan(false);
