@@ -660,10 +660,18 @@ std::function<void(PageHarness&)> typeAndApply(const char* control, const char* 
 TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStoredAsTypedOrRefusedAtApply)
 {
     const MeasuredCase cases[] = {
-        {"KOMPAS groups beyond the device's tables", TrxKind::KompasDevice,
+        {"KOMPAS groups beyond the device's tables, after a new name", TrxKind::KompasDevice,
          [](TTervix& t) { t.Kompas().Devices().Items(0)->SetNumGroupTS(2); },
-         typeAndApply("GroupTSEdit", "300"), fieldMessage("Количество групп ТС", "300", "0..32"),
-         [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupTS()); }, "2"},
+         [](PageHarness& h) {
+             retypeText(shown<QWidget>(h, "NameEdit"), QStringLiteral("D2"));
+             typeAndApply("GroupTSEdit", "300")(h);
+         },
+         fieldMessage("Количество групп ТС", "300", "0..32"),
+         [](TTervix& t) {
+             const TKompasDevice& d = *t.Kompas().Devices().Items(0);
+             return QStringLiteral("%1 %2").arg(d.Name()).arg(d.NumGroupTS());
+         },
+         "D1 2"},
         {"KOMPAS groups fewer than the inverted objects need", TrxKind::KompasDevice,
          [](TTervix& t) {
              TKompasDevice& d = *t.Kompas().Devices().Items(0);
