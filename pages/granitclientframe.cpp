@@ -9,6 +9,7 @@
 #include "pages/enterapplies.h"
 #include "pages/granitcontrols.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
 #include "pages/periodeditor.h"
@@ -597,18 +598,27 @@ void TGranitClientFrame::storeAfbMapTI()
         }
     };
     try {
+        // Every cell holds what the controller file can: AFB 0 to 15, input groups up to 17 (any), output
+        // groups up to 16. A cell blanked while painted is refused naming its row and column.
+        const struct
+        {
+            QString Title;
+            qint64 Max;
+        } columns[] = {{QStringLiteral("АФБ"), kAfbCount - 1},
+                       {QStringLiteral("Вх. группа"), kAnyInputGroup},
+                       {QStringLiteral("Вых. группа"), kAfbCount}};
+        for (int row = 0; row < GridAfbTIT->GetRowCount(); ++row) {
+            for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
+                const QString text = GridAfbTIT->GetCell(column, row);
+                qint64 value = 0;
+                if (!TryStrToInt64(text, value) || value < 0 || value > columns[column].Max)
+                    throw Exception(
+                        Format(kGridRowError, row + 1,
+                               BadFieldValueMessage(columns[column].Title, text, 0, columns[column].Max)));
+            }
+        }
         TAddressMap map;
         GridAfbTIT->SaveMap(map);
-        // What the controller file can hold: AFB 0 to 15 and output groups up to 16.
-        for (int i = 0; i < map.Count(); ++i) {
-            const TAddressMapItem& item = *map.Items(i);
-            CheckIntRange(item.SourceAddress(), QString::number(item.SourceAddress()), QStringLiteral("АФБ"),
-                          0, kAfbCount - 1);
-            CheckIntRange(item.LocalAddress(), QString::number(item.LocalAddress()),
-                          QStringLiteral("Вх. группа"), 0, kAnyInputGroup);
-            CheckIntRange(item.Count(), QString::number(item.Count()), QStringLiteral("Вых. группа"), 0,
-                          kAfbCount);
-        }
         client()->SetAfbMapTI(map);
     } catch (...) {
         restoreStars();

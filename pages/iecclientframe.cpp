@@ -6,6 +6,7 @@
 #include "pages/enterapplies.h"
 #include "pages/gridtakeover.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
 #include "pages/periodeditor.h"
@@ -613,6 +614,13 @@ void TIecClientFrame::ApplyChanges()
     const bool slave = isSlave();
     const bool lan = isLan();
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
+    // The addresses iec104.dat holds for a peer the controller connects to.
+    const bool connects = lan && slave;
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : IPEdit->text();
+    const QString ipReserve =
+        connects && CBReserveConnection->isChecked()
+            ? ReadIPField(IPEditReserve, CBReserveConnection->text() + QStringLiteral(": ") + kIPAddressLabel)
+            : IPEditReserve->text();
 
     c->SetSlave(slave);
     c->SetLan(lan);
@@ -622,9 +630,9 @@ void TIecClientFrame::ApplyChanges()
     // iec101.dat holds the answer time-out in 16 bits.
     c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), kIecTimeoRange)));
     c->SetRetries(qint32(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), kIecRetriesRange)));
-    c->SetIP(IPEdit->text());
+    c->SetIP(ip);
     c->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("TCP/IP Порт"), 0, 65535)));
-    c->SetIPReserve(IPEditReserve->text());
+    c->SetIPReserve(ipReserve);
     c->SetPortReserve(quint16(ReadIntField(PortEditReserve, QStringLiteral("TCP/IP Порт"), 0, 65535)));
     c->SetUseIPReserve(CBReserveConnection->isChecked());
     c->SetFldCmn(ComboValue(FldCmnCombo, 1));

@@ -1,5 +1,6 @@
 #include "pages/intfield.h"
 
+#include "model/helpers.h"
 #include "model/sysutils.h"
 #include "pages/vclspinedit.h"
 
@@ -7,12 +8,14 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 const QString kBadFieldValue =
     QStringLiteral("Недопустимое значение поля \"%s\": \"%s\"\r\nВозможные значения: %d..%d");
 const char* const kLoadedText = "tervixLoadedText";
+const char* const kLoadedValue = "tervixLoadedValue";
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -31,6 +34,19 @@ bool unchangedSinceLoad(const QObject* control, const QString& text)
 {
     const QVariant loaded = control->property(kLoadedText);
     return loaded.isValid() && loaded.toString() == text;
+}
+
+// The value as stored when the control was loaded: a field shown in coarser units (milliseconds as whole
+// seconds) keeps its remainder while the user leaves it alone.
+void markLoaded(QObject* control, const QString& text, qint64 value)
+{
+    control->setProperty(kLoadedText, text);
+    control->setProperty(kLoadedValue, value);
+}
+
+qint64 loadedValue(const QObject* control)
+{
+    return control->property(kLoadedValue).toLongLong();
 }
 
 } // namespace
@@ -68,7 +84,7 @@ void LoadIntField(QLineEdit* edit, qint64 value, qint64 scale)
 {
     const QString text = QString::number(value / scale);
     edit->setText(text);
-    edit->setProperty(kLoadedText, text);
+    markLoaded(edit, text, value);
 }
 
 void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale)
@@ -76,14 +92,14 @@ void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale)
     // Shown as stored, beyond the spin's limits too: left untouched it is stored back unchanged.
     const QString text = QString::number(value / scale);
     spin->SetText(text);
-    spin->setProperty(kLoadedText, text);
+    markLoaded(spin, text, value);
 }
 
 qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qint64 max, qint64 scale)
 {
     const QString text = edit->text();
     if (unchangedSinceLoad(edit, text))
-        return qint64(StrToInt(text)) * scale;
+        return loadedValue(edit);
     return ReadIntText(text, label, min, max, scale);
 }
 
@@ -93,7 +109,7 @@ qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, q
     qint64 value = 0;
     const bool number = TryStrToInt64(text, value);
     if (number && unchangedSinceLoad(spin, text))
-        return value * scale;
+        return loadedValue(spin);
     qint64 low = ceilDiv(min, scale);
     qint64 high = floorDiv(max, scale);
     if (spin->MinValue() != spin->MaxValue()) {
@@ -126,4 +142,17 @@ quint32 StrToUInt32(const QString& text)
     if (!TryStrToInt64(text, value) || value < 0 || value > qint64(0xFFFFFFFFu))
         throw InvalidInteger(text);
     return quint32(value);
+}
+
+QString ReadIPField(const QLineEdit* edit, const QString& label)
+{
+    const QString text = edit->text();
+    try {
+        std::array<quint8, 4> bytes{};
+        StrToIPBytes(text, bytes);
+    } catch (const Exception&) {
+        throw Exception(
+            BadFieldValueMessage(label, text, QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255")));
+    }
+    return text;
 }

@@ -66,6 +66,10 @@ template <class Field> Field ReadIntTextOf(const QString& text, const QString& l
 // strict conversion's message.
 quint32 StrToUInt32(const QString& text);
 
+// An IPv4 address that a parameter file writes: the text is checked by the rule the file is written with
+// and returned as typed, or refused with the field message (possible values 0.0.0.0..255.255.255.255).
+QString ReadIPField(const QLineEdit* edit, const QString& label);
+
 // Milliseconds shown as whole seconds (truncating).
 inline qint64 SecondsFromMs(qint64 ms)
 {

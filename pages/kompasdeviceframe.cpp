@@ -313,11 +313,19 @@ void TKompasDeviceFrame::ApplyChanges()
     const qint64 usedTsGroups = (usedTsObjects + kTsObjectsPerGroup - 1) / kTsObjectsPerGroup;
     const TFieldRange tsGroups{std::max(kKompasNumGroupTSRange.Min, usedTsGroups),
                                kKompasNumGroupTSRange.Max};
+    // The TU channels linked to a TS object must stay within the TU groups: the file would still name a
+    // channel beyond them in its TS-to-control table, while the dialog no longer shows the link.
+    const std::vector<qint32>& controls = d.Controls().Values();
+    const auto lastLink = std::find_if(controls.rbegin(), controls.rend(), [](qint32 ts) { return ts != 0; });
+    const qint64 usedTuGroups =
+        (qint64(controls.rend() - lastLink) + kTsObjectsPerGroup - 1) / kTsObjectsPerGroup;
+    const TFieldRange tuGroups{std::max(kKompasNumGroupsTuRange.Min, usedTuGroups),
+                               kKompasNumGroupsTuRange.Max};
     const std::tuple<QLineEdit*, QString, TFieldRange> groups[] = {
         {GroupTSEdit, QStringLiteral("Количество групп ТС"), tsGroups},
         {GroupTITEdit, QStringLiteral("Количество групп ТИТ"), kKompasNumGroupTITRange},
         {GroupTIIEdit, QStringLiteral("Количество групп ТИИ"), kKompasNumGroupTIIRange},
-        {NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), kKompasNumGroupsTuRange},
+        {NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), tuGroups},
     };
     for (const auto& [edit, label, range] : groups) {
         qint32 typed = 0;

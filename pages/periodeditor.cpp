@@ -95,6 +95,7 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_spin->SetValue(m_spin->Value());
         m_loadedText = m_spin->Text();
         m_loadedUnit = Unit();
+        m_loadedMs.reset();
         return;
     }
     m_unit->setCurrentIndex(int(parts.Unit));
@@ -107,6 +108,8 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_spin->SetText(QString::number(parts.Number));
     m_loadedText = m_spin->Text();
     m_loadedUnit = Unit();
+    // A zero period shows the spin's 1 with the box off and is stored as that; any other is kept.
+    m_loadedMs = parts.Number == 0 ? std::nullopt : std::optional<quint32>(ms);
     updateTexts();
     if (m_variant == Variant::Iec)
         UpdateEnabled();
@@ -123,6 +126,8 @@ quint32 TPeriodEditor::Period() const
         const int high = PeriodUnitMax(Unit());
         if (!isNumber || number < 1 || number > high)
             throw Exception(BadFieldValueMessage(label(), text, 1, high));
+    } else if (m_loadedMs) {
+        return *m_loadedMs;
     }
     return quint32(std::clamp<qint64>(JoinPeriod(number, Unit()), 0, 0xFFFFFFFFLL));
 }

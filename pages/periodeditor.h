@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class VclSpinEdit;
@@ -72,4 +74,6 @@ private:
     Variant m_variant;
     QString m_loadedText;
     TPeriodUnit m_loadedUnit = TPeriodUnit::Seconds;
+    // The period as stored when it was loaded; the spin shows it in whole units only.
+    std::optional<quint32> m_loadedMs;
 };

@@ -106,8 +106,9 @@ void TSubscriberFrm::ApplyChanges()
     TSubscriber* const subscriber = this->subscriber();
     if (!subscriber)
         return;
+    const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
     subscriber->SetName(NameEdit->text());
-    subscriber->SetIP(IPEdit->text());
+    subscriber->SetIP(ip);
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(
         ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));

@@ -186,7 +186,7 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(modem.TraceFlags(), 7);
     EXPECT_EQ(modem.UseTimeoutFn2(), -1);
-    EXPECT_EQ(modem.ActivityTimeoutFn2(), 45000u);
+    EXPECT_EQ(modem.ActivityTimeoutFn2(), 45500u);
 
     click(page->TraceOutputCheck);
     click(page->CBUseTimeoutFn2);
@@ -332,10 +332,10 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     TServer* server = tervix->Servers().Add();
     auto* serverPage = h.Bind<TServerFrame>(TrxKind::Server, server);
     ASSERT_TRUE(serverPage);
-    retype(serverPage->IPEdit, QStringLiteral("любой текст"));
+    retype(serverPage->IPEdit, QStringLiteral("10.0.0.7"));
     retype(serverPage->PortEdit, QStringLiteral("65536"));
     EXPECT_FALSE(h.Apply());
-    EXPECT_EQ(server->IP(), QStringLiteral("любой текст"));
+    EXPECT_EQ(server->IP(), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(h.errors().last(), rangeMessage("Порт", "65536", "0..65535"));
     retype(serverPage->PortEdit, QStringLiteral("502"));
     EXPECT_TRUE(h.Apply());

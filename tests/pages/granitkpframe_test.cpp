@@ -114,7 +114,7 @@ TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
     click(page->CheckBoxTsAddr);
     retypeText(page->SpinEditTsAddr, QStringLiteral("33"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->TSPollPeriod(), 1000u);
+    EXPECT_EQ(client->TSPollPeriod(), 1500u);
     EXPECT_FALSE(client->DisableTsPoll());
     EXPECT_EQ(client->TITPollPeriod(), 1000u);
     EXPECT_TRUE(client->DisableTITPoll());

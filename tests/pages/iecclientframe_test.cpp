@@ -211,6 +211,7 @@ TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChann
     client->SetSlave(true);
     client->SetLan(true);
     client->SetUseIPReserve(false);
+    client->SetIPReserve(QStringLiteral("10.0.0.2"));
     client->SetGenerateTS(true);
     client->SetGenerateReserveTS(true);
     bind();

@@ -45,8 +45,8 @@ TEST(IecFrameTest, ShowsSecondsAndStoresMilliseconds)
     EXPECT_TRUE(h.Apply());
     EXPECT_FALSE(clients.SimpleMode());
     EXPECT_EQ(clients.ActivePeriod(), 0u);
-    EXPECT_EQ(clients.PassivePeriod(), 12000u);
-    EXPECT_EQ(clients.PauseTime(), 0u);
+    EXPECT_EQ(clients.PassivePeriod(), 12500u);
+    EXPECT_EQ(clients.PauseTime(), 999u);
     EXPECT_EQ(clients.TuWorkTime(), 3000u);
 
     click(page->CheckBoxPeriodicalQuery);

@@ -167,13 +167,13 @@ TEST_F(ModbusPagesTest, TcpPageStoresInItsOwnOrderAndKeepsTheRoleItLoaded)
 
     // The port fails after the role and the address were stored.
     d->SetSlave(false);
-    retypeText(page->edIP_Address, QStringLiteral("не адрес"));
+    retypeText(page->edIP_Address, QStringLiteral("10.0.0.7"));
     retypeText(page->edIP_Port, QStringLiteral("x"));
     retypeText(page->spTsCount, QStringLiteral("12"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("x"));
     EXPECT_TRUE(d->Slave());
-    EXPECT_EQ(d->IP(), QStringLiteral("не адрес"));
+    EXPECT_EQ(d->IP(), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(d->TSCount(), 1);
 
     // A link channel that is no number is refused, not read as the spin's minimum.

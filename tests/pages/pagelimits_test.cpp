@@ -794,6 +794,100 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
                  .arg(t.IecClients().ActivePeriod());
          },
          "0 7000"},
+        {"KOMPAS times under a second, left untouched",
+         TrxKind::KompasDevice,
+         [](TTervix& t) {
+             TKompasDevice& d = *t.Kompas().Devices().Items(0);
+             d.SetWriteTimeout(500);
+             d.SetTimeoutTS(1500);
+         },
+         typeAndApply("AddressEdit", "7"),
+         {},
+         [](TTervix& t) {
+             const TKompasDevice& d = *t.Kompas().Devices().Items(0);
+             return QStringLiteral("%1 %2 %3").arg(d.Address()).arg(d.WriteTimeout()).arg(d.TimeoutTS());
+         },
+         "7 500 1500"},
+        {"Granit poll period in part seconds, left untouched",
+         TrxKind::GranitPU,
+         [](TTervix& t) { t.GranitClients().Items(0)->SetTSPollPeriod(2500); },
+         typeAndApply("SpinEditRetries", "2"),
+         {},
+         [](TTervix& t) { return number(t.GranitClients().Items(0)->TSPollPeriod()); },
+         "2500"},
+        {"KOMPAS TU groups fewer than the linked channels need", TrxKind::KompasDevice,
+         [](TTervix& t) {
+             TKompasDevice& d = *t.Kompas().Devices().Items(0);
+             d.SetNumGroupTS(1);
+             d.SetNumGroupsTu(4);
+             std::vector<qint32> links(32, 0);
+             links[19] = 5;
+             d.Controls().SetValues(links);
+         },
+         typeAndApply("NumGroupsTuEdit", "2"), fieldMessage("Количество групп ТУ", "2", "3..32"),
+         [](TTervix& t) { return number(t.Kompas().Devices().Items(0)->NumGroupsTu()); }, "4"},
+        {"debug address left empty, after a new name", TrxKind::Tervix,
+         [](TTervix& t) {
+             t.SetName(QStringLiteral("T1"));
+             t.SetDebug(true);
+             t.SetDebugIP(QStringLiteral("10.0.0.9"));
+         },
+         [](PageHarness& h) {
+             retypeText(shown<QWidget>(h, "NameEdit"), QStringLiteral("T2"));
+             typeAndApply("DebugIPEdit", "")(h);
+         },
+         fieldMessage("Адрес IP", "", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.Name() + QLatin1Char(' ') + t.DebugIP(); }, "T1 10.0.0.9"},
+        {"data supplier address beyond a byte", TrxKind::Server,
+         [](TTervix& t) { t.Servers().Items(0)->SetIP(QStringLiteral("10.0.0.1")); },
+         typeAndApply("IPEdit", "10.0.0.256"),
+         fieldMessage("Адрес IP", "10.0.0.256", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.Servers().Items(0)->IP(); }, "10.0.0.1"},
+        {"subscriber address of three parts", TrxKind::Subscriber,
+         [](TTervix& t) { t.Subscribers().Items(0)->SetIP(QStringLiteral("10.0.0.1")); },
+         typeAndApply("IPEdit", "10.0.1"), fieldMessage("Адрес IP", "10.0.1", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.Subscribers().Items(0)->IP(); }, "10.0.0.1"},
+        {"Modbus TCP address that is a name", TrxKind::ModbusTCPDevice,
+         [](TTervix& t) { t.ModbusTCPDevices().Items(0)->SetIP(QStringLiteral("10.0.0.1")); },
+         typeAndApply("edIP_Address", "plc"), fieldMessage("Адрес IP", "plc", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.ModbusTCPDevices().Items(0)->IP(); }, "10.0.0.1"},
+        {"IEC peer address left empty", TrxKind::IecDevice,
+         [](TTervix& t) {
+             iecLan(t);
+             t.IecClients().Items(0)->SetIP(QStringLiteral("10.0.0.1"));
+         },
+         typeAndApply("IPEdit", ""), fieldMessage("Адрес IP", "", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.IecClients().Items(0)->IP(); }, "10.0.0.1"},
+        {"IEC reserve address of three parts", TrxKind::IecDevice,
+         [](TTervix& t) {
+             iecLan(t);
+             t.IecClients().Items(0)->SetUseIPReserve(true);
+             t.IecClients().Items(0)->SetIPReserve(QStringLiteral("10.0.0.2"));
+         },
+         typeAndApply("IPEditReserve", "10.0.0"),
+         fieldMessage("Резервный канал: Адрес IP", "10.0.0", "0.0.0.0..255.255.255.255"),
+         [](TTervix& t) { return t.IecClients().Items(0)->IPReserve(); }, "10.0.0.2"},
+        {"IEC reserve address unused, left empty",
+         TrxKind::IecDevice,
+         [](TTervix& t) {
+             iecLan(t);
+             t.IecClients().Items(0)->SetUseIPReserve(false);
+         },
+         typeAndApply("IPEditReserve", ""),
+         {},
+         [](TTervix& t) { return t.IecClients().Items(0)->IPReserve(); },
+         ""},
+        {"Granit TIT cell out of range, blanked as painted", TrxKind::GranitPU,
+         [](TTervix& t) { t.GranitClients().Items(0)->SetAfbMapTIEnabled(true); },
+         [](PageHarness& h) {
+             auto* grid = shown<QWidget>(h, "GridAfbTIT")->findChild<QAbstractItemView*>();
+             typeCell(grid, 0, 0, QStringLiteral("3"));
+             typeCell(grid, 0, 1, QStringLiteral("18"));
+             typeCell(grid, 0, 2, QStringLiteral("2"));
+             h.Apply();
+         },
+         QStringLiteral("Ошибка: строка 1, ") + fieldMessage("Вх. группа", "", "0..17"),
+         [](TTervix& t) { return number(t.GranitClients().Items(0)->AfbMapTI().Count()); }, "0"},
     };
     for (const MeasuredCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,9 @@ TEST_F(PeriodEditorTest, LoadsThePeriodAsNumberAndUnitAndStoresItBack)
     };
     const Case cases[] = {
         {0, true, 1, 0, false, 1000},
-        {1500, true, 1, 0, true, 1000},
+        // Shown in whole seconds, stored back as loaded.
+        {1500, true, 1, 0, true, 1500},
+        {2500, true, 2, 0, true, 2500},
         {45000, false, 45, 0, false, 45000},
         {5400000, true, 90, 1, true, 5400000},
         {7200000, true, 2, 2, true, 7200000},

@@ -96,13 +96,14 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
     EXPECT_TRUE(page->SpinEditReserveEnablePause->isEnabled());
     EXPECT_FALSE(h.modified());
 
-    // Entering the pause marks the page modified; the 7500 ms come back as 7000, the description trimmed.
+    // Entering the pause marks the page modified; the 7500 ms shown as 7 s are kept, the description
+    // trimmed.
     showTabOf(page->Pages, page->SpinEditReserveEnablePause);
     page->SpinEditReserveEnablePause->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply()) << h.errors().join("\n").toStdString();
-    EXPECT_EQ(tk.ReserveEnablePause(), 7000u);
+    EXPECT_EQ(tk.ReserveEnablePause(), 7500u);
     EXPECT_TRUE(tk.ReserveSlave());
     EXPECT_EQ(tk.TIIGroups()[1]->Desctription(), QStringLiteral("Ввод 2"));
 

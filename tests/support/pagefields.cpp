@@ -252,7 +252,11 @@ void fillPage(TPersistent& object, int& seed, int depth)
             p->setOrd(object, p->enumInfo->count() > 1 ? 3 : 1);
             break;
         case TPropKind::String:
-            p->setStr(object, QStringLiteral("Текст%1").arg(seed));
+            // Addresses the parameter files write must be addresses; any other text is free.
+            if (p->name.endsWith(QLatin1StringView("IP")) || p->name.contains(QLatin1StringView("IPR")))
+                p->setStr(object, QStringLiteral("10.1.%1.%2").arg(seed / 250).arg(1 + seed % 250));
+            else
+                p->setStr(object, QStringLiteral("Текст%1").arg(seed));
             break;
         case TPropKind::Double:
             p->setFloat(object, 1.5 + small);
