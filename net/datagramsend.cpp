@@ -6,8 +6,11 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,7 +73,10 @@ bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
     // readyRead comes once for all datagrams queued since the last read, hence the check above.
     QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
-    loop.exec();
+    // Once the application is quitting, a local loop returns at once: the wait then blocks on the socket
+    // instead of coming back here in a tight loop.
+    if (loop.exec() < 0)
+        socket.waitForReadyRead(timeoutMs);
     return socket.hasPendingDatagrams();
 }
 
@@ -78,7 +84,8 @@ void WaitProcessingEvents(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (loop.exec() < 0)
+        QThread::msleep(ulong(std::max(ms, 0)));
 }
 
 QHostAddress IPv4Literal(const QString& text)
