@@ -453,14 +453,14 @@ void TTrxFrame::SaveDocument(const QString& fileName)
 
 void TTrxFrame::forgetControllers()
 {
-    m_onlineWatch->State().Clear();
+    m_onlineWatch->Clear();
     m_waitController = nullptr;
     CloseRestartWait();
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
-    m_onlineWatch->State().Forget(controller);
+    m_onlineWatch->Forget(controller);
     if (m_waitController == controller) {
         // Nothing will ever answer for it any more.
         m_waitController = nullptr;
@@ -538,6 +538,8 @@ TCustomFolder* TTrxFrame::CopyObject(TCustomFolder* folder, TCustomFolder* targe
 
 void TTrxFrame::ApplyChanges()
 {
+    // An address may change.
+    m_onlineWatch->State().ControllersChanged();
     TConfigFrame::ApplyChanges();
     // A kind without a page has nothing to apply; the flag a creation set must go all the same.
     if (!Page() && PageModified())

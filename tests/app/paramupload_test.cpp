@@ -707,7 +707,7 @@ TEST_F(ParamUploadTest, WaitingForASlowControllerLeavesTheProcessorIdle)
     startWith(uploadDocument);
     FakeTftpServer::Script script;
     script.blockSize = "64";
-    script.ackDelayMs = 60;
+    script.ackDelayMs = 100;
     tftp->setScript(script);
     boxes.answer(QMessageBox::No);
     const auto processCpuMs = [] {
