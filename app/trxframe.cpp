@@ -567,6 +567,20 @@ void TTrxFrame::CancelChanges()
         Folder()->RefreshItems();
 }
 
+TBusyOperation::TBusyOperation(TTrxFrame& frame) : m_frame(frame)
+{
+    m_frame.SetParamBusy(true);
+}
+
+TBusyOperation::~TBusyOperation()
+{
+    try {
+        m_frame.SetParamBusy(false);
+    } catch (...) {
+    }
+    m_frame.SetCancelRequested(false);
+}
+
 void TTrxFrame::SetParamBusy(bool busy)
 {
     m_paramBusy = busy;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/messages.h"
 #include "net/netsettings.h"
 #include "app/trxfolders.h"
 #include "editor/application.h"
@@ -21,6 +22,21 @@ class TParamUpload;
 class TTrxCommonFolder;
 class QBuffer;
 class TWaitDialog;
+class TTrxFrame;
+
+// The busy state around one operation that waits on a controller with the window live (see
+// TTrxFrame::SetParamBusy); leaving it clears a cancel the user asked for.
+class TBusyOperation
+{
+public:
+    explicit TBusyOperation(TTrxFrame& frame);
+    ~TBusyOperation();
+    TBusyOperation(const TBusyOperation&) = delete;
+    TBusyOperation& operator=(const TBusyOperation&) = delete;
+
+private:
+    TTrxFrame& m_frame;
+};
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
 // operation writes to, the controller commands, the online watch's socket and the export of a controller's
@@ -112,13 +128,19 @@ public:
     void CloseRestartWait();
     TWaitDialog* WaitDialog() const { return m_waitDialog; }
 
-    // A parameter upload runs: the commands that talk to one controller are refused, and the update
-    // command becomes its cancel command ("Отмена").
+    // An operation runs that waits on a controller while the window stays live (a parameter upload, a
+    // connection test, an IP change, a read-back): the commands that talk to one controller are refused,
+    // and the update command becomes its cancel command ("Отмена").
     void SetParamBusy(bool busy);
     bool ParamBusy() const { return m_paramBusy; }
-    // The user asked the running upload to stop; it stops at its next check and clears the flag.
+    // The user asked the running operation to stop; it stops at its next check and clears the flag.
     bool CancelRequested() const { return m_cancelRequested; }
     void SetCancelRequested(bool value) { m_cancelRequested = value; }
+    // For the waits of such an operation: true once the user pressed "Отмена".
+    TCancelCheck CancelCheck() const
+    {
+        return [this] { return m_cancelRequested; };
+    }
 
     // A TFTP transfer runs: it cannot be cancelled, so the window takes no input meanwhile. Its menus, tool
     // bars and central widgets are disabled and so is every controller command; the window itself stays

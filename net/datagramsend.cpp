@@ -80,6 +80,25 @@ bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
     return socket.hasPendingDatagrams();
 }
 
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs, const TCancelCheck& cancelled)
+{
+    if (!cancelled)
+        return WaitForDatagram(socket, timeoutMs);
+    // A press of "Отмена" sets a flag and wakes nothing: the wait looks at it this often.
+    constexpr int kCancelCheckMs = 50;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (cancelled())
+            throw EOperationCancelled();
+        if (socket.hasPendingDatagrams())
+            return true;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        WaitForDatagramProcessingEvents(socket, int(std::min<qint64>(left, kCancelCheckMs)));
+    }
+}
+
 void WaitProcessingEvents(int ms)
 {
     QEventLoop loop;
