@@ -1,9 +1,9 @@
 // The online watch on 1,000 and 2,000 controllers at 127.0.x.y, each answered by a fake controller on peer
 // threads. For each size: the main thread's processor time per tick, from the tick until every answer has
-// been taken in, and how late a 1 ms probe timer fires while the watch ticks every 100 ms (the event
-// loop's latency as the user would feel it), beside the same window while its watch is idle. The last
-// lines compare the sizes (the cost per tick should grow linearly) and the ticking window with the idle
-// one.
+// been taken in, and how late a 1 ms probe timer fires during a tick (from the tick until the last answer:
+// the event loop's latency as the user would feel it), beside the same window while its watch is idle for
+// as long. The last lines compare the sizes (the cost per tick should grow linearly) and the ticking
+// window with the idle one.
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
@@ -36,9 +36,7 @@ namespace {
 constexpr int kSizes[] = {1000, 2000};
 constexpr int kPeerThreads = 4;
 constexpr int kTicksMeasured = 21;
-constexpr int kProbeMs = 1000;
-constexpr int kProbeTurns = 4;
-constexpr int kTickIntervalMs = 100;
+constexpr int kProbeTurns = 20;
 
 QTemporaryDir* g_dir = nullptr;
 quint16 g_port = 0;
@@ -111,15 +109,32 @@ bool takeInAllAnswers(TTrxFrame& frame, int controllers)
     return true;
 }
 
-// The p99 lateness of the probe over ms while the event loop runs as it is.
-double probeP99(int ms)
+// The probe's lateness while one tick runs, from the tick until every answer has been taken in; the
+// window's duration goes to durationMs.
+std::vector<double> latenessDuringTick(TTrxFrame& frame, int controllers, qint64& durationMs)
+{
+    ProbeTimer probe;
+    probe.start();
+    frame.OnlineTimerTimer();
+    takeInAllAnswers(frame, controllers);
+    probe.stop();
+    durationMs = probe.elapsed();
+    return probe.lateness();
+}
+
+// The probe's lateness over ms while the window is idle.
+std::vector<double> latenessIdle(qint64 ms)
 {
     ProbeTimer probe;
     probe.start();
     while (probe.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     probe.stop();
-    std::vector<double> lateness = probe.lateness();
+    return probe.lateness();
+}
+
+double p99(std::vector<double> lateness)
+{
     std::sort(lateness.begin(), lateness.end());
     return lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
 }
@@ -151,25 +166,21 @@ void BM_OnlineWatch(benchmark::State& state)
         figures.cpuPerTickMs = *std::min_element(cpuMs.begin(), cpuMs.end());
         state.counters["cpu_per_tick_ms"] = figures.cpuPerTickMs;
 
-        // The same window with its watch idle, then ticking, in turns: other load on the machine comes and
-        // goes, and each side keeps its least disturbed turn.
-        int ticks = 0;
-        QObject::connect(frame->OnlineTimer(), &QTimer::timeout, [&] { ++ticks; });
-        frame->OnlineTimer()->setInterval(kTickIntervalMs);
+        // The same window while a tick runs, and for as long idle right after, in turns: other load on the
+        // machine comes and goes, and falls on both alike.
         std::vector<double> idle, ticking;
         for (int turn = 0; turn < kProbeTurns; ++turn) {
-            frame->OnlineTimer()->stop();
-            takeInAllAnswers(*frame, controllers);
-            idle.push_back(probeP99(kProbeMs));
-            frame->OnlineTimer()->start();
-            ticking.push_back(probeP99(kProbeMs));
+            qint64 durationMs = 0;
+            const std::vector<double> tick = latenessDuringTick(*frame, controllers, durationMs);
+            ticking.insert(ticking.end(), tick.begin(), tick.end());
+            const std::vector<double> still = latenessIdle(std::max<qint64>(durationMs, 20));
+            idle.insert(idle.end(), still.begin(), still.end());
         }
-        frame->OnlineTimer()->stop();
-        figures.idleP99Ms = *std::min_element(idle.begin(), idle.end());
-        figures.tickingP99Ms = *std::min_element(ticking.begin(), ticking.end());
+        figures.idleP99Ms = p99(idle);
+        figures.tickingP99Ms = p99(ticking);
         state.counters["idle_late_p99_ms"] = figures.idleP99Ms;
         state.counters["ticking_late_p99_ms"] = figures.tickingP99Ms;
-        state.counters["ticks"] = ticks;
+        state.counters["ticking_probe_firings"] = double(ticking.size());
         state.counters["controllers"] = controllers;
     }
 }
