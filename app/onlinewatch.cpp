@@ -17,7 +17,8 @@ namespace {
 
 // Longer datagrams are cut here; nothing the watch reads lies beyond.
 constexpr qint64 kAnswerMaxSize = 256;
-// Polls sent in one turn of the event loop: a fraction of a millisecond.
+// Polls sent, and answers taken in, in one turn of the event loop: a fraction of a millisecond each. The
+// answers are read faster than the polls go out, so they never pile up in the socket's buffer.
 constexpr size_t kPollsPerSlice = 8;
 constexpr size_t kAnswersPerSlice = 32;
 
