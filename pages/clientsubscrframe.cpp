@@ -285,11 +285,14 @@ void TClientSubscrFrame::ApplyChanges()
     TClientSubscr* const s = subscr();
     if (!s)
         return;
-    s->SetStartingAddress(
-        quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
-    s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
-    s->SetTargetAddress(quint16(
-        ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
+    // A map shows no range: the range spins hold nothing of this subscription then.
+    if (s->Kind() != CSKindMap) {
+        s->SetStartingAddress(
+            quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
+        s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
+        s->SetTargetAddress(quint16(
+            ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
+    }
     TPropertyFrame::ApplyChanges();
 }
 
