@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,33 @@ TEST_F(Tk113PageTest, ATableOfMoreThan255RowsIsRefusedWhole)
     page->GridFrameTII->DeleteRow(255);
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(tk.TIIGroups().Count(), 255);
+}
+
+// A stored group the check refuses (port 0, as an old file may bring) while an edit waits on the first
+// tab: the failing apply shows the group's cell on its tab, and a click back on the first tab keeps it there.
+TEST_F(Tk113PageTest, AFailingGroupRowIsShownOnItsTab)
+{
+    TTK113Group* group = tk.TsGroups().Add();
+    group->SetKPNum(1);
+    group->SetPortNum(0);
+    group->SetIecAddr(5);
+    page = h.Bind<TTk113Frame>(TrxKind::TK113, &tk);
+    page->Pages->setCurrentWidget(page->TabSheet4);
+    h.frame()->SetPageModified(false);
+    retypeText(page->SpinEditTimeout, QStringLiteral("6000"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_TRUE(h.errors().last().startsWith(QStringLiteral("Ошибка: строка 1, некорректно заполнено поле "
+                                                            "\"Порт\"")))
+        << h.errors().last().toStdString();
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheetTsGroups);
+    EXPECT_EQ(page->GridTsGroup->Grid()->currentRow(), 0);
+    EXPECT_EQ(page->GridTsGroup->Grid()->currentColumn(), 1);
+
+    QTabBar* bar = page->Pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheetTsGroups);
+    EXPECT_EQ(h.errors().size(), 2);
+    EXPECT_EQ(tk.TsGroups().Items(0)->PortNum(), 0);
 }
 
 TEST_F(Tk113PageTest, DescriptionColumnFollowsTheFramesWidth)
