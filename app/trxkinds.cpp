@@ -2,11 +2,13 @@
 
 #include "app/trxfolders.h"
 #include "editor/collectionfolder.h"
+#include "editor/listview.h"
 #include "editor/messages.h"
 #include "model/document.h"
 #include "model/sysutils.h"
 
 #include <QLocale>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -133,8 +135,19 @@ void RegisterTrxObjects(TConfigFrame& frame)
         if (kind.Creatable())
             frame.RegisterCreation(kind.Kind, kind.ParentKinds, kind.Group);
     }
-    for (const TTrxViewInfo& view : TrxViews())
-        frame.AssignView(view.Kinds, frame.CreateView(view.Columns));
+    // The first column shows the rows' captions: the program's own ones, the kinds' captions, whole, with
+    // the picture before them and the item's margins.
+    const QTreeView* report = frame.ListView()->ReportView();
+    int widest = 0;
+    for (const TTrxKindInfo& kind : TrxKinds())
+        widest = std::max(widest, report->fontMetrics().horizontalAdvance(kind.Caption));
+    const int captionColumn = widest + report->iconSize().width() + 24;
+    for (const TTrxViewInfo& view : TrxViews()) {
+        std::vector<TColumnDef> columns = view.Columns;
+        if (!columns.empty())
+            columns[0].Width = std::max(columns[0].Width, captionColumn);
+        frame.AssignView(view.Kinds, frame.CreateView(columns));
+    }
 }
 
 // --- Creation and copies

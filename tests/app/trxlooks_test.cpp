@@ -151,6 +151,9 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     expectTextsFit();
     for (int i = 0; i < frame->ListView()->Count(); ++i)
         EXPECT_FALSE(frame->ListView()->Item(i)->Caption().isEmpty()) << i;
+    // The captions, "Преобразования сигналов" among them, show whole with their pictures.
+    const QAbstractItemView* report = frame->ListView()->ReportView();
+    EXPECT_GE(frame->ListView()->ReportView()->header()->sectionSize(0), report->sizeHintForColumn(0));
     saveScreenshot(frame.get(), QStringLiteral("suppliers"));
 
     // The second controller moved up with the tool bar's arrow.

@@ -2,6 +2,7 @@
 
 #include "app/trxkinds.h"
 #include "model/conversions.h"
+#include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/pagecontrols.h"
 #include "support/defaultlocale.h"
@@ -9,6 +10,8 @@
 #include "gridtyping.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTabBar>
@@ -216,6 +219,29 @@ TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
         EXPECT_FALSE(h.modified());
         EXPECT_EQ(controller.ServerChannelConv().Items(0)->ChannelCount(), 8);
         EXPECT_EQ(controller.ServerConversions().Items(0)->IRHigh(), 20);
+    }
+}
+
+// Every column title of both tables shows whole, also in bold above the current cell.
+TEST_F(ServersConvFrameTest, ColumnTitlesShowWholeAboveTheCurrentCell)
+{
+    addConversion("Ток", 4, 20, 0, 100);
+    addChannels(100, 4, 0);
+    bind();
+    for (const char* name : {"GridChan", "GridConv"}) {
+        QTableWidget* g = grid(name);
+        showTab(QString::fromLatin1(name) == QStringLiteral("GridConv") ? "TabSheetConvTable"
+                                                                        : "TabSheetChanTable");
+        for (int col = 1; col < g->columnCount(); ++col) {
+            SCOPED_TRACE(g->horizontalHeaderItem(col)->text().toStdString());
+            g->setCurrentCell(0, col);
+            QCoreApplication::processEvents();
+            QFont bold = g->horizontalHeader()->font();
+            bold.setBold(true);
+            EXPECT_GT(g->columnWidth(col),
+                      QFontMetrics(bold).horizontalAdvance(Trim(g->horizontalHeaderItem(col)->text())));
+            EXPECT_GE(g->columnWidth(col), g->horizontalHeader()->sectionSizeHint(col));
+        }
     }
 }
 
