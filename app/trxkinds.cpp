@@ -135,16 +135,18 @@ void RegisterTrxObjects(TConfigFrame& frame)
         if (kind.Creatable())
             frame.RegisterCreation(kind.Kind, kind.ParentKinds, kind.Group);
     }
-    // The first column shows the rows' captions: the program's own ones, the kinds' captions, whole, with
-    // the picture before them and the item's margins.
+    // The suppliers' list shows the signal list and the conversions under their kinds' captions: its first
+    // column fits them whole, with the picture before them and the item's margins.
     const QTreeView* report = frame.ListView()->ReportView();
-    int widest = 0;
-    for (const TTrxKindInfo& kind : TrxKinds())
-        widest = std::max(widest, report->fontMetrics().horizontalAdvance(kind.Caption));
-    const int captionColumn = widest + report->iconSize().width() + 24;
+    int captions = 0;
+    for (const int kind : {int(TrxKind::ServersList), int(TrxKind::ServerConv)})
+        captions = std::max(captions, report->fontMetrics().horizontalAdvance(FindTrxKind(kind)->Caption));
+    const int captionColumn = captions + report->iconSize().width() + 24;
     for (const TTrxViewInfo& view : TrxViews()) {
         std::vector<TColumnDef> columns = view.Columns;
-        if (!columns.empty())
+        const bool suppliers =
+            std::find(view.Kinds.begin(), view.Kinds.end(), int(TrxKind::ServerGroup)) != view.Kinds.end();
+        if (suppliers && !columns.empty())
             columns[0].Width = std::max(columns[0].Width, captionColumn);
         frame.AssignView(view.Kinds, frame.CreateView(columns));
     }
