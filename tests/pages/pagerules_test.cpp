@@ -93,8 +93,8 @@ void addOneOfEach(TTervix& t)
     t.KonusDevices().Add();
 }
 
-// Sets every flag (boolean property) of object, of the objects it owns and of their items: the n-th one met,
-// in the order of the property tables, to flag(n).
+// Sets every flag (boolean property, or choice of an enumeration) of object, of the objects it owns and of
+// their items: the n-th one met, in the order of the property tables, to flag(n).
 void setFlags(TPersistent& object, const std::function<bool(int)>& flag, int& n)
 {
     for (const TPropInfo* p : object.classInfo().properties()) {
@@ -103,6 +103,9 @@ void setFlags(TPersistent& object, const std::function<bool(int)>& flag, int& n)
         } else if (p->writable && (p->kind == TPropKind::Boolean || p->kind == TPropKind::Bool32)) {
             const bool on = flag(n++);
             p->setOrd(object, on ? (p->kind == TPropKind::Bool32 ? -1 : 1) : 0);
+        } else if (p->writable && p->kind == TPropKind::Enum && p->enumInfo->count() > 1) {
+            // A choice counts as a flag between its first and its last value.
+            p->setOrd(object, flag(n++) ? p->enumInfo->count() - 1 : 0);
         }
     }
     if (auto* collection = dynamic_cast<TCollection*>(&object)) {
