@@ -109,7 +109,6 @@ void TSubscriberFrm::ApplyChanges()
     subscriber->SetName(NameEdit->text());
     subscriber->SetIP(IPEdit->text());
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
-    // A message of no channels is no message: the length takes the range its label names.
     subscriber->SetMaxCount(
         quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 1, 255)));
     subscriber->SetMaxMerge(
