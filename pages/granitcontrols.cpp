@@ -60,7 +60,7 @@ QLineEdit* NewHexEdit(QWidget* parent, const char* name)
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
 {
     if (!acceptable(edit->text()))
-        throw Exception(Format(message, edit->text()));
+        throw Exception(Format(message, QuotedText(edit->text())));
     if (NormalizeHex(edit->text()).size() > kMaxHexDigits)
         throw Exception(Format(kHexTooLong, label));
 }
@@ -147,4 +147,10 @@ void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& clie
     client.SetTITIecAddr(readStartAddress(pairs.Tit));
     client.SetTUIecAddr(readStartAddress(pairs.Tu));
     client.SetOnlineIecAddr(readStartAddress(pairs.Online));
+}
+
+void CheckStartAddresses(const TGranitStartAddresses& pairs)
+{
+    for (const TStartAddressPair& pair : {pairs.Ts, pairs.Tit, pairs.Tu, pairs.Online})
+        readStartAddress(pair);
 }

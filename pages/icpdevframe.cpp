@@ -199,7 +199,8 @@ void TIcpDevFrame::ApplyChanges()
     if (!d)
         return;
     // icp.dat holds the receive time-out in 16 bits.
-    d->SetRecvTimeout(quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), 0, 65535)));
+    d->SetRecvTimeout(
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), kRecvTimeoutRange)));
     d->SetLinkTimeout(ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000));
     d->SetLinkStateIecAddrIsSet(CheckBoxLinkChannel->isChecked());
     d->SetLinkStateIecAddr(

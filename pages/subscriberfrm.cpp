@@ -108,7 +108,7 @@ void TSubscriberFrm::ApplyChanges()
         return;
     subscriber->SetName(NameEdit->text());
     subscriber->SetIP(IPEdit->text());
-    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(
         quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 1, 255)));
     subscriber->SetMaxMerge(

@@ -259,7 +259,7 @@ void TTk113Frame::ApplyChanges()
     ReadSvcGrid();
     // tk113.dat writes the link time-out in milliseconds, 32 bits.
     tk->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     tk->SetDisableModemProto(!CheckBoxNoModemProto->isHidden() && CheckBoxNoModemProto->isChecked());
     tk->SetIgnoreDeviceTime(CheckBoxIgnoreDevTime->isChecked());
     ParseGroupGrid(tk->TsGroups(), GridTsGroup, kTsTab.Plain);
@@ -388,16 +388,20 @@ void TTk113Frame::FillSvcGrid()
 
 void TTk113Frame::ReadSvcGrid()
 {
-    // Text that is no address reads as 0, without a message; the grid then shows what was stored.
-    auto address = [this](int row) -> quint32 {
+    // Text that is no number reads as 0, without a message; the grid then shows what was stored. A number
+    // the 32-bit field cannot hold is refused, and then none of the three is stored.
+    quint32 addresses[3] = {};
+    for (int row = 0; row < 3; ++row) {
+        const QString text = SvcGrid->CellText(row);
         qint64 value = 0;
-        if (!TryStrToInt64(SvcGrid->CellText(row), value) || value < 0 || value > 0xFFFFFFFFLL)
-            return 0;
-        return quint32(value);
-    };
+        if (TryStrToInt64(text, value)) {
+            CheckIntRange(value, text, SvcGrid->item(row, 0)->text(), kDWordRange.Min, kDWordRange.Max);
+            addresses[row] = quint32(value);
+        }
+    }
     TTK113* const tk = tk113();
-    tk->SetLinkStateIecAddr(address(0));
-    tk->SetDgmCounterIecAddr(address(1));
-    tk->SetErrCounterIecAddr(address(2));
+    tk->SetLinkStateIecAddr(addresses[0]);
+    tk->SetDgmCounterIecAddr(addresses[1]);
+    tk->SetErrCounterIecAddr(addresses[2]);
     FillSvcGrid();
 }

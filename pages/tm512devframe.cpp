@@ -242,13 +242,13 @@ void TTM512DevFrame::ApplyChanges()
         return;
     // tm512.dat holds the receive time-out in 16 bits and the link time-out in milliseconds.
     d->SetPacketRecvTimeout(
-        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), 0, 65535)));
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), kRecvTimeoutRange)));
     d->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     d->SetNoModemProtoTx(CheckBoxNoModemProtoTx->isChecked());
     d->SetNoModemProtoRx(CheckBoxNoModemProtoRx->isChecked());
-    d->SetPacketSendPeriod(
-        ReadIntFieldOf<quint32>(SpinEditSendPeriod, QStringLiteral("Передавать с периодом")));
+    d->SetPacketSendPeriod(quint32(
+        ReadIntField(SpinEditSendPeriod, QStringLiteral("Передавать с периодом"), kPacketSendPeriodRange)));
     d->SetSlaveMode(RadioButtonTxMode->isChecked());
     d->SetStopOnIec104(CheckBoxStopOnPu->isChecked());
     d->SetIecWait(ReadIntFieldOf<quint32>(

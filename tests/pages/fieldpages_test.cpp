@@ -254,7 +254,7 @@ TEST_F(FieldPagesTest, EnterAppliesFromTheModemSpinsButNotFromItsPlainEdits)
     retype(page->SpinEditLevelQueryPeriod, QStringLiteral("70000"));
     QTest::keyClick(page->SpinEditLevelQueryPeriod, Qt::Key_Return);
     EXPECT_TRUE(h.modified());
-    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "0..65535"));
+    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "1..60000"));
     EXPECT_EQ(modem.LevelQueryPeriod(), 90);
 }
 
@@ -325,10 +325,14 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     TSubscription* subscription = tervix->Subscribers().Add()->Subscriptions().Add();
     auto* page = h.Bind<TSubscriptionFrm>(TrxKind::Subscription, subscription);
     ASSERT_TRUE(page);
+    // subscr.dat holds both numbers in 16 bits.
     retype(page->AddressEdit, QStringLiteral("-100"));
     retype(page->CountEdit, QStringLiteral("$10"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), rangeMessage("Начальный адрес", "-100", "0..65535"));
+    retype(page->AddressEdit, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(subscription->StartingAddress(), -100);
+    EXPECT_EQ(subscription->StartingAddress(), 65535);
     EXPECT_EQ(subscription->Count(), 16);
     retype(page->AddressEdit, QStringLiteral("5"));
     retype(page->CountEdit, QString());

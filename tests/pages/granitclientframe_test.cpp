@@ -119,6 +119,10 @@ TEST_F(GranitClientFrameTest, HexFramingTextsAreCheckedBeforeAnythingIsStored)
         // 511 digits take 256 bytes, one more than the controller file can count.
         {"EditMeandrIn", longHex, longHex.toUpper(), false,
          QStringLiteral("Поле \"Меандр входящий (Hex)\" длиннее 510 шестнадцатеричных цифр")},
+        // Of a long wrong text the message quotes the start.
+        {"EditPreamble", QString(1000, u'g'), QString(1000, u'G'), true,
+         QStringLiteral("Указана неверная преамбула '") + QString(60, u'G') +
+             QStringLiteral("…'. Введите число в формате Hex (пример: 0AAA)")},
     };
     const quint8 address = client->Address();
     for (const Case& c : cases) {
@@ -317,7 +321,7 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         // Seconds that the controller file holds as milliseconds in 32 bits.
         {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
          QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
-                        "0..4294967"),
+                        "5..4294967"),
          100},
     };
     for (const Case& c : cases) {
@@ -460,13 +464,13 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
     EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
 
-    // A group the file cannot hold never reaches the model.
-    grid->item(1, 5)->setText(QStringLiteral("300"));
+    // A group the grid cannot show again never reaches the model.
+    grid->item(1, 5)->setText(QStringLiteral("17"));
     click(page->CBAfbTS);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(
         h.errors().last(),
-        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"300\"\r\nВозможные значения: 0..255"));
+        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"17\"\r\nВозможные значения: 0..16"));
     EXPECT_EQ(client->AfbMapTS().Items(5)->Value(), 0);
 
     // The hint goes with the page.

@@ -309,8 +309,8 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
             EXPECT_EQ(params[i]->Priority(), 0);
         }
     }
-    // What the link holds is carried through: a class beyond the spin comes back within it, "все" in any
-    // case means no limit.
+    // What the link holds is carried through: a class beyond the spin left untouched comes back as it
+    // was, "все" in any case means no limit.
     TQueueParam* tit = client->QueueParams()[1];
     tit->SetDataClass(3);
     tit->SetMaxPopCount(10);
@@ -324,7 +324,7 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     page->ComboBoxTII->setEditText(QStringLiteral("вСе"));
     EXPECT_FALSE(HasRedText(page->ComboBoxTII));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->QueueParams()[1]->DataClass(), 2);
+    EXPECT_EQ(client->QueueParams()[1]->DataClass(), 3);
     EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
 }

@@ -121,11 +121,21 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
 TEST_F(Tk113PageTest, ServiceCellsAreLenientAndEnterApplies)
 {
     showTabOf(page->Pages, page->SvcGrid);
+    const quint32 linkState = tk.LinkStateIecAddr();
+    // A number the field cannot hold is refused, not read as 0, and none of the three is stored.
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("77"));
+    typeCell(page->SvcGrid, 1, 1, QStringLiteral("-1"), true);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(h.errors(),
+              QStringList{QStringLiteral("Недопустимое значение поля \"Счетчик посылок\": \"-1\"\r\n"
+                                         "Возможные значения: 0..4294967295")});
+    EXPECT_EQ(tk.LinkStateIecAddr(), linkState);
+    h.Cancel();
     typeCell(page->SvcGrid, 0, 1, QStringLiteral("abc"));
-    typeCell(page->SvcGrid, 1, 1, QStringLiteral("-1"));
+    typeCell(page->SvcGrid, 1, 1, QStringLiteral("0"));
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("4001"), true);
     EXPECT_FALSE(h.modified());
-    EXPECT_EQ(h.errors(), QStringList{});
+    EXPECT_EQ(h.errors().size(), 1);
     EXPECT_EQ(tk.LinkStateIecAddr(), 0u);
     EXPECT_EQ(tk.DgmCounterIecAddr(), 0u);
     EXPECT_EQ(tk.ErrCounterIecAddr(), 4001u);
@@ -285,9 +295,9 @@ TEST_F(Tk113PageTest, ValuesTheFileCannotHoldAreRefused)
     };
     const Case cases[] = {
         {page->SpinEditTimeout, "70000",
-         "Недопустимое значение поля \"Таймаут ответа\": \"70000\"\r\nВозможные значения: 0..65535"},
+         "Недопустимое значение поля \"Таймаут ответа\": \"70000\"\r\nВозможные значения: 100..65535"},
         {page->SpinEditLinkTimeout, "4294968",
-         "Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: 0..4294967"},
+         "Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: 5..4294967"},
     };
     const quint16 timeout = tk.ReceiveTimeout();
     for (const Case& c : cases) {

@@ -39,11 +39,12 @@ private:
 
 } // namespace
 
-PageHarness::PageHarness() : m_frame(std::make_unique<HarnessFrame>())
+PageHarness::PageHarness(bool startSize) : m_frame(std::make_unique<HarnessFrame>())
 {
     m_boxes.allowUnanswered();
     m_frame->Init();
-    m_frame->resize(900, 700);
+    if (!startSize)
+        m_frame->resize(900, 700);
     m_frame->SetShowProperties(true);
     m_frame->show();
 }
