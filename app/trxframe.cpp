@@ -88,6 +88,11 @@ int nodeLevel(const QTreeWidgetItem* node)
 
 } // namespace
 
+QSize TTrxFrame::StartSize()
+{
+    return QSize(1216, 820);
+}
+
 TTrxFrame::TTrxFrame(QWidget* parent)
     : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this)),
       m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
@@ -109,6 +114,7 @@ TTrxFrame::TTrxFrame(QWidget* parent)
 
     // The window still builds the buttons of the object bar; the "Создать" menus serve instead.
     ObjectBar()->hide();
+    resize(StartSize());
 
     createTrxActions();
     buildTrxMenus();

@@ -155,6 +155,10 @@ public:
 
     // Writes a whole file or nothing: an existing file is replaced only once the new bytes are written.
     static void WriteFile(const QString& fileName, const QByteArray& bytes);
+    // The size the window opens with (limited to the free area of its screen): the widest and the tallest
+    // property pages show whole in it, every tab title in sight, without a scroll bar. A constant, so that
+    // start-up builds no page to measure; the window's tests show every page at this size.
+    static QSize StartSize();
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
