@@ -68,6 +68,7 @@ TIcpDevFrame::TIcpDevFrame(QWidget* parent) : TPropertyFrame(parent)
     main->setColumnMinimumWidth(1, 120);
     main->setColumnStretch(3, 1);
     main->setRowStretch(3, 1);
+    SpinEditTimeout->SetIncrement(100);
 
     SpinEditTitAddr = NewSpinEdit(TabSheet1, "SpinEditTitAddr", 0, 16777207, 0);
     TitGrid = new QTableWidget(TIcpDevice::kChannelCount, 3, TabSheet1);

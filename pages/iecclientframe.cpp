@@ -786,8 +786,10 @@ void TIecClientFrame::CommonAddrChange(VclSpinEdit* changed, VclSpinEdit* other)
 {
     if (m_mirroring)
         return;
+    // The other spin shows the text as it stands, a value beyond the limits included: whichever spin the
+    // apply reads holds what the user typed.
     m_mirroring = true;
-    other->SetValue(changed->Value());
+    other->SetText(changed->Text());
     m_mirroring = false;
     SetModified(true);
 }

@@ -99,9 +99,11 @@ QString quoted(const QString& trimmed)
     return trimmed.isEmpty() ? kEmptyCell : QuotedText(trimmed);
 }
 
-// The offending cell becomes current (and the grid takes the focus where it can), then the message.
+// The offending cell comes into sight on its tab and becomes current (and the grid takes the focus where
+// it can), then the message.
 [[noreturn]] void gridError(QTableWidget* grid, int row, int col, const QString& message)
 {
+    TTabChangeApply::ShowControl(grid);
     grid->setCurrentCell(row, col);
     grid->setFocus();
     throw Exception(message);

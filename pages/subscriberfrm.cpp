@@ -111,7 +111,7 @@ void TSubscriberFrm::ApplyChanges()
     subscriber->SetIP(ip);
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(
-        ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));
+        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 1, 255)));
     subscriber->SetMaxMerge(
         ReadIntFieldOf<quint8>(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)")));
     subscriber->SetDisabled(DisableCheck->isChecked());

@@ -68,11 +68,24 @@ constexpr int kTuCountColumn = 6;
 constexpr int kTuTextColumn = 7;
 constexpr int kGroupTextColumn = 3;
 
-// The description column takes what the frame has left beyond its other columns, at least 130 pixels.
+constexpr int kReadableDescription = 130;
+
+// The columns before the description fit their titles and their cells (never narrower than designed); the
+// description takes what the grid's view has left beside them, never less than a readable width.
 void fitDescriptionColumn(TGridFrame* grid, int column)
 {
-    const int width = grid->width();
-    grid->SetColWidth(column, width < 447 ? 130 : width - 317);
+    QTableWidget* table = grid->Grid();
+    int others = 0;
+    for (int col = 0; col < table->columnCount(); ++col) {
+        if (col == column)
+            continue;
+        const int contents = std::max(table->horizontalHeader()->sectionSizeHint(col),
+                                      static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(col));
+        if (table->columnWidth(col) < contents)
+            table->setColumnWidth(col, contents);
+        others += table->columnWidth(col);
+    }
+    table->setColumnWidth(column, std::max(kReadableDescription, table->viewport()->width() - others));
 }
 
 } // namespace
@@ -179,10 +192,10 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
              CheckBoxNoModemProto, CheckBoxIgnoreDevTime, RadioButtonDecontTu, RadioButtonTk112Tu})
         connect(b, &QAbstractButton::clicked, this, [this] { OnModify(); });
     for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII, GridFrameTu}) {
-        // The description column's width follows the frame's (see eventFilter).
+        // The description column's width follows the grid's view (see eventFilter).
         grid->Grid()->horizontalHeader()->setStretchLastSection(false);
         connect(grid, &TGridFrame::changed, this, [this] { OnModify(); });
-        grid->installEventFilter(this);
+        grid->Grid()->viewport()->installEventFilter(this);
     }
     connect(SvcGrid, &TSvcGrid::cellEdited, this, [this] { OnModify(); });
     connect(ReserveBox, &TReserveRoleBox::clicked, this, [this] { OnReserveChange(); });
@@ -193,10 +206,10 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
 bool TTk113Frame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == GridFrameTu)
-            fitDescriptionColumn(GridFrameTu, kTuTextColumn);
-        else if (auto* grid = qobject_cast<TGridFrame*>(watched))
-            fitDescriptionColumn(grid, kGroupTextColumn);
+        for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII, GridFrameTu}) {
+            if (watched == grid->Grid()->viewport())
+                fitDescriptionColumn(grid, grid == GridFrameTu ? kTuTextColumn : kGroupTextColumn);
+        }
     }
     return TPropertyFrame::eventFilter(watched, event);
 }
@@ -229,6 +242,9 @@ void TTk113Frame::SetFolder(TCustomFolder* folder)
     }
     Pages->setTabText(Pages->indexOf(TabSheetTuGroups), kTuTab.For(tk->TuTable().Count()));
     FillTuTable();
+    for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII})
+        fitDescriptionColumn(grid, kGroupTextColumn);
+    fitDescriptionColumn(GridFrameTu, kTuTextColumn);
     ReserveBox->Load(tk->ReserveMaster(), tk->ReserveSlave());
     LoadIntField(SpinEditReserveEnablePause, tk->ReserveEnablePause(), 1000);
     OnReserveChange();

@@ -121,6 +121,10 @@ TTM512DevFrame::TTM512DevFrame(QWidget* parent) : TPropertyFrame(parent)
     mode->addWidget(SpinEditTsCondValue, 9, 2);
     mode->setColumnMinimumWidth(2, 110);
     mode->setColumnStretch(4, 1);
+    // The arrows step the time-outs and the period by round amounts: 0.1 s, a minute, 0.1 s.
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout->SetIncrement(60);
+    SpinEditSendPeriod->SetIncrement(100);
 
     SvcGrid = new TSvcGrid(TabSheet4);
     SvcGrid->SetRowNames({QStringLiteral("Состояние связи"), QStringLiteral("Счетчик отправленных посылок"),
@@ -211,20 +215,21 @@ void TTM512DevFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditSendPeriod, d->PacketSendPeriod());
     RadioButtonTxMode->setChecked(d->SlaveMode());
     RadioButtonRxMode->setChecked(!d->SlaveMode());
-    OnModeChange();
     CheckBoxStopOnPu->setChecked(d->StopOnIec104());
     LoadIntField(SpinEditIecWait, d->IecWait(), 1000);
-    OnIecStopEnable();
     CheckBoxStopOnTs->setChecked(d->StopOnTsCondition());
     LoadIntField(SpinEditTsCondAddress, d->TsConditionAddress());
     LoadIntField(SpinEditTsCondValue, d->TsConditionValue());
     CheckBoxTsEnable->setChecked(d->TsGroupEnabled());
     LoadIntField(SpinEditTsGrpCount, d->TsGroupCount());
     LoadIntField(SpinEditTsStartAddr, d->TsGroupStartAddress());
-    CheckBoxTsEnableClick();
     CheckBoxTitEnable->setChecked(d->TITGroupEnabled());
     LoadIntField(SpinEditTitGrpCount, d->TITGroupCount());
     LoadIntField(SpinEditTitStartAddr, d->TITGroupStartAddress());
+    // The enable rules run once every flag they read holds this device's value; the mode's rule runs the
+    // rules of the options below it.
+    OnModeChange();
+    CheckBoxTsEnableClick();
     CheckBoxTitEnableClick();
     UpdateGroupsCaption();
     SvcGrid->LoadAddresses({d->LinkStateIecAddr(), d->DgmCounterIecAddr(), d->ErrCounterIecAddr()});

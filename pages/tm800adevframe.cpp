@@ -113,6 +113,10 @@ TTM800ADevFrame::TTM800ADevFrame(QWidget* parent) : TPropertyFrame(parent)
     fields->addWidget(Label19, 3, 2);
     fields->setColumnMinimumWidth(1, 120);
     fields->setColumnStretch(3, 1);
+    // The arrows step the time-outs and the period by round amounts: 0.1 s, a minute, 0.1 s.
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout->SetIncrement(60);
+    SpinEditSendPeriod->SetIncrement(100);
     auto* protocol = new QVBoxLayout(TabSheet4);
     protocol->addWidget(basics);
     protocol->addStretch(1);

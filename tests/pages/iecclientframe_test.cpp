@@ -152,6 +152,40 @@ TEST_F(IecPageTest, RoleAndProtocolDecideWhatIsShown)
     EXPECT_EQ(client->Addr(), 7);
 }
 
+// The device address has a spin on each protocol tab: both show what the user types, in range or not, and
+// the address stored is the one typed, whichever tab the apply starts from.
+TEST_F(IecPageTest, BothAddressSpinsShowTheAddressAsTypedAndStoreIt)
+{
+    struct Case
+    {
+        bool typedOn104;
+        bool appliedOn104;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typedOn104) + std::to_string(c.appliedOn104));
+        client->SetLan(c.typedOn104);
+        client->SetAddr(5);
+        bind();
+        VclSpinEdit* typed = c.typedOn104 ? page->SpinEditIec104CommonAddr : page->SpinEditIec101CommonAddr;
+        VclSpinEdit* mirror = c.typedOn104 ? page->SpinEditIec101CommonAddr : page->SpinEditIec104CommonAddr;
+        retypeText(typed, QStringLiteral("1000"));
+        EXPECT_EQ(mirror->Text(), QStringLiteral("1000"));
+        // Leaving the spin changes nothing of that: whatever it then shows, the other shows too.
+        typed->clearFocus();
+        EXPECT_EQ(mirror->Text(), typed->Text());
+
+        retypeText(typed, QStringLiteral("77"));
+        EXPECT_EQ(mirror->Text(), QStringLiteral("77"));
+        if (c.appliedOn104 != c.typedOn104)
+            chooseProtocol(page, c.appliedOn104 ? 1 : 0);
+        EXPECT_EQ(page->SpinEditIec101CommonAddr->Text(), page->SpinEditIec104CommonAddr->Text());
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Addr(), 77);
+        EXPECT_EQ(client->Lan(), c.appliedOn104);
+    }
+}
+
 TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidden)
 {
     client->SetSlave(true);

@@ -40,7 +40,7 @@ template <class W> W* pageControl(TPropertyFrame* page, const QString& name)
 class PageHarness
 {
 public:
-    // startSize keeps the window at the size it starts with instead of a roomy one.
+    // startSize gives the window the main window's start size instead of a roomy one.
     explicit PageHarness(bool startSize = false);
     ~PageHarness();
     PageHarness(const PageHarness&) = delete;
