@@ -808,7 +808,7 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
              return QStringLiteral("%1 %2 %3").arg(d.Address()).arg(d.WriteTimeout()).arg(d.TimeoutTS());
          },
          "7 500 1500"},
-        {"Granit poll period in part seconds, left untouched",
+        {"Granit poll period with a fraction of a second, left untouched",
          TrxKind::GranitPU,
          [](TTervix& t) { t.GranitClients().Items(0)->SetTSPollPeriod(2500); },
          typeAndApply("SpinEditRetries", "2"),
