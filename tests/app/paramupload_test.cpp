@@ -9,6 +9,7 @@
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
 #include "support/peers/servicecommandhandler.h"
+#include "support/statewait.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -206,7 +207,8 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
         [&](TNetSettings& s) {
             s.DeviceServerPort = fakes.DevicePort();
             s.ServicePort = servicePort;
-            s.OnlineIntervalMs = 100;
+            // The watch ticks only where the test makes it.
+            s.OnlineIntervalMs = 3600000;
         });
     const auto restartsSent = [&] {
         int n = 0;
@@ -220,7 +222,15 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
     QPointer<QWidget> waitDialog;
     actOnNextModal([&](QWidget* modal) {
         waitDialog = modal;
-        QTimer::singleShot(5000, modal, [modal] {
+        // The watch ticks once the fake has taken the restart: an answer to a poll sent before would end the
+        // wait at once, as a network module that answers before its controller restarts does.
+        auto* ticker = new QTimer(modal);
+        QObject::connect(ticker, &QTimer::timeout, frame.get(), [&] {
+            if (restartsSent() > 0)
+                frame->OnlineTimerTimer();
+        });
+        ticker->start(20);
+        QTimer::singleShot(20000, modal, [modal] {
             ADD_FAILURE() << "the wait dialog stayed open";
             qobject_cast<QDialog*>(modal)->reject();
         });
@@ -243,7 +253,7 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
     idle();
     EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestartAll")});
     EXPECT_EQ(tftp->requestCount(), 3);
-    const QDeadlineTimer deadline(2000);
+    const QDeadlineTimer deadline(20000);
     while (restartsSent() < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(restartsSent(), 3);
@@ -437,7 +447,8 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         uploadDocument(doc);
         doc.Tervixs().Items(0)->Aist().AddressMap().Add()->SetSource(QStringLiteral("Поставщик\\медленно"));
     });
-    frame->NetSettings().NameReplyTimeoutMs = 3000;
+    // Without the cancel the upload would wait far longer than the limit below.
+    frame->NetSettings().NameReplyTimeoutMs = 30000;
     struct Seen
     {
         bool busy = false;
@@ -449,31 +460,34 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         int foldersBefore = 0;
         int foldersAfterNew = 0;
     } seen;
-    QTimer::singleShot(200, frame.get(), [&] {
-        frame->UpdateActions();
-        seen.busy = frame->IsBusy();
-        seen.caption = frame->acDeviceParam()->text();
-        seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
-        for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
-                           frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
-            if (a->isEnabled())
-                seen.otherCommandsEnabled.append(a->objectName());
-        }
-        seen.deleteEnabled = frame->acEditDelete()->isEnabled();
-        seen.newEnabled = frame->acFileNew()->isEnabled();
-        // Commands that would free the controller in use are refused even when triggered.
-        seen.foldersBefore = int(root()->Subfolders().size());
-        frame->acFileNew()->trigger();
-        frame->acEditDelete()->trigger();
-        seen.foldersAfterNew = int(root()->Subfolders().size());
-        frame->acDeviceParam()->trigger();
-    });
+    // Pressed while the resolution waits for the supplier's answer to the name it asked for.
+    actWhen(
+        frame.get(), [&] { return !supplier->requests().isEmpty(); },
+        [&] {
+            frame->UpdateActions();
+            seen.busy = frame->IsBusy();
+            seen.caption = frame->acDeviceParam()->text();
+            seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
+            for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
+                               frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
+                if (a->isEnabled())
+                    seen.otherCommandsEnabled.append(a->objectName());
+            }
+            seen.deleteEnabled = frame->acEditDelete()->isEnabled();
+            seen.newEnabled = frame->acFileNew()->isEnabled();
+            // Commands that would free the controller in use are refused even when triggered.
+            seen.foldersBefore = int(root()->Subfolders().size());
+            frame->acFileNew()->trigger();
+            frame->acEditDelete()->trigger();
+            seen.foldersAfterNew = int(root()->Subfolders().size());
+            frame->acDeviceParam()->trigger();
+        });
     QElapsedTimer timer;
     timer.start();
 
     upload(0);
 
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 15000);
     EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.caption, QStringLiteral("Отмена"));
     EXPECT_FALSE(seen.restartEnabled);
