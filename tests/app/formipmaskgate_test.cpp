@@ -282,6 +282,36 @@ TEST_F(FormIpMaskGateTest, ReportedAddressLeadsTheNextRequestsUnlessIgnored)
     }
 }
 
+TEST_F(FormIpMaskGateTest, AHostNameIsAskedByNameAndTheAddressItReportsIsNeverIgnored)
+{
+    // "localhost" stands for 127.0.0.1, where a controller says it is 127.0.0.3. Without an address to
+    // fall back on, the answer's address is taken although the controller asks to ignore it.
+    TSettingsHandler* hereHandler = nullptr;
+    TFakeController* here = addFake(QStringLiteral("127.0.0.1"), {127, 0, 0, 1}, &hereHandler);
+    ASSERT_TRUE(here);
+    hereHandler->SetReportedIp({127, 0, 0, 3});
+    TSettingsHandler* otherHandler = nullptr;
+    TFakeController* other = addFake(QStringLiteral("127.0.0.3"), {127, 0, 0, 3}, &otherHandler);
+    ASSERT_TRUE(other);
+    other->SetMac({0x02, 0x00, 0x00, 0xAA, 0xBB, 0xCC});
+    makeDialog();
+    dialog->SetIgnoreAnswerIP(true);
+    const QString result = run(QStringLiteral("localhost"), [this] {
+        EXPECT_EQ(status(), "Обмен с устройством: localhost");
+        waitForRead();
+    });
+    EXPECT_EQ(
+        boxes.texts(),
+        QStringList{"В ответе от устройства указан другой IP адрес: 127.0.0.3\r\nОжидаемый IP адрес: "
+                    "localhost\r\nДля использования полученного в ответе IP адреса введите его\r\nвручную "
+                    "в поле \"IP адрес\" в столбце \"Новых параметров\""});
+    EXPECT_EQ(dataOf(here->Received()), QStringList({"000100E0"}));
+    EXPECT_EQ(dataOf(other->Received()), QStringList({"000100F6"}));
+    EXPECT_EQ(text("EditMAC"), "02-00-00-AA-BB-CC");
+    EXPECT_EQ(result, "127.0.0.3");
+    EXPECT_TRUE(exceptions.messages().isEmpty());
+}
+
 TEST_F(FormIpMaskGateTest, WriteAllWithoutAReadSendsTheDefaultBodyThenReadsAgain)
 {
     settings.AutoReadAfterOpenMs = 60000;

@@ -589,6 +589,43 @@ TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsControll
     EXPECT_EQ(tftp->requestCount(), 1);
 }
 
+TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
+{
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.3"));
+        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+    });
+    TCustomFolder* group = block(0, TrxKind::ServerGroup);
+    ASSERT_NE(group, nullptr);
+    select(group);
+    const auto rows = [this] {
+        QStringList captions;
+        for (int i = 0; i < frame->ListView()->Count(); ++i)
+            captions.append(frame->ListView()->Item(i)->Caption());
+        return captions;
+    };
+    const QStringList others = {QStringLiteral("Сигналы списком"), QStringLiteral("Преобразования сигналов")};
+    ASSERT_EQ(rows(), QStringList({QStringLiteral("192.168.1.3"), QStringLiteral("192.168.1.2")}) + others);
+    boxes.answer(QMessageBox::No);
+
+    frame->acDeviceParam()->trigger();
+    idle();
+
+    // The group stays on show; its list and its node hold the one server the resolution built.
+    EXPECT_EQ(frame->Folder(), block(0, TrxKind::ServerGroup));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("127.0.0.3")} + others);
+    group = block(0, TrxKind::ServerGroup);
+    group->SetExpanded(true);
+    TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));
+    EXPECT_EQ(tftp->requestCount(), 1);
+}
+
 TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)
 {
     startWith(uploadDocument);
