@@ -191,7 +191,8 @@ TEST_F(ServiceCommandsTest, WithoutTheWatchTheWaitLastsUntilTheUserEndsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startWatching(50);
+        // No poll is sent before the watch goes off, so no late answer can end the wait.
+        startWatching();
         frame->SetOnlineView(false);
         select(controllerFolder(0));
         bool stillOpen = false;
