@@ -72,6 +72,9 @@ VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int va
 }
 
 // Non-raising conversion with 0 for anything that is no integer.
+// The largest AFB TS group the grid shows.
+constexpr int kMaxShownTsGroup = 16;
+
 int cellNumber(const QString& text)
 {
     qint32 value = 0;
@@ -533,7 +536,7 @@ void TGranitClientFrame::ApplyChanges()
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(
-        ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000) / 1000);
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
 
     switch (RadioGroupTuType->ItemIndex()) {
     case 2:
@@ -561,7 +564,9 @@ void TGranitClientFrame::storeAfbMapTS()
     for (int column = 0; column < kAfbCount; ++column) {
         const QString text = GridAfbTS->item(1, column)->text();
         const int group = cellNumber(text);
-        CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, 255);
+        // The file holds a byte, but the grid shows only groups 1 to 16: a larger one would be blanked
+        // when the page shows the device again and lost on the next apply.
+        CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
         map.Add()->SetValue(group);
     }
     client()->SetAfbMapTS(map);
@@ -630,7 +635,7 @@ void TGranitClientFrame::sanitiseTsCells()
     for (int column = 0; column < kAfbCount; ++column) {
         QTableWidgetItem* cell = GridAfbTS->item(1, column);
         const int group = cellNumber(cell->text());
-        if (!cell->text().isEmpty() && (column == 0 || group < 1 || group > 16))
+        if (!cell->text().isEmpty() && (column == 0 || group < 1 || group > kMaxShownTsGroup))
             cell->setText(QString());
     }
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBadFieldValue =
@@ -33,13 +35,26 @@ bool unchangedSinceLoad(const QObject* control, const QString& text)
 
 } // namespace
 
+QString BadFieldValueMessage(const QString& label, const QString& text, qint64 low, qint64 high)
+{
+    return Format(kBadFieldValue, label, text, low, high);
+}
+
+QString BadFieldValueMessage(const QString& label, const QString& text, const QString& low,
+                             const QString& high)
+{
+    QString pattern = kBadFieldValue;
+    pattern.replace(QStringLiteral("%d..%d"), QStringLiteral("%s..%s"));
+    return Format(pattern, label, text, low, high);
+}
+
 void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
                    qint64 scale)
 {
     const qint64 low = ceilDiv(min, scale);
     const qint64 high = floorDiv(max, scale);
     if (value < low || value > high)
-        throw Exception(Format(kBadFieldValue, label, text, low, high));
+        throw Exception(BadFieldValueMessage(label, text, low, high));
 }
 
 qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64 max, qint64 scale)
@@ -58,9 +73,10 @@ void LoadIntField(QLineEdit* edit, qint64 value, qint64 scale)
 
 void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale)
 {
-    const qint64 shown = value / scale;
-    spin->SetValue(int(std::clamp<qint64>(shown, INT_MIN, INT_MAX)));
-    spin->setProperty(kLoadedText, spin->Text());
+    // Shown as stored, beyond the spin's limits too: left untouched it is stored back unchanged.
+    const QString text = QString::number(value / scale);
+    spin->SetText(text);
+    spin->setProperty(kLoadedText, text);
 }
 
 qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qint64 max, qint64 scale)
@@ -73,10 +89,35 @@ qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qin
 
 qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, qint64 max, qint64 scale)
 {
-    const qint64 value = spin->Value();
-    if (!unchangedSinceLoad(spin, spin->Text()))
-        CheckIntRange(value, spin->Text(), label, min, max, scale);
+    const QString text = spin->Text();
+    qint64 value = 0;
+    const bool number = TryStrToInt64(text, value);
+    if (number && unchangedSinceLoad(spin, text))
+        return value * scale;
+    qint64 low = ceilDiv(min, scale);
+    qint64 high = floorDiv(max, scale);
+    if (spin->MinValue() != spin->MaxValue()) {
+        low = std::max<qint64>(low, spin->MinValue());
+        high = std::min<qint64>(high, spin->MaxValue());
+    }
+    if (!number || value < low || value > high)
+        throw Exception(BadFieldValueMessage(label, text, low, high));
     return value * scale;
+}
+
+qint64 ReadIntField(const QLineEdit* edit, const QString& label, TFieldRange range, qint64 scale)
+{
+    return ReadIntField(edit, label, range.Min, range.Max, scale);
+}
+
+qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, TFieldRange range, qint64 scale)
+{
+    return ReadIntField(spin, label, range.Min, range.Max, scale);
+}
+
+qint64 ReadIntText(const QString& text, const QString& label, TFieldRange range, qint64 scale)
+{
+    return ReadIntText(text, label, range.Min, range.Max, scale);
 }
 
 quint32 StrToUInt32(const QString& text)

@@ -46,7 +46,9 @@ public:
     TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* unit, Variant variant, QObject* parent);
 
     void Load(quint32 ms, bool flag);
-    // The period the controls show, in milliseconds.
+    // The period the controls show, in milliseconds. A number the user changed must lie within the unit's
+    // limits; otherwise the field message naming the check box is raised. A number left as loaded is
+    // stored back as it is.
     quint32 Period() const;
     bool Checked() const;
     TPeriodUnit Unit() const;
@@ -59,6 +61,7 @@ signals:
     void checkClicked();
 
 private:
+    QString label() const;
     void setLimits();
     void unitChosen();
     void updateTexts();
@@ -67,4 +70,6 @@ private:
     VclSpinEdit* m_spin;
     QComboBox* m_unit;
     Variant m_variant;
+    QString m_loadedText;
+    TPeriodUnit m_loadedUnit = TPeriodUnit::Seconds;
 };

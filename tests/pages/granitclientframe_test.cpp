@@ -321,7 +321,7 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         // Seconds that the controller file holds as milliseconds in 32 bits.
         {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
          QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
-                        "0..4294967"),
+                        "5..4294967"),
          100},
     };
     for (const Case& c : cases) {
@@ -464,13 +464,13 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
     EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
 
-    // A group the file cannot hold never reaches the model.
-    grid->item(1, 5)->setText(QStringLiteral("300"));
+    // A group the grid cannot show again never reaches the model.
+    grid->item(1, 5)->setText(QStringLiteral("17"));
     click(page->CBAfbTS);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(
         h.errors().last(),
-        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"300\"\r\nВозможные значения: 0..255"));
+        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"17\"\r\nВозможные значения: 0..16"));
     EXPECT_EQ(client->AfbMapTS().Items(5)->Value(), 0);
 
     // The hint goes with the page.

@@ -118,8 +118,9 @@ TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
     EXPECT_FALSE(client->DisableTsPoll());
     EXPECT_EQ(client->TITPollPeriod(), 1000u);
     EXPECT_TRUE(client->DisableTITPoll());
-    EXPECT_EQ(client->ResponseTimeout(), 100u);
-    EXPECT_EQ(client->LinkTimeout(), 5u);
+    // Below the spins' limits, kept as loaded.
+    EXPECT_EQ(client->ResponseTimeout(), 50u);
+    EXPECT_EQ(client->LinkTimeout(), 2u);
     EXPECT_EQ(client->TUIecAddr(), 700u);
     EXPECT_EQ(client->OnlineIecAddr(), 0u);
     EXPECT_EQ(client->TSIecAddr(), 33u);
