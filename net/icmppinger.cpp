@@ -145,33 +145,49 @@ bool IcmpPinger::Open(QString* reason)
 {
     if (m_fd >= 0)
         return true;
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (m_fd >= 0) {
-        m_raw = false;
-        // Errors about our requests (unreachable, TTL exceeded) reach a datagram socket only this way.
-        const int on = 1;
-        ::setsockopt(m_fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
-        // Binding lets the kernel choose the identifier it writes into our requests.
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        socklen_t length = sizeof local;
-        if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
-            m_id = ntohs(local.sin_port);
-            return true;
-        }
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    m_fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    m_fd = openSocket(m_raw, m_id);
     if (m_fd < 0) {
         if (reason)
             *reason = systemReason(errno);
         return false;
     }
-    m_raw = true;
-    m_id = quint16(QRandomGenerator::global()->bounded(1, 0x10000));
     return true;
+}
+
+int IcmpPinger::openSocket(bool& raw, quint16& id)
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd >= 0) {
+        raw = false;
+        // Errors about our requests (unreachable, TTL exceeded) reach a datagram socket only this way.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+        // Binding lets the kernel choose the identifier it writes into our requests.
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        socklen_t length = sizeof local;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
+            id = ntohs(local.sin_port);
+            return fd;
+        }
+        ::close(fd);
+    }
+    fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return -1;
+    raw = true;
+    id = quint16(QRandomGenerator::global()->bounded(1, 0x10000));
+    return fd;
+}
+
+bool IcmpPinger::sendRequest(int fd, const QByteArray& packet, quint32 ip)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(ip);
+    return ::sendto(fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                    sizeof to) >= 0;
 }
 
 TIcmpMatch IcmpPinger::readQueuedError(quint16 sequence)
@@ -216,13 +232,9 @@ TEchoReply IcmpPinger::Ping(const QHostAddress& host, int timeoutMs)
 
     const quint16 sequence = ++m_sequence;
     const QByteArray request = EchoRequestPacket(m_id, sequence, kPayload);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(ip);
     QElapsedTimer clock;
     clock.start();
-    if (::sendto(m_fd, request.constData(), size_t(request.size()), 0, reinterpret_cast<const sockaddr*>(&to),
-                 sizeof to) < 0)
+    if (!sendRequest(m_fd, request, ip))
         throw Exception(systemReason(errno));
 
     char buffer[1500];

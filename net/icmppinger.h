@@ -58,6 +58,14 @@ public:
     bool Open(QString* reason = nullptr);
     bool IsRaw() const { return m_raw; }
 
+protected:
+    // The two calls that reach the network, apart so that tests can stand in for the network. openSocket
+    // returns the socket (-1 with errno set when none may be opened), whether what it receives starts with
+    // the IPv4 header, and the identifier our requests carry; sendRequest sends one request to ip (host
+    // order) and returns false with errno set when it cannot.
+    virtual int openSocket(bool& raw, quint16& id);
+    virtual bool sendRequest(int fd, const QByteArray& packet, quint32 ip);
+
 private:
     // The ICMP error queued for a datagram socket about our last request, if any.
     TIcmpMatch readQueuedError(quint16 sequence);

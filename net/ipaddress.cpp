@@ -38,15 +38,29 @@ bool IsValidHostIP(const QString& text)
 
 void GetLocalIPs(QStringList& list)
 {
-    list.clear();
+    QList<TLocalInterface> interfaces;
     for (const QNetworkInterface& netInterface : QNetworkInterface::allInterfaces()) {
         const QNetworkInterface::InterfaceFlags flags = netInterface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack))
+        TLocalInterface& local = interfaces.emplace_back();
+        local.Up = flags.testFlag(QNetworkInterface::IsUp);
+        local.Running = flags.testFlag(QNetworkInterface::IsRunning);
+        local.Loopback = flags.testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry& entry : netInterface.addressEntries())
+            local.Addresses.append(entry.ip());
+    }
+    list = LocalIPsOf(interfaces);
+}
+
+QStringList LocalIPsOf(const QList<TLocalInterface>& interfaces)
+{
+    QStringList list;
+    for (const TLocalInterface& local : interfaces) {
+        if (!local.Up || !local.Running || local.Loopback)
             continue;
-        for (const QNetworkAddressEntry& entry : netInterface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                list.append(entry.ip().toString());
+        for (const QHostAddress& address : local.Addresses) {
+            if (address.protocol() == QAbstractSocket::IPv4Protocol)
+                list.append(address.toString());
         }
     }
+    return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +23,14 @@ bool IsValidHostIP(const QString& text);
 // Replaces the list's contents with the IPv4 addresses of the computer's network interfaces that are up
 // and running, loopback left out.
 void GetLocalIPs(QStringList& list);
+
+// What GetLocalIPs needs to know of one network interface.
+struct TLocalInterface
+{
+    bool Up = false;
+    bool Running = false;
+    bool Loopback = false;
+    QList<QHostAddress> Addresses;
+};
+// The choice GetLocalIPs makes, over the interfaces given in the system's order.
+QStringList LocalIPsOf(const QList<TLocalInterface>& interfaces);

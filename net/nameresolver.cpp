@@ -126,20 +126,13 @@ bool TNameResolver::cancelled()
     return m_host.CancelRequested();
 }
 
-TResolveReplyCheck TNameResolver::checkReply(QByteArrayView request, QByteArrayView reply,
-                                             TResolveAnswer& answer)
+bool TNameResolver::IsValidResolveReply(QByteArrayView request, QByteArrayView reply, TResolveAnswer* answer)
 {
     int errorCode = 0;
-    const TResolveReplyCheck check = CheckResolveReply(request, reply, &answer, &errorCode);
+    const TResolveReplyCheck check = CheckResolveReply(request, reply, answer, &errorCode);
     if (check == TResolveReplyCheck::NameError)
         m_host.AddLogLine(Format(kNameError, errorCode));
-    return check;
-}
-
-bool TNameResolver::IsValidResolveReply(QByteArrayView request, QByteArrayView reply)
-{
-    TResolveAnswer answer;
-    return checkReply(request, reply, answer) == TResolveReplyCheck::Accepted;
+    return check == TResolveReplyCheck::Accepted;
 }
 
 int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
@@ -199,18 +192,15 @@ int TNameResolver::ResolveAddresses(TResolveNodes& nodes)
                     break;
                 }
                 reply.truncate(size);
-                const TResolveReplyCheck check = checkReply(request, reply, answer);
-                if (check == TResolveReplyCheck::Accepted) {
+                if (IsValidResolveReply(request, reply, &answer)) {
                     accepted = reply;
                     if (cancelled())
                         return failures;
                     break;
                 }
-                if (check == TResolveReplyCheck::Malformed) {
-                    m_host.AddLogLine(Format(kBadReply, int(size), m_settings.NameServicePort,
-                                             m_socket.localPort(), senderPort, HexDump(reply)));
-                    m_host.AddLogLine(kWaitingForAnother);
-                }
+                m_host.AddLogLine(Format(kBadReply, int(size), m_settings.NameServicePort,
+                                         m_socket.localPort(), senderPort, HexDump(reply)));
+                m_host.AddLogLine(kWaitingForAnother);
             }
             if (receiveFailed)
                 continue;

@@ -48,14 +48,12 @@ public:
     // got none (a name whose receive failed is not counted); returns early on a cancel.
     int ResolveAddresses(TResolveNodes& nodes);
 
-    // Checks a reply against its request; a supplier's error code is logged. Replies with an empty range or
-    // one past the last address are refused like any other bad reply.
-    bool IsValidResolveReply(QByteArrayView request, QByteArrayView reply);
+    // Checks a reply against its request and fills answer when it is accepted; a supplier's error code is
+    // logged. Replies with an empty range or one past the last address are refused like any other bad reply.
+    bool IsValidResolveReply(QByteArrayView request, QByteArrayView reply, TResolveAnswer* answer = nullptr);
 
 private:
     struct Collection;
-
-    TResolveReplyCheck checkReply(QByteArrayView request, QByteArrayView reply, TResolveAnswer& answer);
 
     // The shared front part: marks the entry, finds its supplier and adds its name to the store.
     quint8 collect(Collection& names, const TTervixCollection* controllers, const QString& source);

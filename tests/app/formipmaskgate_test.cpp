@@ -7,6 +7,7 @@
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/settingshandler.h"
+#include "support/statewait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -281,6 +282,36 @@ TEST_F(FormIpMaskGateTest, ReportedAddressLeadsTheNextRequestsUnlessIgnored)
     }
 }
 
+TEST_F(FormIpMaskGateTest, AHostNameIsAskedByNameAndTheAddressItReportsIsNeverIgnored)
+{
+    // "localhost" stands for 127.0.0.1, where a controller says it is 127.0.0.3. Without an address to
+    // fall back on, the answer's address is taken although the controller asks to ignore it.
+    TSettingsHandler* hereHandler = nullptr;
+    TFakeController* here = addFake(QStringLiteral("127.0.0.1"), {127, 0, 0, 1}, &hereHandler);
+    ASSERT_TRUE(here);
+    hereHandler->SetReportedIp({127, 0, 0, 3});
+    TSettingsHandler* otherHandler = nullptr;
+    TFakeController* other = addFake(QStringLiteral("127.0.0.3"), {127, 0, 0, 3}, &otherHandler);
+    ASSERT_TRUE(other);
+    other->SetMac({0x02, 0x00, 0x00, 0xAA, 0xBB, 0xCC});
+    makeDialog();
+    dialog->SetIgnoreAnswerIP(true);
+    const QString result = run(QStringLiteral("localhost"), [this] {
+        EXPECT_EQ(status(), "Обмен с устройством: localhost");
+        waitForRead();
+    });
+    EXPECT_EQ(
+        boxes.texts(),
+        QStringList{"В ответе от устройства указан другой IP адрес: 127.0.0.3\r\nОжидаемый IP адрес: "
+                    "localhost\r\nДля использования полученного в ответе IP адреса введите его\r\nвручную "
+                    "в поле \"IP адрес\" в столбце \"Новых параметров\""});
+    EXPECT_EQ(dataOf(here->Received()), QStringList({"000100E0"}));
+    EXPECT_EQ(dataOf(other->Received()), QStringList({"000100F6"}));
+    EXPECT_EQ(text("EditMAC"), "02-00-00-AA-BB-CC");
+    EXPECT_EQ(result, "127.0.0.3");
+    EXPECT_TRUE(exceptions.messages().isEmpty());
+}
+
 TEST_F(FormIpMaskGateTest, WriteAllWithoutAReadSendsTheDefaultBodyThenReadsAgain)
 {
     settings.AutoReadAfterOpenMs = 60000;
@@ -381,12 +412,12 @@ TEST_F(FormIpMaskGateTest, ALateReplyIsNotTakenForTheNextAnswer)
 {
     // The settings reply comes after the read has given up; the write that follows takes it in first and
     // must still end with its own acknowledgement, which comes within the time.
-    fake->SetFaults({.DelayMs = 450});
+    fake->SetFaults({.Held = true});
     dialog->SetIgnoreAnswerIP(true);
     run(QStringLiteral("127.0.0.2"), [this] {
         ASSERT_TRUE(waitFor([this] { return status() == kReadFailed && !dialog->Busy(); }));
-        QTest::qWait(400);
         fake->SetFaults({});
+        fake->SendHeld();
         child("EditNewIp")->setText(QStringLiteral("10.1.2.3"));
         child("EditNewMask")->setText(QStringLiteral("255.0.0.0"));
         child("EditNewGateway")->setText(QStringLiteral("10.0.0.1"));
@@ -607,11 +638,13 @@ TEST_F(FormIpMaskGateTest, PingShowsEveryOutcome)
 TEST_F(FormIpMaskGateTest, ClosingDuringAnExchangeStopsItQuietly)
 {
     fake->SetFaults({.Silent = true});
-    settings.ExchangeWindowMs = 2000;
+    settings.ExchangeWindowMs = 20000;
     makeDialog();
     run(QStringLiteral("127.0.0.2"), [this] {
-        // The automatic read starts first and is still waiting for its answer when "Закрыть" is pressed.
-        QTimer::singleShot(200, dialog.get(), [this] { child<QPushButton>("ButtonCancel")->click(); });
+        // The automatic read has sent its request and waits for the answer when "Закрыть" is pressed.
+        actWhen(
+            dialog.get(), [this] { return !fake->Received().empty(); },
+            [this] { child<QPushButton>("ButtonCancel")->click(); });
         ASSERT_TRUE(waitFor([this] { return !dialog->Busy() && dialog->isHidden(); }));
     });
     EXPECT_TRUE(boxes.requests().empty());
@@ -622,11 +655,13 @@ TEST_F(FormIpMaskGateTest, ClosingDuringAnExchangeStopsItQuietly)
 TEST_F(FormIpMaskGateTest, ClosingDuringAPingEndsIt)
 {
     settings.AutoReadAfterOpenMs = 60000;
-    settings.PingTimeoutMs = 5000;
+    settings.PingTimeoutMs = 30000;
     makeDialog();
     // The stand-in waits as the real pinger does, until its time is up or the dialog says stop.
-    pingBehaviour = [](const std::function<bool()>& idle) {
-        const QDeadlineTimer deadline(5000);
+    bool pinging = false;
+    pingBehaviour = [&pinging](const std::function<bool()>& idle) {
+        pinging = true;
+        const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             if (!idle())
                 return TEchoReply{TEchoStatus::Cancelled, 0};
@@ -634,8 +669,9 @@ TEST_F(FormIpMaskGateTest, ClosingDuringAPingEndsIt)
         }
         return TEchoReply{TEchoStatus::Timeout, 0};
     };
-    run(QStringLiteral("127.0.0.2"), [this] {
-        QTimer::singleShot(50, dialog.get(), [this] { dialog->reject(); });
+    run(QStringLiteral("127.0.0.2"), [this, &pinging] {
+        actWhen(
+            dialog.get(), [&pinging] { return pinging; }, [this] { dialog->reject(); });
         QTest::mouseClick(child<QPushButton>("bPing"), Qt::LeftButton);
         EXPECT_FALSE(dialog->Busy());
         EXPECT_EQ(status(), "try ping host 127.0.0.2");
@@ -646,13 +682,21 @@ TEST_F(FormIpMaskGateTest, ClosingDuringAPingEndsIt)
 
 TEST_F(FormIpMaskGateTest, AutomaticReadWaitsForARunningPing)
 {
-    settings.AutoReadAfterOpenMs = 40;
+    settings.AutoReadAfterOpenMs = 60000;
     makeDialog();
+    auto* autoRead = dialog->findChild<QTimer*>(QStringLiteral("TimerAutoRead"));
+    ASSERT_TRUE(autoRead);
+    int autoReadTicks = 0;
+    QObject::connect(autoRead, &QTimer::timeout, dialog.get(), [&] { ++autoReadTicks; });
     std::vector<size_t> seenDuringPing;
     pingBehaviour = [&](const std::function<bool()>& idle) {
-        const QDeadlineTimer deadline(100);
-        while (!deadline.hasExpired() && idle())
+        // The read comes due while the ping waits: its timer ticks twice meanwhile.
+        const int before = autoReadTicks;
+        autoRead->start(1);
+        const QDeadlineTimer deadline(20000);
+        while (autoReadTicks < before + 2 && !deadline.hasExpired() && idle())
             seenDuringPing.push_back(fake->Received().size());
+        EXPECT_GE(autoReadTicks, before + 2);
         return TEchoReply{TEchoStatus::Success, 1};
     };
     run(QStringLiteral("127.0.0.2"), [this] {

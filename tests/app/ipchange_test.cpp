@@ -103,18 +103,16 @@ TEST_F(IpChangeTest, NoIpSetWithoutAProperMacReplyOrAValidAddress)
             EXPECT_EQ(boxes.requests().back().text, c.error);
             EXPECT_EQ(logLines().last().section(QStringLiteral("> "), 1), c.error);
         }
-        // A reply that came late must not pass for the next case's.
-        waitUntil([] { return false; }, c.faults.Silent ? 350 : 0);
     }
 }
 
 TEST_F(IpChangeTest, AStaleDatagramIsNotTakenForTheReply)
 {
     // A reply to an earlier query arrives after its command gave up.
-    a->SetFaults({.DelayMs = 400});
+    a->SetFaults({.Held = true});
     frame->acControllerAssignIP()->trigger();
     ASSERT_EQ(boxes.requests().back().text, QStringLiteral("Нет отклика от контроллера."));
-    waitUntil([] { return false; }, 250);
+    a->SendHeld();
     // Now the fake answers with a wrong header at once: the stale right reply must not stand in for it.
     a->SetFaults({.Header = hexBytes("000000F9")});
     a->ClearReceived();

@@ -9,6 +9,7 @@
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
 #include "support/peers/servicecommandhandler.h"
+#include "support/statewait.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -208,7 +209,8 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
         [&](TNetSettings& s) {
             s.DeviceServerPort = fakes.DevicePort();
             s.ServicePort = servicePort;
-            s.OnlineIntervalMs = 100;
+            // The watch ticks only where the test makes it.
+            s.OnlineIntervalMs = 3600000;
         });
     const auto restartsSent = [&] {
         int n = 0;
@@ -222,7 +224,15 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
     QPointer<QWidget> waitDialog;
     actOnNextModal([&](QWidget* modal) {
         waitDialog = modal;
-        QTimer::singleShot(5000, modal, [modal] {
+        // The watch ticks once the fake has taken the restart: an answer to a poll sent before would end the
+        // wait at once, as a network module that answers before its controller restarts does.
+        auto* ticker = new QTimer(modal);
+        QObject::connect(ticker, &QTimer::timeout, frame.get(), [&] {
+            if (restartsSent() > 0)
+                frame->OnlineTimerTimer();
+        });
+        ticker->start(20);
+        QTimer::singleShot(20000, modal, [modal] {
             ADD_FAILURE() << "the wait dialog stayed open";
             qobject_cast<QDialog*>(modal)->reject();
         });
@@ -245,7 +255,7 @@ TEST_F(ParamUploadTest, YesOnTheRestartQuestionRestartsWhatWasUpdated)
     idle();
     EXPECT_EQ(uploadFrame->restarts, QStringList{QStringLiteral("acDeviceRestartAll")});
     EXPECT_EQ(tftp->requestCount(), 3);
-    const QDeadlineTimer deadline(2000);
+    const QDeadlineTimer deadline(20000);
     while (restartsSent() < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(restartsSent(), 3);
@@ -439,7 +449,8 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         uploadDocument(doc);
         doc.Tervixs().Items(0)->Aist().AddressMap().Add()->SetSource(QStringLiteral("Поставщик\\медленно"));
     });
-    frame->NetSettings().NameReplyTimeoutMs = 3000;
+    // Without the cancel the upload would wait far longer than the limit below.
+    frame->NetSettings().NameReplyTimeoutMs = 30000;
     struct Seen
     {
         bool busy = false;
@@ -451,31 +462,34 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
         int foldersBefore = 0;
         int foldersAfterNew = 0;
     } seen;
-    QTimer::singleShot(200, frame.get(), [&] {
-        frame->UpdateActions();
-        seen.busy = frame->IsBusy();
-        seen.caption = frame->acDeviceParam()->text();
-        seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
-        for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
-                           frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
-            if (a->isEnabled())
-                seen.otherCommandsEnabled.append(a->objectName());
-        }
-        seen.deleteEnabled = frame->acEditDelete()->isEnabled();
-        seen.newEnabled = frame->acFileNew()->isEnabled();
-        // Commands that would free the controller in use are refused even when triggered.
-        seen.foldersBefore = int(root()->Subfolders().size());
-        frame->acFileNew()->trigger();
-        frame->acEditDelete()->trigger();
-        seen.foldersAfterNew = int(root()->Subfolders().size());
-        frame->acDeviceParam()->trigger();
-    });
+    // Pressed while the resolution waits for the supplier's answer to the name it asked for.
+    actWhen(
+        frame.get(), [&] { return !supplier->requests().isEmpty(); },
+        [&] {
+            frame->UpdateActions();
+            seen.busy = frame->IsBusy();
+            seen.caption = frame->acDeviceParam()->text();
+            seen.restartEnabled = frame->acDeviceRestart()->isEnabled();
+            for (QAction* a : {frame->acControllerTest(), frame->acControllerAssignIP(),
+                               frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()}) {
+                if (a->isEnabled())
+                    seen.otherCommandsEnabled.append(a->objectName());
+            }
+            seen.deleteEnabled = frame->acEditDelete()->isEnabled();
+            seen.newEnabled = frame->acFileNew()->isEnabled();
+            // Commands that would free the controller in use are refused even when triggered.
+            seen.foldersBefore = int(root()->Subfolders().size());
+            frame->acFileNew()->trigger();
+            frame->acEditDelete()->trigger();
+            seen.foldersAfterNew = int(root()->Subfolders().size());
+            frame->acDeviceParam()->trigger();
+        });
     QElapsedTimer timer;
     timer.start();
 
     upload(0);
 
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 15000);
     EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.caption, QStringLiteral("Отмена"));
     EXPECT_FALSE(seen.restartEnabled);
@@ -571,6 +585,43 @@ TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsControll
     EXPECT_EQ(frame->Folder(), controllerFolder(0));
     // The group shows the rebuilt list: one server, the supplier.
     group = block(0, TrxKind::ServerGroup);
+    TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));
+    EXPECT_EQ(tftp->requestCount(), 1);
+}
+
+TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
+{
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.3"));
+        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+    });
+    TCustomFolder* group = block(0, TrxKind::ServerGroup);
+    ASSERT_NE(group, nullptr);
+    select(group);
+    const auto rows = [this] {
+        QStringList captions;
+        for (int i = 0; i < frame->ListView()->Count(); ++i)
+            captions.append(frame->ListView()->Item(i)->Caption());
+        return captions;
+    };
+    const QStringList others = {QStringLiteral("Сигналы списком"), QStringLiteral("Преобразования сигналов")};
+    ASSERT_EQ(rows(), QStringList({QStringLiteral("192.168.1.3"), QStringLiteral("192.168.1.2")}) + others);
+    boxes.answer(QMessageBox::No);
+
+    frame->acDeviceParam()->trigger();
+    idle();
+
+    // The group stays on show; its list and its node hold the one server the resolution built.
+    EXPECT_EQ(frame->Folder(), block(0, TrxKind::ServerGroup));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("127.0.0.3")} + others);
+    group = block(0, TrxKind::ServerGroup);
+    group->SetExpanded(true);
     TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));

@@ -191,7 +191,8 @@ TEST_F(ServiceCommandsTest, WithoutTheWatchTheWaitLastsUntilTheUserEndsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startWatching(50);
+        // No poll is sent before the watch goes off, so no late answer can end the wait.
+        startWatching();
         frame->SetOnlineView(false);
         select(controllerFolder(0));
         bool stillOpen = false;
@@ -239,13 +240,16 @@ TEST_F(ServiceCommandsTest, TheWaitEndsWhenTheRestartedControllerAnswersTheWatch
     QPointer<QWidget> shown;
     actOnNextModal([&](QWidget* modal) {
         shown = modal;
-        // The watch ticks from here on: an answer to a poll sent before the restart would end the wait at
-        // once, as it does with a network module that answers before its controller restarts.
+        // The watch ticks once the controller has taken the restart: an answer to a poll sent before would
+        // end the wait at once, as it does with a network module that answers before its controller restarts.
         auto* ticker = new QTimer(modal);
-        QObject::connect(ticker, &QTimer::timeout, frame.get(), [this] { frame->OnlineTimerTimer(); });
+        QObject::connect(ticker, &QTimer::timeout, frame.get(), [this] {
+            if (!serviceDatagrams(addresses[0]).isEmpty())
+                frame->OnlineTimerTimer();
+        });
         ticker->start(100);
         // Should the controller never answer, the test ends the wait itself.
-        QTimer::singleShot(5000, modal, [modal] {
+        QTimer::singleShot(20000, modal, [modal] {
             ADD_FAILURE() << "The wait dialog stayed open";
             qobject_cast<QDialog*>(modal)->reject();
         });
@@ -257,7 +261,7 @@ TEST_F(ServiceCommandsTest, TheWaitEndsWhenTheRestartedControllerAnswersTheWatch
     EXPECT_TRUE(shown);
     // Not before the controller is back.
     EXPECT_GE(waited, 500);
-    EXPECT_LT(waited, 5000);
+    EXPECT_LT(waited, 20000);
     EXPECT_EQ(frame->WaitController(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(frame->OnlineView());

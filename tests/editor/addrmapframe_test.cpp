@@ -137,10 +137,12 @@ TEST_F(AddrMapFrameTest, SavingReplacesTheMapOnlyWhenEveryRowConverts)
 TEST_F(AddrMapFrameTest, ButtonsAddAndDeleteRowsWithoutAQuestion)
 {
     QSignalSpy changed(&frame, &TAddrMapFrame::changed);
-    // Add below a single empty row leaves two empty rows.
+    // Add below a single empty row leaves two empty rows; the cursor goes down in its column.
+    frame.Grid()->setCurrentIndex(frame.Model()->index(0, 2));
     QTest::mouseClick(button("Button1"), Qt::LeftButton);
     EXPECT_EQ(rows(), (QStringList{"||", "||"}));
     EXPECT_EQ(frame.Grid()->currentIndex().row(), 1);
+    EXPECT_EQ(frame.Grid()->currentIndex().column(), 2);
     EXPECT_EQ(changed.count(), 1);
 
     fill({"1|1|1", "2|2|2", "3|3|3"});

@@ -31,6 +31,7 @@ public:
 
     int GetKind() const override { return 0; }
     QString GetCaption() const override { return m_caption; }
+    void SetCaption(const QString& caption) { m_caption = caption; }
     int GetImageIndex() const override { return -1; }
     TFolderView* GetView() const override { return m_view; }
     TListView* GetListView() const override { return &m_host.list; }
@@ -151,10 +152,13 @@ TEST_F(FolderTest, RefreshItemsOnlyRebuildsShownRows)
     EXPECT_FALSE(root->ItemsLoaded());
     EXPECT_EQ(host.list.Count(), 0);
     root->LoadItems();
-    const TFolderItem* first = root->Items()[0];
+    // A row takes its texts when it is built: the new caption shows only in a rebuilt row.
+    static_cast<PlainFolder*>(root->Subfolders()[0])->SetCaption(QStringLiteral("новое имя"));
+    ASSERT_EQ(host.list.Item(0)->Caption(), QStringLiteral("К.1"));
     root->RefreshItems();
-    EXPECT_EQ(host.list.Count(), 2);
-    EXPECT_NE(root->Items()[0], first);
+    ASSERT_EQ(host.list.Count(), 2);
+    EXPECT_EQ(host.list.Item(0)->Caption(), QStringLiteral("новое имя"));
+    EXPECT_EQ(host.list.Item(1)->Caption(), QStringLiteral("К.2"));
 }
 
 TEST_F(FolderTest, MovingIntoAnUnloadedFolderFreesTheMovedOne)

@@ -2,6 +2,7 @@
 #include "model/integerlist.h"
 #include "model/proptable.h"
 #include "model/streaming.h"
+#include "model/streamingshared.h"
 #include "support/modelfill.h"
 
 #include <QFile>
@@ -1013,4 +1014,33 @@ TEST(StreamingBinary, DamagedStreamsRaiseReadErrorsAndNeverCrash)
     EXPECT_THROW(
         load(s, "TPF0" + shortString("TSample") + shortString("bad name") + QByteArray(2, '\0'), &skipper),
         EReadError);
+}
+
+// The text form's binary data in its binary form: every pair of digits is one byte, high digit first,
+// whatever the letter case and the blanks between pairs.
+TEST(StreamingBinary, BinaryDataKeepsEveryDigitOfTheText)
+{
+    const struct
+    {
+        const char* text;
+        const char* bytes; // hexadecimal
+    } cases[] = {
+        {"{0F a1 B2}", "0fa1b2"},
+        {"{00ff10}", "00ff10"},
+        {"{9e 5C d7 3b}", "9e5cd73b"},
+        {"{}", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray form = streaming_detail::convertTextToBinary(QByteArray("object TSample\n  Bin = ") +
+                                                                      c.text + "\nend\n");
+        const QByteArray bytes = QByteArray::fromHex(c.bytes);
+        // The tag, the length in four bytes, then the data; the object's two end marks follow.
+        QByteArray value(1, char(streaming_detail::vaBinary));
+        const quint32 length = quint32(bytes.size());
+        for (int i = 0; i < 4; ++i)
+            value += char(length >> (8 * i));
+        value += bytes;
+        EXPECT_TRUE(form.endsWith(value + QByteArray(2, '\0'))) << form.toHex(' ').toStdString();
+    }
 }

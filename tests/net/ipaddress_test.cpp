@@ -107,4 +107,27 @@ TEST(IpAddressTest, LocalAddressesAreDottedIpv4WithoutLoopback)
     EXPECT_FALSE(list.contains(QStringLiteral("stale")));
 }
 
+TEST(IpAddressTest, LocalAddressesComeFromInterfacesThatAreUpAndRunning)
+{
+    const auto addresses = [](std::initializer_list<const char*> texts) {
+        QList<QHostAddress> list;
+        for (const char* text : texts)
+            list.append(QHostAddress(QString::fromLatin1(text)));
+        return list;
+    };
+    const QList<TLocalInterface> interfaces = {
+        {true, true, true, addresses({"127.0.0.1", "::1"})},
+        {true, true, false, addresses({"fe80::1", "192.168.3.17", "10.1.2.3"})},
+        {false, false, false, addresses({"192.168.9.9"})},
+        {true, false, false, addresses({"172.16.0.5"})},
+        {false, true, false, addresses({"172.16.0.6"})},
+        {true, true, false, addresses({})},
+        {true, true, false, addresses({"2001:db8::5", "192.168.4.1"})},
+    };
+    // In the interfaces' order, then in each interface's order; IPv6 left out.
+    EXPECT_EQ(LocalIPsOf(interfaces), (QStringList{QStringLiteral("192.168.3.17"), QStringLiteral("10.1.2.3"),
+                                                   QStringLiteral("192.168.4.1")}));
+    EXPECT_TRUE(LocalIPsOf({}).isEmpty());
+}
+
 } // namespace

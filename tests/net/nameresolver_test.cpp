@@ -233,9 +233,11 @@ TEST_F(NameResolverTest, BadRepliesAreLoggedAndTheWaitGoesOn)
 
         EXPECT_EQ(resolveAist(), c.resolved ? 0 : 1);
         EXPECT_TRUE(host.has(c.logged));
-        if (c.logged.startsWith(QStringLiteral("Некорректный"))) {
+        // A refused reply, an error code included, is logged with its bytes, and the wait goes on.
+        if (!c.resolved || c.logged.startsWith(QStringLiteral("Некорректный"))) {
             // Length, the query port, our local port, the sender's port, the bytes.
-            const int index = int(host.lines.indexOf(c.logged));
+            const int index =
+                int(host.lines.indexOf(QStringLiteral("Некорректный ответ. Ждём другого ответа...")));
             ASSERT_GT(index, 0);
             EXPECT_TRUE(
                 host.lines[index - 1].startsWith(QStringLiteral("RX (%1, %2-")

@@ -8,7 +8,6 @@
 #include "support/peers/readbackhandler.h"
 #include "support/recordinglog.h"
 
-#include <QThread>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -225,7 +224,7 @@ TEST_F(ParamDownloadTest, ALateEndOfAnEarlierFileIsNotTheNextFilesAnswer)
     ASSERT_EQ(
         late.writeDatagram(QByteArray("-"), QHostAddress(QStringLiteral("127.0.0.1")), client.localPort()),
         1);
-    QThread::msleep(50);
+    ASSERT_TRUE(client.hasPendingDatagrams() || client.waitForReadyRead(10000));
     EXPECT_TRUE(read(QStringLiteral("debug.dat")));
     EXPECT_EQ(log.lines.value(1), QStringLiteral("Чтение файла debug.dat ... OK"));
 }

@@ -23,7 +23,8 @@ protected:
         fake = fakes.Add(QStringLiteral("127.0.0.2"));
         ASSERT_NE(fake, nullptr);
         settings.DeviceServerPort = fakes.DevicePort();
-        settings.DeviceReplyTimeoutMs = 300;
+        // Long enough for any answer that is not held back.
+        settings.DeviceReplyTimeoutMs = 1000;
         settings.SendGuard = LoopbackOnly;
     }
 
@@ -57,7 +58,7 @@ TEST_F(UdpRequestTest, OneRequestGetsTheFirstReplyFromTheAddressAskedOrAnError)
         {"answer", {}, testReply},
         {"late answer within the wait", {.DelayMs = 100}, testReply},
         {"silent", {.Silent = true}, none},
-        {"answer after the wait", {.DelayMs = 600}, none},
+        {"answer after the wait", {.Held = true}, none},
         {"right answer from another address", {.ReplyFrom = QStringLiteral("127.0.0.3")}, wrong},
         // The exchange itself does not judge the reply; the connection test does.
         {"short answer", {.ReplySize = 10}, QString::fromLatin1(hexBytes("000000F9 00*6").toHex(' '))},
@@ -70,7 +71,7 @@ TEST_F(UdpRequestTest, OneRequestGetsTheFirstReplyFromTheAddressAskedOrAnError)
         ASSERT_EQ(fake->Received().size(), 1u);
         EXPECT_EQ(fake->Received()[0].Data, hexBytes("000000F8"));
         // A late answer from this case must not reach the next one: each exchange has its own socket.
-        QThread::msleep(c.faults.DelayMs > 300 ? c.faults.DelayMs : 0);
+        fake->SendHeld();
     }
 }
 

@@ -542,6 +542,18 @@ TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
     h.Cancel();
     EXPECT_EQ(frame->GetCell(1, 2), QStringLiteral("*"));
 
+    // Every other key is the grid's own: the arrows move the cursor and empty nothing.
+    clickCell(grid, 0, 2);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 2));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 2));
+    EXPECT_EQ(frame->GetCell(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(frame->GetCell(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(frame->GetCell(2, 2), QStringLiteral("16"));
+    EXPECT_FALSE(h.modified());
+
     // Down on the last row opens no new row here; Delete empties the one cell; the frame's "Удалить"
     // removes the row and counts as an edit.
     clickCell(grid, 2, 2);

@@ -113,6 +113,12 @@ void TFakeController::Reply(const TFakeDatagram& request, QByteArray data)
         const qsizetype n = std::min(faults.Header->size(), data.size());
         data.replace(0, n, faults.Header->first(n));
     }
+    if (faults.Held) {
+        m_held.push_back([this, request, data, from = faults.ReplyFrom] {
+            send(request.Port, data, request.Sender, request.SenderPort, from);
+        });
+        return;
+    }
     if (faults.DelayMs <= 0) {
         send(request.Port, data, request.Sender, request.SenderPort, faults.ReplyFrom);
         return;
@@ -135,6 +141,16 @@ void TFakeController::send(quint16 port, const QByteArray& data, const QHostAddr
         socket = other;
     }
     socket->writeDatagram(data, to, toPort);
+}
+
+void TFakeController::SendHeld()
+{
+    m_thread.Call([this] {
+        const std::vector<std::function<void()>> held = std::move(m_held);
+        m_held.clear();
+        for (const auto& send : held)
+            send();
+    });
 }
 
 void TFakeController::SetFaults(const TFakeFaults& faults)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct TFakeFaults
     QString ReplyFrom = {}; // answers from this address instead of its own (another sender)
     int ReplySize = -1;     // cuts or zero-pads every reply to this length (short or long replies)
     std::optional<QByteArray> Header = {}; // written over the first bytes of every reply (a wrong header)
+    bool Held = false; // keeps its replies until SendHeld(): a reply that comes after its wait
 };
 
 // A stand-in for one controller: it answers from its own loopback address (127.0.0.N) on the ports of
@@ -61,6 +63,9 @@ public:
     // Processes the caller's events until count datagrams have arrived in all or timeoutMs passed.
     bool WaitForReceived(int count, int timeoutMs = 5000) const;
 
+    // Sends the replies that Held kept back, in order, and returns once they are on their way.
+    void SendHeld();
+
     // For handlers, on the peer thread: answers request with data, as the faults say.
     void Reply(const TFakeDatagram& request, QByteArray data);
 
@@ -76,6 +81,7 @@ private:
     std::map<quint16, QUdpSocket*> m_sockets;              // peer thread only; children of the fake
     std::map<quint16, QUdpSocket*> m_broadcastSockets;     // peer thread only; children of the fake
     std::map<QString, QUdpSocket*> m_otherSenders;         // peer thread only; children of the fake
+    std::vector<std::function<void()>> m_held;             // peer thread only
 
     mutable QMutex m_mutex; // guards what follows
     TFakeFaults m_faults;
