@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,10 +66,34 @@ public:
     using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;
     using Renamed = std::function<void(const QModelIndex&, const QString&)>;
 
-    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent)
+    // cacheSizes: remembers the size of each caption as drawn; for a view whose rows never wrap their text.
+    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent,
+                    bool cacheSizes = false)
         : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt)),
-          m_renamed(std::move(renamed))
+          m_renamed(std::move(renamed)), m_cacheSizes(cacheSizes)
     {
+    }
+
+    // Fitting the tree's column asks for the size of every shown node after each change; laying out its
+    // text is most of that, and the captions rarely change.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_cacheSizes || index.data(Qt::SizeHintRole).isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (style != m_sizesStyle || m_sizes.size() > kMaxCachedSizes) {
+            m_sizes.clear();
+            m_sizesStyle = style;
+        }
+        SizeKey key{opt.text, opt.font, int(opt.features), opt.decorationSize};
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+            return *found;
+        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+        m_sizes.insert(std::move(key), size);
+        return size;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -90,9 +115,27 @@ protected:
     }
 
 private:
+    struct SizeKey
+    {
+        QString text;
+        QFont font;
+        int features;
+        QSize decorationSize;
+        bool operator==(const SizeKey&) const = default;
+        friend size_t qHash(const SizeKey& k, size_t seed)
+        {
+            return qHashMulti(seed, k.text, k.font, k.features, k.decorationSize.width(),
+                              k.decorationSize.height());
+        }
+    };
+    static constexpr qsizetype kMaxCachedSizes = 20000;
+
     TConfigFrame* m_frame;
     FolderAt m_folderAt;
     Renamed m_renamed;
+    bool m_cacheSizes;
+    mutable QHash<SizeKey, QSize> m_sizes;
+    mutable const QStyle* m_sizesStyle = nullptr;
 };
 
 const QString kDeleteQuestion = QStringLiteral("Удалить объект и все вложенные объекты?");
@@ -190,7 +233,7 @@ void TConfigFrame::buildControls()
             if (TTreeNode* node = m_treeView->NodeAt(index))
                 runCommand([&] { treeNodeRenamed(node, text); });
         },
-        m_treeView));
+        m_treeView, true));
     m_treeView->SetDragOverHandler(
         [this](QWidget* source, TTreeNode* node) { return dragOver(source, node); });
     m_treeView->SetDropHandler(

@@ -90,6 +90,23 @@ void TTreeView::FitColumn()
     setColumnWidth(0, std::max(m_captionsWidth, viewport()->width()));
 }
 
+void TTreeView::ExpandSubtree(QTreeWidgetItem* node, const std::function<bool(QTreeWidgetItem*)>& expandChild)
+{
+    // While a layout is pending the view only notes each expansion; otherwise every node that opens lays
+    // out every shown row again (rows loaded under an open node make the whole tree pending anyway).
+    scheduleDelayedItemsLayout();
+    const std::function<void(QTreeWidgetItem*)> expand = [&](QTreeWidgetItem* item) {
+        item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem* child = item->child(i);
+            if (expandChild(child))
+                expand(child);
+        }
+    };
+    expand(node);
+    executeDelayedItemsLayout();
+}
+
 void TTreeView::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);

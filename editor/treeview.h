@@ -63,6 +63,9 @@ public:
     // caption brings a horizontal scroll bar instead of being cut off. Runs by itself after the nodes
     // changed.
     void FitColumn();
+    // Expands `node` and, as they appear, the nodes below it that `expandChild` picks, with one layout of
+    // the tree for all of them. Each expansion may load the node's children (itemExpanded).
+    void ExpandSubtree(QTreeWidgetItem* node, const std::function<bool(QTreeWidgetItem*)>& expandChild);
 
 protected:
     // Any mouse button selects the node under the mouse first, so a pop-up menu or a drag acts on it.
