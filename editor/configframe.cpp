@@ -581,7 +581,7 @@ void TConfigFrame::UpdateActions()
     m_acViewForward->setEnabled(m_historyIndex < int(m_history.size()) - 1);
 
     const TObjectDescriptor* descriptor = m_folder ? FindDescriptor(m_folder->GetKind()) : nullptr;
-    const bool page = descriptor && descriptor->Page;
+    const bool page = descriptor && descriptor->PageClass;
     const bool view = descriptor && descriptor->View;
     m_acViewProperties->setEnabled(page && view);
     m_acViewProperties->setChecked((page && m_showProperties) || (descriptor && !view));
@@ -1140,15 +1140,23 @@ void TConfigFrame::AddObjectAction(int kind, QAction* action, bool inCreateMenu)
     GetDescriptor(kind).Actions.push_back(TObjectAction{action, inCreateMenu});
 }
 
-TPropertyFrame* TConfigFrame::RegisterPage(int kind, const std::type_info& pageClass,
-                                           const std::function<TPropertyFrame*()>& create)
+void TConfigFrame::RegisterPage(int kind, const std::type_info& pageClass,
+                                const std::function<TPropertyFrame*()>& create)
 {
     TObjectDescriptor& descriptor = GetDescriptor(kind);
-    TPropertyFrame* page = FindPageByClass(pageClass);
-    if (!page)
-        page = createPage(create);
-    descriptor.Page = page;
-    return page;
+    descriptor.PageClass = &pageClass;
+    descriptor.CreatePage = create;
+    descriptor.Page = FindPageByClass(pageClass);
+}
+
+TPropertyFrame* TConfigFrame::DescriptorPage(TObjectDescriptor& descriptor)
+{
+    if (!descriptor.Page && descriptor.PageClass) {
+        descriptor.Page = FindPageByClass(*descriptor.PageClass);
+        if (!descriptor.Page)
+            descriptor.Page = createPage(descriptor.CreatePage);
+    }
+    return descriptor.Page;
 }
 
 TPropertyFrame* TConfigFrame::createPage(const std::function<TPropertyFrame*()>& create)
@@ -1209,7 +1217,7 @@ bool TConfigFrame::HasPage() const
     if (!m_folder)
         return false;
     const TObjectDescriptor* descriptor = FindDescriptor(m_folder->GetKind());
-    return descriptor && descriptor->Page;
+    return descriptor && descriptor->PageClass;
 }
 
 // --- Overridable operations
@@ -1237,7 +1245,7 @@ TCustomFolder* TConfigFrame::FindCreateTarget(int kind, TCustomFolder* folder)
 
 TPropertyFrame* TConfigFrame::GetFolderPage(TCustomFolder* folder)
 {
-    return GetDescriptor(folder->GetKind()).Page;
+    return DescriptorPage(GetDescriptor(folder->GetKind()));
 }
 
 bool TConfigFrame::CanCreate(int kind)
@@ -1393,7 +1401,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
     SetView(folder ? folder->GetView() : nullptr);
     SetPage(folder ? GetFolderPage(folder) : nullptr);
     m_listView->setVisible(descriptor && descriptor->View);
-    m_dialogView->setVisible(!descriptor || (descriptor->Page && m_showProperties) || !descriptor->View);
+    m_dialogView->setVisible(!descriptor || (descriptor->PageClass && m_showProperties) || !descriptor->View);
     UpdateLayout();
 
     if (m_page) {
