@@ -58,6 +58,9 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setIndentation(19);
     setIconSize(QSize(16, 16));
+    // Every node is one line of text beside a 16x16 icon. Knowing that, the view lays out a large tree
+    // without asking for the size of each row.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Nodes are renamed only when the window's rename command asks for it.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
