@@ -68,7 +68,7 @@ void ComponentReader::readProperty(TPersistent& instance, int depth)
         const TPropInfo* prop = target->classInfo().findPropertyByLatin1(name);
         if (!prop || (!last && prop->kind != TPropKind::Object)) {
             skipValue(depth);
-            report(Format(QString::fromLatin1(kUnknownProperty), QString::fromUtf8(name)));
+            report(Format(QString::fromLatin1(kUnknownProperty), QuotedText(QString::fromUtf8(name))));
             return;
         }
         if (last) {

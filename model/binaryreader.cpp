@@ -85,7 +85,8 @@ void ComponentReader::readRoot(TPersistent& root)
     const QByteArrayView name = readShortString();
     if (!name.isEmpty()) {
         if (!isValidIdent(name))
-            throw EReadError(Format(QString::fromLatin1(kInvalidComponentName), QString::fromUtf8(name)));
+            throw EReadError(
+                Format(QString::fromLatin1(kInvalidComponentName), QuotedText(QString::fromUtf8(name))));
         if (auto* component = dynamic_cast<TComponent*>(&root))
             component->SetName(QString::fromLatin1(name));
     }
@@ -261,7 +262,7 @@ void ComponentReader::readChild(int depth)
     readPrefix();
     const QString className = QString::fromUtf8(readShortString());
     skipComponentRest(depth);
-    report(Format(QString::fromLatin1(kClassNotFound), className));
+    report(Format(QString::fromLatin1(kClassNotFound), QuotedText(className)));
 }
 
 void ComponentReader::skipComponent(int depth)

@@ -54,7 +54,7 @@ void CheckForLantronicsError(QIODevice& stream, TTervixModel model)
         throw Exception(kNoCode);
     QString modelText;
     if (!ModelToStr(model, modelText))
-        throw Exception(Format(kNoModelText, code));
+        throw Exception(Format(kNoModelText, QuotedText(code)));
 
     const qint64 size = stream.size();
     if (size < code.size() + 1)

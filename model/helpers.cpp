@@ -235,7 +235,7 @@ bool TryStrToFloatAnySep(const QString& s, double& value)
 
 void StrToIPBytes(const QString& s, std::array<quint8, 4>& bytes)
 {
-    const auto invalid = [&s] { return Exception(kInvalidIPAddress.arg(s)); };
+    const auto invalid = [&s] { return Exception(kInvalidIPAddress.arg(QuotedText(s))); };
     QString rest = s;
     for (std::size_t i = 0; i < 3; ++i) {
         const qsizetype dot = rest.indexOf(u'.');

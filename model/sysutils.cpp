@@ -76,7 +76,7 @@ template <typename Signed> bool parseInteger(QStringView text, Signed& out)
 
 EConvertError invalidInteger(const QString& s)
 {
-    return EConvertError(QString::fromLatin1(kInvalidInteger).arg(s));
+    return EConvertError(QString::fromLatin1(kInvalidInteger).arg(QuotedText(s)));
 }
 
 QString unsignedToText(quint64 value, int base)
@@ -290,6 +290,16 @@ qint32 StrToInt(const QString& s)
 EConvertError InvalidInteger(const QString& s)
 {
     return invalidInteger(s);
+}
+
+QString QuotedText(const QString& text)
+{
+    if (text.size() <= kQuotedTextMax)
+        return text;
+    // A character outside the basic plane is not cut in two.
+    const qsizetype length =
+        text.at(kQuotedTextMax - 1).isHighSurrogate() ? kQuotedTextMax - 1 : kQuotedTextMax;
+    return text.left(length) + u'…';
 }
 
 bool TryStrToInt64(const QString& s, qint64& out)

@@ -96,6 +96,12 @@ template <typename... Args> QString Format(const QString& pattern, const Args&..
     return FormatList(pattern, list);
 }
 
+// A text from outside (a document, a parameter file, a datagram, a field the user typed) as a message
+// quotes it: whole up to kQuotedTextMax characters, otherwise its first kQuotedTextMax characters and "…".
+// A message box or a log line holding a megabyte of text would hold the window up for a minute.
+inline constexpr qsizetype kQuotedTextMax = 60;
+QString QuotedText(const QString& text);
+
 // These remove every character below 33 (controls included), not only what QString::trimmed() does.
 QString Trim(const QString& s);
 QString TrimLeft(const QString& s);

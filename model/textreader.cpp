@@ -395,7 +395,7 @@ private:
             ok = r.ec == std::errc() && r.ptr == text.data() + text.size();
         }
         if (!ok)
-            error(Format(QString::fromLatin1(kInvalidInteger), tokenString()));
+            error(Format(QString::fromLatin1(kInvalidInteger), QuotedText(tokenString())));
         return value;
     }
 
@@ -405,7 +405,7 @@ private:
         double value = 0;
         const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
-            error(Format(QString::fromLatin1(kInvalidFloat), tokenString()));
+            error(Format(QString::fromLatin1(kInvalidFloat), QuotedText(tokenString())));
         return value;
     }
 
@@ -607,7 +607,7 @@ private:
         case 'c': {
             const double scaled = std::round(v * 10000);
             if (!(std::fabs(scaled) < 9.2e18))
-                error(Format(QString::fromLatin1(kInvalidFloat), tokenString()));
+                error(Format(QString::fromLatin1(kInvalidFloat), QuotedText(tokenString())));
             m_out.writeU8(vaCurrency);
             m_out.writeU64(quint64(qint64(scaled)));
             break;

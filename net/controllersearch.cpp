@@ -59,7 +59,7 @@ QString SearchModelText(const QString& code)
         if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0)
             return QLatin1String(k.text);
     }
-    return Format(kUnknownModel, code);
+    return Format(kUnknownModel, QuotedText(code));
 }
 
 TControllerSearch::TControllerSearch(const TNetSettings& settings, QObject* parent)

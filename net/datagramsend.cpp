@@ -101,7 +101,7 @@ QHostAddress ResolveHost(const QString& host)
     }
     if (info.error() != QHostInfo::NoError)
         throw Exception(info.errorString());
-    throw Exception(Format(kHostNotFound, host));
+    throw Exception(Format(kHostNotFound, QuotedText(host)));
 }
 
 void CheckSendAllowed(const QHostAddress& address, const TNetSettings& settings)

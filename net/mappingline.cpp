@@ -56,7 +56,7 @@ void ParseMappingLine(const QString& line, TIECAddressEntry& entry)
     else if (SameText(type, QStringLiteral("T")))
         entry.SetSourceType(IecSourceTIT);
     else
-        throw Exception(Format(kBadRecordType, type));
+        throw Exception(Format(kBadRecordType, QuotedText(type)));
     rest.remove(0, colon + 1);
 
     const qsizetype equals = rest.indexOf(u'=');
@@ -65,7 +65,7 @@ void ParseMappingLine(const QString& line, TIECAddressEntry& entry)
     const QString addressText = Trim(rest.left(equals));
     quint32 address = 0;
     if (!convertAddress(addressText, address))
-        throw Exception(Format(kBadAddress, type, addressText));
+        throw Exception(Format(kBadAddress, QuotedText(type), QuotedText(addressText)));
     entry.SetIECAddress(address);
     rest = Trim(rest.mid(equals + 1));
 
@@ -78,6 +78,6 @@ void ParseMappingLine(const QString& line, TIECAddressEntry& entry)
     if (flag.isEmpty())
         return;
     if (!SameText(flag, QStringLiteral("I")))
-        throw Exception(Format(kBadFlag, flag));
+        throw Exception(Format(kBadFlag, QuotedText(flag)));
     entry.SetConversion(IecConversionInvert);
 }

@@ -252,7 +252,7 @@ quint8 TNameResolver::collect(Collection& names, const TTervixCollection* contro
         const bool known = std::any_of(names.missingSuppliers.cbegin(), names.missingSuppliers.cend(),
                                        [&](const QString& s) { return SameText(s, supplier); });
         if (!known) {
-            m_host.AddLogLine(Format(kSupplierNotFound, supplier));
+            m_host.AddLogLine(Format(kSupplierNotFound, QuotedText(supplier)));
             names.missingSuppliers.append(supplier);
         }
         return 0;
@@ -309,7 +309,7 @@ void TNameResolver::buildServers(TTervix& controller, TResolveNodes& nodes, bool
         for (int i = 0; i < node->Items().Count(); ++i) {
             const TResolveItem* item = node->Items().Items(i);
             if (!item->Resolved()) {
-                m_host.AddLogLine(Format(kSkipping, node->Name(), item->Name()));
+                m_host.AddLogLine(Format(kSkipping, QuotedText(node->Name()), QuotedText(item->Name())));
                 continue;
             }
             const int last = item->Address() + item->Count() - 1;
@@ -327,7 +327,7 @@ void TNameResolver::buildServers(TTervix& controller, TResolveNodes& nodes, bool
             // address.
             if (local + count - 1 > 0xFFFF) {
                 m_host.ServersRebuilt(controller);
-                throw Exception(Format(kLocalOverflow, node->Name()));
+                throw Exception(Format(kLocalOverflow, QuotedText(node->Name())));
             }
             TClientSubscr* subscr = server->Subscrs().Add();
             subscr->SetStartingAddress(ranges.Start(r));
@@ -434,7 +434,7 @@ int TNameResolver::ResolveBoreikaKompasNames(TTervix& controller)
             continue;
         const TResolveItem* item = ref.node->Items().Find(ref.name, kResolveKind);
         if (!item) {
-            m_host.AddLogLine(Format(kIecNoItem, ref.name));
+            m_host.AddLogLine(Format(kIecNoItem, QuotedText(ref.name)));
             continue;
         }
         if (!item->Resolved())

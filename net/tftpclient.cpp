@@ -145,18 +145,20 @@ int agreedBlockSize(Transfer& transfer, const QByteArray& packet, int requested)
     const QList<QByteArray> options = strings(packet, 2, complete);
     if (!complete || options.size() % 2 != 0)
         transfer.fail(ErrOptionRefused, "Option negotiation failed",
-                      Format(kBadOption, FromCp1251(packet.mid(2))));
+                      Format(kBadOption, QuotedText(FromCp1251(packet.mid(2)))));
     int size = kDefaultBlockSize;
     for (int i = 0; i < options.size(); i += 2) {
         const QString name = FromCp1251(options[i]);
         const QString value = FromCp1251(options[i + 1]);
         if (name.compare(QLatin1String("blksize"), Qt::CaseInsensitive) != 0)
-            transfer.fail(ErrOptionRefused, "Option negotiation failed", Format(kBadOption, name));
+            transfer.fail(ErrOptionRefused, "Option negotiation failed",
+                          Format(kBadOption, QuotedText(name)));
         bool ok = false;
         const int agreed = value.toInt(&ok);
         const bool digits = std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
         if (!ok || !digits || agreed < kMinBlockSize || agreed > requested)
-            transfer.fail(ErrOptionRefused, "Option negotiation failed", Format(kBadBlockSize, value));
+            transfer.fail(ErrOptionRefused, "Option negotiation failed",
+                          Format(kBadBlockSize, QuotedText(value)));
         size = agreed;
     }
     return size;

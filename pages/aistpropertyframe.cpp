@@ -234,7 +234,7 @@ void TAistPropertyFrame::ParseEntry(const QString& line, TAistAddressEntry& entr
     if (SameText(type, QStringLiteral("S")))
         bitType = true;
     else if (!SameText(type, QStringLiteral("T")))
-        throw Exception(Format(kBadType, type));
+        throw Exception(Format(kBadType, QuotedText(type)));
     entry.SetSourceType(bitType ? AistSourceBit : AistSourceWord);
 
     const QString rest = text.mid(colon + 1);
@@ -247,7 +247,7 @@ void TAistPropertyFrame::ParseEntry(const QString& line, TAistAddressEntry& entr
     entry.SetAistAddress(entryNumber(addressText, 255, kBadAistAddress));
     entry.SetAistBit(dot >= 0 ? entryNumber(address.mid(dot + 1), 8, kBadBit) : 0);
     if (entry.AistBit() != 0 && !bitType)
-        throw Exception(Format(kBitNotAllowed, type));
+        throw Exception(Format(kBitNotAllowed, QuotedText(type)));
 
     const QString source = Trim(rest.mid(equals + 1));
     const qsizetype comma = source.indexOf(u',');
@@ -269,7 +269,7 @@ void TAistPropertyFrame::ParseEntry(const QString& line, TAistAddressEntry& entr
             }
         }
     }
-    throw Exception(Format(kBadFlag, flag));
+    throw Exception(Format(kBadFlag, QuotedText(flag)));
 }
 
 void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map)

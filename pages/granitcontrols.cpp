@@ -60,7 +60,7 @@ QLineEdit* NewHexEdit(QWidget* parent, const char* name)
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
 {
     if (!acceptable(edit->text()))
-        throw Exception(Format(message, edit->text()));
+        throw Exception(Format(message, QuotedText(edit->text())));
     if (NormalizeHex(edit->text()).size() > kMaxHexDigits)
         throw Exception(Format(kHexTooLong, label));
 }

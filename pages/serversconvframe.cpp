@@ -96,7 +96,7 @@ QString columnName(const QTableWidget* grid, int col)
 
 QString quoted(const QString& trimmed)
 {
-    return trimmed.isEmpty() ? kEmptyCell : trimmed;
+    return trimmed.isEmpty() ? kEmptyCell : QuotedText(trimmed);
 }
 
 // The offending cell becomes current (and the grid takes the focus where it can), then the message.

@@ -65,7 +65,7 @@ quint32 nodeBits(const QString& text)
 {
     const qint32 node = StrToInt(text);
     if (node < 0 || node > kNodeMax)
-        throw Exception(Format(kInvalidAddress, text));
+        throw Exception(Format(kInvalidAddress, QuotedText(text)));
     return quint32(node) << kNodeShift;
 }
 
@@ -124,16 +124,16 @@ quint32 AistSourceToCode(const QString& text)
             // A larger address would run into the kind bits.
             const qint32 address = StrToInt(addressText);
             if (address < 0 || address > kAddressMax)
-                throw Exception(Format(kInvalidAddress, addressText));
+                throw Exception(Format(kInvalidAddress, QuotedText(addressText)));
             return node | (k.code << kKindShift) | quint32(address);
         }
-        throw Exception(Format(kInvalidAddress, addressText));
+        throw Exception(Format(kInvalidAddress, QuotedText(addressText)));
     }
     for (const TSourceWord& s : kSourceSignals) {
         if (SameText(rest, QString::fromLatin1(s.word)))
             return node | s.code;
     }
-    throw Exception(Format(kInvalidAddress, rest));
+    throw Exception(Format(kInvalidAddress, QuotedText(rest)));
 }
 
 void TTervix::WriteAistDat(TBinaryWriter& stream, quint16 version) const

@@ -132,9 +132,9 @@ TSourcesBySupplier dataSourcesBySupplier(const TTervix& tervix, const TControlle
 // Names the controller and, where there is one, the server in front of a field's range message.
 QString context(const TTervix& tervix, const TServer* server = nullptr)
 {
-    QString text = tervix.Name() + QStringLiteral(": ");
+    QString text = QuotedText(tervix.Name()) + QStringLiteral(": ");
     if (server)
-        text += QStringLiteral("Поставщик ") + server->IP() + QStringLiteral(": ");
+        text += QStringLiteral("Поставщик ") + QuotedText(server->IP()) + QStringLiteral(": ");
     return text;
 }
 
@@ -142,7 +142,8 @@ void resolveMapSource(const TTervix& tervix, const TControllerIndex& controllers
                       const QString& source, quint16& address, quint8& bit)
 {
     const auto unknownSource = [&] {
-        return Exception(Format(kUnknownSource, tervix.Name(), server.IP(), source));
+        return Exception(
+            Format(kUnknownSource, QuotedText(tervix.Name()), QuotedText(server.IP()), QuotedText(source)));
     };
     if (!source.isEmpty() && source[0] >= u'0' && source[0] <= u'9') {
         const qsizetype dot = source.indexOf(u'.');
@@ -151,7 +152,8 @@ void resolveMapSource(const TTervix& tervix, const TControllerIndex& controllers
         const qint32 word = StrToInt(source.left(dot));
         const qint32 bitNo = StrToInt(source.mid(dot + 1));
         if (word < 0 || word > 0xFFFF || bitNo < 0 || bitNo > 0xFF)
-            throw Exception(Format(kSourceOutOfRange, tervix.Name(), server.IP(), source));
+            throw Exception(Format(kSourceOutOfRange, QuotedText(tervix.Name()), QuotedText(server.IP()),
+                                   QuotedText(source)));
         address = quint16(word);
         bit = quint8(bitNo);
         return;
@@ -159,7 +161,7 @@ void resolveMapSource(const TTervix& tervix, const TControllerIndex& controllers
     if (!source.isEmpty()) {
         const TTervix* supplier = controllers.Find(server.IP());
         if (!supplier)
-            throw Exception(Format(kUnknownSupplier, tervix.Name(), server.IP()));
+            throw Exception(Format(kUnknownSupplier, QuotedText(tervix.Name()), QuotedText(server.IP())));
         if (ResolveKompasSignal(*supplier, source, address, bit))
             return;
     }
@@ -267,7 +269,8 @@ void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
     for (int i = 0; i < conversions.Count(); ++i) {
         const TConversionEntry& entry = *conversions.Items(i);
         const QString& name = entry.Caption();
-        const QString field = context(tervix) + QStringLiteral("Преобразование \"%1\": ").arg(name);
+        const QString field =
+            context(tervix) + QStringLiteral("Преобразование \"%1\": ").arg(QuotedText(name));
         stream.writeU32(singleBits(entry.EULow(), field + QStringLiteral("EULow")));
         stream.writeU32(singleBits(entry.EUHigh(), field + QStringLiteral("EUHigh")));
         stream.writeU32(singleBits(entry.IRLow(), field + QStringLiteral("IRLow")));
@@ -509,7 +512,8 @@ void TTervix::ReadClientFiles(TDataFile& dataFile, TDataFile* mapFile)
             // Named as the writer names them.
             const auto limit = [&](int index, const char* field) {
                 return finiteFromSingleBits(limits[index], [&] {
-                    return QStringLiteral("Преобразование \"%1\": %2").arg(caption, QLatin1StringView(field));
+                    return QStringLiteral("Преобразование \"%1\": %2")
+                        .arg(QuotedText(caption), QLatin1StringView(field));
                 });
             };
             const double euLow = limit(0, "EULow");

@@ -19,8 +19,8 @@ void TCobArchive::Add(const QString& name, const QByteArray& data)
 {
     const qsizetype nameLength = ToCp1251(name).size();
     // The directory holds a name's length in one byte and a block's size in two.
-    requireFieldRange(nameLength, 1, kMaxUInt8, [&] { return Format(kNameLengthField, name); });
-    requireFieldRange(data.size(), 0, kMaxUInt16, [&] { return Format(kBlockSizeField, name); });
+    requireFieldRange(nameLength, 1, kMaxUInt8, [&] { return Format(kNameLengthField, QuotedText(name)); });
+    requireFieldRange(data.size(), 0, kMaxUInt16, [&] { return Format(kBlockSizeField, QuotedText(name)); });
     m_entries.emplace_back(name, data);
 }
 

@@ -68,13 +68,14 @@ TKompasFlags flagsFromFile(quint16 bits)
 // A device's own field and the length of one of its lists; the messages name the device.
 void requireDeviceField(const TKompasDevice& device, const char* field, qint64 value, qint64 min, qint64 max)
 {
-    requireFieldRange(value, min, max, [&] { return Format(kDeviceField, device.Name(), field); });
+    requireFieldRange(value, min, max,
+                      [&] { return Format(kDeviceField, QuotedText(device.Name()), field); });
 }
 
 void requireDeviceCount(const TKompasDevice& device, const char* list, qint64 count, qint64 max)
 {
     requireFieldRange(count, 0, max, [&] {
-        return Format(kDeviceField, device.Name(), countField(QString::fromUtf8(list)));
+        return Format(kDeviceField, QuotedText(device.Name()), countField(QString::fromUtf8(list)));
     });
 }
 
@@ -85,18 +86,18 @@ void validateKompasDevice(const TKompasDevice& device, TKompasMode mode, std::se
     if (name.isEmpty())
         throw Exception(Format(kNameMissing, device.Address()));
     if (name.size() > kNameSize)
-        throw Exception(Format(kNameTooLong, name));
+        throw Exception(Format(kNameTooLong, QuotedText(name)));
     // Only a polling or listening driver places its devices in blocks.
     if (mode != KompasModeSimulate) {
         if (device.Block() < kFirstBlock || device.Block() > kLastBlock)
-            throw Exception(Format(kInvalidBlock, name));
+            throw Exception(Format(kInvalidBlock, QuotedText(name)));
     }
     requireDeviceField(device, "Block", device.Block(), 0, kMaxUInt8);
     requireDeviceField(device, "BlockCount", device.BlockCount(), 0, kMaxUInt8);
     if (mode != KompasModeSimulate) {
         for (qint64 block = device.Block(); block < qint64(device.Block()) + device.BlockCount(); ++block) {
             if (!usedBlocks.insert(block).second)
-                throw Exception(Format(kBlockInUse, name, block));
+                throw Exception(Format(kBlockInUse, QuotedText(name), block));
         }
     }
     requireDeviceField(device, "NumGroupTS", device.NumGroupTS(), 0, kMaxGroups);

@@ -5,7 +5,8 @@
 // What every parameter file shares: its version word and the rule its reader follows. A reader first
 // resets the part of the model the file describes, then reads the version; a version below the reader's
 // minimum is refused at once, one above its maximum is applied as far as the reader understands it and
-// then reported (a few readers refuse it before reading).
+// then reported (a few readers refuse it before reading). The import takes a file only when its reader
+// ends without an error, so a reader's failure changes nothing in the controller.
 
 // Raises Exception "Неверная версия <version> (минимум <minimum>)" when version < minimum.
 void requireMinVersion(quint32 version, quint32 minimum);

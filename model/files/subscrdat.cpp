@@ -24,7 +24,7 @@ constexpr quint16 kAllAddressesCount = 2048;
 // How the messages name a subscriber: its name, or its address while it has none.
 QString subscriberLabel(const TSubscriber& subscriber)
 {
-    return subscriber.Name().isEmpty() ? subscriber.IP() : subscriber.Name();
+    return QuotedText(subscriber.Name().isEmpty() ? subscriber.IP() : subscriber.Name());
 }
 
 void writeRange(TBinaryWriter& stream, const TSubscription& range, const QString& label)

@@ -225,6 +225,38 @@ TEST_F(ParamDownloadCommandTest, ASilentControllerIsAskedOnceAndTheImportStillRu
     EXPECT_EQ(controller(0)->Name(), QStringLiteral("Цель"));
 }
 
+// A file that the controller's own writer could not write back is refused whole, with the writer's
+// message; the other files still come back, and the controller's files can still be saved.
+TEST_F(ParamDownloadCommandTest, AFileTheWriterWouldRefuseIsRefusedAndTheRestComesBack)
+{
+    serveFullController();
+    // Poll mode with a device in block 0: written in simulation mode, where blocks are not checked.
+    TTervix& refused = *sources.Add();
+    refused.Kompas().SetMode(KompasModeSimulate);
+    TKompasDevice& device = *refused.Kompas().Devices().Add();
+    device.SetName(QStringLiteral("A"));
+    device.SetBlock(0);
+    QString name;
+    TBinaryWriter kompas;
+    refused.GetParamFile(3, name, false, kompas);
+    QByteArray bytes = kompas.data();
+    bytes[2] = char(KompasModePoll);
+    handler->SetFile(QStringLiteral("kompas.dat"), bytes);
+    startWindow();
+    download();
+
+    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral(
+        "> kompas.dat ошибка отображения: Параметры контроллера: Недопустимый номер блока устройства A")))
+        << logLines().last().toStdString();
+    TTervix* target = controller(0);
+    EXPECT_EQ(target->Kompas().Devices().Count(), 0);
+    EXPECT_EQ(target->Kompas().Mode(), KompasModePoll);
+    EXPECT_EQ(target->Modbus().Devices().Count(), source->Modbus().Devices().Count());
+    EXPECT_GT(target->Modbus().Devices().Count(), 0);
+    TBinaryWriter archive;
+    EXPECT_NO_THROW(target->SaveParamArchive(archive, false));
+}
+
 TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)
 {
     // A common.dat of the wrong version: the import refuses it with a line of its own.

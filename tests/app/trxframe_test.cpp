@@ -216,6 +216,48 @@ TEST_F(TrxFrameTest, DocumentThatFailsToLoadLeavesAnEmptyUntitledDocument)
     }
 }
 
+// A number of a megabyte in a document is refused at once; the message box and the log show the start of
+// it, not the whole token, which would hold the window unpainted for more than a minute.
+TEST_F(TrxFrameTest, DocumentWithAHugeNumberFailsWithAShortMessage)
+{
+    const QByteArray digits(1 << 20, '9');
+    const struct
+    {
+        const char* what;
+        QByteArray token;
+        const char* message;
+    } cases[] = {
+        {"integer", digits, "is not a valid integer value"},
+        {"float", digits + ".5", "is not a valid floating point value"},
+    };
+    start(docPath);
+    boxes.allowUnanswered();
+    QByteArray saved = fileBytes(docPath);
+    const qsizetype item = saved.indexOf("    item\r\n");
+    ASSERT_GE(item, 0);
+    const int line = int(saved.left(item).count('\n')) + 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = boxes.requests().size();
+        const QString path = dir.filePath(QStringLiteral("огромное.tvx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(saved).insert(item + 10, "      DebugPort = " + c.token + "\r\n"));
+        file.close();
+
+        dialogs.answer(path);
+        frame->acFileOpen()->trigger();
+        const QString expected = QStringLiteral("'%1…' %2 on line %3")
+                                     .arg(QString(60, u'9'), QString::fromLatin1(c.message))
+                                     .arg(line);
+        ASSERT_EQ(boxes.requests().size(), before + 1);
+        EXPECT_EQ(boxes.requests().back().text, expected);
+        EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> ") + expected)) << logLines().last().size();
+        EXPECT_LT(frame->Output()->toPlainText().size(), 1000);
+        EXPECT_EQ(frame->Document()->Tervixs().Count(), 0);
+    }
+}
+
 // Each kind's picture, by kind: the tree shows it for the normal and the selected state alike.
 TEST_F(TrxFrameTest, EveryNodeShowsThePictureOfItsKind)
 {

@@ -258,12 +258,14 @@ TEST(AistDat, OldFirmwareLayout)
                                     " F401 03 0700 00")
                                     .toHex(' '));
 
-    // Our reader takes only the current layout.
+    // Our reader takes only the current layout; the refused file leaves the block as it was.
     TTervix& target = *tervixs.Add();
     fillWithDistinctValues(target.Aist(), 4);
+    TAist before;
+    fillWithDistinctValues(before, 4);
     EXPECT_EQ(importParamFile(target, kAistDat.name, bytes),
               QStringList{failureLine(kAistDat.name, QStringLiteral("Неверная версия 2 (минимум 3)"))});
-    EXPECT_EQ(propertyDifference(target.Aist(), TAist()), QString());
+    EXPECT_EQ(propertyDifference(target.Aist(), before), QString());
 }
 
 TEST(AistDat, EachVersionCarriesTheSectionsItBrought)
@@ -341,7 +343,7 @@ TEST(AistDat, WriterRefusesSourcesItCannotEncode)
     EXPECT_NO_THROW(writeParamFile(t, kAistDat, true));
 }
 
-TEST(AistDat, DamagedOrForeignFilesAreRefusedWithTheBlockCleared)
+TEST(AistDat, DamagedOrForeignFilesAreRefusedAndTheBlockStays)
 {
     const struct
     {
@@ -367,29 +369,25 @@ TEST(AistDat, DamagedOrForeignFilesAreRefusedWithTheBlockCleared)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         nonDefaultAist(t, AistModeClientServer);
+        TTervix& before = *tervixs.Add();
+        nonDefaultAist(before, AistModeClientServer);
         EXPECT_EQ(importParamFile(t, kAistDat.name, hexBytes(c.bytes.c_str())),
                   QStringList{failureLine(kAistDat.name, QString::fromUtf8(c.message))});
-        EXPECT_EQ(propertyDifference(t.Aist(), TAist()), QString());
-        EXPECT_EQ(t.Aist().Options(), 0u);
+        EXPECT_EQ(propertyDifference(t.Aist(), before.Aist()), QString());
     }
 }
 
-TEST(AistDat, NewerFileIsAppliedThenReported)
+TEST(AistDat, NewerFileIsRefusedWhole)
 {
     TTervixCollection tervixs;
     TTervix& t = *tervixs.Add();
-    // version 9, with a field this reader does not know after the options
+    // version 9, with a field this reader does not know after the options: what this reader understands
+    // of it would be written back without that field, so none of it is taken
     const std::string bytes =
         concat({"0300 0200", kTransmitEntries, " 0900", kReceiveEntries, kSettings, " FF"});
     EXPECT_EQ(importParamFile(t, kAistDat.name, hexBytes(bytes.c_str())),
               QStringList{failureLine(kAistDat.name, QStringLiteral("Неверная версия 9 (поддержана 8)"))});
-
-    TTervix& expected = *tervixs.Add();
-    nonDefaultAist(expected, AistModeClientServer);
-    readBackEntries(expected.Aist().AddressMap());
-    readBackEntries(expected.Aist().AddressMapRecv());
-    EXPECT_EQ(propertyDifference(expected.Aist(), t.Aist()), QString());
-    EXPECT_EQ(t.Aist().Options(), 0x41u);
+    EXPECT_EQ(propertyDifference(t.Aist(), TAist()), QString());
 }
 
 TEST(AistDat, ImportTouchesOnlyTheAistBlock)

@@ -243,7 +243,7 @@ TEST(BasicFiles, ReadersApplyTheirOwnRules)
     }
 }
 
-TEST(BasicFiles, ShortOrTooOldFilesAreRefusedWithTheirPartReset)
+TEST(BasicFiles, ShortOrTooOldFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
@@ -271,47 +271,36 @@ TEST(BasicFiles, ShortOrTooOldFilesAreRefusedWithTheirPartReset)
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        nonDefaultPort(t);
-        nonDefaultModem(t);
-        debugOn(t);
-        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
-
-        const QString file = QString::fromLatin1(c.file);
-        if (file == "comm.dat") {
-            EXPECT_EQ(propertyDifference(t.CommPort(), TCommProps()), QString());
-        } else if (file == "modem.dat") {
-            EXPECT_EQ(propertyDifference(t.Modem(), TModemProps()), QString());
-        } else if (file == "debug.dat") {
-            EXPECT_FALSE(t.Debug());
+        TTervix& before = *tervixs.Add();
+        for (TTervix* each : {&t, &before}) {
+            nonDefaultPort(*each);
+            nonDefaultModem(*each);
+            debugOn(*each);
         }
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }
 
-TEST(BasicFiles, NewerFilesAreAppliedThenReported)
+TEST(BasicFiles, NewerFilesAreRefusedWhole)
 {
     const struct
     {
         const char* file;
         const char* bytes;
         const char* message;
-        void (*expected)(TTervix&);
     } cases[] = {
-        {"comm.dat", "0200 F8 0A 02 01 C0A80114 A10F", "Неверная версия 2 (поддержана 1)",
-         [](TTervix& t) {
-             nonDefaultPort(t);
-             t.CommPort().SetOptions(0);
-         }},
+        {"comm.dat", "0200 F8 0A 02 01 C0A80114 A10F", "Неверная версия 2 (поддержана 1)"},
         {"modem.dat", "0500 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 04100000 FFFF",
-         "Неверная версия 5 (поддержана 4)", nonDefaultModem},
-        {"debug.dat", "0200 01 0A000005 0202", "Неверная версия 2 (поддержана 1)", debugOn},
+         "Неверная версия 5 (поддержана 4)"},
+        {"debug.dat", "0200 01 0A000005 0202", "Неверная версия 2 (поддержана 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
-        TTervix& expected = *tervixs.Add();
-        c.expected(expected);
-        EXPECT_EQ(propertyDifference(expected, t), QString());
+        const TTervix& untouched = *tervixs.Add();
+        EXPECT_EQ(propertyDifference(untouched, t), QString());
     }
 }

@@ -527,8 +527,8 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
         c.setup(*this);
         const QString expected = c.message
                                      ? QString::fromUtf8(c.message)
-                                     : QStringLiteral("PU: Преобразование \"") + QString(256, u'x') +
-                                           QStringLiteral("\": длина названия в байтах (256) вне диапазона "
+                                     : QStringLiteral("PU: Преобразование \"") + QString(60, u'x') +
+                                           QStringLiteral("…\": длина названия в байтах (256) вне диапазона "
                                                           "от 0 до 255");
         EXPECT_EQ(writeError(), expected);
     }
@@ -548,7 +548,7 @@ TEST_F(ClientFiles, ArchiveCarriesTheMessagesWithoutAFilePrefix)
     EXPECT_EQ(stream.size(), 0);
 }
 
-TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
+TEST_F(ClientFiles, ReaderRefusesWhatItCannotTakeAndChangesNothing)
 {
     const struct
     {
@@ -556,36 +556,35 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
         const char* data;
         const char* map; // null: no client.map
         const char* message;
-        int servers;
     } cases[] = {
-        {"client.dat version 1", "0100 0000 00", "0100", "Неверная версия 1 (минимум 2)", 0},
-        {"client.map version 0", "0200 0000 00", "0000", "Неверная версия 0 (минимум 1)", 0},
+        {"client.dat version 1", "0100 0000 00", "0100", "Неверная версия 1 (минимум 2)"},
+        {"client.map version 0", "0200 0000 00", "0000", "Неверная версия 0 (минимум 1)"},
         // 1 server with 1 map subscription
         {"map subscription without client.map", "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200",
-         nullptr, "Invalid map", 1},
+         nullptr, "Invalid map"},
         {"subscription kind 2", "0200 0000 01 0A000002 1027 01 02 0100 0100 0100 FFFF", "0100",
-         "Неизвестный вид подписки 2", 1},
+         "Неизвестный вид подписки 2"},
         {"client.map ends early", "0200 0000 01 0A000002 1027 01 01 0100 0100 0100 0200",
-         "0100 0200 D007 03 0A00 01", "Stream read error", 1},
+         "0100 0200 D007 03 0A00 01", "Stream read error"},
         {"wrong extension identifier", "0200 0000 01 0A000002 1027 00 0EDA 0400", "0100",
-         "Неверный идентификатор версии 0xDA0E (ожидается 0xDA0D)", 1},
-        {"extension version 2", "0200 0000 00 0DDA 0200", "0100", "Неверная версия 2 (минимум 3)", 0},
+         "Неверный идентификатор версии 0xDA0E (ожидается 0xDA0D)"},
+        {"extension version 2", "0200 0000 00 0DDA 0200", "0100", "Неверная версия 2 (минимум 3)"},
         {"signal list shorter than its length", "0200 0000 00 0DDA 0400 0500 4142", "0100",
-         "Stream read error", 0},
+         "Stream read error"},
         {"source list kind 2", "0200 0000 01 0A000002 1027 00 0DDA 0400 0000 0000 02", "0100",
-         "Неизвестный вид списка источников данных 2", 1},
+         "Неизвестный вид списка источников данных 2"},
         {"caption shorter than its length",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 00000000 00000000 0000 05 41", "0100",
-         "Stream read error", 0},
+         "Stream read error"},
         // 1 conversion "A" whose EUHigh is a NaN
         {"conversion limit not a number",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 0000C07F 00000000 00000000 0000 01 41", "0100",
-         "Преобразование \"A\": EUHigh (nan) вне диапазона от -3.4028235e+38 до 3.4028235e+38", 0},
+         "Преобразование \"A\": EUHigh (nan) вне диапазона от -3.4028235e+38 до 3.4028235e+38"},
         {"conversion limit infinite",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 0000807F 00000000 0000 00", "0100",
-         "Преобразование \"\": IRLow (inf) вне диапазона от -3.4028235e+38 до 3.4028235e+38", 0},
-        {"newer extension, read as far as understood", "0200 0000 00 0DDA 0500 0000 0000 0000", "0100",
-         "Неверная версия 5 (поддержана 4)", 0},
+         "Преобразование \"\": IRLow (inf) вне диапазона от -3.4028235e+38 до 3.4028235e+38"},
+        {"newer extension", "0200 0000 00 0DDA 0500 0000 0000 0000", "0100",
+         "Неверная версия 5 (поддержана 4)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -599,8 +598,8 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTake)
                   : importParamFiles(target, {{kDataName, hexBytes(c.data)}});
         EXPECT_EQ(log, QStringList{QStringLiteral("client.dat/client.map ошибка отображения: ") +
                                    QString::fromUtf8(c.message)});
-        EXPECT_EQ(target.Servers().Count(), c.servers);
-        EXPECT_EQ(target.ServerConversions().Count(), 0);
+        EXPECT_EQ(propertyDifference(target.Servers(), t->Servers()), QString());
+        EXPECT_EQ(propertyDifference(target.ServerConversions(), t->ServerConversions()), QString());
     }
 }
 

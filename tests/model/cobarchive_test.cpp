@@ -76,8 +76,8 @@ TEST(CobArchive, RefusesWhatTheDirectoryCannotHold)
         {QString(), 1,
          QStringLiteral("Длина имени блока архива \"\" в байтах (0) вне диапазона от 1 до 255")},
         {name256, 1,
-         QStringLiteral("Длина имени блока архива \"") + name256 +
-             QStringLiteral("\" в байтах (256) вне диапазона от 1 до 255")},
+         QStringLiteral("Длина имени блока архива \"") + QString(60, u'x') +
+             QStringLiteral("…\" в байтах (256) вне диапазона от 1 до 255")},
         {QStringLiteral("big.dat"), 65536,
          QStringLiteral("Размер блока архива \"big.dat\" в байтах (65536) вне диапазона от 0 до 65535")},
     };

@@ -454,57 +454,55 @@ TEST(GranitFiles, OlderVersionsAreReadSectionBySection)
     EXPECT_EQ(t.GranitClients().PauseAfterTx(), 2000u);
 }
 
-TEST(GranitFiles, BadFilesAreRefusedAndTheOtherSideStays)
+TEST(GranitFiles, BadFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
         const char* file;
         const char* bytes;
         const char* message;
-        int devicesOfTheFile; // what the reader added before it stopped
     } cases[] = {
-        {"granit.dat", "0000 00 0000 00000000 00000000", "Неверная версия 0 (минимум 1)", 0},
-        {"grankp.dat", "0000 00 0000 00000000", "Неверная версия 0 (минимум 1)", 0},
-        // a newer file is applied as far as it is understood
-        {"granit.dat", "0700 00 0000 00000000 00000000 FFFF", "Неверная версия 7 (поддержана 6)", 0},
+        {"granit.dat", "0000 00 0000 00000000 00000000", "Неверная версия 0 (минимум 1)"},
+        {"grankp.dat", "0000 00 0000 00000000", "Неверная версия 0 (минимум 1)"},
+        // a newer file, of which this reader understands only a part
+        {"granit.dat", "0700 00 0000 00000000 00000000 FFFF", "Неверная версия 7 (поддержана 6)"},
         {"grankp.dat", "0300 01 02 09 00000000 01000000 E9030000 00 00 0000 00000000",
-         "Неверная версия 3 (поддержана 2)", 1},
-        {"granit.dat", "", "Stream read error", 0},
+         "Неверная версия 3 (поддержана 2)"},
+        {"granit.dat", "", "Stream read error"},
         // two records announced, the second one missing
         {"granit.dat",
          "0100 02 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00",
-         "Stream read error", 2},
+         "Stream read error"},
         // a meander of 2 bytes with one left
-        {"grankp.dat", "0200 01 02 09 00000000 01000000 E9030000 02 0A", "Stream read error", 1},
+        {"grankp.dat", "0200 01 02 09 00000000 01000000 E9030000 02 0A", "Stream read error"},
         // the AFB table ends early
         {"granit.dat",
          "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
          " E0930400 0000 00000000 00000000 00000000000000000000000000000000 0000",
-         "Stream read error", 1},
+         "Stream read error"},
         // AFB 1 of the TI table with input group 18, then with a count of 17
         {"granit.dat",
          "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
          " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 12020000"
          " 00000000000000000000000000000000000000000000000000000000 "
          "00000000000000000000000000000000000000000000000000000000",
-         "AfbMapTI LocalAddress (18) вне диапазона от 0 до 17", 1},
+         "AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
         {"granit.dat",
          "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
          " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 01110000"
          " 00000000000000000000000000000000000000000000000000000000 "
          "00000000000000000000000000000000000000000000000000000000",
-         "AfbMapTI Count (17) вне диапазона от 0 до 16", 1},
+         "AfbMapTI Count (17) вне диапазона от 0 до 16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         mixedGranit(t);
+        TTervix& before = *tervixs.Add();
+        mixedGranit(before);
         EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
-        const bool kpFile = QByteArray(c.file) == "grankp.dat";
-        const TGranitClients& g = t.GranitClients();
-        EXPECT_EQ(kpFile ? g.KPCount() : g.MasterCount(), c.devicesOfTheFile);
-        EXPECT_EQ(kpFile ? g.MasterCount() : g.KPCount(), 2);
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }
 

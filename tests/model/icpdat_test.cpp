@@ -139,11 +139,10 @@ TEST(IcpDat, ReaderFollowsTheVersionRule)
     {
         const char* bytes;
         const char* message;
-        int modules;
     } cases[] = {
-        {"0000 0000", "Неверная версия 0 (минимум 1)", 0},
-        {"0200 0000", "Неверная версия 2 (поддержана 1)", 0},
-        {"0100 0100 00000000 E803", "Stream read error", 1},
+        {"0000 0000", "Неверная версия 0 (минимум 1)"},
+        {"0200 0000", "Неверная версия 2 (поддержана 1)"},
+        {"0100 0100 00000000 E803", "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -152,7 +151,8 @@ TEST(IcpDat, ReaderFollowsTheVersionRule)
         t.IcpDevices().Add();
         EXPECT_EQ(importParamFile(t, kIcpDat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kIcpDat.name, QString::fromUtf8(c.message))});
-        EXPECT_EQ(t.IcpDevices().Count(), c.modules);
+        // A refused file changes nothing.
+        EXPECT_EQ(t.IcpDevices().Count(), 1);
     }
 }
 

@@ -461,7 +461,7 @@ TEST(KompasDat, ReaderResetsTheDriverButKeepsItsControls)
     EXPECT_EQ(t.Kompas().Options(), 0u);
 }
 
-TEST(KompasDat, DamagedOrForeignFilesAreRefusedWithTheDriverReset)
+TEST(KompasDat, DamagedOrForeignFilesAreRefusedAndChangeNothing)
 {
     const std::string good = concat({"0C00 01 02 ", kKpRecord, kLastRecord, kSections});
     const QByteArray goodBytes = hexBytes(good.c_str());
@@ -489,31 +489,91 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedWithTheDriverReset)
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         nonDefaultKompas(t);
+        TTervix& before = *tervixs.Add();
+        nonDefaultKompas(before);
         EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
                   QStringList{failureLine(kKompasDat.name, QString::fromUtf8(c.message))});
-        EXPECT_EQ(t.Kompas().Devices().Count(), 0);
-        EXPECT_EQ(t.Kompas().Mode(), KompasModePoll);
-        EXPECT_EQ(t.Kompas().QueryStatePeriod(), 0u);
-        EXPECT_EQ(t.Kompas().Options(), 0u);
+        EXPECT_EQ(propertyDifference(before, t), QString());
+        EXPECT_EQ(t.Kompas().Options(), before.Kompas().Options());
     }
 }
 
-TEST(KompasDat, NewerFileIsAppliedThenReported)
+// A file the reader can take but the writer could not write back: taking it would make every later save
+// of the controller's files fail.
+TEST(KompasDat, FilesTheWriterWouldRefuseAreRefusedAndChangeNothing)
+{
+    // Written in simulation mode, where blocks are not checked, then turned into poll mode.
+    const auto pollFile = [](std::initializer_list<std::pair<const char*, qint32>> devices) {
+        TTervixCollection tervixs;
+        TTervix& source = *tervixs.Add();
+        source.Kompas().SetMode(KompasModeSimulate);
+        for (const auto& [name, block] : devices)
+            addDevice(source, QString::fromUtf8(name), block);
+        QByteArray bytes = writeParamFile(source, kKompasDat, false);
+        bytes[2] = char(KompasModePoll);
+        return bytes;
+    };
+    QByteArray blankName = pollFile({{"A", 1}});
+    // The name follows the address, the four group counts and the two block fields.
+    blankName.replace(4 + 7, 8, QByteArray(8, ' '));
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"block 0 in poll mode", pollFile({{"A", 0}}), "Недопустимый номер блока устройства A"},
+        {"block 10 in poll mode", pollFile({{"A", 10}}), "Недопустимый номер блока устройства A"},
+        {"blank device name", blankName, "Имя устройства 1 не указано"},
+        {"two devices on one block", pollFile({{"A", 1}, {"B", 1}}), "Устройство B: блок 1 уже используется"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        nonDefaultKompas(t);
+        TTervix& before = *tervixs.Add();
+        nonDefaultKompas(before);
+        EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
+                  QStringList{failureLine(kKompasDat.name, QStringLiteral("Параметры контроллера: ") +
+                                                               QString::fromUtf8(c.message))});
+        EXPECT_EQ(propertyDifference(before, t), QString());
+        EXPECT_EQ(t.Kompas().Options(), before.Kompas().Options());
+        TBinaryWriter archive;
+        EXPECT_NO_THROW(t.SaveParamArchive(archive, false));
+        EXPECT_NO_THROW(t.SaveParamArchive(archive, true));
+    }
+}
+
+TEST(KompasDat, NewerFilesAreRefusedWhole)
 {
     TTervixCollection tervixs;
     TTervix& source = *tervixs.Add();
     nonDefaultKompas(source);
-    QByteArray bytes = writeParamFile(source, kKompasDat, false);
-    bytes[0] = 13;
-    bytes += hexBytes("FFFFFFFF");
-
-    TTervix& t = *tervixs.Add();
-    EXPECT_EQ(
-        importParamFile(t, kKompasDat.name, bytes),
-        QStringList{failureLine(kKompasDat.name, QStringLiteral("Неверная версия 13 (поддержана 12)"))});
-    nonDefaultReadBack(source);
-    EXPECT_EQ(propertyDifference(source.Kompas(), t.Kompas()), QString());
-    EXPECT_EQ(t.Kompas().Options(), 0x81u);
+    QByteArray newer = writeParamFile(source, kKompasDat, false);
+    newer[0] = 13;
+    newer += hexBytes("FFFFFFFF");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        // What this reader understands of it would be written back without the rest.
+        {"version 13 with a section after the options", newer, "Неверная версия 13 (поддержана 12)"},
+        // poll mode, no devices, then every section this reader knows
+        {"version 3075 without devices", hexBytes("030C 00 00 00000000 00000000"),
+         "Неверная версия 3075 (поддержана 12)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervix& t = *tervixs.Add();
+        addDevice(t, QStringLiteral("A"), 1);
+        EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
+                  QStringList{failureLine(kKompasDat.name, QString::fromUtf8(c.message))});
+        ASSERT_EQ(t.Kompas().Devices().Count(), 1);
+        EXPECT_EQ(t.Kompas().Devices().Items(0)->Name(), "A");
+    }
 }
 
 TEST(KompasDat, ImportTouchesOnlyTheKompasBlock)

@@ -185,16 +185,22 @@ TEST(KonusFiles, OlderAndNewerVersions)
              EXPECT_FALSE(d.TsRadioEnabled());
              EXPECT_EQ(d.TsRadioAddr(), 9001u);
          }},
+        // A newer file is refused whole.
         {"konus.dat version 4", "konus.dat", "0400 00 01000000 01 64000000 50230000 FFFF",
          "Неверная версия 4 (поддержана 3)",
          [](const TTervix& t) {
-             EXPECT_TRUE(t.KonusDevices().UseRadio());
-             EXPECT_EQ(t.KonusDevices().TsRadioAddr(), 9040u);
+             TKonusDevices before;
+             fillWithDistinctValues(before, 3);
+             EXPECT_EQ(propertyDifference(t.KonusDevices(), before), QString());
          }},
         {"konpu.dat version 2", "konpu.dat",
          "0200 01 00000000 6400 E0930400 00 00 05000000 00000000 00000000",
          "Неверная версия 2 (поддержана 1)",
-         [](const TTervix& t) { EXPECT_EQ(t.KonusPuPu().LinkStateIecAddr(), 5u); }},
+         [](const TTervix& t) {
+             TKonusPuPu before;
+             fillWithDistinctValues(before, 3);
+             EXPECT_EQ(propertyDifference(t.KonusPuPu(), before), QString());
+         }},
         {"konpu.dat with two links: the last one counts", "konpu.dat",
          "0100 02 01000000 6400 E0930400 01 0100 01000000 00 05000000 00000000 00000000"
          " 00000000 C800 60EA0000 00 01 0200 02000000 06000000 00000000 00000000",
@@ -225,7 +231,7 @@ TEST(KonusFiles, OlderAndNewerVersions)
     }
 }
 
-TEST(KonusFiles, BadFilesAreRefusedWithTheirPartReset)
+TEST(KonusFiles, BadFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
@@ -251,16 +257,13 @@ TEST(KonusFiles, BadFilesAreRefusedWithTheirPartReset)
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
-        fillWithDistinctValues(t.KonusDevices(), 3);
-        fillWithDistinctValues(t.KonusPuPu(), 3);
-        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
-        if (QByteArray(c.file) == "konus.dat") {
-            EXPECT_LE(t.KonusDevices().Count(), 1);
-            EXPECT_EQ(t.KonusDevices().RTSPause(), 100u);
-        } else {
-            EXPECT_EQ(t.KonusPuPu().TSGroups().Count(), 0);
-            EXPECT_EQ(t.KonusPuPu().ReceiveTimeout(), 100);
+        TTervix& before = *tervixs.Add();
+        for (TTervix* each : {&t, &before}) {
+            fillWithDistinctValues(each->KonusDevices(), 3);
+            fillWithDistinctValues(each->KonusPuPu(), 3);
         }
+        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }
 

@@ -144,37 +144,30 @@ TEST(ModbusDat, UnknownLocationCodeKeepsACoil)
     EXPECT_EQ(subscrs.Items(1)->LocationType(), TModbusLocationType::HoldingRegister);
 }
 
-TEST(ModbusDat, ShortOldAndNewerFiles)
+TEST(ModbusDat, ShortOldAndNewerFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
         const char* what;
         const char* bytes;
         const char* message;
-        int devices;
-        int subscrsOfTheLast;
     } cases[] = {
-        {"empty file", "", "Stream read error", 0, 0},
-        {"version 0", "0000 01 03 1000 00", "Неверная версия 0 (минимум 1)", 0, 0},
-        {"ends inside the second device", "0100 02 03 1000 00 04 10", "Stream read error", 1, 0},
-        {"ends inside a subscription", "0100 01 03 1000 02 01 0200 0300 0400 01 0500", "Stream read error", 1,
-         1},
-        {"version 2 is read, then reported", "0200 01 03 1000 01 01 0200 0300 0400",
-         "Неверная версия 2 (поддержана 1)", 1, 1},
+        {"empty file", "", "Stream read error"},
+        {"version 0", "0000 01 03 1000 00", "Неверная версия 0 (минимум 1)"},
+        {"ends inside the second device", "0100 02 03 1000 00 04 10", "Stream read error"},
+        {"ends inside a subscription", "0100 01 03 1000 02 01 0200 0300 0400 01 0500", "Stream read error"},
+        {"version 2 is refused whole", "0200 01 03 1000 01 01 0200 0300 0400",
+         "Неверная версия 2 (поддержана 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         threeDevices(t);
+        TTervix& before = *tervixs.Add();
+        threeDevices(before);
         EXPECT_EQ(importParamFile(t, kModbusDat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kModbusDat.name, QString::fromUtf8(c.message))});
-        ASSERT_EQ(t.Modbus().Devices().Count(), c.devices);
-        if (c.devices > 0) {
-            const TModbusDevice& last = *t.Modbus().Devices().Items(c.devices - 1);
-            EXPECT_EQ(last.Address(), 3);
-            EXPECT_EQ(last.MaxCount(), 16);
-            EXPECT_EQ(last.Subscrs().Count(), c.subscrsOfTheLast);
-        }
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }

@@ -82,7 +82,7 @@ TEST(ModbusTcpDat, OnlyTheByteOneMakesASlave)
     EXPECT_FALSE(t.ModbusTCPDevices().Items(0)->Slave());
 }
 
-TEST(ModbusTcpDat, ShortOldAndNewerFiles)
+TEST(ModbusTcpDat, ShortOldAndNewerFilesAreRefusedAndChangeNothing)
 {
     const char* const device = "01 0A000005 F701 07 E8030000 B80B0000 1000 A10F0000 04030201";
     const struct
@@ -90,25 +90,21 @@ TEST(ModbusTcpDat, ShortOldAndNewerFiles)
         const char* what;
         QByteArray bytes;
         const char* message;
-        int devices;
     } cases[] = {
-        {"empty file", "", "Stream read error", 0},
-        {"version 0", QByteArray("0000 01 ") + device, "Неверная версия 0 (минимум 1)", 0},
-        // A newer file is refused before anything of it is read.
-        {"version 2", QByteArray("0200 01 ") + device, "Неверная версия 2 (поддержана 1)", 0},
-        {"ends inside the second device", QByteArray("0100 02 ") + device + " 00 C0A8", "Stream read error",
-         1},
+        {"empty file", "", "Stream read error"},
+        {"version 0", QByteArray("0000 01 ") + device, "Неверная версия 0 (минимум 1)"},
+        {"version 2", QByteArray("0200 01 ") + device, "Неверная версия 2 (поддержана 1)"},
+        {"ends inside the second device", QByteArray("0100 02 ") + device + " 00 C0A8", "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         twoDevices(t);
+        TTervix& before = *tervixs.Add();
+        twoDevices(before);
         EXPECT_EQ(importParamFile(t, kModbusTcpDat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kModbusTcpDat.name, QString::fromUtf8(c.message))});
-        ASSERT_EQ(t.ModbusTCPDevices().Count(), c.devices);
-        if (c.devices > 0) {
-            EXPECT_EQ(t.ModbusTCPDevices().Items(0)->GetDisplayName(), "S;10.0.0.5:503;7");
-        }
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }

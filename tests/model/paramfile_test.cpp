@@ -215,6 +215,26 @@ TEST_F(ParamImport, OneFileChangesOnlyItsOwnPart)
     EXPECT_EQ(propertyDifference(*before, *t), QString());
 }
 
+// A file is refused for what it would break, not for what was already broken: a controller whose
+// kompas.dat cannot be written (an enabled device without a name) still takes other files.
+TEST_F(ParamImport, AFileAlreadyUnwritableBlocksNoOtherImport)
+{
+    for (TTervix* each : {t, before}) {
+        each->Kompas().Devices().Clear();
+        each->Kompas().Devices().Add()->SetName(QString());
+    }
+    ASSERT_NE(paramFileError(*t, kKompasDat), QString());
+    TDownloadedParams params;
+    params.Add(QStringLiteral("debug.dat"), dataFile("0100 01 0A000005 0202"));
+    QStringList log;
+    import(params, &log);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+    before->SetDebug(true);
+    before->SetDebugIP(QStringLiteral("10.0.0.5"));
+    before->SetDebugPort(514);
+    EXPECT_EQ(propertyDifference(*before, *t), QString());
+}
+
 TEST_F(ParamImport, NothingToImportChangesNothing)
 {
     TDownloadedParams params;
@@ -226,7 +246,7 @@ TEST_F(ParamImport, NothingToImportChangesNothing)
     EXPECT_EQ(propertyDifference(*before, *t), QString());
 }
 
-TEST_F(ParamImport, EveryFailingFileIsLoggedInImportOrderAndTheRestIsImported)
+TEST_F(ParamImport, EveryFailingFileIsLoggedInImportOrderChangesNothingAndTheRestIsImported)
 {
     TDownloadedParams params;
     // Added out of import order: the log follows the import order.
@@ -243,13 +263,11 @@ TEST_F(ParamImport, EveryFailingFileIsLoggedInImportOrderAndTheRestIsImported)
                        failureLine("comm.dat", QStringLiteral("Неверная версия 0 (минимум 1)")),
                        failureLine("modem.dat", QStringLiteral("Stream read error")),
                    }));
-    EXPECT_TRUE(t->Debug());
-    EXPECT_EQ(t->DebugIP(), "10.0.0.5");
-    // A failing reader keeps what it did before the failure: both parts were reset first.
-    const TCommProps defaultPort;
-    const TModemProps defaultModem;
-    EXPECT_EQ(propertyDifference(t->CommPort(), defaultPort), QString());
-    EXPECT_EQ(propertyDifference(t->Modem(), defaultModem), QString());
+    // Only the good file changed the controller.
+    before->SetDebug(true);
+    before->SetDebugIP(QStringLiteral("10.0.0.5"));
+    before->SetDebugPort(514);
+    EXPECT_EQ(propertyDifference(*before, *t), QString());
 
     // Without a log the failures are still swallowed.
     EXPECT_NO_THROW(import(params, nullptr));

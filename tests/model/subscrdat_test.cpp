@@ -178,38 +178,32 @@ TEST(SubscrDat, NumbersTheFileCannotHoldAreRefused)
     }
 }
 
-TEST(SubscrDat, ShortOldAndNewerFiles)
+TEST(SubscrDat, ShortOldAndNewerFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
         const char* what;
         const char* bytes;
         const char* message;
-        int subscribers;
-        int rangesOfTheLast;
     } cases[] = {
-        {"empty file", "", "Stream read error", 0, 0},
-        {"version 0", "0000 1027 01 0A000001 5000 C8 01 01 0100 0008", "Неверная версия 0 (минимум 1)", 0, 0},
+        {"empty file", "", "Stream read error"},
+        {"version 0", "0000 1027 01 0A000001 5000 C8 01 01 0100 0008", "Неверная версия 0 (минимум 1)"},
         {"ends inside the second subscriber", "0100 1027 02 0A000001 5000 C8 01 01 0100 0008 0A000002 50",
-         "Stream read error", 1, 1},
+         "Stream read error"},
         {"ends inside a range", "0100 1027 01 0A000001 5000 C8 01 03 0100 0008 0A00 1400 0B00",
-         "Stream read error", 1, 2},
-        {"version 2 is read, then reported", "0200 1027 01 0A000001 5000 C8 01 02 0100 0008 0A00 1400",
-         "Неверная версия 2 (поддержана 1)", 1, 2},
+         "Stream read error"},
+        {"version 2 is refused whole", "0200 1027 01 0A000001 5000 C8 01 02 0100 0008 0A00 1400",
+         "Неверная версия 2 (поддержана 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         threeSubscribers(t);
+        TTervix& before = *tervixs.Add();
+        threeSubscribers(before);
         EXPECT_EQ(importParamFile(t, kSubscrDat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kSubscrDat.name, QString::fromUtf8(c.message))});
-        ASSERT_EQ(t.Subscribers().Count(), c.subscribers);
-        if (c.subscribers > 0) {
-            const TSubscriber& last = *t.Subscribers().Items(c.subscribers - 1);
-            EXPECT_EQ(last.IP(), "10.0.0.1");
-            EXPECT_EQ(last.Port(), 80);
-            EXPECT_EQ(last.Subscriptions().Count(), c.rangesOfTheLast);
-        }
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }

@@ -1,9 +1,16 @@
 #include "model/sysutils.h"
 
+#include "model/binarystream.h"
+#include "model/document.h"
+#include "model/helpers.h"
+#include "model/streaming.h"
+#include "model/tervix.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -244,6 +251,108 @@ TEST(SysUtils, TextComparisonIgnoresCaseButNotSpaces)
         const int order = CompareText(c.a, c.b);
         EXPECT_EQ((order > 0) - (order < 0), c.sign);
         EXPECT_EQ(SameText(c.a, c.b), c.sign == 0);
+    }
+}
+
+TEST(SysUtils, QuotedTextKeepsAShortPieceOfALongText)
+{
+    const QString sixty(60, u'ж');
+    // U+1F600 as its surrogate pair.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char* what;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"sixty characters stay whole", sixty, sixty},
+        {"sixty-one are cut", sixty + u'я', sixty + u'…'},
+        {"a megabyte is cut", QString(1 << 20, u'9'), QString(60, u'9') + u'…'},
+        {"a pair across the cut is not split", QString(59, u'a') + smile + u'b', QString(59, u'a') + u'…'},
+        {"a pair just before the cut stays", QString(58, u'a') + smile + u'b',
+         QString(58, u'a') + smile + u'…'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(str(QuotedText(c.text)), str(c.expected));
+    }
+}
+
+// Wherever a message quotes a text from outside, a megabyte of it becomes a short piece: the message box
+// and the log pane showing such a message would otherwise hold the window up for a minute.
+TEST(SysUtils, MessagesQuoteAShortPieceOfALongOutsideText)
+{
+    const QString digits(1 << 20, u'9');
+    const QString letters(1 << 20, u'Ж');
+    const auto messageOf = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const auto openDocument = [](const QString& value) {
+        const QByteArray text =
+            "object TTervixDoc\r\n  Tervixs = <\r\n    item\r\n      DebugPort = " + value.toLatin1() +
+            "\r\n    end>\r\nend\r\n";
+        TTervixDoc doc;
+        ReadComponentBytes(doc, text, TStreamFormat::Text, [](const QString&, bool&) {});
+    };
+    const auto writeFile = [](const std::function<void(TTervix&)>& setup, bool clientFiles) {
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        setup(t);
+        TBinaryWriter data;
+        TBinaryWriter map;
+        if (clientFiles) {
+            t.WriteClientFiles(data, map);
+        } else {
+            QString name;
+            t.GetParamFile(3, name, false, data);
+        }
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> action;
+        QString expected;
+    } cases[] = {
+        {"document integer", [&] { openDocument(digits); },
+         QStringLiteral("'%1…' is not a valid integer value on line 4").arg(digits.left(60))},
+        {"document float", [&] { openDocument(digits + QStringLiteral(".5")); },
+         QStringLiteral("'%1…' is not a valid floating point value on line 4").arg(digits.left(60))},
+        {"integer text", [&] { StrToInt(digits); },
+         QStringLiteral("'%1…' is not a valid integer value").arg(digits.left(60))},
+        {"address text",
+         [&] {
+             std::array<quint8, 4> bytes;
+             StrToIPBytes(letters, bytes);
+         },
+         QStringLiteral("Неверный адрес IP '%1…'").arg(letters.left(60))},
+        {"device name in a parameter file",
+         [&] { writeFile([&](TTervix& t) { t.Kompas().Devices().Add()->SetName(letters); }, false); },
+         QStringLiteral("Параметры контроллера: Имя устройства %1… длинее 8 символов").arg(letters.left(60))},
+        {"map source in client.map",
+         [&] {
+             writeFile(
+                 [&](TTervix& t) {
+                     t.SetName(letters);
+                     TServer& server = *t.Servers().Add();
+                     server.SetIP(QStringLiteral("10.0.0.2"));
+                     TClientSubscr& subscr = *server.Subscrs().Add();
+                     subscr.SetKind(CSKindMap);
+                     subscr.AddressMap().Add()->SetSource(digits);
+                 },
+                 true);
+         },
+         QStringLiteral("%1…: Поставщик 10.0.0.2: Неизвестный адрес источника данных данных: %2…")
+             .arg(letters.left(60), digits.left(60))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(str(messageOf(c.action)), str(c.expected));
     }
 }
 

@@ -301,43 +301,47 @@ TEST(Tk113Dat, OlderVersionsAreRead)
     }
 }
 
-TEST(Tk113Dat, BadFilesAreRefused)
+TEST(Tk113Dat, BadFilesAreRefusedAndChangeNothing)
 {
     const struct
     {
         const char* bytes;
         const char* message;
-        int tuRecords; // what the reader added before it stopped
     } cases[] = {
         {"0000 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00",
-         "Неверная версия 0 (минимум 1)", 0},
-        // a newer file is applied as far as it is understood
+         "Неверная версия 0 (минимум 1)"},
+        // a newer file, of which this reader understands only a part
         {"0400 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 0100 "
          "E803"
          " 88130000 FFFF",
-         "Неверная версия 4 (поддержана 3)", 1},
-        {"", "Stream read error", 0},
+         "Неверная версия 4 (поддержана 3)"},
+        {"", "Stream read error"},
         // the second TU record ends early
         {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 02 89130000 01 01 0100 0100 0100 "
          "E803"
          " 89130000 01",
-         "Stream read error", 2},
+         "Stream read error"},
         // the reserve pause is missing
-        {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 8813", "Stream read error", 0},
+        {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00 8813", "Stream read error"},
         // version 1 with a receive time-out of 65536 s
         {"0100 00000000 0000E803 00000000 00000000 00000000 00 00 00 00",
-         "ReceiveTimeout (65536) вне диапазона от 0 до 65535", 0},
+         "ReceiveTimeout (65536) вне диапазона от 0 до 65535"},
+        // a TU execution time of 32768 ms, which the firmware would take as negative: read, but the writer
+        // could not write it back
+        {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 0100 "
+         "0080 88130000",
+         "Параметры ТК113: Неверное \"время выполнения ТУ\" в ТК113 (# 1): 32768"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         TTervixCollection tervixs;
         TTervix& t = *tervixs.Add();
         fillWithDistinctValues(t.TK113(), 5);
+        TTervix& before = *tervixs.Add();
+        fillWithDistinctValues(before.TK113(), 5);
         EXPECT_EQ(importParamFile(t, kTk113Dat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kTk113Dat.name, QString::fromUtf8(c.message))});
-        // Reset before the version was read: nothing of the old block survives.
-        EXPECT_EQ(t.TK113().TsGroups().Count(), 0);
-        EXPECT_EQ(t.TK113().TuTable().Count(), c.tuRecords);
+        EXPECT_EQ(propertyDifference(before, t), QString());
     }
 }
 

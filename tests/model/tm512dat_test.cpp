@@ -132,14 +132,13 @@ TEST(Tm512Dat, ReaderRefusesWhatTheModelCannotHold)
         const char* what;
         const char* bytes;
         const char* message;
-        int devices;
     } cases[] = {
-        {"version 0", "0000 0000", "Неверная версия 0 (минимум 1)", 0},
-        {"newer version", "0400 0000", "Неверная версия 4 (поддержана 3)", 0},
+        {"version 0", "0000 0000", "Неверная версия 0 (минимум 1)"},
+        {"newer version", "0400 0000", "Неверная версия 4 (поддержана 3)"},
         // a TS group count of 300 in the word, the model holds 8 bits
         {"group count", "0300 0100 01000000 8813 30750000 0000 2C01 01000000",
-         "TsGroupCount (300) вне диапазона от 0 до 255", 1},
-        {"ends inside the device", "0300 0100 01000000 88", "Stream read error", 1},
+         "TsGroupCount (300) вне диапазона от 0 до 255"},
+        {"ends inside the device", "0300 0100 01000000 88", "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +147,8 @@ TEST(Tm512Dat, ReaderRefusesWhatTheModelCannotHold)
         t.Tm512Devices().Add();
         EXPECT_EQ(importParamFile(t, kTm512Dat.name, hexBytes(c.bytes)),
                   QStringList{failureLine(kTm512Dat.name, QString::fromUtf8(c.message))});
-        EXPECT_EQ(t.Tm512Devices().Count(), c.devices);
+        // A refused file changes nothing.
+        EXPECT_EQ(t.Tm512Devices().Count(), 1);
     }
 }
 

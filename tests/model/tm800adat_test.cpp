@@ -112,12 +112,10 @@ TEST(Tm800aDat, ReaderFollowsTheVersionRule)
         const char* what;
         QString bytes;
         const char* message;
-        int devices;
     } cases[] = {
-        {"version 0", QStringLiteral("0000") + body, "Неверная версия 0 (минимум 1)", 0},
-        {"newer version read as far as understood", QStringLiteral("0200") + body,
-         "Неверная версия 2 (поддержана 1)", 1},
-        {"ends inside the device", QStringLiteral("0100 00000000 8813"), "Stream read error", 1},
+        {"version 0", QStringLiteral("0000") + body, "Неверная версия 0 (минимум 1)"},
+        {"newer version", QStringLiteral("0200") + body, "Неверная версия 2 (поддержана 1)"},
+        {"ends inside the device", QStringLiteral("0100 00000000 8813"), "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +125,8 @@ TEST(Tm800aDat, ReaderFollowsTheVersionRule)
         t.Tm800aDevices().Add();
         EXPECT_EQ(importParamFile(t, kTm800aDat.name, hexBytes(c.bytes.toLatin1())),
                   QStringList{failureLine(kTm800aDat.name, QString::fromUtf8(c.message))});
-        EXPECT_EQ(t.Tm800aDevices().Count(), c.devices);
+        // A refused file changes nothing.
+        EXPECT_EQ(t.Tm800aDevices().Count(), 2);
     }
 }
 

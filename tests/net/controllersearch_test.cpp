@@ -125,9 +125,11 @@ TEST(ControllerSearchTest, ModelTextsOfTheCodes)
         {"X9", "9"},
         {"X3", "<Неизвестно> (X3)"},
         {"", "<Неизвестно> ()"},
+        // A code as long as a datagram can carry is shown by its start.
+        {QString(65000, u'Z'), "<Неизвестно> (" + QString(60, u'Z') + "…)"},
     };
     for (const auto& [code, text] : cases)
-        EXPECT_EQ(SearchModelText(code), text) << code.toStdString();
+        EXPECT_EQ(SearchModelText(code), text) << code.left(80).toStdString();
 }
 
 class ControllerSearchRunTest : public ::testing::Test

@@ -75,9 +75,16 @@ TEST(MappingLine, BadLinesNameWhatIsWrong)
         {QStringLiteral("S: -5 = a\\b"), QStringLiteral("Для типа S указан неверный адрес \"-5\"")},
         {QStringLiteral("S: 1 = a\\b, X"), QStringLiteral("Неверный флаг \"X\"")},
         {QStringLiteral("S: 1 = a\\b, I I"), QStringLiteral("Неверный флаг \"I I\"")},
+        // Of a long part only the start is quoted.
+        {QString(1 << 20, u'Ж') + QStringLiteral(": 1 = a\\b"),
+         QStringLiteral("Неверный тип записи \"") + QString(60, u'Ж') + QStringLiteral("…\"")},
+        {QStringLiteral("T: ") + QString(1 << 20, u'7') + QStringLiteral("x = a\\b"),
+         QStringLiteral("Для типа T указан неверный адрес \"") + QString(60, u'7') + QStringLiteral("…\"")},
+        {QStringLiteral("S: 1 = a\\b, ") + QString(1 << 20, u'I'),
+         QStringLiteral("Неверный флаг \"") + QString(60, u'I') + QStringLiteral("…\"")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line.toStdString());
+        SCOPED_TRACE(c.line.left(80).toStdString());
         TIECAddressMap map;
         try {
             ParseMappingLine(c.line, *map.Add());

@@ -119,6 +119,10 @@ TEST_F(GranitClientFrameTest, HexFramingTextsAreCheckedBeforeAnythingIsStored)
         // 511 digits take 256 bytes, one more than the controller file can count.
         {"EditMeandrIn", longHex, longHex.toUpper(), false,
          QStringLiteral("Поле \"Меандр входящий (Hex)\" длиннее 510 шестнадцатеричных цифр")},
+        // Of a long wrong text the message quotes the start.
+        {"EditPreamble", QString(1000, u'g'), QString(1000, u'G'), true,
+         QStringLiteral("Указана неверная преамбула '") + QString(60, u'G') +
+             QStringLiteral("…'. Введите число в формате Hex (пример: 0AAA)")},
     };
     const quint8 address = client->Address();
     for (const Case& c : cases) {
