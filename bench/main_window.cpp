@@ -199,6 +199,32 @@ void BM_PlainTreeFirstLevel(benchmark::State& state)
     }
 }
 
+// The timed parts of the expanding benchmarks, apart so that an instruction count can take them alone
+// (valgrind --tool=callgrind --toggle-collect='*expandAndShow*' --toggle-collect='*plainExpandAndShow*').
+Q_NEVER_INLINE void expandAndShow(TTrxFrame& frame, TTervixFolder* folder)
+{
+    frame.ExpandNodeFully(folder->Node());
+    frame.TreeView()->scrollToItem(folder->Node(), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    frame.TreeView()->viewport()->repaint();
+}
+
+Q_NEVER_INLINE void plainExpandAndShow(QTreeWidget& tree, int nodes)
+{
+    tree.clear();
+    auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("КП")});
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < nodes; ++i) {
+        if (i % 4 == 0)
+            group = new QTreeWidgetItem(top, {QStringLiteral("Группа %1").arg(i)});
+        else
+            new QTreeWidgetItem(group, {QStringLiteral("Узел %1").arg(i)});
+    }
+    tree.expandAll();
+    QCoreApplication::processEvents();
+    tree.viewport()->repaint();
+}
+
 // One controller, from collapsed and never loaded to every node below it open and painted.
 void BM_ExpandOneControllerFully(benchmark::State& state)
 {
@@ -219,10 +245,7 @@ void BM_ExpandOneControllerFully(benchmark::State& state)
         previous = folder;
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        frame->ExpandNodeFully(folder->Node());
-        frame->TreeView()->scrollToItem(folder->Node(), QAbstractItemView::PositionAtTop);
-        QCoreApplication::processEvents();
-        frame->TreeView()->viewport()->repaint();
+        expandAndShow(*frame, folder);
         nodes = countNodes(folder->Node());
     }
     state.counters["nodes"] = nodes;
@@ -235,20 +258,8 @@ void BM_PlainTreeExpand(benchmark::State& state)
     QTreeWidget tree;
     tree.resize(300, 600);
     tree.show();
-    for (auto _ : state) {
-        tree.clear();
-        auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("КП")});
-        QTreeWidgetItem* group = nullptr;
-        for (int i = 0; i < nodes; ++i) {
-            if (i % 4 == 0)
-                group = new QTreeWidgetItem(top, {QStringLiteral("Группа %1").arg(i)});
-            else
-                new QTreeWidgetItem(group, {QStringLiteral("Узел %1").arg(i)});
-        }
-        tree.expandAll();
-        QCoreApplication::processEvents();
-        tree.viewport()->repaint();
-    }
+    for (auto _ : state)
+        plainExpandAndShow(tree, nodes);
 }
 
 qint64 nanoseconds(clockid_t clock)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -80,10 +82,14 @@ protected:
 
 private:
     TTreeNode* dropNode(const QDropEvent* event) const;
+    int shownCaptionsWidth(QTreeWidgetItem* parent);
 
     TImageList* m_images = nullptr;
     QTimer m_fitTimer;
     int m_captionsWidth = 0;
+    // What the next fit measures: every row, or the rows below these nodes.
+    bool m_fitAll = true;
+    QList<QPersistentModelIndex> m_fitBelow;
     DragOverHandler m_dragOver;
     DropHandler m_drop;
 };
