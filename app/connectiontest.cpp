@@ -21,9 +21,17 @@ void RunConnectionTest(TTrxFrame& frame)
     if (!controller)
         return;
     try {
-        const QByteArray reply = SendUdpRequest(frame.NetSettings(), controller->SourceIP(), TestRequest());
+        QByteArray reply;
+        {
+            // The window stays live while the controller is awaited, and "Отмена" ends the wait.
+            TBusyOperation busy(frame);
+            reply = SendUdpRequest(frame.NetSettings(), controller->SourceIP(), TestRequest(),
+                                   frame.CancelCheck());
+        }
         if (!IsTestReply(reply))
             throw Exception(kWrongControllerAnswer);
+    } catch (const EOperationCancelled&) {
+        return;
     } catch (const std::exception& e) {
         Application().MessageBox(ExceptionMessage(e), kCaption, QMessageBox::Ok, QMessageBox::Critical);
         return;

@@ -75,7 +75,7 @@ void FirmwareUpdate(TTrxFrame& frame, bool all)
             return;
         sendImage(frame, *controller, image);
         if (frame.OnlineView())
-            frame.ShowRestartWait();
+            frame.ShowRestartWait(*controller);
         return;
     }
     const TTervixCollection& controllers = frame.Document()->Tervixs();

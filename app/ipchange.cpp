@@ -35,8 +35,16 @@ void RunIPChange(TTrxFrame& frame)
     // An answer left over from an earlier exchange must not pass for this controller's.
     DiscardPendingDatagrams(client);
     SendDatagramOrRaise(client, QueryRequest(), address, settings.DeviceServerPort, settings);
-    if (!WaitForDatagram(client, settings.DeviceReplyTimeoutMs))
-        throw Exception(kNoControllerAnswer);
+    {
+        // The window stays live while the controller is awaited, and "Отмена" ends the wait.
+        TBusyOperation busy(frame);
+        try {
+            if (!WaitForDatagram(client, settings.DeviceReplyTimeoutMs, frame.CancelCheck()))
+                throw Exception(kNoControllerAnswer);
+        } catch (const EOperationCancelled&) {
+            return;
+        }
+    }
     const QNetworkDatagram reply = client.receiveDatagram(kReplyMaxSize);
     // The IP set goes to whoever has the MAC it names: it must come from this controller and carry one.
     if (reply.senderAddress().toIPv4Address() != address.toIPv4Address() || !IsMacReply(reply.data()))

@@ -3,6 +3,7 @@
 #include "model/tervixmodel.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <unordered_set>
@@ -30,9 +31,13 @@ public:
         std::vector<TTervix*> ModelChanged; // those whose model the answer changed
     };
     // A datagram from sender (dotted address text). An empty one is no answer; one too short to name a
-    // model counts as an answer and leaves the model alone.
+    // model counts as an answer and leaves the model alone. The sender's controllers are found through an
+    // index by address, built on first use after the controllers changed.
     Answer Take(TTervixCollection& controllers, const QString& sender, const QByteArray& datagram);
 
+    // Controllers were added, deleted or edited: the index by address is built again when next needed.
+    // Evaluate, Forget and Clear say so themselves.
+    void ControllersChanged() { m_indexValid = false; }
     // A controller that is being deleted.
     void Forget(TTervix* controller);
     // A new or opened document: nothing answered, nothing polled.
@@ -42,6 +47,19 @@ public:
     bool PollSent() const { return m_pollSent; }
 
 private:
+    // The key of an address in the index: addresses compare as text ignoring case.
+    static QString addressKey(const QString& address);
+    void buildIndex(const TTervixCollection& controllers);
+    // The controllers whose address is sender, in document order.
+    const std::vector<TTervix*>* lookUp(const TTervixCollection& controllers, const QString& sender);
+
+    // Every controller by its address; a controller whose address changed since it was built is found
+    // under the old one and passed over.
+    QHash<QString, std::vector<TTervix*>> m_index; // not owned
+    const TTervixCollection* m_indexed = nullptr;
+    int m_indexedCount = 0;
+    bool m_indexValid = false;
+
     std::vector<TTervix*> m_onlineList; // not owned; each controller at most once, in order of answers
     std::unordered_set<const TTervix*> m_online;
     bool m_pollSent = false;

@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString kDownloadCancelled = QStringLiteral("Чтение параметров отменено пользователем");
+
 class FrameLog : public TTransferLog
 {
 public:
@@ -59,7 +61,15 @@ void ParamDownload(TTrxFrame& frame)
     };
     try {
         FrameLog log(frame);
-        DownloadParams(controller->SourceIP(), frame.NetSettings(), files, log);
+        try {
+            // The window stays live while the controller is awaited, and "Отмена" ends the read-back.
+            TBusyOperation busy(frame);
+            DownloadParams(controller->SourceIP(), frame.NetSettings(), files, log, frame.CancelCheck());
+        } catch (const EOperationCancelled&) {
+            // What came so far is not taken: the controller is left as it was.
+            frame.AddLogLine(kDownloadCancelled);
+            return;
+        }
         if (Application().ShiftHeld())
             SaveDownloadedFiles(files, frame.NetSettings().ProgramDirectory);
         // The import frees the objects below the controller, and with them whatever a page below it shows.

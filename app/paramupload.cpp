@@ -82,7 +82,7 @@ void TParamUpload::Execute(bool all)
 {
     if (m_frame.CancelRequested())
         return;
-    if (m_frame.IsBusy()) {
+    if (m_frame.ParamBusy()) {
         // This press is the "Отмена" of the update that runs; it sees the flag at its next check.
         m_frame.SetCancelRequested(true);
         m_frame.acDeviceParam()->setEnabled(false);
@@ -95,6 +95,7 @@ void TParamUpload::Execute(bool all)
     stream.open(QIODevice::ReadWrite);
     m_frame.SetParamBusy(true);
     bool completed = true;
+    TTervix* updated = nullptr;
     const auto cleanUp = [&] {
         try {
             m_frame.SetParamBusy(false);
@@ -107,8 +108,9 @@ void TParamUpload::Execute(bool all)
     };
     try {
         if (!all) {
-            if (TTervix* controller = m_frame.GetSelectedController())
-                completed = UpdateParams(*controller, stream);
+            updated = m_frame.GetSelectedController();
+            if (updated)
+                completed = UpdateParams(*updated, stream);
         } else {
             TTervixCollection& controllers = m_frame.Document()->Tervixs();
             for (int i = 0; i < controllers.Count() && completed; ++i)
@@ -123,8 +125,13 @@ void TParamUpload::Execute(bool all)
         return;
 
     if (Application().MessageBox(kRestartQuestion, Application().Title(), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Question) == QMessageBox::Yes)
-        (all ? m_frame.acDeviceRestartAll() : m_frame.acDeviceRestart())->trigger();
+                                 QMessageBox::Question) != QMessageBox::Yes)
+        return;
+    // Restarted is what was updated: the user may have gone elsewhere while the names were resolved.
+    if (all)
+        m_frame.RestartUpdated(nullptr);
+    else if (updated)
+        m_frame.RestartUpdated(updated);
 }
 
 bool TParamUpload::checkCancel()

@@ -29,7 +29,7 @@ void SendServiceCommand(TTrxFrame& frame, TTervix& controller, const QByteArray&
     frame.AppendLogLine(line, kOK);
 }
 
-void DeviceUDPCommand(TTrxFrame& frame, QAction* action)
+void DeviceUDPCommand(TTrxFrame& frame, QAction* action, TTervix* target)
 {
     const CommandDef defs[] = {
         {frame.acDeviceRestart(), TServiceCommand::Restart, "Рестарт %s...", false},
@@ -56,10 +56,10 @@ void DeviceUDPCommand(TTrxFrame& frame, QAction* action)
             SendServiceCommand(frame, *controllers.Items(i), bytes, logFormat);
         return;
     }
-    TTervix* controller = frame.GetSelectedController();
+    TTervix* controller = target ? target : frame.GetSelectedController();
     if (!controller)
         return;
     SendServiceCommand(frame, *controller, bytes, logFormat);
     if (action == frame.acDeviceRestart())
-        frame.ShowRestartWait();
+        frame.ShowRestartWait(*controller);
 }

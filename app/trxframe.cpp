@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
@@ -87,6 +88,11 @@ int nodeLevel(const QTreeWidgetItem* node)
 
 } // namespace
 
+QSize TTrxFrame::StartSize()
+{
+    return QSize(1216, 820);
+}
+
 TTrxFrame::TTrxFrame(QWidget* parent)
     : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this)),
       m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
@@ -108,6 +114,7 @@ TTrxFrame::TTrxFrame(QWidget* parent)
 
     // The window still builds the buttons of the object bar; the "Создать" menus serve instead.
     ObjectBar()->hide();
+    resize(StartSize());
 
     createTrxActions();
     buildTrxMenus();
@@ -452,14 +459,14 @@ void TTrxFrame::SaveDocument(const QString& fileName)
 
 void TTrxFrame::forgetControllers()
 {
-    m_onlineWatch->State().Clear();
+    m_onlineWatch->Clear();
     m_waitController = nullptr;
     CloseRestartWait();
 }
 
 void TTrxFrame::ControllerDeleting(TTervix* controller)
 {
-    m_onlineWatch->State().Forget(controller);
+    m_onlineWatch->Forget(controller);
     if (m_waitController == controller) {
         // Nothing will ever answer for it any more.
         m_waitController = nullptr;
@@ -469,7 +476,7 @@ void TTrxFrame::ControllerDeleting(TTervix* controller)
 
 // --- Restart wait
 
-void TTrxFrame::ShowRestartWait()
+void TTrxFrame::ShowRestartWait(TTervix& controller)
 {
     if (!m_waitDialog) {
         m_waitDialog = new TWaitDialog(this);
@@ -477,7 +484,7 @@ void TTrxFrame::ShowRestartWait()
     }
     if (m_waitDialog->isVisible())
         return;
-    m_waitController = GetSelectedController();
+    m_waitController = &controller;
     // The dialog's modality keeps the window from taking input; disabling the window would disable the
     // dialog too.
     m_waitDialog->exec();
@@ -537,6 +544,8 @@ TCustomFolder* TTrxFrame::CopyObject(TCustomFolder* folder, TCustomFolder* targe
 
 void TTrxFrame::ApplyChanges()
 {
+    // An address may change.
+    m_onlineWatch->State().ControllersChanged();
     TConfigFrame::ApplyChanges();
     // A kind without a page has nothing to apply; the flag a creation set must go all the same.
     if (!Page() && PageModified())
@@ -562,6 +571,20 @@ void TTrxFrame::CancelChanges()
     created->Delete();
     if (Folder())
         Folder()->RefreshItems();
+}
+
+TBusyOperation::TBusyOperation(TTrxFrame& frame) : m_frame(frame)
+{
+    m_frame.SetParamBusy(true);
+}
+
+TBusyOperation::~TBusyOperation()
+{
+    try {
+        m_frame.SetParamBusy(false);
+    } catch (...) {
+    }
+    m_frame.SetCancelRequested(false);
 }
 
 void TTrxFrame::SetParamBusy(bool busy)
@@ -592,36 +615,35 @@ void TTrxFrame::UpdateActions()
     TConfigFrame::UpdateActions();
     if (!m_acDeviceUpload)
         return;
+    // Each action is set once to its final state (see TConfigFrame::UpdateActions).
     const bool controller = GetSelectedController() != nullptr;
+    // A transfer cannot be cancelled: nothing is offered while it runs.
+    const bool transfer = m_transferRunning;
     for (QAction* action :
          {m_acDeviceUpload, m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceModemRestart,
           m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh})
-        action->setEnabled(controller && !m_paramBusy);
+        action->setEnabled(controller && !m_paramBusy && !transfer);
     for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
     // These talk to controllers through the socket the upload's name queries use, or open dialogs that
-    // change controllers: not while an upload runs.
+    // change controllers: not while an operation runs.
     for (QAction* action :
          {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
-        action->setEnabled(!m_paramBusy);
-    // While an upload runs this is its cancel command, wherever the user has gone meanwhile.
-    // Pressed once as "Отмена", it stays grey until the upload has stopped.
-    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested);
-    if (m_paramBusy && m_newObjectPending)
-        acEditCancel()->setEnabled(false);
+        action->setEnabled(!m_paramBusy && !transfer);
+    // While an operation runs this is its cancel command, wherever the user has gone meanwhile.
+    // Pressed once as "Отмена", it stays grey until the operation has stopped.
+    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested && !transfer);
     // The commands for every controller have no rule of their own: always offered, except during a transfer.
     for (QAction* action : {m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
-        action->setEnabled(true);
-    if (m_transferRunning) {
-        for (QAction* action :
-             {m_acDeviceUpload, m_acDeviceUploadAll, m_acDeviceParam, m_acDeviceParamAll,
-              m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceRestartAll, m_acDeviceModemRestart,
-              m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh, m_acControllerTest,
-              m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
-            action->setEnabled(false);
-    }
+        action->setEnabled(!transfer);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
+}
+
+bool TTrxFrame::CanCancelChanges() const
+{
+    // Cancelling a new object deletes it, which must wait until the operation is over.
+    return !(IsBusy() && m_newObjectPending);
 }
 
 void TTrxFrame::SetTransferRunning(bool running)
@@ -852,7 +874,20 @@ void TTrxFrame::acDeviceParamDownloadExecute()
 
 void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
 {
-    DeviceUDPCommand(*this, action);
+    DeviceUDPCommand(*this, action, action == m_acDeviceRestart ? m_restartTarget : nullptr);
+}
+
+void TTrxFrame::RestartUpdated(TTervix* controller)
+{
+    if (!controller) {
+        acDeviceUDPCommandExecute(m_acDeviceRestartAll);
+        return;
+    }
+    if (!m_document || m_document->Tervixs().IndexOf(controller) < 0)
+        return;
+    m_restartTarget = controller;
+    const auto restore = qScopeGuard([this] { m_restartTarget = nullptr; });
+    acDeviceUDPCommandExecute(m_acDeviceRestart);
 }
 
 void TTrxFrame::acControllerTestExecute()

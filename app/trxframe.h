@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/messages.h"
 #include "net/netsettings.h"
 #include "app/trxfolders.h"
 #include "editor/application.h"
@@ -21,6 +22,21 @@ class TParamUpload;
 class TTrxCommonFolder;
 class QBuffer;
 class TWaitDialog;
+class TTrxFrame;
+
+// The busy state around one operation that waits on a controller with the window live (see
+// TTrxFrame::SetParamBusy); leaving it clears a cancel the user asked for.
+class TBusyOperation
+{
+public:
+    explicit TBusyOperation(TTrxFrame& frame);
+    ~TBusyOperation();
+    TBusyOperation(const TBusyOperation&) = delete;
+    TBusyOperation& operator=(const TBusyOperation&) = delete;
+
+private:
+    TTrxFrame& m_frame;
+};
 
 // The main window: the editor window over a TERVIX installation, with the output log that every controller
 // operation writes to, the controller commands, the online watch's socket and the export of a controller's
@@ -50,7 +66,10 @@ public:
     void CancelChanges() override;
     void FormClose() override;
     void UpdateActions() override;
-    bool IsBusy() const override { return m_paramBusy; }
+    // An operation that processes events works on a controller: an upload, a transfer, a read-back, a
+    // connection test or an IP change.
+    bool IsBusy() const override { return m_paramBusy || m_transferRunning; }
+    bool CanCancelChanges() const override;
 
     void ControllerDeleting(TTervix* controller) override;
 
@@ -65,6 +84,10 @@ public:
 
     // The controller every controller command acts on, or null on "Контроллеры".
     TTervix* GetSelectedController() const;
+    // Restarts, with the window's restart command, the controller an operation has just updated, or every
+    // controller when it is null, whatever the user has selected meanwhile. A controller that is no longer
+    // in the document is not restarted.
+    void RestartUpdated(TTervix* controller);
 
     // --- Online watch and keep-one-expanded mode
     bool OnlineView() const { return m_onlineView; }
@@ -95,9 +118,9 @@ public:
     IControllerPage* ShownControllerPage() const;
 
     // --- Restart wait
-    // Shows the wait dialog for the current controller until it answers the online watch again or the
-    // user closes the dialog. Does nothing while the dialog is open already.
-    void ShowRestartWait();
+    // Shows the wait dialog for controller until it answers the online watch again or the user closes the
+    // dialog. Does nothing while the dialog is open already.
+    void ShowRestartWait(TTervix& controller);
     // Ends the wait however the dialog was closed.
     void WaitDialogClosed();
     // Closes an open wait dialog: the controller in WaitController() answered the online watch, or it is
@@ -105,12 +128,19 @@ public:
     void CloseRestartWait();
     TWaitDialog* WaitDialog() const { return m_waitDialog; }
 
-    // A parameter upload runs: the commands that talk to one controller are refused, and the update
-    // command becomes its cancel command ("Отмена").
+    // An operation runs that waits on a controller while the window stays live (a parameter upload, a
+    // connection test, an IP change, a read-back): the commands that talk to one controller are refused,
+    // and the update command becomes its cancel command ("Отмена").
     void SetParamBusy(bool busy);
-    // The user asked the running upload to stop; it stops at its next check and clears the flag.
+    bool ParamBusy() const { return m_paramBusy; }
+    // The user asked the running operation to stop; it stops at its next check and clears the flag.
     bool CancelRequested() const { return m_cancelRequested; }
     void SetCancelRequested(bool value) { m_cancelRequested = value; }
+    // For the waits of such an operation: true once the user pressed "Отмена".
+    TCancelCheck CancelCheck() const
+    {
+        return [this] { return m_cancelRequested; };
+    }
 
     // A TFTP transfer runs: it cannot be cancelled, so the window takes no input meanwhile. Its menus, tool
     // bars and central widgets are disabled and so is every controller command; the window itself stays
@@ -125,6 +155,10 @@ public:
 
     // Writes a whole file or nothing: an existing file is replaced only once the new bytes are written.
     static void WriteFile(const QString& fileName, const QByteArray& bytes);
+    // The size the window opens with (limited to the free area of its screen): the widest and the tallest
+    // property pages show whole in it, every tab title in sight, without a scroll bar. A constant, so that
+    // start-up builds no page to measure; the window's tests show every page at this size.
+    static QSize StartSize();
     bool NewObjectPending() const { return m_newObjectPending; }
 
     QPlainTextEdit* Output() const { return m_output; }
@@ -199,6 +233,8 @@ private:
     std::unique_ptr<TOnlineWatch> m_onlineWatch;
     bool m_onlineView = false;
     TTervix* m_waitController = nullptr; // not owned
+    // What the restart command acts on instead of the selection while RestartUpdated runs; not owned.
+    TTervix* m_restartTarget = nullptr;
     TWaitDialog* m_waitDialog = nullptr; // created on first use, a child of the window
     bool m_oneExpanded = false;
     bool m_paramBusy = false;

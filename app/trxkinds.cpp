@@ -2,11 +2,13 @@
 
 #include "app/trxfolders.h"
 #include "editor/collectionfolder.h"
+#include "editor/listview.h"
 #include "editor/messages.h"
 #include "model/document.h"
 #include "model/sysutils.h"
 
 #include <QLocale>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -133,8 +135,21 @@ void RegisterTrxObjects(TConfigFrame& frame)
         if (kind.Creatable())
             frame.RegisterCreation(kind.Kind, kind.ParentKinds, kind.Group);
     }
-    for (const TTrxViewInfo& view : TrxViews())
-        frame.AssignView(view.Kinds, frame.CreateView(view.Columns));
+    // The suppliers' list shows the signal list and the conversions under their kinds' captions: its first
+    // column fits them whole, with the picture before them and the item's margins.
+    const QTreeView* report = frame.ListView()->ReportView();
+    int captions = 0;
+    for (const int kind : {int(TrxKind::ServersList), int(TrxKind::ServerConv)})
+        captions = std::max(captions, report->fontMetrics().horizontalAdvance(FindTrxKind(kind)->Caption));
+    const int captionColumn = captions + report->iconSize().width() + 24;
+    for (const TTrxViewInfo& view : TrxViews()) {
+        std::vector<TColumnDef> columns = view.Columns;
+        const bool suppliers =
+            std::find(view.Kinds.begin(), view.Kinds.end(), int(TrxKind::ServerGroup)) != view.Kinds.end();
+        if (suppliers && !columns.empty())
+            columns[0].Width = std::max(columns[0].Width, captionColumn);
+        frame.AssignView(view.Kinds, frame.CreateView(columns));
+    }
 }
 
 // --- Creation and copies

@@ -1,7 +1,9 @@
-// The online watch on 1,000 controllers at 127.0.x.y, each answered by a fake controller on peer threads.
-// Per tick: the main thread's time to evaluate and send every poll, the time until every answer has been
-// taken in (wall clock and the main thread's own processor time), and how late a 1 ms probe timer fires
-// while the watch ticks every 100 ms (the event loop's latency as the user would feel it).
+// The online watch on 1,000 and 2,000 controllers at 127.0.x.y, each answered by a fake controller on peer
+// threads. For each size: the main thread's processor time per tick, from the tick until every answer has
+// been taken in, and how late a 1 ms probe timer fires during a tick (from the tick until the last answer:
+// the event loop's latency as the user would feel it), beside the same window while its watch is idle for
+// as long. The last lines compare the sizes (the cost per tick should grow linearly) and the ticking
+// window with the idle one.
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
@@ -13,6 +15,7 @@
 #include "support/peers/fakecontrollers.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,16 +26,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kControllers = 1000;
+constexpr int kSizes[] = {1000, 2000};
 constexpr int kPeerThreads = 4;
+constexpr int kTicksMeasured = 21;
+constexpr int kProbeTurns = 20;
 
-QString g_path;
+QTemporaryDir* g_dir = nullptr;
 quint16 g_port = 0;
+
+struct Figures
+{
+    double cpuPerTickMs = 0;
+    double tickingP99Ms = 0;
+    double idleP99Ms = 0;
+};
+std::map<int, Figures> g_figures;
 
 QString controllerAddress(int i)
 {
@@ -46,30 +61,47 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-std::unique_ptr<TTrxFrame> openWindow(int intervalMs)
+QString installation(int controllers)
 {
+    const QString path = g_dir->filePath(Format(QStringLiteral("installation-%d.tvx"), controllers));
+    if (!QFileInfo::exists(path)) {
+        TTervixDoc doc;
+        for (int i = 0; i < controllers; ++i) {
+            TTervix* c = doc.Tervixs().Add();
+            c->SetName(Format(QStringLiteral("КП %d"), i));
+            c->SetSourceIP(controllerAddress(i));
+        }
+        doc.DoSave(path);
+    }
+    return path;
+}
+
+std::unique_ptr<TTrxFrame> openWindow(int controllers)
+{
+    // Remembered as the last file, the window starts with it; an empty start would open the search.
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
+        .setValue(QStringLiteral("RecentFile"), installation(controllers));
     auto frame = std::make_unique<TTrxFrame>();
     TNetSettings& s = frame->NetSettings();
     s.DeviceServerPort = g_port;
-    s.OnlineIntervalMs = intervalMs;
+    s.OnlineIntervalMs = 3600000;
     s.BroadcastAddress = QStringLiteral("127.255.255.255");
     s.SendGuard = LoopbackOnly;
     frame->Init();
     frame->resize(900, 700);
     frame->show();
-    // The first activation opens the start document: the installation, remembered as the last file.
     QCoreApplication::processEvents();
     return frame;
 }
 
 // Takes in answers until every controller has answered the last poll; false when some never do.
-bool takeInAllAnswers(TTrxFrame& frame)
+bool takeInAllAnswers(TTrxFrame& frame, int controllers)
 {
     QElapsedTimer clock;
     clock.start();
-    while (frame.OnlineList().size() < size_t(kControllers)) {
-        if (clock.elapsed() > 5000) {
-            std::fprintf(stderr, "answered: %zu\n", frame.OnlineList().size());
+    while (frame.OnlineList().size() < size_t(controllers)) {
+        if (clock.elapsed() > 10000) {
+            std::fprintf(stderr, "answered: %zu of %d\n", frame.OnlineList().size(), controllers);
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -77,98 +109,112 @@ bool takeInAllAnswers(TTrxFrame& frame)
     return true;
 }
 
-// The tick itself: the last cycle's evaluation and one poll per controller.
-void BM_TickSendsThePolls(benchmark::State& state)
+// The probe's lateness while one tick runs, from the tick until every answer has been taken in; the
+// window's duration goes to durationMs.
+std::vector<double> latenessDuringTick(TTrxFrame& frame, int controllers, qint64& durationMs)
 {
-    auto frame = openWindow(3600000);
-    frame->OnlineTimerTimer();
-    takeInAllAnswers(*frame);
+    ProbeTimer probe;
+    probe.start();
+    frame.OnlineTimerTimer();
+    takeInAllAnswers(frame, controllers);
+    probe.stop();
+    durationMs = probe.elapsed();
+    return probe.lateness();
+}
+
+// The probe's lateness over ms while the window is idle.
+std::vector<double> latenessIdle(qint64 ms)
+{
+    ProbeTimer probe;
+    probe.start();
+    while (probe.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    probe.stop();
+    return probe.lateness();
+}
+
+double p99(std::vector<double> lateness)
+{
+    std::sort(lateness.begin(), lateness.end());
+    return lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
+}
+
+void BM_OnlineWatch(benchmark::State& state)
+{
+    const int controllers = int(state.range(0));
+    Figures& figures = g_figures[controllers];
     for (auto _ : state) {
+        auto frame = openWindow(controllers);
+        // A first cycle, so that every tick measured evaluates answers as it does in use.
         frame->OnlineTimerTimer();
-        state.PauseTiming();
-        if (!takeInAllAnswers(*frame)) {
+        if (!takeInAllAnswers(*frame, controllers)) {
             state.SkipWithError("not every controller answered");
-            break;
+            return;
         }
-        state.ResumeTiming();
-    }
-    state.counters["controllers"] = kControllers;
-}
 
-// From the end of the tick until the last answer has been taken in.
-void BM_TakeInTheAnswers(benchmark::State& state)
-{
-    auto frame = openWindow(3600000);
-    frame->OnlineTimerTimer();
-    takeInAllAnswers(*frame);
-    double cpuMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        frame->OnlineTimerTimer();
-        state.ResumeTiming();
-        const double before = threadCpuMs();
-        if (!takeInAllAnswers(*frame)) {
-            state.SkipWithError("not every controller answered");
-            break;
+        // The cheapest tick: the one least disturbed by other load on the machine.
+        std::vector<double> cpuMs;
+        for (int i = 0; i < kTicksMeasured; ++i) {
+            const double before = threadCpuMs();
+            frame->OnlineTimerTimer();
+            if (!takeInAllAnswers(*frame, controllers)) {
+                state.SkipWithError("not every controller answered");
+                return;
+            }
+            cpuMs.push_back(threadCpuMs() - before);
         }
-        cpuMs += threadCpuMs() - before;
-    }
-    state.counters["main_thread_cpu_ms"] = benchmark::Counter(cpuMs / double(state.iterations()));
-}
+        figures.cpuPerTickMs = *std::min_element(cpuMs.begin(), cpuMs.end());
+        state.counters["cpu_per_tick_ms"] = figures.cpuPerTickMs;
 
-// The watch ticking every 100 ms for two seconds beside a 1 ms timer: how late the timer fires.
-void BM_ProbeTimerLateness(benchmark::State& state)
-{
-    for (auto _ : state) {
-        auto frame = openWindow(100);
-        ProbeTimer probe;
-        int ticks = 0;
-        QObject::connect(frame->OnlineTimer(), &QTimer::timeout, [&] { ++ticks; });
-        probe.start();
-        while (probe.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        probe.stop();
-        std::vector<double> lateness = probe.lateness();
-        state.counters["ticks"] = ticks;
-        state.counters["probe_firings"] = double(lateness.size());
-        setLatenessCounters(state, lateness);
-        state.counters["online"] = double(frame->OnlineList().size());
+        // The same window while a tick runs, and for as long idle right after, in turns: other load on the
+        // machine comes and goes, and falls on both alike.
+        std::vector<double> idle, ticking;
+        for (int turn = 0; turn < kProbeTurns; ++turn) {
+            qint64 durationMs = 0;
+            const std::vector<double> tick = latenessDuringTick(*frame, controllers, durationMs);
+            ticking.insert(ticking.end(), tick.begin(), tick.end());
+            const std::vector<double> still = latenessIdle(std::max<qint64>(durationMs, 20));
+            idle.insert(idle.end(), still.begin(), still.end());
+        }
+        figures.idleP99Ms = p99(idle);
+        figures.tickingP99Ms = p99(ticking);
+        state.counters["idle_late_p99_ms"] = figures.idleP99Ms;
+        state.counters["ticking_late_p99_ms"] = figures.tickingP99Ms;
+        state.counters["ticking_probe_firings"] = double(ticking.size());
+        state.counters["controllers"] = controllers;
     }
 }
 
-BENCHMARK(BM_TickSendsThePolls)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TakeInTheAnswers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProbeTimerLateness)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OnlineWatch)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const auto app = makeBenchApplication(argc, argv);
-
     QTemporaryDir dir;
-    g_path = dir.filePath(QStringLiteral("installation.tvx"));
-    {
-        TTervixDoc doc;
-        for (int i = 0; i < kControllers; ++i) {
-            TTervix* c = doc.Tervixs().Add();
-            c->SetName(Format(QStringLiteral("КП %d"), i));
-            c->SetSourceIP(controllerAddress(i));
-        }
-        doc.DoSave(g_path);
-    }
-    // Remembered as the last file, the window starts with it; an empty start would open the search.
-    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
-        .setValue(QStringLiteral("RecentFile"), g_path);
+    g_dir = &dir;
 
     // The fakes share one port on their own addresses, spread over a few peer threads.
     g_port = FreeUdpPort();
-    const auto peers = startPeerFakes(kControllers, kPeerThreads, g_port, controllerAddress, false);
+    const auto peers = startPeerFakes(kSizes[1], kPeerThreads, g_port, controllerAddress, false);
     if (peers.empty())
         return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    const auto small = g_figures.find(kSizes[0]);
+    const auto large = g_figures.find(kSizes[1]);
+    if (small != g_figures.end() && large != g_figures.end() && small->second.cpuPerTickMs > 0) {
+        std::printf("cpu per tick %d / %d = %.2f (linear: at most 2.2)\n", kSizes[1], kSizes[0],
+                    large->second.cpuPerTickMs / small->second.cpuPerTickMs);
+    }
+    if (large != g_figures.end() && large->second.idleP99Ms > 0) {
+        std::printf("probe p99 lateness at %d, ticking / idle = %.3f / %.3f ms = %.2f (at most 3)\n",
+                    kSizes[1], large->second.tickingP99Ms, large->second.idleP99Ms,
+                    large->second.tickingP99Ms / large->second.idleP99Ms);
+    }
     return 0;
 }

@@ -557,22 +557,27 @@ void TConfigFrame::buildToolBar()
 
 void TConfigFrame::UpdateActions()
 {
-    m_acFileSave->setEnabled(m_modified || m_pageModified);
+    // Each action is set once, to its final state: setting one on and off again within an update schedules
+    // a repaint, and an update runs whenever the event loop is about to wait.
+    const bool busy = IsBusy();
+    // While busy, saving under the current name keeps everything in place; an untitled document would ask
+    // for a new one first.
+    m_acFileSave->setEnabled((m_modified || m_pageModified) && !(busy && m_untitled));
     m_acEditApply->setEnabled(m_pageModified);
-    m_acEditCancel->setEnabled(m_pageModified);
+    m_acEditCancel->setEnabled(m_pageModified && CanCancelChanges());
 
     const bool listFocused = listHasFocus();
     const TListItem* row = firstSelectedRow();
     const TFolderItem* folderRow = row ? row->Data() : nullptr;
     if (listFocused)
-        m_acEditDelete->setEnabled(folderRow && folderRow->CanDelete());
+        m_acEditDelete->setEnabled(!busy && folderRow && folderRow->CanDelete());
     else
-        m_acEditDelete->setEnabled(m_folder && m_folder->CanDelete());
+        m_acEditDelete->setEnabled(!busy && m_folder && m_folder->CanDelete());
     if (listFocused && m_listView->isVisible())
-        m_acEditRename->setEnabled(folderRow && folderRow->CanRename());
+        m_acEditRename->setEnabled(!busy && folderRow && folderRow->CanRename());
     else
-        m_acEditRename->setEnabled(m_folder && m_folder->CanRename());
-    m_acEditDublicate->setEnabled(m_folder && CanCreate(m_folder->GetKind()));
+        m_acEditRename->setEnabled(!busy && m_folder && m_folder->CanRename());
+    m_acEditDublicate->setEnabled(!busy && m_folder && CanCreate(m_folder->GetKind()));
 
     for (QAction* action : m_viewStyles->actions())
         action->setChecked(action->data().toInt() == int(m_listView->ViewStyle()));
@@ -599,17 +604,8 @@ void TConfigFrame::UpdateActions()
     m_acViewUpNode->setEnabled(nodeFolder && hasSibling(-1) && nodeFolder->CanMoveItem(-1));
     m_acViewDownNode->setEnabled(nodeFolder && hasSibling(+1) && nodeFolder->CanMoveItem(+1));
 
-    if (IsBusy()) {
-        // Saving under the current name keeps everything in place; an untitled document would ask for a
-        // new one first.
-        m_acFileSave->setEnabled(m_acFileSave->isEnabled() && !m_untitled);
-        for (QAction* action : {m_acFileNew, m_acFileOpen, m_acFileSaveAs, m_acFileExit, m_acEditDelete,
-                                m_acEditRename, m_acEditDublicate, m_acViewRefresh})
-            action->setEnabled(false);
-    } else {
-        for (QAction* action : {m_acFileNew, m_acFileOpen, m_acFileSaveAs, m_acFileExit, m_acViewRefresh})
-            action->setEnabled(true);
-    }
+    for (QAction* action : {m_acFileNew, m_acFileOpen, m_acFileSaveAs, m_acFileExit, m_acViewRefresh})
+        action->setEnabled(!busy);
     UpdateObjectBar();
 }
 

@@ -142,6 +142,8 @@ public:
     // meanwhile: every command that could free the document or an object (New, Open, Save As, delete,
     // create, rename, move, refresh, closing the window) is refused until it ends.
     virtual bool IsBusy() const { return false; }
+    // Whether "Отмена" may drop the page's edits now; a window whose cancel does more may refuse it.
+    virtual bool CanCancelChanges() const { return true; }
 
     // --- Commands
     // Creates an object of kind in the nearest folder, from the current one upwards, that may hold it.

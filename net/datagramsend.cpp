@@ -6,8 +6,11 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,15 +73,38 @@ bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs)
     // readyRead comes once for all datagrams queued since the last read, hence the check above.
     QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
-    loop.exec();
+    // Once the application is quitting, a local loop returns at once: the wait then blocks on the socket
+    // instead of coming back here in a tight loop.
+    if (loop.exec() < 0)
+        socket.waitForReadyRead(timeoutMs);
     return socket.hasPendingDatagrams();
+}
+
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs, const TCancelCheck& cancelled)
+{
+    if (!cancelled)
+        return WaitForDatagram(socket, timeoutMs);
+    // A press of "Отмена" sets a flag and wakes nothing: the wait looks at it this often.
+    constexpr int kCancelCheckMs = 50;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (cancelled())
+            throw EOperationCancelled();
+        if (socket.hasPendingDatagrams())
+            return true;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        WaitForDatagramProcessingEvents(socket, int(std::min<qint64>(left, kCancelCheckMs)));
+    }
 }
 
 void WaitProcessingEvents(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (loop.exec() < 0)
+        QThread::msleep(ulong(std::max(ms, 0)));
 }
 
 QHostAddress IPv4Literal(const QString& text)

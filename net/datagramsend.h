@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/messages.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -25,6 +27,9 @@ bool WaitForDatagram(QUdpSocket& socket, int timeoutMs);
 // The same, while the application goes on handling its events, so that the window repaints and a press of
 // "Отмена" is seen during the wait.
 bool WaitForDatagramProcessingEvents(QUdpSocket& socket, int timeoutMs);
+// Waits for a datagram as WaitForDatagram does; with cancelled set, the application goes on handling its
+// events meanwhile and the wait ends early once cancelled() holds, raising EOperationCancelled.
+bool WaitForDatagram(QUdpSocket& socket, int timeoutMs, const TCancelCheck& cancelled);
 // Lets ms milliseconds pass while the application goes on handling its events: a pause between the steps
 // of an exchange that leaves the window live.
 void WaitProcessingEvents(int ms);

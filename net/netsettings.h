@@ -71,7 +71,11 @@ struct TNetSettings
     int NameReceiveSliceMs = 500;
 
     // --- TFTP
+    // The longest wait for the server's answer to one packet; the transfer fails after it.
     int TftpTimeoutMs = 15000;
+    // Within that wait, the last packet goes out again whenever this long passed without an answer: one
+    // lost datagram costs a resend, not the transfer.
+    int TftpResendMs = 2000;
     // Block size the put asks the server for.
     int TftpBlockSize = 1500;
 

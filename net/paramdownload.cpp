@@ -33,9 +33,9 @@ constexpr int kEmptyPiecesMax = 16;
 
 // The next reply from whoever answers, or nothing when none came in time. A datagram longer than the
 // receive buffer is an error: reading it into the buffer would cut it without a word.
-std::optional<QByteArray> receiveReply(QUdpSocket& socket, int timeoutMs)
+std::optional<QByteArray> receiveReply(QUdpSocket& socket, int timeoutMs, const TCancelCheck& cancelled)
 {
-    if (!WaitForDatagram(socket, timeoutMs))
+    if (!WaitForDatagram(socket, timeoutMs, cancelled))
         return std::nullopt;
     const qint64 size = socket.pendingDatagramSize();
     if (size > kReceiveBuffer) {
@@ -75,7 +75,8 @@ const QStringList& DownloadFileNames()
 }
 
 bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSettings& settings,
-                        TDownloadedParams& files, const QString& name, TTransferLog& log)
+                        TDownloadedParams& files, const QString& name, TTransferLog& log,
+                        const TCancelCheck& cancelled)
 {
     const int line = log.AddLogLine(Format(kReading, name));
     try {
@@ -84,7 +85,7 @@ bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSetti
         // A reply that came after an earlier wait gave up must not answer this request.
         DiscardPendingDatagrams(client);
         SendDatagramOrRaise(client, '*' + name.toLatin1(), address, settings.ServicePort, settings);
-        std::optional<QByteArray> reply = receiveReply(client, timeoutMs);
+        std::optional<QByteArray> reply = receiveReply(client, timeoutMs, cancelled);
         if (!reply)
             throw ExceptionNoAnswer(kNoAnswer);
         if (reply->startsWith('-'))
@@ -97,7 +98,7 @@ bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSetti
         int emptyPieces = 0;
         while (true) {
             SendDatagramOrRaise(client, QByteArray("+"), address, settings.ServicePort, settings);
-            reply = receiveReply(client, timeoutMs);
+            reply = receiveReply(client, timeoutMs, cancelled);
             if (!reply)
                 throw Exception(kTimeout);
             if (!reply->startsWith('+'))
@@ -129,6 +130,8 @@ bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSetti
         return true;
     } catch (const ExceptionNoAnswer&) {
         throw;
+    } catch (const EOperationCancelled&) {
+        throw;
     } catch (const Exception& e) {
         log.AppendLogLine(line, kUnknownError + e.Message());
         return false;
@@ -136,7 +139,7 @@ bool ReadControllerFile(QUdpSocket& client, const QString& host, const TNetSetti
 }
 
 void DownloadParams(const QString& host, const TNetSettings& settings, TDownloadedParams& files,
-                    TTransferLog& log)
+                    TTransferLog& log, const TCancelCheck& cancelled)
 {
     files.Clear();
     try {
@@ -144,7 +147,9 @@ void DownloadParams(const QString& host, const TNetSettings& settings, TDownload
         if (!client.bind(QHostAddress::AnyIPv4, 0))
             throw Exception(client.errorString());
         for (const QString& name : DownloadFileNames())
-            ReadControllerFile(client, host, settings, files, name, log);
+            ReadControllerFile(client, host, settings, files, name, log, cancelled);
+    } catch (const EOperationCancelled&) {
+        throw;
     } catch (const ExceptionNoAnswer& e) {
         log.AddLogLine(kLinkError + e.Message());
     } catch (const std::exception&) {

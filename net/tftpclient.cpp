@@ -76,19 +76,29 @@ public:
 
     void send(const QByteArray& packet)
     {
+        m_lastPacket = packet;
         SendDatagramOrRaise(m_socket, packet, m_host, m_locked ? m_peerPort : m_port, m_settings);
     }
 
-    // The next datagram of the server's transfer port, within the time-out.
+    // The next datagram of the server's transfer port, within the time-out. While none comes, the last
+    // packet sent goes out again every resend interval: the packet or its answer may have been lost.
     QByteArray receive()
     {
         QElapsedTimer waited;
         waited.start();
+        const qint64 resendMs = std::max(1, m_settings.TftpResendMs);
+        qint64 nextResend = resendMs;
         for (;;) {
-            const qint64 left = m_timeoutMs - waited.elapsed();
+            const qint64 elapsed = waited.elapsed();
+            const qint64 left = m_timeoutMs - elapsed;
             if (left <= 0)
                 throw Exception(Format(kTimeout, m_timeoutMs));
-            if (!WaitForDatagramProcessingEvents(m_socket, int(left)))
+            if (elapsed >= nextResend) {
+                send(m_lastPacket);
+                nextResend = elapsed + resendMs;
+                continue;
+            }
+            if (!WaitForDatagramProcessingEvents(m_socket, int(std::min(left, nextResend - elapsed))))
                 continue;
             QByteArray packet(kMaxDatagram, Qt::Uninitialized);
             QHostAddress sender;
@@ -136,6 +146,7 @@ private:
     const TNetSettings& m_settings;
     bool m_locked = false;
     quint16 m_peerPort = 0;
+    QByteArray m_lastPacket;
 };
 
 // The block size an option acknowledgement agrees to; what the server may not answer ends the transfer.

@@ -7,7 +7,8 @@ struct TNetSettings;
 
 // Writes one file to a TFTP server (octet mode), asking for blocks of the settings' size (1500 bytes). The
 // server may agree to that or a smaller size, or answer the request with a plain acknowledgement, which means
-// blocks of 512. Every wait for an answer lasts at most the time-out. The transfer talks only to the port the
+// blocks of 512. Every wait for an answer lasts at most the time-out; within it the last packet is sent again
+// each resend interval without an answer. The transfer talks only to the port the
 // first answer came from; datagrams from elsewhere get an "unknown transfer ID" error and are otherwise
 // ignored. Failures (time-out, the server's error, an answer that breaks the protocol, a socket error) raise
 // Exception with a message for the log; a server's error text is passed on as it came.

@@ -16,7 +16,8 @@ constexpr qint64 kReplyMaxSize = 1024;
 
 } // namespace
 
-QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, const QByteArray& request)
+QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, const QByteArray& request,
+                          const TCancelCheck& cancelled)
 {
     QUdpSocket socket;
     if (!socket.bind(QHostAddress::AnyIPv4, 0))
@@ -25,7 +26,7 @@ QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, con
     if (!SendDatagram(socket, request, address, settings.DeviceServerPort, settings))
         throw Exception(kSendError);
 
-    if (!WaitForDatagram(socket, settings.DeviceReplyTimeoutMs))
+    if (!WaitForDatagram(socket, settings.DeviceReplyTimeoutMs, cancelled))
         throw Exception(kNoControllerAnswer);
     const QNetworkDatagram reply = socket.receiveDatagram(kReplyMaxSize);
     // Only the address counts: the module may answer from another port.

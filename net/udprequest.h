@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/messages.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,5 +14,7 @@ struct TNetSettings;
 //   "Ошибка при отправке." when the datagram cannot be sent whole,
 //   "Нет отклика от контроллера." when nothing arrives in time,
 //   "Получен неверный отклик." when the first datagram comes from another address.
-// The reply is at most 1024 bytes; a longer datagram is cut there.
-QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, const QByteArray& request);
+// The reply is at most 1024 bytes; a longer datagram is cut there. With cancelled set, the wait handles the
+// application's events and raises EOperationCancelled once cancelled() holds.
+QByteArray SendUdpRequest(const TNetSettings& settings, const QString& host, const QByteArray& request,
+                          const TCancelCheck& cancelled = {});

@@ -136,6 +136,7 @@ TAistPropertyFrame::TAistPropertyFrame(QWidget* parent) : TPropertyFrame(parent)
     fields->addWidget(mode, 2, 0, 1, 3);
     fields->setColumnMinimumWidth(1, 90);
     fields->setColumnStretch(3, 1);
+    SpinEditRecvTimeout->SetIncrement(500);
     auto* maps = new QGridLayout;
     maps->addWidget(LabelICAtoAIST, 0, 0);
     maps->addWidget(Memo, 1, 0);

@@ -107,7 +107,8 @@ bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, i
     try {
         switch (index.column()) {
         case ColAddress:
-            item.SetLocalAddress(StrToInt(text));
+            item.SetLocalAddress(
+                qint32(ReadIntText(text, kColumnTitles[ColAddress], kClientLocalAddressRange)));
             break;
         case ColBit:
             item.SetLocalBitNo(Trim(text).isEmpty() ? 0 : quint8(ReadIntText(text, kBitLabel, 0, 255)));
@@ -285,11 +286,14 @@ void TClientSubscrFrame::ApplyChanges()
     TClientSubscr* const s = subscr();
     if (!s)
         return;
-    s->SetStartingAddress(
-        quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
-    s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
-    s->SetTargetAddress(quint16(
-        ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
+    // A map shows no range: the range spins hold nothing of this subscription then.
+    if (s->Kind() != CSKindMap) {
+        s->SetStartingAddress(
+            quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
+        s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
+        s->SetTargetAddress(quint16(
+            ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
+    }
     TPropertyFrame::ApplyChanges();
 }
 
@@ -316,17 +320,20 @@ void TClientSubscrFrame::Label5Click()
     TClientSubscr* const subscr = this->subscr();
     if (!subscr)
         return;
-    // The spins as shown, typed values not yet applied included, brought into their limits.
-    const int s = StartAddressSpin->CheckValue(StartAddressSpin->Value());
-    const int t = TargetSpin->CheckValue(TargetSpin->Value());
-    const int n = CountSpin->CheckValue(CountSpin->Value());
+    // The spins as shown, typed values not yet applied included; the map's addresses must fit the file.
+    const qint64 s =
+        ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), kClientLocalAddressRange);
+    const qint64 t = ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"),
+                                  kClientLocalAddressRange);
+    const qint64 n = ReadIntField(CountSpin, QStringLiteral("Количество"), 0,
+                                  kClientLocalAddressRange.Max + 1 - std::max(s, t));
     subscr->SetKind(CSKindMap);
     TAddressMap& map = subscr->AddressMap();
     map.Clear();
     for (int i = 0; i < n; ++i) {
         for (int bit = 1; bit <= 8; ++bit) {
             TAddressMapItem* item = map.Add();
-            item->SetLocalAddress(t + i);
+            item->SetLocalAddress(qint32(t + i));
             item->SetLocalBitNo(quint8(bit));
             item->SetSource(Format(kSourceFormat, s + i, bit));
         }

@@ -5,6 +5,7 @@
 #include "model/helpers.h"
 #include "model/tervix.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
 
@@ -171,11 +172,14 @@ void TDeviceFrame::ApplyChanges()
     TTervix* const tervix = this->tervix();
     if (!tervix)
         return;
+    // The debug address goes into the controller's files only while the output is on.
+    const QString debugIP =
+        DebugCheck->isChecked() ? ReadIPField(DebugIPEdit, kIPAddressLabel) : DebugIPEdit->text();
     tervix->SetName(NameEdit->text());
     tervix->SetSourceIP(AddressEdit->text());
     tervix->SetDebug(DebugCheck->isChecked());
     if (tervix->Debug()) {
-        tervix->SetDebugIP(DebugIPEdit->text());
+        tervix->SetDebugIP(debugIP);
         tervix->SetDebugPort(ReadIntFieldOf<quint16>(DebugPortEdit, QStringLiteral("Порт")));
     }
     tervix->SetIgnoreAnswerIP(cbIgnoreAnswerIP->isChecked());

@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/gridframe.h"
+#include "model/files/fieldlimits.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
 #include "pages/pagelayout.h"
@@ -48,7 +49,8 @@ const RangeRule kRangeRules[] = {
      QStringLiteral("Ошибка: поле \"Направление\" имеет некорректное значение")},
     {TFormTUForPUNU::ColKpAddress, 1, 255,
      QStringLiteral("Ошибка: поле \"Адрес КП\" имеет некорректное значение")},
-    {TFormTUForPUNU::ColKpTuChannel, 1, 600,
+    // kompas.dat holds the KP's channel in one byte.
+    {TFormTUForPUNU::ColKpTuChannel, 1, int(kKompasKPTUChannelRange.Max),
      QStringLiteral("Ошибка: поле \"Канал ТУ для КП\" имеет некорректное значение")},
 };
 

@@ -9,6 +9,7 @@
 #include "pages/enterapplies.h"
 #include "pages/granitcontrols.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
 #include "pages/periodeditor.h"
@@ -72,6 +73,9 @@ VclSpinEdit* newSpin(QWidget* parent, const char* name, int min, int max, int va
 }
 
 // Non-raising conversion with 0 for anything that is no integer.
+// The largest AFB TS group the grid shows.
+constexpr int kMaxShownTsGroup = 16;
+
 int cellNumber(const QString& text)
 {
     qint32 value = 0;
@@ -533,7 +537,7 @@ void TGranitClientFrame::ApplyChanges()
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(
-        ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000) / 1000);
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
 
     switch (RadioGroupTuType->ItemIndex()) {
     case 2:
@@ -561,7 +565,9 @@ void TGranitClientFrame::storeAfbMapTS()
     for (int column = 0; column < kAfbCount; ++column) {
         const QString text = GridAfbTS->item(1, column)->text();
         const int group = cellNumber(text);
-        CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, 255);
+        // The file holds a byte, but the grid shows only groups 1 to 16: a larger one would be blanked
+        // when the page shows the device again and lost on the next apply.
+        CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
         map.Add()->SetValue(group);
     }
     client()->SetAfbMapTS(map);
@@ -592,18 +598,27 @@ void TGranitClientFrame::storeAfbMapTI()
         }
     };
     try {
+        // Every cell holds what the controller file can: AFB 0 to 15, input groups up to 17 (any), output
+        // groups up to 16. A cell blanked while painted is refused naming its row and column.
+        const struct
+        {
+            QString Title;
+            qint64 Max;
+        } columns[] = {{QStringLiteral("АФБ"), kAfbCount - 1},
+                       {QStringLiteral("Вх. группа"), kAnyInputGroup},
+                       {QStringLiteral("Вых. группа"), kAfbCount}};
+        for (int row = 0; row < GridAfbTIT->GetRowCount(); ++row) {
+            for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
+                const QString text = GridAfbTIT->GetCell(column, row);
+                qint64 value = 0;
+                if (!TryStrToInt64(text, value) || value < 0 || value > columns[column].Max)
+                    throw Exception(
+                        Format(kGridRowError, row + 1,
+                               BadFieldValueMessage(columns[column].Title, text, 0, columns[column].Max)));
+            }
+        }
         TAddressMap map;
         GridAfbTIT->SaveMap(map);
-        // What the controller file can hold: AFB 0 to 15 and output groups up to 16.
-        for (int i = 0; i < map.Count(); ++i) {
-            const TAddressMapItem& item = *map.Items(i);
-            CheckIntRange(item.SourceAddress(), QString::number(item.SourceAddress()), QStringLiteral("АФБ"),
-                          0, kAfbCount - 1);
-            CheckIntRange(item.LocalAddress(), QString::number(item.LocalAddress()),
-                          QStringLiteral("Вх. группа"), 0, kAnyInputGroup);
-            CheckIntRange(item.Count(), QString::number(item.Count()), QStringLiteral("Вых. группа"), 0,
-                          kAfbCount);
-        }
         client()->SetAfbMapTI(map);
     } catch (...) {
         restoreStars();
@@ -630,7 +645,7 @@ void TGranitClientFrame::sanitiseTsCells()
     for (int column = 0; column < kAfbCount; ++column) {
         QTableWidgetItem* cell = GridAfbTS->item(1, column);
         const int group = cellNumber(cell->text());
-        if (!cell->text().isEmpty() && (column == 0 || group < 1 || group > 16))
+        if (!cell->text().isEmpty() && (column == 0 || group < 1 || group > kMaxShownTsGroup))
             cell->setText(QString());
     }
 }

@@ -148,3 +148,9 @@ void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& clie
     client.SetTUIecAddr(readStartAddress(pairs.Tu));
     client.SetOnlineIecAddr(readStartAddress(pairs.Online));
 }
+
+void CheckStartAddresses(const TGranitStartAddresses& pairs)
+{
+    for (const TStartAddressPair& pair : {pairs.Ts, pairs.Tit, pairs.Tu, pairs.Online})
+        readStartAddress(pair);
+}

@@ -58,3 +58,5 @@ void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient&
 // The spin's value while the box is checked, else 0; a checked negative value is refused, the fields being
 // unsigned.
 void StoreStartAddresses(const TGranitStartAddresses& pairs, TGranitClient& client);
+// Reads the start addresses as StoreStartAddresses does, storing nothing: raises what it would raise.
+void CheckStartAddresses(const TGranitStartAddresses& pairs);

@@ -130,12 +130,15 @@ void TGranitFrame::ApplyChanges()
     TGranitClients* const clients = this->clients();
     if (!clients)
         return;
-    clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && SpinEditPauseAfterTx->Value() > 0);
-    clients->SetPauseAfterTx(ReadIntFieldOf<quint32>(
-        SpinEditPauseAfterTx, QStringLiteral("Выдерживать паузу после выдачи в канал")));
+    // Both numbers are read before anything is stored: a refused one leaves the driver as it was.
+    const quint32 pause = ReadIntFieldOf<quint32>(SpinEditPauseAfterTx,
+                                                  QStringLiteral("Выдерживать паузу после выдачи в канал"));
     // Stored in every poll mode; milliseconds in 32 bits.
-    clients->SetMasterCommonPollPeriod(ReadIntFieldOf<quint32>(
-        SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 1000));
+    const quint32 commonPollPeriod =
+        ReadIntFieldOf<quint32>(SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 1000);
+    clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && pause > 0);
+    clients->SetPauseAfterTx(pause);
+    clients->SetMasterCommonPollPeriod(commonPollPeriod);
     if (RadioButtonPersonalPoll->isChecked()) {
         clients->SetMasterCommonPollTS(false);
         clients->SetMasterCommonPollTIT(false);

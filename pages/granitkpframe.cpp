@@ -176,16 +176,23 @@ void TGranitKPFrame::ApplyChanges()
     if (!client)
         return;
     CheckHexFields();
+    // Every number is read before anything is stored: a refused one leaves the KP as it was.
+    const quint8 address = ReadIntFieldOf<quint8>(SpinEditAddr, QStringLiteral("Адрес устройства"));
+    const quint32 timeout = ReadIntFieldOf<quint32>(SpinEditTimeout, QStringLiteral("Таймаут ответа"));
+    m_tsPeriod->Period();
+    m_titPeriod->Period();
+    CheckStartAddresses(startAddresses());
+    // The KP's parameter file does not carry the link time-out: seconds as shown.
+    const quint32 linkTimeout = ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"));
     StoreHexFields(*client, EditMeandrIn, nullptr, EditPreamble);
-    client->SetAddress(ReadIntFieldOf<quint8>(SpinEditAddr, QStringLiteral("Адрес устройства")));
-    client->SetResponseTimeout(ReadIntFieldOf<quint32>(SpinEditTimeout, QStringLiteral("Таймаут ответа")));
+    client->SetAddress(address);
+    client->SetResponseTimeout(timeout);
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     StoreStartAddresses(startAddresses(), *client);
-    // The KP's parameter file does not carry the link time-out: seconds as shown.
-    client->SetLinkTimeout(ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи")));
+    client->SetLinkTimeout(linkTimeout);
     client->SetTSInversion(CheckBoxTSInversion->isChecked());
     TPropertyFrame::ApplyChanges();
 }

@@ -3,13 +3,29 @@
 #include "editor/gridframe.h"
 #include "model/sysutils.h"
 #include "pages/messages.h"
+#include "pages/tabchangeapply.h"
+
+#include <QTableWidget>
+
+namespace {
+
+// The grid comes into sight (on whichever tab it lies) with the offending cell current, before the message.
+void showCell(TGridFrame& grid, int row, int col)
+{
+    TTabChangeApply::ShowControl(&grid);
+    grid.Grid()->setCurrentCell(row, col);
+}
+
+} // namespace
 
 std::vector<TGroupRow> TGroupTableParser::Parse(TGridFrame& grid) const
 {
     grid.DeleteEmptyRows();
     const int count = grid.GetRowCount();
-    if (m_rowLimit > 0 && count > m_rowLimit)
+    if (m_rowLimit > 0 && count > m_rowLimit) {
+        showCell(grid, m_rowLimit, 0);
         throw Exception(Format(kGridTooManyRows, m_tableName));
+    }
     std::vector<TGroupRow> rows;
     rows.reserve(size_t(count));
     for (int row = 0; row < count; ++row) {
@@ -21,12 +37,19 @@ std::vector<TGroupRow> TGroupTableParser::Parse(TGridFrame& grid) const
             if (!TryStrToInt64(text, value) || value < rule.Min || value > rule.Max) {
                 const QString message = rule.Header.isEmpty() ? Format(rule.Message, text)
                                                               : Format(rule.Message, rule.Header, text);
+                showCell(grid, row, int(col));
                 throw Exception(Format(kGridRowError, row + 1, message));
             }
             values.push_back(value);
         }
-        if (m_rowHook)
-            m_rowHook(row + 1, values);
+        if (m_rowHook) {
+            try {
+                m_rowHook(row + 1, values);
+            } catch (...) {
+                showCell(grid, row, 0);
+                throw;
+            }
+        }
         rows.push_back(std::move(values));
     }
     return rows;

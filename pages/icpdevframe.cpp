@@ -68,6 +68,7 @@ TIcpDevFrame::TIcpDevFrame(QWidget* parent) : TPropertyFrame(parent)
     main->setColumnMinimumWidth(1, 120);
     main->setColumnStretch(3, 1);
     main->setRowStretch(3, 1);
+    SpinEditTimeout->SetIncrement(100);
 
     SpinEditTitAddr = NewSpinEdit(TabSheet1, "SpinEditTitAddr", 0, 16777207, 0);
     TitGrid = new QTableWidget(TIcpDevice::kChannelCount, 3, TabSheet1);
@@ -198,7 +199,8 @@ void TIcpDevFrame::ApplyChanges()
     if (!d)
         return;
     // icp.dat holds the receive time-out in 16 bits.
-    d->SetRecvTimeout(quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), 0, 65535)));
+    d->SetRecvTimeout(
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), kRecvTimeoutRange)));
     d->SetLinkTimeout(ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 1000));
     d->SetLinkStateIecAddrIsSet(CheckBoxLinkChannel->isChecked());
     d->SetLinkStateIecAddr(

@@ -6,6 +6,7 @@
 #include "pages/enterapplies.h"
 #include "pages/gridtakeover.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
 #include "pages/periodeditor.h"
@@ -556,10 +557,11 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     IPEditReserve->setText(c->IPReserve());
     LoadIntField(PortEditReserve, c->PortReserve());
     CBReserveConnection->setChecked(c->UseIPReserve());
-    FldCmnCombo->setCurrentIndex(c->FldCmn() - 1);
-    FldObjCombo->setCurrentIndex(c->FldObj() - 1);
-    FldCotCombo->setCurrentIndex(c->FldCot() - 1);
-    FldLnkCombo->setCurrentIndex(c->FldLnk() - 1);
+    // A size the combo has no item for is kept as loaded.
+    LoadComboValue(FldCmnCombo, c->FldCmn(), 1);
+    LoadComboValue(FldObjCombo, c->FldObj(), 1);
+    LoadComboValue(FldCotCombo, c->FldCot(), 1);
+    LoadComboValue(FldLnkCombo, c->FldLnk(), 1);
     CheckBoxPollOnStart->setChecked(c->PollOnControllerStart());
     CheckBoxPollOnConnect->setChecked(c->PollOnConnect());
     m_poll->Load(c->PerRefr(), c->PeriodicalyPoll());
@@ -612,24 +614,31 @@ void TIecClientFrame::ApplyChanges()
     const bool slave = isSlave();
     const bool lan = isLan();
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
+    // The addresses iec104.dat holds for a peer the controller connects to.
+    const bool connects = lan && slave;
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : IPEdit->text();
+    const QString ipReserve =
+        connects && CBReserveConnection->isChecked()
+            ? ReadIPField(IPEditReserve, CBReserveConnection->text() + QStringLiteral(": ") + kIPAddressLabel)
+            : IPEditReserve->text();
 
     c->SetSlave(slave);
     c->SetLan(lan);
     c->SetAddr(qint32(ReadIntField(lan ? SpinEditIec104CommonAddr : SpinEditIec101CommonAddr,
-                                   QStringLiteral("Адрес устройства"), 0, 2147483647)));
+                                   QStringLiteral("Адрес устройства"), kIecAddrRange)));
     c->SetIO(0);
     // iec101.dat holds the answer time-out in 16 bits.
-    c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 65535)));
-    c->SetRetries(qint32(SpinEditRetries->Value()));
-    c->SetIP(IPEdit->text());
+    c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), kIecTimeoRange)));
+    c->SetRetries(qint32(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), kIecRetriesRange)));
+    c->SetIP(ip);
     c->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("TCP/IP Порт"), 0, 65535)));
-    c->SetIPReserve(IPEditReserve->text());
+    c->SetIPReserve(ipReserve);
     c->SetPortReserve(quint16(ReadIntField(PortEditReserve, QStringLiteral("TCP/IP Порт"), 0, 65535)));
     c->SetUseIPReserve(CBReserveConnection->isChecked());
-    c->SetFldCmn(FldCmnCombo->currentIndex() + 1);
-    c->SetFldObj(FldObjCombo->currentIndex() + 1);
-    c->SetFldCot(FldCotCombo->currentIndex() + 1);
-    c->SetFldLnk(FldLnkCombo->currentIndex() + 1);
+    c->SetFldCmn(ComboValue(FldCmnCombo, 1));
+    c->SetFldObj(ComboValue(FldObjCombo, 1));
+    c->SetFldCot(ComboValue(FldCotCombo, 1));
+    c->SetFldLnk(ComboValue(FldLnkCombo, 1));
     {
         TAddressMap map;
         AddrMap->SaveMap(map);
@@ -680,14 +689,15 @@ void TIecClientFrame::ApplyChanges()
     // Kept whatever the protocol: a 101 link keeps what was set while it was 104.
     c->SetGenerateTS(CheckBoxGenerateTs->isChecked());
     c->SetGenTSAddr(quint32(ReadIntField(SpinEditGenTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
-    c->SetGenTSVal(SpinEditGenTsVal->Value() >= 1 ? 1 : 0);
+    c->SetGenTSVal(ReadIntFieldOf<quint8>(SpinEditGenTsVal, QStringLiteral("Значение ТС при потери связи")));
     c->SetGenTSPause(quint32(ReadIntField(
         SpinEditGenTsPause, QStringLiteral("Пауза перед установкой значения"), 0, 0xFFFFFFFFLL, 1000)));
     c->SetGenerateReserveTS(CheckBoxGenerateTs->isChecked() && CheckBoxGenerateReserveTs->isChecked() &&
                             shownAndChecked(CBReserveConnection));
     c->SetGenReserveTSAddr(
         quint32(ReadIntField(SpinEditGenReserveTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
-    c->SetGenReserveTSVal(SpinEditGenReserveTsVal->Value() >= 1 ? 1 : 0);
+    c->SetGenReserveTSVal(
+        ReadIntFieldOf<quint8>(SpinEditGenReserveTsVal, QStringLiteral("Значение ТС при потери связи")));
     c->SetGenReserveTSPause(
         quint32(ReadIntField(SpinEditGenReserveTsPause, QStringLiteral("Пауза перед установкой значения"), 0,
                              0xFFFFFFFFLL, 1000)));
@@ -776,8 +786,10 @@ void TIecClientFrame::CommonAddrChange(VclSpinEdit* changed, VclSpinEdit* other)
 {
     if (m_mirroring)
         return;
+    // The other spin shows the text as it stands, a value beyond the limits included: whichever spin the
+    // apply reads holds what the user typed.
     m_mirroring = true;
-    other->SetValue(changed->Value());
+    other->SetText(changed->Text());
     m_mirroring = false;
     SetModified(true);
 }
@@ -858,7 +870,7 @@ void TIecClientFrame::QueueParamsToControls()
         const int row = int(p.QueueType()) - 1;
         if (row < 0 || row >= 5)
             continue;
-        spins[row]->SetValue(p.DataClass());
+        LoadIntField(spins[row], p.DataClass());
         combos[row]->setEditText(p.MaxPopCount() == -1 ? kAll : QString::number(p.MaxPopCount()));
     }
 }
@@ -873,7 +885,7 @@ void TIecClientFrame::QueueParamsFromControls()
         TQueueParam& p = *params.Add();
         const TQueueType type = kQueueDefaults[row].type;
         p.SetQueueType(type);
-        p.SetDataClass(qint16(spins[row]->CheckValue(spins[row]->Value())));
+        p.SetDataClass(ReadIntFieldOf<qint16>(spins[row], QStringLiteral("Класс данных")));
         const QString text = combos[row]->currentText();
         p.SetMaxPopCount(text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0
                              ? qint16(-1)

@@ -108,11 +108,16 @@ void TIecFrame::ApplyChanges()
         return;
     // The tree is refreshed before the values are stored on this page.
     TPropertyFrame::ApplyChanges();
+    // Every time is read before anything is stored: a refused one leaves the driver as it was.
+    const quint32 active = readSeconds(SpinEditActivePeriod, kActivePeriod);
+    const quint32 passive = readSeconds(SpinEditPassivePeriod, kPassivePeriod);
+    const quint32 pause = readSeconds(SpinEditSleepPeriod, kSleepPeriod);
+    const quint32 tuWorkTime = readSeconds(SpinEditTuWorkTime, kTuWorkTime);
     clients->SetSimpleMode(CheckBoxPeriodicalQuery->isChecked());
-    clients->SetActivePeriod(readSeconds(SpinEditActivePeriod, kActivePeriod));
-    clients->SetPassivePeriod(readSeconds(SpinEditPassivePeriod, kPassivePeriod));
-    clients->SetPauseTime(readSeconds(SpinEditSleepPeriod, kSleepPeriod));
-    clients->SetTuWorkTime(readSeconds(SpinEditTuWorkTime, kTuWorkTime));
+    clients->SetActivePeriod(active);
+    clients->SetPassivePeriod(passive);
+    clients->SetPauseTime(pause);
+    clients->SetTuWorkTime(tuWorkTime);
 }
 
 void TIecFrame::UpdateControls()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/files/fieldlimits.h"
+
 #include <QString>
 
 #include <limits>
@@ -16,6 +18,10 @@ class VclSpinEdit;
 // A field the user has not changed since it was loaded is stored as loaded, so a value from an old
 // document in a hidden or disabled control never blocks an apply.
 //
+// A spin edit follows the same rule: its text is stored exactly as typed or refused with the message
+// above, whose range is the field's narrowed by the spin's own limits. Text that is no number, or a
+// number beyond 32 bits, is refused too instead of being read as the spin's minimum.
+//
 // scale is the factor from the typed unit to the stored one (1000 for seconds shown for milliseconds):
 // min and max are in stored units, the message names the range in typed units.
 //
@@ -26,13 +32,20 @@ class VclSpinEdit;
 void LoadIntField(QLineEdit* edit, qint64 value, qint64 scale = 1);
 void LoadIntField(VclSpinEdit* spin, qint64 value, qint64 scale = 1);
 qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
-// Reads the spin's value by its own rule (text that is no number reads as its minimum).
 qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
+// The same with the range a parameter-file writer accepts for the field.
+qint64 ReadIntField(const QLineEdit* edit, const QString& label, TFieldRange range, qint64 scale = 1);
+qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, TFieldRange range, qint64 scale = 1);
 // A grid cell or any other text: strict conversion, then the range.
 qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64 max, qint64 scale = 1);
+qint64 ReadIntText(const QString& text, const QString& label, TFieldRange range, qint64 scale = 1);
 // Raises the range message when value (in typed units) times scale lies outside min..max.
 void CheckIntRange(qint64 value, const QString& text, const QString& label, qint64 min, qint64 max,
                    qint64 scale = 1);
+// The range message itself.
+QString BadFieldValueMessage(const QString& label, const QString& text, qint64 low, qint64 high);
+QString BadFieldValueMessage(const QString& label, const QString& text, const QString& low,
+                             const QString& high);
 
 // The same, with the range taken from the model field's type (the stored value must fit it):
 //   modem.SetAddress(ReadIntFieldOf<quint8>(AddressEdit, "Адрес"));
@@ -52,6 +65,10 @@ template <class Field> Field ReadIntTextOf(const QString& text, const QString& l
 // An unsigned 32-bit number: decimal (or "$" hex) text in 0..4294967295; anything else fails with the
 // strict conversion's message.
 quint32 StrToUInt32(const QString& text);
+
+// An IPv4 address that a parameter file writes: the text is checked by the rule the file is written with
+// and returned as typed, or refused with the field message (possible values 0.0.0.0..255.255.255.255).
+QString ReadIPField(const QLineEdit* edit, const QString& label);
 
 // Milliseconds shown as whole seconds (truncating).
 inline qint64 SecondsFromMs(qint64 ms)

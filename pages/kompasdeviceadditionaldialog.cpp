@@ -5,6 +5,7 @@
 #include "editor/gridhooks.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
+#include "pages/intfield.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,6 +27,7 @@ const QString kGroupRow = QStringLiteral("Г %d");
 const QString kLinkFormat = QStringLiteral("%d.%d");
 const QString kBadGroup = QStringLiteral("Неверный номер группы %d");
 const QString kBadChannel = QStringLiteral("Неверный номер канала %d");
+const QString kTuLinkField = QStringLiteral("Связь объектов ТУ с ТС");
 
 QTableWidget* newGrid(QWidget* parent, const char* name, int columnWidth)
 {
@@ -149,19 +151,30 @@ qint32 TKompasDeviceAdditionalDialog::ParseTuLink(const QString& text) const
     if (Trim(text).isEmpty())
         return 0;
     const qsizetype point = text.indexOf(u'.');
-    if (point < 0)
-        return StrToInt(text);
-    const qint32 group = StrToInt(text.left(point));
-    const qint32 bit = StrToInt(text.mid(point + 1));
-    if (group == 0)
-        throw Exception(Format(kBadGroup, group));
-    if (bit < 1 || bit > kBits)
-        throw Exception(Format(kBadChannel, bit));
-    return (group - 1) * kBits + bit;
+    qint64 link = 0;
+    if (point < 0) {
+        link = StrToInt(text);
+    } else {
+        const qint32 group = StrToInt(text.left(point));
+        const qint32 bit = StrToInt(text.mid(point + 1));
+        if (group == 0)
+            throw Exception(Format(kBadGroup, group));
+        if (bit < 1 || bit > kBits)
+            throw Exception(Format(kBadChannel, bit));
+        link = (qint64(group) - 1) * kBits + bit;
+    }
+    // The controller's file links only the device's own TS objects.
+    if (link < 0 || link > m_tsObjects)
+        throw Exception(BadFieldValueMessage(kTuLinkField, text, QStringLiteral("0"),
+                                             FShowGroups && m_tsObjects > 0
+                                                 ? FormatTuLink(qint32(m_tsObjects))
+                                                 : QString::number(m_tsObjects)));
+    return qint32(link);
 }
 
 void TKompasDeviceAdditionalDialog::LoadDevice(const TKompasDevice& device)
 {
+    m_tsObjects = qint64(device.NumGroupTS()) * kBits;
     setGroupRows(TsInversionGrid, device.NumGroupTS());
     setGroupRows(TuGrid, std::max<int>(device.NumGroupsTu(), 1));
     TuGrid->setEnabled(device.NumGroupsTu() != 0);

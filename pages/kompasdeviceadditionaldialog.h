@@ -48,6 +48,8 @@ private:
     QString tuText(int row, int col) const;
 
     bool FShowGroups = false;
+    // The TS objects of the device shown: a TU channel links one of them or none.
+    qint64 m_tsObjects = 256;
     // Set while the dialog itself moves the TU grid's current cell.
     bool m_moving = false;
 };

@@ -20,6 +20,9 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 #include <memory>
 
 namespace {
@@ -30,6 +33,7 @@ constexpr qint64 kMaxByte = 255;
 constexpr qint64 kMaxWord = 65535;
 // Times stored in milliseconds in 32 bits, typed in seconds.
 constexpr qint64 kMaxMs = 0xFFFFFFFFLL;
+constexpr qint64 kTsObjectsPerGroup = 8;
 
 const QString kBadBlock = QStringLiteral("Недопустимый номер блока: %d, возможные значения: 1..%d");
 const QString kBlockHint = QStringLiteral("Номер блока устройства - для конфигурирования в OPC Server.\r"
@@ -295,18 +299,50 @@ void TKompasDeviceFrame::ApplyChanges()
         if (block < 1 || block > kMaxBlock)
             throw Exception(Format(kBadBlock, block, kMaxBlock));
     } else {
-        block = ReadIntField(BlockEdit, QStringLiteral("Блок"), 0, kMaxByte);
+        block = ReadIntField(BlockEdit, QStringLiteral("Блок"), kKompasBlockRange);
     }
+
+    // The group counts the controller's tables limit are checked before anything is stored; a text that
+    // is no number fails in its turn below. The TS objects that the inversion and control tables name
+    // must stay within the TS groups.
+    qint64 usedTsObjects = 0;
+    for (const qint32 ts : d.TSInversions().Values())
+        usedTsObjects = std::max<qint64>(usedTsObjects, qint64(ts) + 1);
+    for (const qint32 ts : d.Controls().Values())
+        usedTsObjects = std::max<qint64>(usedTsObjects, ts);
+    const qint64 usedTsGroups = (usedTsObjects + kTsObjectsPerGroup - 1) / kTsObjectsPerGroup;
+    const TFieldRange tsGroups{std::max(kKompasNumGroupTSRange.Min, usedTsGroups),
+                               kKompasNumGroupTSRange.Max};
+    // The TU channels linked to a TS object must stay within the TU groups: the file would still name a
+    // channel beyond them in its TS-to-control table, while the dialog no longer shows the link.
+    const std::vector<qint32>& controls = d.Controls().Values();
+    const auto lastLink = std::find_if(controls.rbegin(), controls.rend(), [](qint32 ts) { return ts != 0; });
+    const qint64 usedTuGroups =
+        (qint64(controls.rend() - lastLink) + kTsObjectsPerGroup - 1) / kTsObjectsPerGroup;
+    const TFieldRange tuGroups{std::max(kKompasNumGroupsTuRange.Min, usedTuGroups),
+                               kKompasNumGroupsTuRange.Max};
+    const std::tuple<QLineEdit*, QString, TFieldRange> groups[] = {
+        {GroupTSEdit, QStringLiteral("Количество групп ТС"), tsGroups},
+        {GroupTITEdit, QStringLiteral("Количество групп ТИТ"), kKompasNumGroupTITRange},
+        {GroupTIIEdit, QStringLiteral("Количество групп ТИИ"), kKompasNumGroupTIIRange},
+        {NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), tuGroups},
+    };
+    for (const auto& [edit, label, range] : groups) {
+        qint32 typed = 0;
+        if (TryStrToInt(edit->text(), typed))
+            ReadIntField(edit, label, range);
+    }
+    const auto readGroups = [&](int index) {
+        const auto& [edit, label, range] = groups[index];
+        return quint16(ReadIntField(edit, label, range));
+    };
 
     d.SetName(NameEdit->text());
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
-    d.SetNumGroupTS(quint16(ReadIntField(GroupTSEdit, QStringLiteral("Количество групп ТС"), 0, kMaxWord)));
-    d.SetNumGroupTIT(
-        quint16(ReadIntField(GroupTITEdit, QStringLiteral("Количество групп ТИТ"), 0, kMaxWord)));
-    d.SetNumGroupTII(
-        quint16(ReadIntField(GroupTIIEdit, QStringLiteral("Количество групп ТИИ"), 0, kMaxWord)));
-    d.SetNumGroupsTu(
-        quint16(ReadIntField(NumGroupsTuEdit, QStringLiteral("Количество групп ТУ"), 0, kMaxWord)));
+    d.SetNumGroupTS(readGroups(0));
+    d.SetNumGroupTIT(readGroups(1));
+    d.SetNumGroupTII(readGroups(2));
+    d.SetNumGroupsTu(readGroups(3));
     d.SetTimeoutTS(
         quint32(ReadIntField(TimeoutTSEdit, QStringLiteral("Период опроса ТС (с)"), 0, kMaxMs, 1000)));
     d.SetTimeoutTIT(

@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/customfolder.h"
 #include "model/kompas.h"
+#include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/enterapplies.h"
 #include "pages/intfield.h"
@@ -122,7 +123,10 @@ void TKompasFrame::ApplyChanges()
         kompas->SetMode(KompasModeListen);
     else if (SimulateModeCheck->isChecked())
         kompas->SetMode(KompasModeSimulate);
-    if (!CheckBoxQSPeriod->isChecked() || SpinEditQSPeriod->Value() == 0) {
+    // A period of 0 switches the query off; text that is no number is refused below, not read as 0.
+    qint64 typed = 0;
+    const bool zero = TryStrToInt64(SpinEditQSPeriod->Text(), typed) && typed == 0;
+    if (!CheckBoxQSPeriod->isChecked() || zero) {
         CheckBoxQSPeriod->setChecked(false);
         CheckBoxQSPeriodClick();
         SpinEditQSPeriod->SetValue(0);

@@ -11,16 +11,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-// What the spin shows once it lost the focus: the typed value within its limits.
-qint64 shownValue(const VclSpinEdit* spin)
-{
-    return spin->CheckValue(spin->Value());
-}
-
-} // namespace
-
 TKonusCmnFrame::TKonusCmnFrame(QWidget* parent) : TPropertyFrame(parent)
 {
     setObjectName(QStringLiteral("KonusCmnFrame"));
@@ -88,13 +78,18 @@ void TKonusCmnFrame::ApplyChanges()
     TKonusDevices* const d = devices();
     if (!d)
         return;
-    // Nothing here is refused: disabled controls are stored with what they show.
+    // Disabled controls are stored with what they show. Every number is read before anything is stored,
+    // so that a refused one leaves the driver as it was.
+    const quint32 pause = ReadIntFieldOf<quint32>(SpinEditTransmitPause, QStringLiteral("Задержка передачи"));
+    const quint8 active = ReadIntFieldOf<quint8>(
+        SpinEditActiveState, QStringLiteral("Активное состояние управляющего сигнала RTS"));
+    const quint32 radioAddr = ReadIntFieldOf<quint32>(SpinEditRadioTSAddr, CheckBoxRadioTSEnabled->text());
     d->SetUseRadio(CheckBoxUseRadio->isChecked());
-    d->SetRTSPause(quint32(shownValue(SpinEditTransmitPause)));
-    d->SetRTSActiveValue(shownValue(SpinEditActiveState) != 0 ? 1 : 0);
+    d->SetRTSPause(pause);
+    d->SetRTSActiveValue(active != 0 ? 1 : 0);
     d->SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
     d->SetTsRadioEnabled(CheckBoxRadioTSEnabled->isChecked());
-    d->SetTsRadioAddr(quint32(shownValue(SpinEditRadioTSAddr)));
+    d->SetTsRadioAddr(radioAddr);
     TPropertyFrame::ApplyChanges();
 }
 

@@ -179,8 +179,8 @@ void TKonusFrame::ApplyChanges()
     k->SetLinkTimeout(quint16(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 65535)));
     k->SetKpAddr(quint8(ReadIntField(SpinEditKpAddr, QStringLiteral("Адрес КП"), 0, 255)));
     // konus.dat writes the period in milliseconds, 32 bits.
-    k->SetDataTopicalTime(quint32(
-        ReadIntField(SpinEditDataTopicalTime, QStringLiteral("Период деградации данных"), 0, 4294967)));
+    k->SetDataTopicalTime(quint32(ReadIntField(
+        SpinEditDataTopicalTime, QStringLiteral("Период деградации данных"), kSecondsAsMsRange)));
     k->SetLinkStateIecAddr(SvcGrid->ReadAddress(0));
     k->SetDgmCounterIecAddr(SvcGrid->ReadAddress(1));
     k->SetErrCounterIecAddr(SvcGrid->ReadAddress(2));

@@ -2,6 +2,7 @@
 
 #include "model/modbustcp.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/pagelayout.h"
 #include "pages/radiogroup.h"
 #include "pages/vclspinedit.h"
@@ -114,8 +115,9 @@ void TModbusTCPFrame::ApplyChanges()
     TModbusTCPDevice* const d = device();
     if (!d)
         return;
+    const QString ip = ReadIPField(edIP_Address, kIPAddressLabel);
     d->SetSlave(rgMasterSlave->ItemIndex() == 1);
-    d->SetIP(edIP_Address->text());
+    d->SetIP(ip);
     d->SetPort(ReadIntFieldOf<quint16>(edIP_Port, QStringLiteral("Порт")));
     d->SetDeviceAddress(ReadIntFieldOf<quint8>(spDeviceAddress, QStringLiteral("Адрес устройства")));
     d->SetReqPeriod(ReadIntFieldOf<quint32>(seReqPeriod, QStringLiteral("Частота опроса (мс)")));

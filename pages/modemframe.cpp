@@ -7,6 +7,7 @@
 #include "pages/pagelayout.h"
 #include "pages/vclspinedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,21 @@
 namespace {
 
 enum : quint16 { kTraceInput = 1, kTraceOutput = 2, kTraceFunCodes = 4 };
+
+// The restart time-out shows whether it counts by the colour of its text, black or the button face; its
+// background stays the window colour.
+void showTimeoutEnabled(QWidget* spin, bool enabled)
+{
+    spin->setEnabled(enabled);
+    const QPalette app = QApplication::palette(spin);
+    const QColor text = enabled ? QColor(Qt::black) : app.color(QPalette::Active, QPalette::Button);
+    QPalette palette = spin->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Base, app.color(QPalette::Active, QPalette::Base));
+    }
+    spin->setPalette(palette);
+}
 
 } // namespace
 
@@ -161,7 +177,7 @@ void TModemFrame::OnModify()
 
 void TModemFrame::CBUseTimeoutFn2Click()
 {
-    SetControlEnabled(SpinTimeoutFn2, CBUseTimeoutFn2->isChecked());
+    showTimeoutEnabled(SpinTimeoutFn2, CBUseTimeoutFn2->isChecked());
     SetModified(true);
 }
 

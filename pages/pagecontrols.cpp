@@ -1,5 +1,8 @@
 #include "pages/pagecontrols.h"
 
+#include <QComboBox>
+#include <QVariant>
+
 #include "editor/configframe.h"
 #include "editor/propertyframe.h"
 
@@ -38,4 +41,26 @@ void FollowAction(QAbstractButton* button, const TPropertyFrame* page, const cha
         return;
     if (auto* action = frame->findChild<QAction*>(QString::fromLatin1(actionName)))
         SetButtonAction(button, action);
+}
+
+namespace {
+const char* const kLoadedComboValue = "tervixLoadedValue";
+} // namespace
+
+void LoadComboValue(QComboBox* combo, int value, int first)
+{
+    const int index = value - first;
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    combo->setProperty(kLoadedComboValue, value);
+}
+
+int ComboValue(const QComboBox* combo, int first)
+{
+    const int index = combo->currentIndex();
+    if (index < 0) {
+        const QVariant loaded = combo->property(kLoadedComboValue);
+        if (loaded.isValid())
+            return loaded.toInt();
+    }
+    return index + first;
 }

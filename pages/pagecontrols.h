@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QComboBox;
 class QWidget;
 class TPropertyFrame;
 
@@ -26,3 +27,8 @@ void EnableWhenChecked(bool checked, std::initializer_list<QWidget*> controls);
 // button then shows the command's caption, hint and enabled state and runs it when clicked. Without a
 // bound window (or such a command) the button is left alone.
 void FollowAction(QAbstractButton* button, const TPropertyFrame* page, const char* actionName);
+
+// A drop-down list whose item index is a stored value minus first. A stored value the list has no item for
+// selects no item and is kept: while no item is selected, ComboValue gives the value loaded last.
+void LoadComboValue(QComboBox* combo, int value, int first = 0);
+int ComboValue(const QComboBox* combo, int first = 0);

@@ -3,6 +3,8 @@
 #include "pages/vclspinedit.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +34,14 @@ void FitColumnToTitle(QTableView* grid, int col, int width)
 {
     QHeaderView* header = grid->horizontalHeader();
     const QString title = grid->model()->headerData(col, Qt::Horizontal).toString();
+    // The header of the current cell's column is drawn in bold.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
     int needed = 0;
     for (const QString& line : title.split(u'\n'))
-        needed = std::max(needed, header->fontMetrics().horizontalAdvance(line));
-    grid->setColumnWidth(col, std::max(width, needed + 12));
+        needed = std::max(needed, metrics.horizontalAdvance(line));
+    grid->setColumnWidth(col, std::max({width, needed + 12, header->sectionSizeHint(col)}));
 }
 
 QLineEdit* NewLineEdit(QWidget* parent, const char* name)

@@ -2,6 +2,8 @@
 
 #include "editor/propertyframe.h"
 #include "model/helpers.h"
+#include "model/sysutils.h"
+#include "pages/intfield.h"
 #include "pages/vclspinedit.h"
 
 #include <QCheckBox>
@@ -88,12 +90,26 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
     if (m_variant == Variant::Iec && parts.Number == 0) {
         m_check->setChecked(false);
         UpdateEnabled();
+        // What the spin still shows from before is brought into the unit's limits, so that a number
+        // shown for another object never blocks this one's apply.
+        m_spin->SetValue(m_spin->Value());
+        m_loadedText = m_spin->Text();
+        m_loadedUnit = Unit();
+        m_loadedMs.reset();
         return;
     }
     m_unit->setCurrentIndex(int(parts.Unit));
     m_check->setChecked(flag && parts.Number != 0);
     setLimits();
-    m_spin->SetValue(int(std::min<qint64>(parts.Number, INT_MAX)));
+    // A stored number beyond the unit's limits is shown as it is: left untouched, it is stored back.
+    if (parts.Number == 0)
+        m_spin->SetValue(0);
+    else
+        m_spin->SetText(QString::number(parts.Number));
+    m_loadedText = m_spin->Text();
+    m_loadedUnit = Unit();
+    // A zero period shows the spin's 1 with the box off and is stored as that; any other is kept.
+    m_loadedMs = parts.Number == 0 ? std::nullopt : std::optional<quint32>(ms);
     updateTexts();
     if (m_variant == Variant::Iec)
         UpdateEnabled();
@@ -101,10 +117,28 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
 
 quint32 TPeriodEditor::Period() const
 {
-    // The spin's limits keep the product within 32 bits once the control lost the focus; a number typed
-    // beyond them is brought into them here as it would be on leaving the control.
-    const qint64 number = m_spin->CheckValue(m_spin->Value());
+    const QString text = m_spin->Text();
+    qint64 number = 0;
+    const bool isNumber = TryStrToInt64(text, number);
+    // As loaded, the number came from a 32-bit period and goes back into one.
+    const bool asLoaded = isNumber && text == m_loadedText && Unit() == m_loadedUnit;
+    if (!asLoaded) {
+        const int high = PeriodUnitMax(Unit());
+        if (!isNumber || number < 1 || number > high)
+            throw Exception(BadFieldValueMessage(label(), text, 1, high));
+    } else if (m_loadedMs) {
+        return *m_loadedMs;
+    }
     return quint32(std::clamp<qint64>(JoinPeriod(number, Unit()), 0, 0xFFFFFFFFLL));
+}
+
+QString TPeriodEditor::label() const
+{
+    QString text = m_check->text();
+    text.remove(u'&');
+    while (text.endsWith(u':') || text.endsWith(u' '))
+        text.chop(1);
+    return text;
 }
 
 bool TPeriodEditor::Checked() const

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class VclSpinEdit;
@@ -46,7 +48,9 @@ public:
     TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* unit, Variant variant, QObject* parent);
 
     void Load(quint32 ms, bool flag);
-    // The period the controls show, in milliseconds.
+    // The period the controls show, in milliseconds. A number the user changed must lie within the unit's
+    // limits; otherwise the field message naming the check box is raised. A number left as loaded is
+    // stored back as it is.
     quint32 Period() const;
     bool Checked() const;
     TPeriodUnit Unit() const;
@@ -59,6 +63,7 @@ signals:
     void checkClicked();
 
 private:
+    QString label() const;
     void setLimits();
     void unitChosen();
     void updateTexts();
@@ -67,4 +72,8 @@ private:
     VclSpinEdit* m_spin;
     QComboBox* m_unit;
     Variant m_variant;
+    QString m_loadedText;
+    TPeriodUnit m_loadedUnit = TPeriodUnit::Seconds;
+    // The period as stored when it was loaded; the spin shows it in whole units only.
+    std::optional<quint32> m_loadedMs;
 };

@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "model/servers.h"
 #include "pages/intfield.h"
+#include "pages/messages.h"
 #include "pages/objectbuttons.h"
 #include "pages/pagelayout.h"
 
@@ -68,7 +69,8 @@ void TServerFrame::ApplyChanges()
     TServer* const server = this->server();
     if (!server)
         return;
-    server->SetIP(IPEdit->text());
+    const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
+    server->SetIP(ip);
     server->SetPort(ReadIntFieldOf<quint16>(PortEdit, QStringLiteral("Порт")));
     TPropertyFrame::ApplyChanges();
 }

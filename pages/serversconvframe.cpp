@@ -99,9 +99,11 @@ QString quoted(const QString& trimmed)
     return trimmed.isEmpty() ? kEmptyCell : QuotedText(trimmed);
 }
 
-// The offending cell becomes current (and the grid takes the focus where it can), then the message.
+// The offending cell comes into sight on its tab and becomes current (and the grid takes the focus where
+// it can), then the message.
 [[noreturn]] void gridError(QTableWidget* grid, int row, int col, const QString& message)
 {
+    TTabChangeApply::ShowControl(grid);
     grid->setCurrentCell(row, col);
     grid->setFocus();
     throw Exception(message);
@@ -442,6 +444,11 @@ void TServersConvFrame::parseConversions(TConversionList& parsed)
             const QString text = Trim(cellText(GridConv, row, col));
             if (!TryStrToFloatAnySep(text, limits[col - ConvIRLow]))
                 gridError(GridConv, row, col, Format(kFloatError, number, name(col), quoted(text)));
+            // The controller's file keeps each limit as a 4-byte single.
+            if (std::fabs(limits[col - ConvIRLow]) > kSingleMax)
+                gridError(GridConv, row, col,
+                          BadFieldValueMessage(name(col), text, FloatToStrGeneral(-kSingleMax),
+                                               FloatToStrGeneral(kSingleMax)));
         }
         const double irLow = limits[0];
         const double irHigh = limits[1];
@@ -523,14 +530,24 @@ void TServersConvFrame::parseChannels(TChannelConvTable& parsed)
         } catch (const EConvertError&) {
             integerError(ChanAddress, address);
         }
+        // A number the controller's file cannot hold is refused under the column's name.
+        const auto rangeError = [&](int col, const QString& text, TFieldRange typed) {
+            gridError(GridChan, row, col, BadFieldValueMessage(name(col), text, typed.Min, typed.Max));
+        };
         const QString countText = Trim(cellText(GridChan, row, ChanCount));
         qint32 count = 1;
         if (!countText.isEmpty() && !TryStrToInt(countText, count))
             integerError(ChanCount, countText);
+        if (!kClientChannelCountRange.Contains(count))
+            rangeError(ChanCount, countText, kClientChannelCountRange);
         const QString indexText = Trim(cellText(GridChan, row, ChanIndex));
         qint32 index = 0;
         if (!TryStrToInt(indexText, index))
             integerError(ChanIndex, indexText);
+        // Shown counted from 1, kept counted from 0.
+        const TFieldRange typedIndex{kClientConvIndexRange.Min + 1, kClientConvIndexRange.Max + 1};
+        if (!typedIndex.Contains(index))
+            rangeError(ChanIndex, indexText, typedIndex);
         TChannelConvEntry* entry = parsed.Add();
         entry->SetStartAddress(start);
         entry->SetChannelCount(count);

@@ -106,11 +106,12 @@ void TSubscriberFrm::ApplyChanges()
     TSubscriber* const subscriber = this->subscriber();
     if (!subscriber)
         return;
+    const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
     subscriber->SetName(NameEdit->text());
-    subscriber->SetIP(IPEdit->text());
-    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), 0, 65535)));
+    subscriber->SetIP(ip);
+    subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(
-        ReadIntFieldOf<quint8>(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)")));
+        quint8(ReadIntField(MaxCountEdit, QStringLiteral("Максимальная длина (1-255)"), 1, 255)));
     subscriber->SetMaxMerge(
         ReadIntFieldOf<quint8>(MaxMergeEdit, QStringLiteral("Максимальное расстояние (0-255)")));
     subscriber->SetDisabled(DisableCheck->isChecked());

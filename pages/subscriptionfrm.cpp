@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "model/subscribers.h"
 #include "model/sysutils.h"
+#include "pages/intfield.h"
 #include "pages/messages.h"
 #include "pages/objectbuttons.h"
 #include "pages/pagelayout.h"
@@ -66,8 +67,8 @@ void TSubscriptionFrm::SetFolder(TCustomFolder* folder)
     TSubscription* const subscription = this->subscription();
     if (!subscription)
         return;
-    AddressEdit->setText(QString::number(subscription->StartingAddress()));
-    CountEdit->setText(QString::number(subscription->Count()));
+    LoadIntField(AddressEdit, subscription->StartingAddress());
+    LoadIntField(CountEdit, subscription->Count());
 }
 
 void TSubscriptionFrm::ApplyChanges()
@@ -75,8 +76,10 @@ void TSubscriptionFrm::ApplyChanges()
     TSubscription* const subscription = this->subscription();
     if (!subscription)
         return;
-    subscription->SetStartingAddress(StrToInt(AddressEdit->text()));
-    subscription->SetCount(StrToInt(CountEdit->text()));
+    subscription->SetStartingAddress(
+        qint32(ReadIntField(AddressEdit, QStringLiteral("Начальный адрес"), kSubscrRangeStartRange)));
+    subscription->SetCount(
+        qint32(ReadIntField(CountEdit, QStringLiteral("Количество"), kSubscrRangeCountRange)));
     TPropertyFrame::ApplyChanges();
 }
 

@@ -58,8 +58,12 @@ void TSvcGrid::SetColumnWidths(int channel, int address)
     // The names are never cut: the column is at least as wide as they are.
     const int names = sizeHintForColumn(0) + 8;
     setColumnWidth(0, std::max(channel, names));
-    // And the address column shows "не назначен" whole.
-    setColumnWidth(1, std::max(address, fontMetrics().horizontalAdvance(IecAddrToStr(0)) + 12));
+    // And the address column shows "не назначен" whole, as the program writes it or as typed in capitals,
+    // and the largest address.
+    int texts = 0;
+    for (const QString& text : {IecAddrToStr(0), IecAddrToStr(0).toUpper(), QStringLiteral("16777215")})
+        texts = std::max(texts, fontMetrics().horizontalAdvance(text));
+    setColumnWidth(1, std::max(address, texts + 12));
     updateGeometry();
 }
 

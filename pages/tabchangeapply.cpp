@@ -21,15 +21,38 @@ void TTabChangeApply::Quietly(const std::function<void()>& change)
         m_lastTab = m_pages->currentWidget();
 }
 
+void TTabChangeApply::ShowControl(QWidget* control)
+{
+    QWidget* child = control;
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; child = w, w = w->parentWidget()) {
+        // A tab page's parent is the tab widget's stack, whose parent is the tab widget.
+        auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget());
+        if (!tabs || tabs->indexOf(child) < 0)
+            continue;
+        // Tab widgets that apply nothing on a change may switch more than the view when their tab changes
+        // (the protocol of a link): they are left alone.
+        auto* changes = tabs->findChild<TTabChangeApply*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!changes)
+            continue;
+        changes->m_failedTab = child;
+        changes->Quietly([&] { tabs->setCurrentWidget(child); });
+    }
+}
+
 void TTabChangeApply::tabChanged()
 {
     if (m_quiet)
         return;
     if (m_page->GetModified()) {
+        m_failedTab = nullptr;
         m_page->ApplyButton()->click();
-        if (m_page->GetModified() && m_lastTab && m_pages->indexOf(m_lastTab) >= 0) {
-            Quietly([this] { m_pages->setCurrentWidget(m_lastTab); });
-            return;
+        if (m_page->GetModified()) {
+            QWidget* back = m_failedTab ? m_failedTab.data() : m_lastTab.data();
+            m_failedTab = nullptr;
+            if (back && m_pages->indexOf(back) >= 0) {
+                Quietly([&] { m_pages->setCurrentWidget(back); });
+                return;
+            }
         }
     }
     m_lastTab = m_pages->currentWidget();

@@ -68,11 +68,24 @@ constexpr int kTuCountColumn = 6;
 constexpr int kTuTextColumn = 7;
 constexpr int kGroupTextColumn = 3;
 
-// The description column takes what the frame has left beyond its other columns, at least 130 pixels.
+constexpr int kReadableDescription = 130;
+
+// The columns before the description fit their titles and their cells (never narrower than designed); the
+// description takes what the grid's view has left beside them, never less than a readable width.
 void fitDescriptionColumn(TGridFrame* grid, int column)
 {
-    const int width = grid->width();
-    grid->SetColWidth(column, width < 447 ? 130 : width - 317);
+    QTableWidget* table = grid->Grid();
+    int others = 0;
+    for (int col = 0; col < table->columnCount(); ++col) {
+        if (col == column)
+            continue;
+        const int contents = std::max(table->horizontalHeader()->sectionSizeHint(col),
+                                      static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(col));
+        if (table->columnWidth(col) < contents)
+            table->setColumnWidth(col, contents);
+        others += table->columnWidth(col);
+    }
+    table->setColumnWidth(column, std::max(kReadableDescription, table->viewport()->width() - others));
 }
 
 } // namespace
@@ -179,10 +192,10 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
              CheckBoxNoModemProto, CheckBoxIgnoreDevTime, RadioButtonDecontTu, RadioButtonTk112Tu})
         connect(b, &QAbstractButton::clicked, this, [this] { OnModify(); });
     for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII, GridFrameTu}) {
-        // The description column's width follows the frame's (see eventFilter).
+        // The description column's width follows the grid's view (see eventFilter).
         grid->Grid()->horizontalHeader()->setStretchLastSection(false);
         connect(grid, &TGridFrame::changed, this, [this] { OnModify(); });
-        grid->installEventFilter(this);
+        grid->Grid()->viewport()->installEventFilter(this);
     }
     connect(SvcGrid, &TSvcGrid::cellEdited, this, [this] { OnModify(); });
     connect(ReserveBox, &TReserveRoleBox::clicked, this, [this] { OnReserveChange(); });
@@ -193,10 +206,10 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
 bool TTk113Frame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == GridFrameTu)
-            fitDescriptionColumn(GridFrameTu, kTuTextColumn);
-        else if (auto* grid = qobject_cast<TGridFrame*>(watched))
-            fitDescriptionColumn(grid, kGroupTextColumn);
+        for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII, GridFrameTu}) {
+            if (watched == grid->Grid()->viewport())
+                fitDescriptionColumn(grid, grid == GridFrameTu ? kTuTextColumn : kGroupTextColumn);
+        }
     }
     return TPropertyFrame::eventFilter(watched, event);
 }
@@ -229,6 +242,9 @@ void TTk113Frame::SetFolder(TCustomFolder* folder)
     }
     Pages->setTabText(Pages->indexOf(TabSheetTuGroups), kTuTab.For(tk->TuTable().Count()));
     FillTuTable();
+    for (TGridFrame* grid : {GridTsGroup, GridTitGroup, GridFrameTII})
+        fitDescriptionColumn(grid, kGroupTextColumn);
+    fitDescriptionColumn(GridFrameTu, kTuTextColumn);
     ReserveBox->Load(tk->ReserveMaster(), tk->ReserveSlave());
     LoadIntField(SpinEditReserveEnablePause, tk->ReserveEnablePause(), 1000);
     OnReserveChange();
@@ -243,7 +259,7 @@ void TTk113Frame::ApplyChanges()
     ReadSvcGrid();
     // tk113.dat writes the link time-out in milliseconds, 32 bits.
     tk->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     tk->SetDisableModemProto(!CheckBoxNoModemProto->isHidden() && CheckBoxNoModemProto->isChecked());
     tk->SetIgnoreDeviceTime(CheckBoxIgnoreDevTime->isChecked());
     ParseGroupGrid(tk->TsGroups(), GridTsGroup, kTsTab.Plain);
@@ -372,16 +388,20 @@ void TTk113Frame::FillSvcGrid()
 
 void TTk113Frame::ReadSvcGrid()
 {
-    // Text that is no address reads as 0, without a message; the grid then shows what was stored.
-    auto address = [this](int row) -> quint32 {
+    // Text that is no number reads as 0, without a message; the grid then shows what was stored. A number
+    // the 32-bit field cannot hold is refused, and then none of the three is stored.
+    quint32 addresses[3] = {};
+    for (int row = 0; row < 3; ++row) {
+        const QString text = SvcGrid->CellText(row);
         qint64 value = 0;
-        if (!TryStrToInt64(SvcGrid->CellText(row), value) || value < 0 || value > 0xFFFFFFFFLL)
-            return 0;
-        return quint32(value);
-    };
+        if (TryStrToInt64(text, value)) {
+            CheckIntRange(value, text, SvcGrid->item(row, 0)->text(), kDWordRange.Min, kDWordRange.Max);
+            addresses[row] = quint32(value);
+        }
+    }
     TTK113* const tk = tk113();
-    tk->SetLinkStateIecAddr(address(0));
-    tk->SetDgmCounterIecAddr(address(1));
-    tk->SetErrCounterIecAddr(address(2));
+    tk->SetLinkStateIecAddr(addresses[0]);
+    tk->SetDgmCounterIecAddr(addresses[1]);
+    tk->SetErrCounterIecAddr(addresses[2]);
     FillSvcGrid();
 }

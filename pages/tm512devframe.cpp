@@ -121,6 +121,10 @@ TTM512DevFrame::TTM512DevFrame(QWidget* parent) : TPropertyFrame(parent)
     mode->addWidget(SpinEditTsCondValue, 9, 2);
     mode->setColumnMinimumWidth(2, 110);
     mode->setColumnStretch(4, 1);
+    // The arrows step the time-outs and the period by round amounts: 0.1 s, a minute, 0.1 s.
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout->SetIncrement(60);
+    SpinEditSendPeriod->SetIncrement(100);
 
     SvcGrid = new TSvcGrid(TabSheet4);
     SvcGrid->SetRowNames({QStringLiteral("Состояние связи"), QStringLiteral("Счетчик отправленных посылок"),
@@ -211,20 +215,21 @@ void TTM512DevFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditSendPeriod, d->PacketSendPeriod());
     RadioButtonTxMode->setChecked(d->SlaveMode());
     RadioButtonRxMode->setChecked(!d->SlaveMode());
-    OnModeChange();
     CheckBoxStopOnPu->setChecked(d->StopOnIec104());
     LoadIntField(SpinEditIecWait, d->IecWait(), 1000);
-    OnIecStopEnable();
     CheckBoxStopOnTs->setChecked(d->StopOnTsCondition());
     LoadIntField(SpinEditTsCondAddress, d->TsConditionAddress());
     LoadIntField(SpinEditTsCondValue, d->TsConditionValue());
     CheckBoxTsEnable->setChecked(d->TsGroupEnabled());
     LoadIntField(SpinEditTsGrpCount, d->TsGroupCount());
     LoadIntField(SpinEditTsStartAddr, d->TsGroupStartAddress());
-    CheckBoxTsEnableClick();
     CheckBoxTitEnable->setChecked(d->TITGroupEnabled());
     LoadIntField(SpinEditTitGrpCount, d->TITGroupCount());
     LoadIntField(SpinEditTitStartAddr, d->TITGroupStartAddress());
+    // The enable rules run once every flag they read holds this device's value; the mode's rule runs the
+    // rules of the options below it.
+    OnModeChange();
+    CheckBoxTsEnableClick();
     CheckBoxTitEnableClick();
     UpdateGroupsCaption();
     SvcGrid->LoadAddresses({d->LinkStateIecAddr(), d->DgmCounterIecAddr(), d->ErrCounterIecAddr()});
@@ -237,13 +242,13 @@ void TTM512DevFrame::ApplyChanges()
         return;
     // tm512.dat holds the receive time-out in 16 bits and the link time-out in milliseconds.
     d->SetPacketRecvTimeout(
-        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), 0, 65535)));
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), kRecvTimeoutRange)));
     d->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     d->SetNoModemProtoTx(CheckBoxNoModemProtoTx->isChecked());
     d->SetNoModemProtoRx(CheckBoxNoModemProtoRx->isChecked());
-    d->SetPacketSendPeriod(
-        ReadIntFieldOf<quint32>(SpinEditSendPeriod, QStringLiteral("Передавать с периодом")));
+    d->SetPacketSendPeriod(quint32(
+        ReadIntField(SpinEditSendPeriod, QStringLiteral("Передавать с периодом"), kPacketSendPeriodRange)));
     d->SetSlaveMode(RadioButtonTxMode->isChecked());
     d->SetStopOnIec104(CheckBoxStopOnPu->isChecked());
     d->SetIecWait(ReadIntFieldOf<quint32>(

@@ -113,6 +113,10 @@ TTM800ADevFrame::TTM800ADevFrame(QWidget* parent) : TPropertyFrame(parent)
     fields->addWidget(Label19, 3, 2);
     fields->setColumnMinimumWidth(1, 120);
     fields->setColumnStretch(3, 1);
+    // The arrows step the time-outs and the period by round amounts: 0.1 s, a minute, 0.1 s.
+    SpinEditTimeout->SetIncrement(100);
+    SpinEditLinkTimeout->SetIncrement(60);
+    SpinEditSendPeriod->SetIncrement(100);
     auto* protocol = new QVBoxLayout(TabSheet4);
     protocol->addWidget(basics);
     protocol->addStretch(1);
@@ -211,12 +215,12 @@ void TTM800ADevFrame::ApplyChanges()
         return;
     // tm800a.dat holds the receive time-out and the send period in 16 bits, the link time-out in ms.
     d->SetPacketRecvTimeout(
-        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), 0, 65535)));
+        quint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут приёма"), kRecvTimeoutRange)));
     d->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 4294967)));
+        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
     d->SetNoModemProto(CheckBoxNoModemProto->isChecked());
-    d->SetPacketSendPeriod(
-        quint32(ReadIntField(SpinEditSendPeriod, QStringLiteral("Период отправки пакетов"), 0, 65535)));
+    d->SetPacketSendPeriod(quint32(
+        ReadIntField(SpinEditSendPeriod, QStringLiteral("Период отправки пакетов"), kPacketSendPeriodRange)));
     d->SetLinkStateIecAddr(SvcGrid->ReadAddress(0));
     d->SetDgmCounterIecAddr(SvcGrid->ReadAddress(1));
     d->SetErrCounterIecAddr(SvcGrid->ReadAddress(2));

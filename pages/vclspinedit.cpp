@@ -70,10 +70,8 @@ void VclSpinEdit::focusInEvent(QFocusEvent* event)
 
 void VclSpinEdit::focusOutEvent(QFocusEvent* event)
 {
+    // The text stays as typed: a value the page cannot store is refused at apply, never replaced.
     QAbstractSpinBox::focusOutEvent(event);
-    const int value = Value();
-    if (CheckValue(value) != value)
-        SetValue(value);
 }
 
 QSize VclSpinEdit::sizeHint() const

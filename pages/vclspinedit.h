@@ -4,8 +4,9 @@
 
 // A spin edit with the rules pages rely on:
 //   - Value() reads the text as an integer; text that is not one reads as MinValue();
-//   - while the user types, a value outside MinValue()..MaxValue() reads as typed; the value is brought
-//     into the limits when the control loses the focus and whenever the program sets it (SetValue);
+//   - a value the user typed outside MinValue()..MaxValue() stays as typed, also when the control loses
+//     the focus: the page refuses it at apply (ReadIntField) instead of storing another value; a value
+//     the program sets (SetValue) and an arrow step are brought into the limits;
 //   - MinValue() == MaxValue() means no limits;
 //   - changed() on every change of the text (typed or set), focusEntered() when it gets the focus.
 //
@@ -33,7 +34,7 @@ public:
     int Value() const;
     // Shows value brought into the limits.
     void SetValue(int value);
-    // The value brought into the limits (what the control shows after it lost the focus).
+    // The value brought into the limits.
     int CheckValue(int value) const;
 
     // The text as it stands, whatever it holds.

@@ -180,7 +180,7 @@ void writeMap(const TTervix& tervix, const TControllerIndex& controllers, const 
         quint16 address = 0;
         quint8 bit = 0;
         resolveMapSource(tervix, controllers, server, item.Source(), address, bit);
-        requireFieldRange(item.LocalAddress(), 0, kMaxUInt16,
+        requireFieldRange(item.LocalAddress(), kClientLocalAddressRange,
                           [&] { return context(tervix, &server) + QStringLiteral("LocalAddress"); });
         mapStream.writeU16(address);
         mapStream.writeU8(bit);
@@ -288,10 +288,10 @@ void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
     stream.writeU16(quint16(channels.Count()));
     for (int i = 0; i < channels.Count(); ++i) {
         const TChannelConvEntry& entry = *channels.Items(i);
-        requireFieldRange(entry.ChannelCount(), 0, kMaxUInt16,
+        requireFieldRange(entry.ChannelCount(), kClientChannelCountRange,
                           [&] { return context(tervix) + QStringLiteral("ChannelCount"); });
         // -1 ("no conversion") goes out as FFFF.
-        requireFieldRange(entry.ConvIndex(), -1, kMaxUInt16,
+        requireFieldRange(entry.ConvIndex(), kClientConvIndexRange,
                           [&] { return context(tervix) + QStringLiteral("ConvIndex"); });
         stream.writeU32(entry.StartAddress());
         stream.writeU16(quint16(entry.ChannelCount()));

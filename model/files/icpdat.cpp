@@ -16,7 +16,7 @@ void TTervix::WriteIcpDat(TBinaryWriter& stream) const
     stream.writeU16(quint16(m_icpDevices.Count()));
     for (int i = 0; i < m_icpDevices.Count(); ++i) {
         const TIcpDevice& device = *m_icpDevices.Items(i);
-        requireFieldRange(device.RecvTimeout(), 0, kMaxUInt16, "RecvTimeout");
+        requireFieldRange(device.RecvTimeout(), kRecvTimeoutRange, "RecvTimeout");
         stream.writeU32(device.Header());
         stream.writeU16(quint16(device.RecvTimeout()));
         stream.writeU32(device.LinkTimeout());

@@ -53,10 +53,9 @@ void deletePeers(TIecClients& clients, bool lan)
 }
 
 // A peer's own field that the file holds narrower than the model; the message names the peer.
-void requirePeerField(const TIecClient& client, qint64 value, qint64 minimum, qint64 maximum,
-                      const char* field)
+void requirePeerField(const TIecClient& client, qint64 value, TFieldRange range, const char* field)
 {
-    requireFieldRange(value, minimum, maximum,
+    requireFieldRange(value, range,
                       [&] { return client.DisplayName() + QStringLiteral(": ") + QString::fromUtf8(field); });
 }
 
@@ -71,7 +70,7 @@ void writeAddressOrNone(bool present, const QString& address, TBinaryWriter& str
 void writeQueueParams(const TIecClient& client, TBinaryWriter& stream)
 {
     const TQueueParams& params = client.QueueParams();
-    requirePeerField(client, params.Count(), 0, kMaxUInt16, "число параметров очередей");
+    requirePeerField(client, params.Count(), kWordRange, "число параметров очередей");
     stream.writeU16(quint16(params.Count()));
     for (int i = 0; i < params.Count(); ++i) {
         const TQueueParam& param = *params.Items(i);
@@ -118,12 +117,12 @@ void readCounterPollPeriod(TDataFile& file, TIecClient& client)
 
 void TIecClients::WriteClientBlock(const TIecClient& client, TBinaryWriter& stream)
 {
-    requirePeerField(client, client.TimeFmt(), 0, kMaxUInt8, "TimeFmt");
+    requirePeerField(client, client.TimeFmt(), kIecTimeFmtRange, "TimeFmt");
     // Two bits per size: anything outside 1..4 would end up as another size.
-    requirePeerField(client, client.FldCmn(), 1, 4, "FldCmn");
-    requirePeerField(client, client.FldCot(), 1, 4, "FldCot");
-    requirePeerField(client, client.FldObj(), 1, 4, "FldObj");
-    requirePeerField(client, client.FldLnk(), 1, 4, "FldLnk");
+    requirePeerField(client, client.FldCmn(), kIecFieldSizeRange, "FldCmn");
+    requirePeerField(client, client.FldCot(), kIecFieldSizeRange, "FldCot");
+    requirePeerField(client, client.FldObj(), kIecFieldSizeRange, "FldObj");
+    requirePeerField(client, client.FldLnk(), kIecFieldSizeRange, "FldLnk");
 
     stream.writeU16(kClientBlockVersion);
     stream.writeU16(client.FlagWordA());
@@ -187,7 +186,7 @@ void TIecClients::WriteIec104Section(int section, TBinaryWriter& stream) const
             client->MapMasterOut().SaveToStream(stream);
             break;
         case 5:
-            requirePeerField(*client, client->Addr(), 0, kMaxUInt16, "Addr");
+            requirePeerField(*client, client->Addr(), kIecAddrRange, "Addr");
             stream.writeU16(quint16(client->Addr()));
             break;
         case 6:
@@ -310,10 +309,10 @@ void TIecClients::WriteIec101Dat(TBinaryWriter& stream) const
     requireFieldRange(qint64(peers.size()), 0, kMaxUInt8, "Число устройств МЭК-101");
     stream.writeU8(quint8(peers.size()));
     for (const TIecClient* client : peers) {
-        requirePeerField(*client, client->IO(), 0, kMaxUInt8, "IO");
-        requirePeerField(*client, client->Addr(), 0, kMaxUInt16, "Addr");
-        requirePeerField(*client, client->Retries(), 0, kMaxUInt8, "Retries");
-        requirePeerField(*client, client->Timeo(), 0, kMaxUInt16, "Timeo");
+        requirePeerField(*client, client->IO(), kIecIORange, "IO");
+        requirePeerField(*client, client->Addr(), kIecAddrRange, "Addr");
+        requirePeerField(*client, client->Retries(), kIecRetriesRange, "Retries");
+        requirePeerField(*client, client->Timeo(), kIecTimeoRange, "Timeo");
         stream.writeU8(quint8(client->IO()));
         stream.writeU16(quint16(client->Addr()));
         stream.writeU8(quint8(client->Retries()));

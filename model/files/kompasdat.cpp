@@ -31,7 +31,7 @@ constexpr int kFirstBlock = 1;
 constexpr int kLastBlock = 9;
 // The controller builds a device's tables in buffers of 256 entries: 32 groups of 8 objects.
 constexpr int kObjectsPerGroup = 8;
-constexpr int kMaxGroups = 32;
+constexpr int kMaxGroups = int(kKompasGroupsRange.Max);
 constexpr int kTableEntries = kMaxGroups * kObjectsPerGroup;
 constexpr int kKpnuRecordSize = 15;
 
@@ -66,10 +66,9 @@ TKompasFlags flagsFromFile(quint16 bits)
 }
 
 // A device's own field and the length of one of its lists; the messages name the device.
-void requireDeviceField(const TKompasDevice& device, const char* field, qint64 value, qint64 min, qint64 max)
+void requireDeviceField(const TKompasDevice& device, const char* field, qint64 value, TFieldRange range)
 {
-    requireFieldRange(value, min, max,
-                      [&] { return Format(kDeviceField, QuotedText(device.Name()), field); });
+    requireFieldRange(value, range, [&] { return Format(kDeviceField, QuotedText(device.Name()), field); });
 }
 
 void requireDeviceCount(const TKompasDevice& device, const char* list, qint64 count, qint64 max)
@@ -92,27 +91,27 @@ void validateKompasDevice(const TKompasDevice& device, TKompasMode mode, std::se
         if (device.Block() < kFirstBlock || device.Block() > kLastBlock)
             throw Exception(Format(kInvalidBlock, QuotedText(name)));
     }
-    requireDeviceField(device, "Block", device.Block(), 0, kMaxUInt8);
-    requireDeviceField(device, "BlockCount", device.BlockCount(), 0, kMaxUInt8);
+    requireDeviceField(device, "Block", device.Block(), kKompasBlockRange);
+    requireDeviceField(device, "BlockCount", device.BlockCount(), kKompasBlockCountRange);
     if (mode != KompasModeSimulate) {
         for (qint64 block = device.Block(); block < qint64(device.Block()) + device.BlockCount(); ++block) {
             if (!usedBlocks.insert(block).second)
                 throw Exception(Format(kBlockInUse, QuotedText(name), block));
         }
     }
-    requireDeviceField(device, "NumGroupTS", device.NumGroupTS(), 0, kMaxGroups);
-    requireDeviceField(device, "NumGroupTIT", device.NumGroupTIT(), 0, kMaxUInt8);
-    requireDeviceField(device, "NumGroupTII", device.NumGroupTII(), 0, kMaxUInt8);
-    requireDeviceField(device, "NumGroupsTu", device.NumGroupsTu(), 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupTS", device.NumGroupTS(), kKompasNumGroupTSRange);
+    requireDeviceField(device, "NumGroupTIT", device.NumGroupTIT(), kKompasNumGroupTITRange);
+    requireDeviceField(device, "NumGroupTII", device.NumGroupTII(), kKompasNumGroupTIIRange);
+    requireDeviceField(device, "NumGroupsTu", device.NumGroupsTu(), kKompasNumGroupsTuRange);
 
     const int tsCount = device.NumGroupTS() * kObjectsPerGroup;
     for (const qint32 ts : device.TSInversions().Values())
-        requireDeviceField(device, "TSInversions", ts, 0, tsCount - 1);
+        requireDeviceField(device, "TSInversions", ts, {0, tsCount - 1});
     const auto& controls = device.Controls().Values();
     requireDeviceCount(device, "Controls", qint64(controls.size()), kTableEntries);
     // A control names a TS object counted from 1; 0 links nothing.
     for (const qint32 ts : controls)
-        requireDeviceField(device, "Controls", ts, 0, tsCount);
+        requireDeviceField(device, "Controls", ts, {0, tsCount});
 }
 
 void writeKompasDevice(TBinaryWriter& stream, const TKompasDevice& device)
@@ -180,8 +179,8 @@ void readKompasDevice(TDataFile& file, TKompasDevice& device)
     device.SetOnlineTime(file.ReadDWord());
     device.SetWriteTimeout(quint16(file.ReadWord()));
     device.SetFlags(flagsFromFile(quint16(file.ReadWord())));
-    requireDeviceField(device, "NumGroupTS", numGroupTS, 0, kMaxGroups);
-    requireDeviceField(device, "NumGroupsTu", numGroupsTu, 0, kMaxGroups);
+    requireDeviceField(device, "NumGroupTS", numGroupTS, kKompasNumGroupTSRange);
+    requireDeviceField(device, "NumGroupsTu", numGroupsTu, kKompasNumGroupsTuRange);
 
     std::vector<qint32> inversions;
     for (int group = 0; group < numGroupTS; ++group) {
@@ -267,7 +266,7 @@ void TTervix::WriteKompasKpnuSection(TBinaryWriter& stream) const
         stream.writeU16(quint16(info.Count()));
         for (const auto& entry : info) {
             const auto& kpnu = static_cast<const TKompasKPNUInfoItem&>(*entry);
-            requireDeviceField(device, "KPTUChannel", kpnu.KPTUChannel(), 0, kMaxUInt8);
+            requireDeviceField(device, "KPTUChannel", kpnu.KPTUChannel(), kKompasKPTUChannelRange);
             stream.writeU16(kpnu.TUChannel());
             stream.writeU16(kpnu.ChannelCount());
             stream.writeS16(kpnu.Host1());

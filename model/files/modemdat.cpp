@@ -30,6 +30,9 @@ void TTervix::WriteModemDat(TBinaryWriter& stream, quint16 version) const
     stream.writeU16(modem.TraceFlags());
     stream.writeU32(modem.UseTimeoutFn2() ? modem.ActivityTimeoutFn2() : 0);
     if (modem.LevelQueryEnabled()) {
+        // Zeros here would turn the query off.
+        requireFieldRange(modem.LevelQueryPeriod(), kModemLevelQueryPeriodRange, "LevelQueryPeriod");
+        requireFieldRange(modem.IecAddrLevel(), kModemIecAddrLevelRange, "IecAddrLevel");
         stream.writeU32(quint32(modem.LevelQueryPeriod()) * kMillisecondsPerSecond);
         stream.writeU32(modem.IecAddrLevel());
     } else {
@@ -57,7 +60,7 @@ void TTervix::ReadModemDat(TDataFile& file)
     const bool levelQuery = version >= kModemDatLevelVersion && levelQueryPeriodMs != 0 && iecAddrLevel != 0;
     const quint32 levelQueryPeriod = levelQueryPeriodMs / kMillisecondsPerSecond;
     if (levelQuery)
-        requireFieldRange(levelQueryPeriod, 1, kMaxUInt16, "LevelQueryPeriod");
+        requireFieldRange(levelQueryPeriod, kModemLevelQueryPeriodRange, "LevelQueryPeriod");
 
     modem.SetAddress(address);
     modem.SetReadTimeout(readTimeout);

@@ -51,8 +51,7 @@ void writeCount8(TBinaryWriter& stream, qsizetype count, const char* list)
 
 quint32 secondsToMs(quint32 seconds, const char* field)
 {
-    constexpr quint32 kMaxSeconds = std::numeric_limits<quint32>::max() / kMillisecondsPerSecond;
-    requireFieldRange(seconds, 0, kMaxSeconds, field);
+    requireFieldRange(seconds, kSecondsAsMsRange, field);
     return seconds * kMillisecondsPerSecond;
 }
 
@@ -65,7 +64,7 @@ quint16 msToSeconds16(quint32 ms, const char* field)
 
 quint32 singleBits(double value, const QString& field)
 {
-    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
+    if (std::isfinite(value) && std::fabs(value) > kSingleMax)
         throw Exception(
             kSingleOutOfRange.arg(field, QString::number(value, 'g', QLocale::FloatingPointShortest)));
     const float single = float(value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/files/fieldlimits.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -30,6 +32,12 @@ void requireFieldRange(qint64 value, qint64 minimum, qint64 maximum, FieldName&&
 {
     if (value < minimum || value > maximum)
         throwFieldOutOfRange(value, minimum, maximum, std::forward<FieldName>(fieldName)());
+}
+
+// The same with a range the pages read too.
+template <class FieldName> void requireFieldRange(qint64 value, TFieldRange range, FieldName&& field)
+{
+    requireFieldRange(value, range.Min, range.Max, std::forward<FieldName>(field));
 }
 
 // How the messages name the length of a list: "Число элементов <list>".

@@ -29,8 +29,8 @@ QString subscriberLabel(const TSubscriber& subscriber)
 
 void writeRange(TBinaryWriter& stream, const TSubscription& range, const QString& label)
 {
-    requireFieldRange(range.StartingAddress(), 0, kMaxUInt16, Format(kRangeStartField, label));
-    requireFieldRange(range.Count(), 0, kMaxUInt16, Format(kRangeLengthField, label));
+    requireFieldRange(range.StartingAddress(), kSubscrRangeStartRange, Format(kRangeStartField, label));
+    requireFieldRange(range.Count(), kSubscrRangeCountRange, Format(kRangeLengthField, label));
     stream.writeU16(quint16(range.StartingAddress()));
     stream.writeU16(quint16(range.Count()));
 }
@@ -39,7 +39,7 @@ void writeSubscriber(TBinaryWriter& stream, const TSubscriber& subscriber)
 {
     const QString label = subscriberLabel(subscriber);
     stream.writeIP(subscriber.IP());
-    requireFieldRange(subscriber.Port(), 0, kMaxUInt16, Format(kPortField, label));
+    requireFieldRange(subscriber.Port(), kSubscrPortRange, Format(kPortField, label));
     stream.writeU16(quint16(subscriber.Port()));
     stream.writeU8(subscriber.MaxCount());
     stream.writeU8(subscriber.MaxMerge());

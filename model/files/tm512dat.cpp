@@ -48,10 +48,10 @@ void TTervix::WriteTm512Dat(TBinaryWriter& stream) const
         return;
     const TTM512Device& device = *m_tm512Devices.Items(0);
     const bool sendsWithoutModem = device.SlaveMode() && device.NoModemProtoTx();
-    requireFieldRange(device.PacketRecvTimeout(), 0, kMaxUInt16, "PacketRecvTimeout");
+    requireFieldRange(device.PacketRecvTimeout(), kRecvTimeoutRange, "PacketRecvTimeout");
     const quint32 linkTimeout = secondsToMs(device.LinkTimeout(), "LinkTimeout");
     if (sendsWithoutModem)
-        requireFieldRange(device.PacketSendPeriod(), 0, kMaxUInt16, "PacketSendPeriod");
+        requireFieldRange(device.PacketSendPeriod(), kPacketSendPeriodRange, "PacketSendPeriod");
 
     // Bit 0 is derived from the switches here rather than trusted from the word.
     const bool noModem = device.SlaveMode() ? device.NoModemProtoTx() : device.NoModemProtoRx();

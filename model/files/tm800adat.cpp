@@ -43,8 +43,8 @@ void TTervix::WriteTm800aDat(TBinaryWriter& stream) const
     if (m_tm800aDevices.Count() == 0)
         return;
     const TTM800ADevice& device = *m_tm800aDevices.Items(0);
-    requireFieldRange(device.PacketRecvTimeout(), 0, kMaxUInt16, "PacketRecvTimeout");
-    requireFieldRange(device.PacketSendPeriod(), 0, kMaxUInt16, "PacketSendPeriod");
+    requireFieldRange(device.PacketRecvTimeout(), kRecvTimeoutRange, "PacketRecvTimeout");
+    requireFieldRange(device.PacketSendPeriod(), kPacketSendPeriodRange, "PacketSendPeriod");
     const quint32 linkTimeout = secondsToMs(device.LinkTimeout(), "LinkTimeout");
 
     stream.writeU32(device.Options());

@@ -291,4 +291,45 @@ TEST_F(FirmwareUpdateTest, AFileThatCannotBeOpenedIsReportedAndNothingIsSent)
     EXPECT_EQ(tftp[QStringLiteral("127.0.0.2")]->requestCount(), 0);
 }
 
+// A firmware transfer works on the document's controllers while the window handles events: closing the
+// window then is refused, as during a parameter upload, and the transfer ends normally.
+TEST_F(FirmwareUpdateTest, TheWindowCannotBeClosedWhileAnImageIsSent)
+{
+    struct Case
+    {
+        const char* what;
+        QAction* (TTrxFrame::*command)() const;
+    };
+    const Case cases[] = {
+        {"to the selected controller", &TTrxFrame::acDeviceUpload},
+        {"to every controller", &TTrxFrame::acDeviceUploadAll},
+    };
+    serveTftp({QStringLiteral("127.0.0.2")});
+    startWindow({{QStringLiteral("127.0.0.2"), TervixModel9}});
+    const QByteArray bytes = image(65536, '9');
+    FakeTftpServer& server = *tftp[QStringLiteral("127.0.0.2")];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setScript({});
+        bool busy = false;
+        bool closed = true;
+        // The user closes the window once the controller has been asked to take the image.
+        server.onRequest([&] {
+            busy = frame->IsBusy();
+            closed = frame->close();
+        });
+        dialogs.answer(writeImage(bytes));
+        select(controllerFolder(0));
+
+        (frame.get()->*c.command)()->trigger();
+        idle();
+
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(server.received(), bytes);
+        EXPECT_FALSE(frame->IsBusy());
+    }
+}
+
 } // namespace

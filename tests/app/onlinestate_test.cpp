@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -174,6 +175,49 @@ TEST(OnlineStateTest, ADocumentWithoutControllersNeverEvaluates)
     TTervix* added = addController(doc, QStringLiteral("10.0.0.2"));
     tick(state, doc);
     EXPECT_TRUE(added->Online());
+}
+
+// Answers are matched through an index by address; an address edited after the index was built is matched
+// as it is now, once the edit is told or a stale entry is met.
+TEST(OnlineStateTest, AnEditedAddressIsMatchedAsItIsNow)
+{
+    TTervixDoc doc;
+    TTervix* a = addController(doc, QStringLiteral("10.0.0.2"));
+    TTervix* b = addController(doc, QStringLiteral("10.0.0.3"));
+    TOnlineState state;
+    EXPECT_EQ(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.2"), kAnswerX5).Answered,
+              (std::vector<TTervix*>{a}));
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> edit;
+        const char* sender;
+        std::vector<int> answered; // indexes in the document
+    };
+    const Step steps[] = {
+        {"edited without a word: the old address no longer matches",
+         [&] { a->SetSourceIP(QStringLiteral("10.0.0.9")); },
+         "10.0.0.2",
+         {}},
+        {"the new address matches once a stale entry was met", [] {}, "10.0.0.9", {0}},
+        {"edited and told",
+         [&] {
+             b->SetSourceIP(QStringLiteral("10.0.0.9"));
+             state.ControllersChanged();
+         },
+         "10.0.0.9",
+         {0, 1}},
+        {"a controller added", [&] { addController(doc, QStringLiteral("10.0.0.3")); }, "10.0.0.3", {2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        std::vector<TTervix*> expected;
+        for (int index : step.answered)
+            expected.push_back(doc.Tervixs().Items(index));
+        EXPECT_EQ(state.Take(doc.Tervixs(), QString::fromLatin1(step.sender), kAnswerX5).Answered, expected);
+    }
 }
 
 } // namespace

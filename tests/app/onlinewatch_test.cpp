@@ -190,4 +190,39 @@ TEST_F(OnlineWatchTest, EveryAnswerOfALargeInstallationCounts)
         << frame->OnlineList().size();
 }
 
+// A tick polls a large installation a slice at a time: the tick itself sends only the first slice, the
+// event loop the rest, and every controller is polled once; the next tick's interval starts after the
+// last poll.
+TEST_F(OnlineWatchTest, ATicksPollsGoOutASliceAtATime)
+{
+    QStringList addresses;
+    std::vector<TFakeController*> polled;
+    for (int i = 0; i < 200; ++i) {
+        addresses.append(Format(QStringLiteral("127.0.1.%d"), 1 + i));
+        polled.push_back(fakes.Add(addresses.back()));
+        ASSERT_NE(polled.back(), nullptr);
+    }
+    startOn(addresses);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        frame->OnlineTimerTimer();
+        EXPECT_TRUE(frame->OnlineWatch().Polling());
+        EXPECT_FALSE(frame->OnlineTimer()->isActive());
+        EXPECT_TRUE(waitUntil([&] { return !frame->OnlineWatch().Polling(); }));
+        EXPECT_TRUE(frame->OnlineTimer()->isActive());
+        for (TFakeController* f : polled)
+            EXPECT_TRUE(f->WaitForReceived(round)) << f->Address().toString().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return frame->OnlineList().size() == 200; }));
+    }
+    for (TFakeController* f : polled)
+        EXPECT_EQ(f->Received().size(), 2u) << f->Address().toString().toStdString();
+    // Deleted while its poll waits: nothing goes to it.
+    frame->OnlineTimerTimer();
+    TFakeController* last = polled.back();
+    controllerFolder(199)->Delete();
+    EXPECT_TRUE(waitUntil([&] { return !frame->OnlineWatch().Polling(); }));
+    EXPECT_TRUE(polled[198]->WaitForReceived(3));
+    EXPECT_EQ(last->Received().size(), 2u);
+}
+
 } // namespace

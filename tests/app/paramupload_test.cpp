@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -593,6 +595,144 @@ TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(kUploadFailed));
     EXPECT_FALSE(frame->TransferRunning());
     EXPECT_TRUE(frame->centralWidget()->isEnabled());
+}
+
+// The user goes elsewhere while the supplier names are resolved; "Да" restarts the controller that was
+// updated and the window waits for that one.
+TEST_F(ParamUploadTest, RestartGoesToTheUpdatedControllerWhateverIsSelected)
+{
+    TFakeControllers fakes;
+    const quint16 servicePort = FreeUdpPort();
+    std::map<QString, TFakeController*> devices;
+    for (const QString& address : {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.4")}) {
+        devices[address] = fakes.Add(address);
+        ASSERT_NE(devices[address], nullptr);
+        ASSERT_TRUE(devices[address]->AddHandler(std::make_unique<TServiceCommandHandler>(servicePort)));
+    }
+    startWith(
+        [](TTervixDoc& doc) {
+            uploadDocument(doc);
+            doc.Tervixs().Items(0)->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+            TTervix* other = doc.Tervixs().Add();
+            other->SetName(QStringLiteral("Другой"));
+            other->SetSourceIP(QStringLiteral("127.0.0.4"));
+        },
+        [&](TNetSettings& s) {
+            s.ServicePort = servicePort;
+            s.NameReplyTimeoutMs = 5000;
+        });
+    const auto restarts = [&](const QString& address) {
+        int n = 0;
+        for (const TFakeDatagram& d : devices[address]->ReceivedOn(servicePort))
+            n += d.Data == "REST" ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<TCustomFolder*()> goTo;
+    };
+    const Case cases[] = {
+        {"another controller", [&] { return controllerFolder(2); }},
+        {"the root", [&] { return root(); }},
+    };
+    int expectedRestarts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user moves on while the supplier is asked for the name.
+        supplier->raw(QStringLiteral("Ток"), [&](const FakeDataSupplier::Request& request) {
+            select(c.goTo());
+            return QList<QByteArray>{FakeDataSupplier::reply(request.sequence, 200, 2, 0)};
+        });
+        boxes.answer(QMessageBox::Yes);
+        TTervix* waitedFor = nullptr;
+        actOnNextModal([&](QWidget* modal) {
+            waitedFor = frame->WaitController();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+
+        upload(0);
+
+        ++expectedRestarts;
+        EXPECT_EQ(frame->Folder(), c.goTo());
+        EXPECT_EQ(tftp->requestCount(), expectedRestarts);
+        EXPECT_EQ(boxes.texts().value(expectedRestarts - 1), kRestartQuestion);
+        EXPECT_EQ(waitedFor, controller(0));
+        const QDeadlineTimer deadline(5000);
+        while (restarts(QStringLiteral("127.0.0.2")) < expectedRestarts && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(restarts(QStringLiteral("127.0.0.2")), expectedRestarts);
+        EXPECT_EQ(restarts(QStringLiteral("127.0.0.4")), 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A datagram lost either way costs a resend after a short wait, not the transfer: the controller gets the
+// whole archive.
+TEST_F(ParamUploadTest, ALostDataBlockAndALostAcknowledgementAreSentAgain)
+{
+    startWith(uploadDocument, [](TNetSettings& s) {
+        s.TftpResendMs = 50;
+        s.TftpTimeoutMs = 5000;
+    });
+    FakeTftpServer::Script script;
+    script.blockSize = "64";
+    script.lostAckOfBlock = 1;
+    script.lostDataBlock = 3;
+    tftp->setScript(script);
+    boxes.answer(QMessageBox::No);
+
+    upload(0);
+
+    const QByteArray sent = tftp->received();
+    EXPECT_GT(sent.size(), 3 * 64);
+    EXPECT_EQ(sent, lastConfig());
+    std::vector<int> blocks;
+    for (const FakeTftpServer::Packet& p : tftp->packets()) {
+        if (p.opcode == 3)
+            blocks.push_back(p.block);
+    }
+    // Block 1 came twice (its acknowledgement was lost), the first block 3 never came.
+    ASSERT_GE(blocks.size(), 4u);
+    EXPECT_EQ(std::vector<int>(blocks.begin(), blocks.begin() + 4), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(int(blocks.size()), sent.size() / 64 + 2);
+    EXPECT_TRUE(logged(QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (%1 байт)...OK").arg(sent.size())))
+        << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList{kRestartQuestion});
+}
+
+// Waiting for a slow controller blocks: the program uses a small share of a processor meanwhile.
+TEST_F(ParamUploadTest, WaitingForASlowControllerLeavesTheProcessorIdle)
+{
+    startWith(uploadDocument);
+    FakeTftpServer::Script script;
+    script.blockSize = "64";
+    script.ackDelayMs = 100;
+    tftp->setScript(script);
+    boxes.answer(QMessageBox::No);
+    const auto processCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double cpuAtRequest = 0;
+    QElapsedTimer wall;
+    tftp->onRequest([&] {
+        cpuAtRequest = processCpuMs();
+        wall.start();
+    });
+
+    upload(0);
+
+    const double cpuMs = processCpuMs() - cpuAtRequest;
+    const double wallMs = double(wall.elapsed());
+    ASSERT_TRUE(logged(
+        QStringLiteral("Загрузка данных на 127.0.0.2:WEB1 (%1 байт)...OK").arg(tftp->received().size())))
+        << logLines().join(u'\n').toStdString();
+    ASSERT_GE(wallMs, 600.0);
+    // A loop that never blocks takes a whole processor, and still most of what it can get on a machine
+    // whose every core is busy; the work itself is a few milliseconds per block.
+    EXPECT_LT(cpuMs / wallMs, 0.25) << cpuMs << " ms of processor time in " << wallMs << " ms";
 }
 
 } // namespace

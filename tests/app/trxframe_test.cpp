@@ -950,7 +950,7 @@ TEST_F(TrxFrameTest, DirectoryCommandWritesExactlyTheNineteenParameterFiles)
 
 // The window opens inside the free area of its screen and comes back into it from maximized. The test runs
 // once more on a screen of 1600×1000 pixels at scale factor 2 (tests/CMakeLists.txt), where the window's
-// first size of 800×560 would put the status bar and the log below the edge.
+// start size would put the status bar and the log below the edge.
 TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
 {
     frame = std::make_unique<TestTrxFrame>();

@@ -128,8 +128,15 @@ TEST(TrxKindTableTest, ViewsAreSharedAndReplacedAsCreated)
               (QStringList{QStringLiteral("0 Адрес 150 left"), QStringLiteral("4 Группы 100 right")}));
     EXPECT_EQ(columnsOf(12),
               (QStringList{QStringLiteral("0 Имя 150 left"), QStringLiteral("3 Адрес 100 right")}));
-    // The suppliers show the subscribers' columns in a view of their own, so each keeps its own layout.
-    EXPECT_EQ(columnsOf(7), columnsOf(4));
+    // The suppliers show the subscribers' columns in a view of their own, so each keeps its own layout; their
+    // first column is wide enough for "Преобразования сигналов".
+    EXPECT_EQ(columnsOf(4),
+              (QStringList{QStringLiteral("1 Адрес IP 150 left"), QStringLiteral("2 Порт 100 right")}));
+    ASSERT_EQ(columnsOf(7).size(), 2);
+    EXPECT_EQ(columnsOf(7)[1], columnsOf(4)[1]);
+    const TFolderColumn* suppliersFirst = frame.GetDescriptor(7).View->Columns(0);
+    EXPECT_EQ(suppliersFirst->Caption(), QStringLiteral("Адрес IP"));
+    EXPECT_GT(suppliersFirst->Width(), 150);
     EXPECT_NE(frame.GetDescriptor(7).View, frame.GetDescriptor(4).View);
     EXPECT_EQ(columnsOf(8), (QStringList{QStringLiteral("3 Начальный адрес 120 right"),
                                          QStringLiteral("4 Количество 120 right"),

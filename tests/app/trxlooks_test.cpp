@@ -16,12 +16,16 @@
 #include "model/iecclients.h"
 #include "model/kompas.h"
 #include "model/modbus.h"
+#include "model/tk113.h"
+#include "model/konus.h"
+#include "model/tm512.h"
 
 #include "model/document.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
 #include "support/peers/faketftpserver.h"
 #include "support/peers/readbackhandler.h"
+#include "support/modelfill.h"
 #include "support/shiftkey.h"
 
 #include <QAbstractButton>
@@ -38,7 +42,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QTabBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -46,6 +53,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -154,6 +163,9 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
     expectTextsFit();
     for (int i = 0; i < frame->ListView()->Count(); ++i)
         EXPECT_FALSE(frame->ListView()->Item(i)->Caption().isEmpty()) << i;
+    // The captions, "Преобразования сигналов" among them, show whole with their pictures.
+    const QAbstractItemView* report = frame->ListView()->ReportView();
+    EXPECT_GE(frame->ListView()->ReportView()->header()->sectionSize(0), report->sizeHintForColumn(0));
     saveScreenshot(frame.get(), QStringLiteral("suppliers"));
 
     // The second controller moved up with the tool bar's arrow.
@@ -415,6 +427,133 @@ TEST_F(TrxLooksTest, PagesShowTheirTextsWhole)
         ASSERT_TRUE(frame->Page());
         expectPageWhole(QString::fromLatin1(name));
     }
+}
+
+// The window opens at its start size, within the free area of its screen. At that size every property page
+// shows whole on every tab it has, with every tab title in sight, nothing cut and no scroll bar in the page
+// area: the tables filled so that the tab titles carry their counts, the IEC link in each role and
+// protocol. A size the user gives the window is the one it comes back to from maximized.
+TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
+{
+    {
+        TTervixDoc doc;
+        fillDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        for (const bool slave : {false, true}) {
+            for (const bool lan : {false, true}) {
+                TIecClient* link = c->IecClients().Add();
+                link->SetSlave(slave);
+                link->SetLan(lan);
+            }
+        }
+        fillWithDistinctValues(c->TK113(), 11, 120);
+        fillWithDistinctValues(c->KonusPuPu(), 12, 12);
+        fillWithDistinctValues(*c->KonusDevices().Items(0), 13, 12);
+        TTM512Device* tm512 = c->Tm512Devices().Items(0);
+        tm512->SetTsGroupEnabled(true);
+        tm512->SetTsGroupCount(60);
+        tm512->SetTITGroupEnabled(true);
+        tm512->SetTITGroupCount(8);
+        c->ModbusTCPDevices().Add();
+        TConversionEntry* conversion = c->ServerConversions().Add();
+        conversion->SetCaption(QStringLiteral("Ток 4-20 мА"));
+        conversion->SetIRLow(4);
+        conversion->SetIRHigh(20);
+        conversion->SetEUHigh(100);
+        doc.DoSave(docPath);
+    }
+    programSettings().setValue(QStringLiteral("RecentFile"), docPath);
+    frame = std::make_unique<TestTrxFrame>();
+    frame->NetSettings().SendGuard = LoopbackOnly;
+    frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
+    frame->Init();
+    frame->show();
+    for (int i = 0; i < 5 && frame->RootFolders().empty(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(frame->RootFolders().empty());
+    const QSize start = TTrxFrame::StartSize();
+    const QRect area = frame->screen()->availableGeometry();
+    if (area.width() >= start.width() && area.height() >= start.height()) {
+        EXPECT_EQ(frame->size(), start);
+    } else {
+        EXPECT_TRUE(area.contains(frame->frameGeometry()));
+        // On a smaller screen the pages are looked at as a larger one would show them.
+        frame->resize(start);
+    }
+    frame->activateWindow();
+
+    auto* pageArea = frame->findChild<QScrollArea*>(QStringLiteral("DialogView"));
+    ASSERT_TRUE(pageArea);
+    const auto expectWholeAtStartSize = [&](const QString& shot) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->size(), start);
+        expectTextsFit();
+        EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(pageArea->verticalScrollBar()->maximum(), 0);
+        // Every column of every table in sight (tables that never scroll are sized by their pages).
+        for (const QAbstractItemView* table : frame->Page()->findChildren<QAbstractItemView*>()) {
+            if (table->isVisible() && table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << table->objectName().toStdString();
+            }
+        }
+        for (const QTabWidget* tabs : frame->Page()->findChildren<QTabWidget*>()) {
+            if (tabs->isVisible()) {
+                EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->tabBar()->width())
+                    << tabs->objectName().toStdString();
+            }
+        }
+        if (!shot.isEmpty())
+            saveScreenshot(frame.get(), shot);
+    };
+    const std::map<QString, QString> shots = {
+        {QStringLiteral("TTk113Frame"), QStringLiteral("start-size-tk113")},
+        {QStringLiteral("TIecClientFrame"), QStringLiteral("start-size-iec-device")},
+        {QStringLiteral("TServersConvFrame"), QStringLiteral("start-size-conversions")},
+    };
+
+    frame->ExpandNodeFully(controllerFolder(0)->Node());
+    std::vector<TCustomFolder*> folders;
+    for (QTreeWidgetItemIterator it(controllerFolder(0)->Node()); *it; ++it)
+        folders.push_back(TTreeView::Node(*it)->Folder());
+    int iecLinks = 0;
+    for (TCustomFolder* folder : folders) {
+        select(folder);
+        if (!frame->Page())
+            continue;
+        const QString pageClass = QString::fromLatin1(frame->Page()->metaObject()->className());
+        SCOPED_TRACE(pageClass.toStdString() + " " + folder->GetCaption().toStdString());
+        QString shot = shots.count(pageClass) ? shots.at(pageClass) : QString();
+        if (pageClass == QStringLiteral("TIecClientFrame"))
+            shot += QStringLiteral("-%1").arg(++iecLinks);
+        auto* tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("Pages"));
+        if (!tabs)
+            tabs = frame->Page()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        if (!tabs) {
+            expectWholeAtStartSize(shot);
+            continue;
+        }
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            expectWholeAtStartSize(shot.isEmpty() ? shot : shot + QStringLiteral("-%1").arg(i + 1));
+        }
+        tabs->setCurrentIndex(0);
+        EXPECT_FALSE(frame->PageModified());
+    }
+    EXPECT_EQ(iecLinks, 4);
+
+    // The user's own size comes back from maximized.
+    const QSize own(std::min(start.width(), area.width()) - 120,
+                    std::min(start.height(), area.height()) - 90);
+    frame->resize(own);
+    QCoreApplication::processEvents();
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    frame->showNormal();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(frame->size(), own);
 }
 
 // The firmware check's error box, a real message box, for an image made for another model with Shift held;

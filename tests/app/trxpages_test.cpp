@@ -69,8 +69,8 @@ TEST_F(TrxPagesTest, EveryPageOpensFromTheTreeAppliesAndCancels)
          [&] { return QString::number(c->CommPort().Parity()); }},
         {"modem", [&] { return block(0, TrxKind::Modem); }, "TModemFrame", "ReadTimeoutEdit",
          [&] { return QString::number(c->Modem().ReadTimeout()); }},
-        {"subscriber", [&] { return subscriberFolder(0); }, "TSubscriberFrm", "IPEdit",
-         [&] { return c->Subscribers().Items(0)->IP(); }},
+        {"subscriber", [&] { return subscriberFolder(0); }, "TSubscriberFrm", "NameEdit",
+         [&] { return c->Subscribers().Items(0)->Name(); }},
         {"subscription", [&] { return childOf(subscriberFolder(0), 0); }, "TSubscriptionFrm", "CountEdit",
          [&] { return QString::number(c->Subscribers().Items(0)->Subscriptions().Items(0)->Count()); }},
         {"server", [&] { return serverFolder(); }, "TServerFrame", "PortEdit",
@@ -149,6 +149,7 @@ TEST_F(TrxPagesTest, ChangeIpAppliesFirstAndOpensNothingAfterABadPort)
     auto* debug = control<QCheckBox>("DebugCheck");
     ASSERT_TRUE(debug);
     QTest::mouseClick(debug, Qt::LeftButton, {}, QPoint(4, debug->height() / 2));
+    retypeText(control<QLineEdit>("DebugIPEdit"), QStringLiteral("10.0.0.9"));
     retypeText(control<QLineEdit>("DebugPortEdit"), QStringLiteral("abc"));
     idle();
     clickButton("Button6");

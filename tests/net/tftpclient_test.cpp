@@ -5,8 +5,13 @@
 #include "support/peers/faketftpserver.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -151,6 +156,107 @@ TEST(TftpClient, PutFollowsTheServersScript)
             EXPECT_EQ(server.strayReceived().first().left(4), QByteArray::fromHex("00050005"));
         }
     }
+}
+
+// A packet or its answer lost on the way is sent again each resend interval; the whole wait still ends
+// the transfer when the server never answers.
+TEST(TftpClient, LostPacketsAreSentAgainWithinTheWait)
+{
+    using Script = FakeTftpServer::Script;
+    struct Case
+    {
+        const char* what;
+        Script script;
+        QString error;
+        // DATA block numbers the server saw, in order.
+        std::vector<int> blocks;
+    };
+    const auto script = [](auto change) {
+        Script s;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"lost DATA", script([](Script& s) { s.lostDataBlock = 2; }), {}, {1, 2, 3}},
+        {"lost ACK", script([](Script& s) { s.lostAckOfBlock = 1; }), {}, {1, 1, 2, 3}},
+        {"silence from block 3: resent until the wait ends",
+         script([](Script& s) { s.silentFromBlock = 3; }),
+         QStringLiteral("Превышено время ожидания ответа (500 мс)"),
+         {1, 2, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTftpServer server;
+        server.setScript(c.script);
+        TNetSettings settings;
+        settings.TftpPort = server.port();
+        settings.TftpTimeoutMs = 500;
+        settings.TftpResendMs = 110;
+        settings.SendGuard = LoopbackOnly;
+        const QByteArray data = payload(3100);
+
+        QString error;
+        try {
+            TftpPut(settings, QStringLiteral("127.0.0.2"), data, QStringLiteral("WEB1"));
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+
+        EXPECT_EQ(error, c.error);
+        std::vector<int> blocks;
+        for (const FakeTftpServer::Packet& p : server.packets()) {
+            if (p.opcode == 3)
+                blocks.push_back(p.block);
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(blocks, c.blocks);
+            EXPECT_EQ(server.received(), data);
+        } else {
+            // Four resends fit the wait; a busy machine may fit one fewer.
+            EXPECT_GE(blocks.size(), c.blocks.size() - 1);
+            EXPECT_LE(blocks.size(), c.blocks.size());
+        }
+    }
+}
+
+// Once the application is quitting, local event loops return at once: a transfer still under way then
+// waits on its socket instead of spinning until its time-out.
+TEST(TftpClient, AQuitDuringATransferDoesNotSpin)
+{
+    FakeTftpServer server;
+    server.onRequest([] { QCoreApplication::quit(); });
+    TNetSettings settings;
+    settings.TftpPort = server.port();
+    settings.TftpTimeoutMs = 800;
+    settings.SendGuard = LoopbackOnly;
+    const auto processCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    QString error;
+    double cpuMs = 0;
+    qint64 wallMs = 0;
+    QTimer::singleShot(0, [&] {
+        const double cpuBefore = processCpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        try {
+            TftpPut(settings, QStringLiteral("127.0.0.2"), payload(3000), QStringLiteral("WEB1"));
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        cpuMs = processCpuMs() - cpuBefore;
+        wallMs = wall.elapsed();
+    });
+    QCoreApplication::exec();
+
+    // Nothing handles the server's events any more: the transfer ends on its time-out.
+    EXPECT_EQ(error, QStringLiteral("Превышено время ожидания ответа (800 мс)"));
+    ASSERT_GE(wallMs, 800);
+    EXPECT_LT(cpuMs / double(wallMs), 0.25) << cpuMs << " ms of processor time in " << wallMs << " ms";
 }
 
 } // namespace

@@ -135,6 +135,10 @@ TEST_F(ClientSubscrFrameTest, CellEditsAreStoredAtOnceOrRefusedWithTheEntryUncha
         {0, QStringLiteral("77"), QStringLiteral("77/3/src"), QStringLiteral("77"), {}},
         {0, QStringLiteral("abc"), QStringLiteral("5/3/src"), QStringLiteral("5"),
          QStringLiteral("'abc' is not a valid integer value")},
+        // client.map holds the address in 16 bits.
+        {0, QStringLiteral("65535"), QStringLiteral("65535/3/src"), QStringLiteral("65535"), {}},
+        {0, QStringLiteral("70000"), QStringLiteral("5/3/src"), QStringLiteral("5"),
+         QStringLiteral("Недопустимое значение поля \"Адрес\": \"70000\"\r\nВозможные значения: 0..65535")},
         {1, QString(), QStringLiteral("5/0/src"), QString(), {}},
         {1, QStringLiteral("8"), QStringLiteral("5/8/src"), QStringLiteral("8"), {}},
         {1, QStringLiteral("x1"), QStringLiteral("5/3/src"), QStringLiteral("3"),
@@ -193,9 +197,16 @@ TEST_F(ClientSubscrFrameTest, ApplyStoresTheRangeAndRefusesWordsBeyondSixteenBit
     EXPECT_EQ(subscr->StartingAddress(), 300);
     EXPECT_EQ(subscr->Count(), 1);
 
-    // A huge count typed is brought into the limits before the conversion: at most 65536 words.
+    // The conversion refuses a count whose addresses would run beyond the file's 16 bits.
     click("Label5");
-    EXPECT_EQ(subscr->AddressMap().Count(), 65535 * 8);
+    EXPECT_EQ(h.errors().last(),
+              QStringLiteral(
+                  "Недопустимое значение поля \"Количество\": \"70000\"\r\nВозможные значения: 0..65236"));
+    EXPECT_EQ(subscr->AddressMap().Count(), 0);
+    retypeText(h.find<VclSpinEdit>("CountSpin"), QStringLiteral("65236"));
+    click("Label5");
+    EXPECT_EQ(subscr->AddressMap().Count(), 65236 * 8);
+    EXPECT_EQ(subscr->AddressMap().Items(65236 * 8 - 1)->Source(), QStringLiteral("65535.8"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "pages/vclspinedit.h"
 #include "support/pageharness.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -178,15 +179,25 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->SpinTimeoutFn2->Text(), QStringLiteral("45"));
     EXPECT_FALSE(page->SpinTimeoutFn2->isEnabled());
+    // The time-out out of use shows by its text in the button-face colour, on the window's background.
+    const QPalette app = QApplication::palette(page->SpinTimeoutFn2);
+    const auto colour = [&](QPalette::ColorRole role) {
+        return page->SpinTimeoutFn2->palette().color(
+            page->SpinTimeoutFn2->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
+    };
+    EXPECT_EQ(colour(QPalette::Text), app.color(QPalette::Active, QPalette::Button));
+    EXPECT_EQ(colour(QPalette::Base), app.color(QPalette::Active, QPalette::Base));
 
     for (QCheckBox* trace : {page->TraceInputCheck, page->TraceOutputCheck, page->TraceFunCodesCheck})
         click(trace);
     click(page->CBUseTimeoutFn2);
     EXPECT_TRUE(page->SpinTimeoutFn2->isEnabled());
+    EXPECT_EQ(colour(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(colour(QPalette::Base), app.color(QPalette::Active, QPalette::Base));
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(modem.TraceFlags(), 7);
     EXPECT_EQ(modem.UseTimeoutFn2(), -1);
-    EXPECT_EQ(modem.ActivityTimeoutFn2(), 45000u);
+    EXPECT_EQ(modem.ActivityTimeoutFn2(), 45500u);
 
     click(page->TraceOutputCheck);
     click(page->CBUseTimeoutFn2);
@@ -243,7 +254,7 @@ TEST_F(FieldPagesTest, EnterAppliesFromTheModemSpinsButNotFromItsPlainEdits)
     retype(page->SpinEditLevelQueryPeriod, QStringLiteral("70000"));
     QTest::keyClick(page->SpinEditLevelQueryPeriod, Qt::Key_Return);
     EXPECT_TRUE(h.modified());
-    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "0..65535"));
+    EXPECT_EQ(h.errors().last(), rangeMessage("Период запроса", "70000", "1..60000"));
     EXPECT_EQ(modem.LevelQueryPeriod(), 90);
 }
 
@@ -273,10 +284,12 @@ TEST_F(FieldPagesTest, SubscriberPageStoresFieldByFieldAndRefusesNumbersTooWideF
         const char* maxMerge;
         QString message; // "" when the apply passes
     };
+    // Each field takes the range its label names.
     const Case cases[] = {
-        {"300", "0", rangeMessage("Максимальная длина (1-255)", "300", "0..255")},
-        {"0", "256", rangeMessage("Максимальное расстояние (0-255)", "256", "0..255")},
-        {"0", "255", QString()},
+        {"300", "0", rangeMessage("Максимальная длина (1-255)", "300", "1..255")},
+        {"0", "0", rangeMessage("Максимальная длина (1-255)", "0", "1..255")},
+        {"1", "256", rangeMessage("Максимальное расстояние (0-255)", "256", "0..255")},
+        {"1", "255", QString()},
     };
     retype(page->PortEdit, QStringLiteral("5001"));
     for (const Case& c : cases) {
@@ -288,7 +301,7 @@ TEST_F(FieldPagesTest, SubscriberPageStoresFieldByFieldAndRefusesNumbersTooWideF
             EXPECT_EQ(h.errors().last(), c.message);
         }
     }
-    EXPECT_EQ(subscriber->MaxCount(), 0);
+    EXPECT_EQ(subscriber->MaxCount(), 1);
     EXPECT_EQ(subscriber->MaxMerge(), 255);
     EXPECT_TRUE(subscriber->Disabled());
     EXPECT_EQ(subscriber->Port(), 5001);
@@ -312,10 +325,14 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     TSubscription* subscription = tervix->Subscribers().Add()->Subscriptions().Add();
     auto* page = h.Bind<TSubscriptionFrm>(TrxKind::Subscription, subscription);
     ASSERT_TRUE(page);
+    // subscr.dat holds both numbers in 16 bits.
     retype(page->AddressEdit, QStringLiteral("-100"));
     retype(page->CountEdit, QStringLiteral("$10"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), rangeMessage("Начальный адрес", "-100", "0..65535"));
+    retype(page->AddressEdit, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(subscription->StartingAddress(), -100);
+    EXPECT_EQ(subscription->StartingAddress(), 65535);
     EXPECT_EQ(subscription->Count(), 16);
     retype(page->AddressEdit, QStringLiteral("5"));
     retype(page->CountEdit, QString());
@@ -328,10 +345,10 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     TServer* server = tervix->Servers().Add();
     auto* serverPage = h.Bind<TServerFrame>(TrxKind::Server, server);
     ASSERT_TRUE(serverPage);
-    retype(serverPage->IPEdit, QStringLiteral("любой текст"));
+    retype(serverPage->IPEdit, QStringLiteral("10.0.0.7"));
     retype(serverPage->PortEdit, QStringLiteral("65536"));
     EXPECT_FALSE(h.Apply());
-    EXPECT_EQ(server->IP(), QStringLiteral("любой текст"));
+    EXPECT_EQ(server->IP(), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(h.errors().last(), rangeMessage("Порт", "65536", "0..65535"));
     retype(serverPage->PortEdit, QStringLiteral("502"));
     EXPECT_TRUE(h.Apply());

@@ -264,7 +264,7 @@ TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
     };
     const Case cases[] = {
         {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 1000},
-        {1500, QStringLiteral("1"), QStringLiteral("секунда"), true, 1000},
+        {1500, QStringLiteral("1"), QStringLiteral("секунда"), true, 1500},
         {5400000, QStringLiteral("90"), QStringLiteral("минут"), true, 5400000},
         {7200000, QStringLiteral("2"), QStringLiteral("часа"), true, 7200000},
         {259200000, QStringLiteral("72"), QStringLiteral("часа"), true, 259200000},
@@ -321,7 +321,7 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         // Seconds that the controller file holds as milliseconds in 32 bits.
         {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
          QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
-                        "0..4294967"),
+                        "5..4294967"),
          100},
     };
     for (const Case& c : cases) {
@@ -464,13 +464,13 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
     EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
 
-    // A group the file cannot hold never reaches the model.
-    grid->item(1, 5)->setText(QStringLiteral("300"));
+    // A group the grid cannot show again never reaches the model.
+    grid->item(1, 5)->setText(QStringLiteral("17"));
     click(page->CBAfbTS);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(
         h.errors().last(),
-        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"300\"\r\nВозможные значения: 0..255"));
+        QStringLiteral("Недопустимое значение поля \"Группа АФБ 5\": \"17\"\r\nВозможные значения: 0..16"));
     EXPECT_EQ(client->AfbMapTS().Items(5)->Value(), 0);
 
     // The hint goes with the page.
@@ -585,11 +585,15 @@ TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
     };
     const Case cases[] = {
         // An empty cell is no number.
-        {QStringLiteral("4"), QString(), QStringLiteral("'' is not a valid integer value")},
+        {QStringLiteral("4"), QString(),
+         QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"Вых. группа\": \"\"\r\nВозможные "
+                        "значения: 0..16")},
         {QStringLiteral("16"), QStringLiteral("1"),
-         QStringLiteral("Недопустимое значение поля \"АФБ\": \"16\"\r\nВозможные значения: 0..15")},
+         QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"16\"\r\nВозможные значения: "
+                        "0..15")},
         {QStringLiteral("4"), QStringLiteral("17"),
-         QStringLiteral("Недопустимое значение поля \"Вых. группа\": \"17\"\r\nВозможные значения: 0..16")},
+         QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"Вых. группа\": \"17\"\r\nВозможные "
+                        "значения: 0..16")},
     };
     click(page->CBAfbTIT);
     click(page->CheckBoxAllowOfflineTU);
@@ -621,7 +625,9 @@ TEST_F(GranitClientFrameTest, FirstFailedTabChangeReturnsToTheProtocolTab)
     QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     typeKeys(QStringLiteral("5"));
     showTab(page->TabSheet2);
-    EXPECT_EQ(h.errors().last(), QStringLiteral("'' is not a valid integer value"));
+    EXPECT_EQ(h.errors().last(),
+              QStringLiteral(
+                  "Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"\"\r\nВозможные значения: 0..15"));
     EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
     EXPECT_TRUE(h.modified());
 

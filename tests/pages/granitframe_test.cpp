@@ -42,14 +42,15 @@ TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
     EXPECT_FALSE(page->CheckBoxPauseAfterTx->isChecked());
     EXPECT_TRUE(page->CheckBoxWaitModemAck->isChecked());
     EXPECT_FALSE(page->SpinEditPauseAfterTx->isEnabled());
-    EXPECT_EQ(page->SpinEditPauseAfterTx->Value(), 10);
+    // Shown as stored, below the spin's limits too.
+    EXPECT_EQ(page->SpinEditPauseAfterTx->Value(), 5);
     EXPECT_FALSE(h.modified());
     // Any edit, so that Apply stores.
     click(page->RadioButtonCommonPoll);
     click(page->RadioButtonPersonalPoll);
     EXPECT_TRUE(h.Apply());
     EXPECT_FALSE(clients.IsPauseAfterTxEnabled());
-    EXPECT_EQ(clients.PauseAfterTx(), 10u);
+    EXPECT_EQ(clients.PauseAfterTx(), 5u);
     EXPECT_TRUE(clients.WaitModemAck());
 
     // Checking the pause turns the acknowledgement off; checking the acknowledgement turns the pause off.
@@ -58,11 +59,11 @@ TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
     EXPECT_TRUE(page->SpinEditPauseAfterTx->isEnabled());
     page->SpinEditPauseAfterTx->setFocus();
     QTest::keyClick(page->SpinEditPauseAfterTx, Qt::Key_Up);
-    EXPECT_EQ(page->SpinEditPauseAfterTx->Value(), 110);
+    EXPECT_EQ(page->SpinEditPauseAfterTx->Value(), 105);
     QTest::keyClick(page->SpinEditPauseAfterTx, Qt::Key_Return);
     EXPECT_FALSE(h.modified());
     EXPECT_TRUE(clients.IsPauseAfterTxEnabled());
-    EXPECT_EQ(clients.PauseAfterTx(), 110u);
+    EXPECT_EQ(clients.PauseAfterTx(), 105u);
     EXPECT_FALSE(clients.WaitModemAck());
 
     click(page->CheckBoxWaitModemAck);
@@ -70,7 +71,7 @@ TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
     EXPECT_FALSE(page->SpinEditPauseAfterTx->isEnabled());
     EXPECT_TRUE(h.Apply());
     EXPECT_FALSE(clients.IsPauseAfterTxEnabled());
-    EXPECT_EQ(clients.PauseAfterTx(), 110u);
+    EXPECT_EQ(clients.PauseAfterTx(), 105u);
     EXPECT_TRUE(clients.WaitModemAck());
 }
 
@@ -135,7 +136,7 @@ TEST_F(GranitFrameTest, CommonPeriodMustFitThirtyTwoBitsOfMilliseconds)
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(),
               QStringLiteral("Недопустимое значение поля \"Интервал выдачи команд опроса\": \"4294968\"\r\n"
-                             "Возможные значения: 0..4294967"));
+                             "Возможные значения: 1..4294967"));
     retypeText(page->SpinEditCmnPollPeriod, QStringLiteral("4294967"));
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 4294967000u);

@@ -114,12 +114,13 @@ TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
     click(page->CheckBoxTsAddr);
     retypeText(page->SpinEditTsAddr, QStringLiteral("33"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->TSPollPeriod(), 1000u);
+    EXPECT_EQ(client->TSPollPeriod(), 1500u);
     EXPECT_FALSE(client->DisableTsPoll());
     EXPECT_EQ(client->TITPollPeriod(), 1000u);
     EXPECT_TRUE(client->DisableTITPoll());
-    EXPECT_EQ(client->ResponseTimeout(), 100u);
-    EXPECT_EQ(client->LinkTimeout(), 5u);
+    // Below the spins' limits, kept as loaded.
+    EXPECT_EQ(client->ResponseTimeout(), 50u);
+    EXPECT_EQ(client->LinkTimeout(), 2u);
     EXPECT_EQ(client->TUIecAddr(), 700u);
     EXPECT_EQ(client->OnlineIecAddr(), 0u);
     EXPECT_EQ(client->TSIecAddr(), 33u);

@@ -152,6 +152,40 @@ TEST_F(IecPageTest, RoleAndProtocolDecideWhatIsShown)
     EXPECT_EQ(client->Addr(), 7);
 }
 
+// The device address has a spin on each protocol tab: both show what the user types, in range or not, and
+// the address stored is the one typed, whichever tab the apply starts from.
+TEST_F(IecPageTest, BothAddressSpinsShowTheAddressAsTypedAndStoreIt)
+{
+    struct Case
+    {
+        bool typedOn104;
+        bool appliedOn104;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typedOn104) + std::to_string(c.appliedOn104));
+        client->SetLan(c.typedOn104);
+        client->SetAddr(5);
+        bind();
+        VclSpinEdit* typed = c.typedOn104 ? page->SpinEditIec104CommonAddr : page->SpinEditIec101CommonAddr;
+        VclSpinEdit* mirror = c.typedOn104 ? page->SpinEditIec101CommonAddr : page->SpinEditIec104CommonAddr;
+        retypeText(typed, QStringLiteral("1000"));
+        EXPECT_EQ(mirror->Text(), QStringLiteral("1000"));
+        // Leaving the spin changes nothing of that: whatever it then shows, the other shows too.
+        typed->clearFocus();
+        EXPECT_EQ(mirror->Text(), typed->Text());
+
+        retypeText(typed, QStringLiteral("77"));
+        EXPECT_EQ(mirror->Text(), QStringLiteral("77"));
+        if (c.appliedOn104 != c.typedOn104)
+            chooseProtocol(page, c.appliedOn104 ? 1 : 0);
+        EXPECT_EQ(page->SpinEditIec101CommonAddr->Text(), page->SpinEditIec104CommonAddr->Text());
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Addr(), 77);
+        EXPECT_EQ(client->Lan(), c.appliedOn104);
+    }
+}
+
 TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidden)
 {
     client->SetSlave(true);
@@ -211,6 +245,7 @@ TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChann
     client->SetSlave(true);
     client->SetLan(true);
     client->SetUseIPReserve(false);
+    client->SetIPReserve(QStringLiteral("10.0.0.2"));
     client->SetGenerateTS(true);
     client->SetGenerateReserveTS(true);
     bind();
@@ -275,8 +310,8 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
             EXPECT_EQ(params[i]->Priority(), 0);
         }
     }
-    // What the link holds is carried through: a class beyond the spin comes back within it, "все" in any
-    // case means no limit.
+    // What the link holds is carried through: a class beyond the spin left untouched comes back as it
+    // was, "все" in any case means no limit.
     TQueueParam* tit = client->QueueParams()[1];
     tit->SetDataClass(3);
     tit->SetMaxPopCount(10);
@@ -290,7 +325,7 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     page->ComboBoxTII->setEditText(QStringLiteral("вСе"));
     EXPECT_FALSE(HasRedText(page->ComboBoxTII));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->QueueParams()[1]->DataClass(), 2);
+    EXPECT_EQ(client->QueueParams()[1]->DataClass(), 3);
     EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
 }

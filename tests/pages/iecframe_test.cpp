@@ -29,9 +29,9 @@ TEST(IecFrameTest, ShowsSecondsAndStoresMilliseconds)
     clients.SetPauseTime(999);
     auto* page = h.Bind<TIecFrame>(TrxKind::IecRoot, &clients);
     ASSERT_TRUE(page);
-    const std::pair<VclSpinEdit*, const char*> shown[] = {{page->SpinEditActivePeriod, "1"},
+    const std::pair<VclSpinEdit*, const char*> shown[] = {{page->SpinEditActivePeriod, "0"},
                                                           {page->SpinEditPassivePeriod, "12"},
-                                                          {page->SpinEditSleepPeriod, "1"},
+                                                          {page->SpinEditSleepPeriod, "0"},
                                                           {page->SpinEditTuWorkTime, "3"}};
     for (const auto& [spin, text] : shown) {
         SCOPED_TRACE(spin->objectName().toStdString());
@@ -39,25 +39,25 @@ TEST(IecFrameTest, ShowsSecondsAndStoresMilliseconds)
         EXPECT_FALSE(spin->isEnabled());
     }
 
-    // With the schedule off the times are still stored.
+    // With the schedule off the times are still stored, below the spins' limits too as loaded.
     click(page->CheckBoxPeriodicalQuery);
     click(page->CheckBoxPeriodicalQuery);
     EXPECT_TRUE(h.Apply());
     EXPECT_FALSE(clients.SimpleMode());
-    EXPECT_EQ(clients.ActivePeriod(), 1000u);
-    EXPECT_EQ(clients.PassivePeriod(), 12000u);
-    EXPECT_EQ(clients.PauseTime(), 1000u);
+    EXPECT_EQ(clients.ActivePeriod(), 0u);
+    EXPECT_EQ(clients.PassivePeriod(), 12500u);
+    EXPECT_EQ(clients.PauseTime(), 999u);
     EXPECT_EQ(clients.TuWorkTime(), 3000u);
 
     click(page->CheckBoxPeriodicalQuery);
     EXPECT_TRUE(page->SpinEditTuWorkTime->isEnabled());
     page->SpinEditActivePeriod->setFocus();
     QTest::keyClick(page->SpinEditActivePeriod, Qt::Key_Up);
-    EXPECT_EQ(page->SpinEditActivePeriod->Value(), 6);
+    EXPECT_EQ(page->SpinEditActivePeriod->Value(), 5);
     QTest::keyClick(page->SpinEditActivePeriod, Qt::Key_Return);
     EXPECT_FALSE(h.modified());
     EXPECT_TRUE(clients.SimpleMode());
-    EXPECT_EQ(clients.ActivePeriod(), 6000u);
+    EXPECT_EQ(clients.ActivePeriod(), 5000u);
 }
 
 TEST(IecFrameTest, EnterAppliesOnlyPendingEdits)
@@ -81,7 +81,7 @@ TEST(IecFrameTest, EnterAppliesOnlyPendingEdits)
     EXPECT_TRUE(h.modified());
     EXPECT_EQ(h.errors().last(),
               QStringLiteral("Недопустимое значение поля \"Пассивный режим\": \"9999999\"\r\n"
-                             "Возможные значения: 0..4294967"));
+                             "Возможные значения: 1..3600"));
     retypeText(page->SpinEditPassivePeriod, QStringLiteral("3600"));
     QTest::keyClick(page->SpinEditPassivePeriod, Qt::Key_Return);
     EXPECT_FALSE(h.modified());

@@ -76,12 +76,18 @@ TEST(IntFieldTest, AFieldLeftAsLoadedIsStoredAsLoadedEvenOutsideTheRange)
     edit.setText(QStringLiteral("70000"));
     EXPECT_EQ(ReadIntField(&edit, QStringLiteral("Таймаут"), 0, 65535), 70000);
 
-    // Seconds shown for milliseconds: whole seconds back.
+    // Seconds shown for milliseconds: left alone, the milliseconds come back as loaded; typed, whole
+    // seconds.
     VclSpinEdit spin;
     spin.SetLimits(30, 10000);
     LoadIntField(&spin, 45500, 1000);
     EXPECT_EQ(spin.Text(), QStringLiteral("45"));
-    EXPECT_EQ(ReadIntField(&spin, QStringLiteral("Таймаут"), 0, 0xFFFFFFFFLL, 1000), 45000);
+    EXPECT_EQ(ReadIntField(&spin, QStringLiteral("Таймаут"), 0, 0xFFFFFFFFLL, 1000), 45500);
+    spin.SetText(QStringLiteral("46"));
+    EXPECT_EQ(ReadIntField(&spin, QStringLiteral("Таймаут"), 0, 0xFFFFFFFFLL, 1000), 46000);
+    LoadIntField(&edit, 500, 1000);
+    EXPECT_EQ(edit.text(), QStringLiteral("0"));
+    EXPECT_EQ(ReadIntField(&edit, QStringLiteral("Таймаут"), 0, 65535, 1000), 500);
 }
 
 TEST(IntFieldTest, UnsignedNumbersTakeTheWholeRangeAndNothingElse)

@@ -82,7 +82,21 @@ TEST_F(KompasDialogsTest, ABadLinkKeepsItsCellAndOkStoresNothing)
         {QStringLiteral("3.9"), QStringLiteral("Неверный номер канала 9")},
         {QStringLiteral("0.5"), QStringLiteral("Неверный номер группы 0")},
         {QStringLiteral("2.x"), QStringLiteral("'x' is not a valid integer value")},
+        // Only the device's own 16 TS objects can be linked: the file holds no others.
+        {QStringLiteral("3.1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"3.1\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("17"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"17\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("-1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"-1\"\r\n"
+                        "Возможные значения: 0..16")},
+        {QStringLiteral("268435457.1"),
+         QStringLiteral("Недопустимое значение поля \"Связь объектов ТУ с ТС\": \"268435457.1\"\r\n"
+                        "Возможные значения: 0..16")},
     };
+    device->SetNumGroupTS(2);
     device->SetNumGroupsTu(1);
     device->Controls().SetValues({4});
     device->TSInversions().SetValues({1});
@@ -196,7 +210,9 @@ TEST_F(PuNuDialogTest, EveryCheckNamesItsCellAndKeepsTheDialogOpen)
         {{"1", "101", "", "", "", "1", "1", "1"}, range.arg("Число каналов", "100"), 1},
         {{"1", "1", "", "", "", "", "1", "1"}, range.arg("Направление", "4"), 5},
         {{"1", "1", "", "", "", "1", "256", "1"}, range.arg("Адрес КП", "255"), 6},
-        {{"1", "1", "", "", "", "1", "1", "0"}, range.arg("Канал ТУ для КП", "600"), 7},
+        {{"1", "1", "", "", "", "1", "1", "0"}, range.arg("Канал ТУ для КП", "255"), 7},
+        // The KP's channel is one byte in the controller's file.
+        {{"1", "1", "", "", "", "1", "1", "300"}, range.arg("Канал ТУ для КП", "255"), 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -225,7 +241,7 @@ TEST_F(PuNuDialogTest, ValidRowsAreStoredAsTheDeviceKeepsThemAndShownBackTheSame
     EXPECT_EQ(dialog.GridFrame->GetTitle(0, 0), QStringLiteral("  Канал ТУ"));
     fill(dialog, {{"5", "3", "1", "2", "  ", "1", "7", "9"},
                   {"", "", "", "", "", "", "", ""},
-                  {"600", "100", "4", "", "", "4", "255", "600"}});
+                  {"600", "100", "4", "", "", "4", "255", "255"}});
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(device->KPNUInfo().Count(), 2);

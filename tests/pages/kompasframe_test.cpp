@@ -176,7 +176,12 @@ TEST_F(KompasDeviceFrameTest, FieldsAreStoredInTheirUnitsAndRefusedBeyondTheirWi
         {"DeadbandEdit", QStringLiteral("65536"),
          range.arg(QStringLiteral("Мертвая зона"), "65536", "65535")},
         {"GroupTIIEdit", QStringLiteral("-1"),
-         range.arg(QStringLiteral("Количество групп ТИИ"), "-1", "65535")},
+         range.arg(QStringLiteral("Количество групп ТИИ"), "-1", "255")},
+        // kompas.dat keeps at most 32 TS and TU groups.
+        {"GroupTSEdit", QStringLiteral("32"), {}},
+        {"GroupTSEdit", QStringLiteral("300"), range.arg(QStringLiteral("Количество групп ТС"), "300", "32")},
+        {"NumGroupsTuEdit", QStringLiteral("33"),
+         range.arg(QStringLiteral("Количество групп ТУ"), "33", "32")},
         {"OnlineTimeEdit", QStringLiteral("4294968"),
          range.arg(QStringLiteral("Время контроля наличия данных (с)"), "4294968", "4294967")},
         {"TimeoutTSEdit", QStringLiteral(""), QStringLiteral("'' is not a valid integer value")},

@@ -167,22 +167,28 @@ TEST_F(ModbusPagesTest, TcpPageStoresInItsOwnOrderAndKeepsTheRoleItLoaded)
 
     // The port fails after the role and the address were stored.
     d->SetSlave(false);
-    retypeText(page->edIP_Address, QStringLiteral("не адрес"));
+    retypeText(page->edIP_Address, QStringLiteral("10.0.0.7"));
     retypeText(page->edIP_Port, QStringLiteral("x"));
     retypeText(page->spTsCount, QStringLiteral("12"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("x"));
     EXPECT_TRUE(d->Slave());
-    EXPECT_EQ(d->IP(), QStringLiteral("не адрес"));
+    EXPECT_EQ(d->IP(), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(d->TSCount(), 1);
 
-    // The first TS address is converted strictly and last of all; the link channel reads its minimum.
+    // A link channel that is no number is refused, not read as the spin's minimum.
     page->pg1->setCurrentWidget(page->tsAddress);
     EXPECT_TRUE(h.modified());
     retypeText(page->edIP_Port, QStringLiteral("503"));
     retypeText(page->seVAK_LinkUP, QStringLiteral("12a"));
     retypeText(page->seTSAddress, QStringLiteral("12a"));
     retypeText(page->seReqPeriod, QStringLiteral("2500"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_EQ(h.errors().last(), rangeMessage("Канал наличия связи", "12a", "0..65535"));
+    EXPECT_EQ(d->VAK_LinkUP(), 7u);
+
+    // The first TS address is converted strictly and last of all.
+    retypeText(page->seVAK_LinkUP, QStringLiteral("0"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("12a"));
     EXPECT_EQ(d->Port(), 503);
@@ -219,7 +225,7 @@ TEST_F(ModbusPagesTest, TcpPageTakesBackWhatItLoaded)
     };
     const Case cases[] = {
         {"65536", "1", rangeMessage("Порт", "65536", "0..65535")},
-        {"1", "300", rangeMessage("Адрес устройства", "300", "0..255")},
+        {"1", "300", rangeMessage("Адрес устройства", "300", "1..254")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);

@@ -1,5 +1,6 @@
 #include "pages/periodeditor.h"
 
+#include "model/sysutils.h"
 #include "pages/vclspinedit.h"
 
 #include <QCheckBox>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -38,14 +41,16 @@ TEST_F(PeriodEditorTest, LoadsThePeriodAsNumberAndUnitAndStoresItBack)
     };
     const Case cases[] = {
         {0, true, 1, 0, false, 1000},
-        {1500, true, 1, 0, true, 1000},
+        // Shown in whole seconds, stored back as loaded.
+        {1500, true, 1, 0, true, 1500},
+        {2500, true, 2, 0, true, 2500},
         {45000, false, 45, 0, false, 45000},
         {5400000, true, 90, 1, true, 5400000},
         {7200000, true, 2, 2, true, 7200000},
         {259200000, true, 72, 2, true, 259200000},
-        // Beyond the unit's limits the spin brings the number into them.
-        {360000000, true, 72, 2, true, 259200000},
-        {100000000, true, 60000, 0, true, 60000000},
+        // Beyond the unit's limits the number is shown and stored back as loaded.
+        {360000000, true, 100, 2, true, 360000000},
+        {100000000, true, 100000, 0, true, 100000000},
     };
     TPeriodEditor* editor = make(TPeriodEditor::Variant::Granit);
     for (const Case& c : cases) {
@@ -55,6 +60,44 @@ TEST_F(PeriodEditorTest, LoadsThePeriodAsNumberAndUnitAndStoresItBack)
         EXPECT_EQ(unit->currentIndex(), c.unit);
         EXPECT_EQ(check->isChecked(), c.checked);
         EXPECT_EQ(editor->Period(), c.stored);
+    }
+}
+
+TEST_F(PeriodEditorTest, ATypedNumberOutsideTheUnitsLimitsIsRefusedNotBroughtIntoThem)
+{
+    struct Case
+    {
+        const char* text;
+        int unit;
+        std::optional<quint32> stored;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"60000", 0, 60000000u, ""},
+        {"100000", 0, std::nullopt, "1..60000"},
+        {"0", 0, std::nullopt, "1..60000"},
+        {"1441", 1, std::nullopt, "1..1440"},
+        {"72", 2, 259200000u, ""},
+        {"73", 2, std::nullopt, "1..72"},
+        {"3000000000", 0, std::nullopt, "1..60000"},
+        {"abc", 0, std::nullopt, "1..60000"},
+    };
+    check->setText(QStringLiteral("Опрос с периодом:"));
+    TPeriodEditor* editor = make(TPeriodEditor::Variant::Granit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        editor->Load(5000, true);
+        unit->setCurrentIndex(c.unit);
+        spin->SetText(QString::fromUtf8(c.text));
+        try {
+            EXPECT_EQ(editor->Period(), c.stored);
+        } catch (const Exception& e) {
+            EXPECT_FALSE(c.stored);
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Недопустимое значение поля \"Опрос с периодом\": \"%1\"\r\n"
+                                     "Возможные значения: %2")
+                          .arg(QString::fromUtf8(c.text), QString::fromUtf8(c.range)));
+        }
     }
 }
 
@@ -118,6 +161,14 @@ TEST_F(PeriodEditorTest, TheIecVariantKeepsTheControlsForAZeroPeriodAndEnablesTh
     EXPECT_TRUE(check->isChecked());
     EXPECT_TRUE(spin->isEnabled());
     EXPECT_TRUE(unit->isEnabled());
+
+    // A number kept from an object before, beyond the unit's limits, is brought into them: it never
+    // blocks the apply of an object whose period is 0.
+    editor->Load(100000000, true);
+    EXPECT_EQ(spin->Text(), QStringLiteral("100000"));
+    editor->Load(0, true);
+    EXPECT_EQ(spin->Text(), QStringLiteral("60000"));
+    EXPECT_EQ(editor->Period(), 60000000u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/trxkinds.h"
 #include "model/conversions.h"
+#include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/pagecontrols.h"
 #include "support/defaultlocale.h"
@@ -9,6 +10,12 @@
 #include "gridtyping.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -154,6 +161,86 @@ TEST_F(ServersConvFrameTest, ConversionRowsAreCheckedInOrderAndNameTheirColumns)
             EXPECT_EQ(grid("GridConv")->currentColumn(), c.col);
             EXPECT_EQ(controller.ServerConversions().Count(), 1);
             h.Cancel();
+        }
+    }
+}
+
+// A stored conversion that fails the check (equal limits, as a stored table may bring) while an edit waits
+// on the other tab: the failing apply, from the Apply button or from a click on either tab, shows the
+// failing cell on its tab and keeps it in sight; once it is corrected the user moves on.
+TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
+{
+    struct Case
+    {
+        const char* way;
+        int clickedTab; // -1: the Apply button
+    };
+    const Case cases[] = {{"Apply", -1}, {"tab of the fault", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        controller.ServerConversions().Clear();
+        controller.ServerChannelConv().Clear();
+        addConversion("Ток", 4, 4, 0, 100);
+        addChannels(100, 4, 0);
+        bind();
+        auto* pages = h.find<QTabWidget>("Pages");
+        QTabBar* bar = pages->tabBar();
+        const auto clickTab = [&](int index) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+            QCoreApplication::processEvents();
+        };
+        QWidget* convTab = h.find<QWidget>("TabSheetConvTable");
+        type("GridChan", 0, 2, QStringLiteral("8"));
+        ASSERT_EQ(pages->currentWidget(), h.find<QWidget>("TabSheetChanTable"));
+
+        const int before = int(h.errors().size());
+        if (c.clickedTab < 0)
+            EXPECT_FALSE(h.Apply());
+        else
+            clickTab(c.clickedTab);
+        ASSERT_EQ(int(h.errors().size()), before + 1);
+        EXPECT_TRUE(h.errors().last().startsWith(QStringLiteral("Ошибка значения в строке 1 в полях 'ВЗ")))
+            << h.errors().last().toStdString();
+        EXPECT_EQ(pages->currentWidget(), convTab);
+        EXPECT_EQ(grid("GridConv")->currentRow(), 0);
+        EXPECT_EQ(grid("GridConv")->currentColumn(), 2);
+
+        // Back to the edited tab: the apply fails again and the fault stays in sight.
+        clickTab(0);
+        EXPECT_EQ(int(h.errors().size()), before + 2);
+        EXPECT_EQ(pages->currentWidget(), convTab);
+        EXPECT_TRUE(h.modified());
+
+        type("GridConv", 0, 3, QStringLiteral("20"));
+        h.boxes().answer(QMessageBox::Ok);
+        clickTab(0);
+        EXPECT_EQ(int(h.errors().size()), before + 2);
+        EXPECT_EQ(pages->currentWidget(), h.find<QWidget>("TabSheetChanTable"));
+        EXPECT_FALSE(h.modified());
+        EXPECT_EQ(controller.ServerChannelConv().Items(0)->ChannelCount(), 8);
+        EXPECT_EQ(controller.ServerConversions().Items(0)->IRHigh(), 20);
+    }
+}
+
+// Every column title of both tables shows whole, also in bold above the current cell.
+TEST_F(ServersConvFrameTest, ColumnTitlesShowWholeAboveTheCurrentCell)
+{
+    addConversion("Ток", 4, 20, 0, 100);
+    addChannels(100, 4, 0);
+    bind();
+    for (const char* name : {"GridChan", "GridConv"}) {
+        QTableWidget* g = grid(name);
+        showTab(QString::fromLatin1(name) == QStringLiteral("GridConv") ? "TabSheetConvTable"
+                                                                        : "TabSheetChanTable");
+        for (int col = 1; col < g->columnCount(); ++col) {
+            SCOPED_TRACE(g->horizontalHeaderItem(col)->text().toStdString());
+            g->setCurrentCell(0, col);
+            QCoreApplication::processEvents();
+            QFont bold = g->horizontalHeader()->font();
+            bold.setBold(true);
+            EXPECT_GT(g->columnWidth(col),
+                      QFontMetrics(bold).horizontalAdvance(Trim(g->horizontalHeaderItem(col)->text())));
+            EXPECT_GE(g->columnWidth(col), g->horizontalHeader()->sectionSizeHint(col));
         }
     }
 }

@@ -2,9 +2,11 @@
 
 #include "model/sysutils.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,33 @@ TEST(SvcGridTest, ShowsTheChannelsAndReadsAddressesAsIecTextOrPlainNumbers)
     grid.SetMode(TSvcGrid::Mode::PlainNumber);
     grid.LoadAddresses({0, 1, 2});
     EXPECT_EQ(grid.CellText(0), QStringLiteral("0"));
+}
+
+// The address column shows whole what the grid writes and what a user types there: the unassigned text in
+// either case and the largest address, whatever width the page asks for.
+TEST(SvcGridTest, AddressColumnShowsItsTextsWhole)
+{
+    for (const int asked : {40, 80}) {
+        for (const char* text : {"не назначен", "НЕ НАЗНАЧЕН", "16777215"}) {
+            SCOPED_TRACE(text);
+            QWidget page;
+            auto* grid = new TSvcGrid(&page);
+            grid->SetColumnWidths(185, asked);
+            for (int row = 0; row < TSvcGrid::kRows; ++row)
+                grid->SetCellText(row, QString::fromUtf8(text));
+            // As a page's layout shows it.
+            grid->resize(grid->sizeHint());
+            page.show();
+            QCoreApplication::processEvents();
+            // The style draws a cell's text inside a margin on either side.
+            const int margins =
+                2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            EXPECT_GE(grid->columnWidth(1),
+                      grid->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) + margins);
+            const QAbstractItemView* view = grid;
+            EXPECT_GE(grid->columnWidth(0), view->sizeHintForColumn(0));
+        }
+    }
 }
 
 TEST(SvcGridTest, KeyboardEntryLandsInTheAddressColumnAndReportsEveryKeystroke)

@@ -12,7 +12,10 @@
 #include "gridtyping.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -96,13 +99,14 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
     EXPECT_TRUE(page->SpinEditReserveEnablePause->isEnabled());
     EXPECT_FALSE(h.modified());
 
-    // Entering the pause marks the page modified; the 7500 ms come back as 7000, the description trimmed.
+    // Entering the pause marks the page modified; the 7500 ms shown as 7 s are kept, the description
+    // trimmed.
     showTabOf(page->Pages, page->SpinEditReserveEnablePause);
     page->SpinEditReserveEnablePause->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply()) << h.errors().join("\n").toStdString();
-    EXPECT_EQ(tk.ReserveEnablePause(), 7000u);
+    EXPECT_EQ(tk.ReserveEnablePause(), 7500u);
     EXPECT_TRUE(tk.ReserveSlave());
     EXPECT_EQ(tk.TIIGroups()[1]->Desctription(), QStringLiteral("Ввод 2"));
 
@@ -118,11 +122,21 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
 TEST_F(Tk113PageTest, ServiceCellsAreLenientAndEnterApplies)
 {
     showTabOf(page->Pages, page->SvcGrid);
+    const quint32 linkState = tk.LinkStateIecAddr();
+    // A number the field cannot hold is refused, not read as 0, and none of the three is stored.
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("77"));
+    typeCell(page->SvcGrid, 1, 1, QStringLiteral("-1"), true);
+    EXPECT_TRUE(h.modified());
+    EXPECT_EQ(h.errors(),
+              QStringList{QStringLiteral("Недопустимое значение поля \"Счетчик посылок\": \"-1\"\r\n"
+                                         "Возможные значения: 0..4294967295")});
+    EXPECT_EQ(tk.LinkStateIecAddr(), linkState);
+    h.Cancel();
     typeCell(page->SvcGrid, 0, 1, QStringLiteral("abc"));
-    typeCell(page->SvcGrid, 1, 1, QStringLiteral("-1"));
+    typeCell(page->SvcGrid, 1, 1, QStringLiteral("0"));
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("4001"), true);
     EXPECT_FALSE(h.modified());
-    EXPECT_EQ(h.errors(), QStringList{});
+    EXPECT_EQ(h.errors().size(), 1);
     EXPECT_EQ(tk.LinkStateIecAddr(), 0u);
     EXPECT_EQ(tk.DgmCounterIecAddr(), 0u);
     EXPECT_EQ(tk.ErrCounterIecAddr(), 4001u);
@@ -282,9 +296,9 @@ TEST_F(Tk113PageTest, ValuesTheFileCannotHoldAreRefused)
     };
     const Case cases[] = {
         {page->SpinEditTimeout, "70000",
-         "Недопустимое значение поля \"Таймаут ответа\": \"70000\"\r\nВозможные значения: 0..65535"},
+         "Недопустимое значение поля \"Таймаут ответа\": \"70000\"\r\nВозможные значения: 100..65535"},
         {page->SpinEditLinkTimeout, "4294968",
-         "Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: 0..4294967"},
+         "Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: 5..4294967"},
     };
     const quint16 timeout = tk.ReceiveTimeout();
     for (const Case& c : cases) {
@@ -319,34 +333,72 @@ TEST_F(Tk113PageTest, ATableOfMoreThan255RowsIsRefusedWhole)
     EXPECT_EQ(tk.TIIGroups().Count(), 255);
 }
 
-TEST_F(Tk113PageTest, DescriptionColumnFollowsTheFramesWidth)
+// A stored group the check refuses (port 0, as an old file may bring) while an edit waits on the first
+// tab: the failing apply shows the group's cell on its tab, and a click back on the first tab keeps it there.
+TEST_F(Tk113PageTest, AFailingGroupRowIsShownOnItsTab)
 {
-    // The window's width decides the frames' widths; narrow frames keep 130 pixels for the description,
-    // wide ones give it all but 317.
+    TTK113Group* group = tk.TsGroups().Add();
+    group->SetKPNum(1);
+    group->SetPortNum(0);
+    group->SetIecAddr(5);
+    page = h.Bind<TTk113Frame>(TrxKind::TK113, &tk);
+    page->Pages->setCurrentWidget(page->TabSheet4);
+    h.frame()->SetPageModified(false);
+    retypeText(page->SpinEditTimeout, QStringLiteral("6000"));
+    EXPECT_FALSE(h.Apply());
+    EXPECT_TRUE(h.errors().last().startsWith(QStringLiteral("Ошибка: строка 1, некорректно заполнено поле "
+                                                            "\"Порт\"")))
+        << h.errors().last().toStdString();
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheetTsGroups);
+    EXPECT_EQ(page->GridTsGroup->Grid()->currentRow(), 0);
+    EXPECT_EQ(page->GridTsGroup->Grid()->currentColumn(), 1);
+
+    QTabBar* bar = page->Pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheetTsGroups);
+    EXPECT_EQ(h.errors().size(), 2);
+    EXPECT_EQ(tk.TsGroups().Items(0)->PortNum(), 0);
+}
+
+// The other columns fit their titles and cells; the description takes the rest of the grid's view, so the
+// whole table is in sight where the view is wide enough, and keeps a readable width where it is not (the
+// grid then scrolls to it).
+TEST_F(Tk113PageTest, DescriptionColumnTakesWhatTheOtherColumnsLeave)
+{
+    TTK113TuRecord* record = tk.TuTable().Add();
+    record->SetDesctription(QStringLiteral("Выключатель ввода 1"));
+    page = h.Bind<TTk113Frame>(TrxKind::TK113, &tk);
     bool narrow = false;
     bool wide = false;
-    for (const int windowWidth : {500, 700, 1400}) {
+    for (const int windowWidth : {700, 1000, 1280, 1600}) {
         SCOPED_TRACE(windowWidth);
         h.frame()->resize(windowWidth, 700);
         for (TGridFrame* grid : {page->GridFrameTu, page->GridTsGroup}) {
             showTabOf(page->Pages, grid);
             QCoreApplication::processEvents();
-            const int width = grid->width();
-            narrow |= width < 447;
-            wide |= width >= 447;
-            EXPECT_EQ(grid->Grid()->columnWidth(grid == page->GridFrameTu ? 7 : 3),
-                      width < 447 ? 130 : width - 317);
+            QTableWidget* table = grid->Grid();
+            const int description = grid == page->GridFrameTu ? 7 : 3;
+            int others = 0;
+            for (int col = 0; col < table->columnCount(); ++col) {
+                if (col == description)
+                    continue;
+                const QString title = table->horizontalHeaderItem(col)->text();
+                EXPECT_GE(table->columnWidth(col),
+                          table->horizontalHeader()->fontMetrics().horizontalAdvance(title))
+                    << title.toStdString();
+                others += table->columnWidth(col);
+            }
+            const int room = table->viewport()->width() - others;
+            EXPECT_EQ(table->columnWidth(description), std::max(130, room));
+            if (room >= 130) {
+                wide = true;
+                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+            } else {
+                narrow = true;
+            }
         }
     }
     EXPECT_TRUE(wide);
-    // The page scrolls before its frames get that narrow: a frame squeezed by hand shows the other branch.
-    for (TGridFrame* grid : {page->GridFrameTu, page->GridTsGroup}) {
-        showTabOf(page->Pages, grid);
-        QCoreApplication::processEvents();
-        grid->resize(400, grid->height());
-        narrow |= grid->width() < 447;
-        EXPECT_EQ(grid->Grid()->columnWidth(grid == page->GridFrameTu ? 7 : 3), 130);
-    }
     EXPECT_TRUE(narrow);
 }
 

@@ -172,7 +172,7 @@ TEST_F(TM512DevFrameTest, EnterAppliesAndABadServiceAddressFailsLast)
     EXPECT_EQ(
         h.errors().last(),
         QStringLiteral(
-            "Недопустимое значение поля \"Таймаут приёма\": \"65536\"\r\nВозможные значения: 0..65535"));
+            "Недопустимое значение поля \"Таймаут приёма\": \"65536\"\r\nВозможные значения: 100..65535"));
     retypeText(page->SpinEditTimeout, QStringLiteral("65535"));
     page->Pages->setCurrentWidget(page->TabSheetGroups);
     click(page->CheckBoxTsEnable);

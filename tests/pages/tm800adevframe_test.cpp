@@ -249,7 +249,7 @@ TEST_F(TM800ADevFrameTest, TheSendPeriodIsStoredWhileTheModemProtocolKeepsItDisa
     retypeText(page->SpinEditSendPeriod, QStringLiteral("65536"));
     QTest::keyClick(page->SpinEditSendPeriod, Qt::Key_Return);
     EXPECT_EQ(h.errors().last(), QStringLiteral("Недопустимое значение поля \"Период отправки пакетов\": "
-                                                "\"65536\"\r\nВозможные значения: 0..65535"));
+                                                "\"65536\"\r\nВозможные значения: 100..65535"));
     EXPECT_TRUE(d->NoModemProto());
     retypeText(page->SpinEditSendPeriod, QStringLiteral("900"));
     page->CheckBoxNoModemProto->click();

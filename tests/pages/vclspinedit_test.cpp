@@ -8,23 +8,23 @@
 
 namespace {
 
-TEST(VclSpinEditTest, ReadsTextByTheSpinRulesAndKeepsItsLimitsOnLeavingAndWhenSet)
+TEST(VclSpinEditTest, ReadsTextByTheSpinRulesKeepsItOnLeavingAndLimitsItWhenSet)
 {
     struct Case
     {
         int min, max;
         const char* text;
         int read;       // Value() while the text stands
-        int afterLeave; // Value() after the control lost the focus
+        int afterLeave; // Value() after the control lost the focus: the text stays as typed
         int whenSet;    // SetValue(read)
     };
     const Case cases[] = {
         {30, 10000, "abc", 30, 30, 30},
         {30, 10000, "", 30, 30, 30},
-        {30, 10000, "20000", 20000, 10000, 10000},
-        {30, 10000, "5", 5, 30, 30},
-        {30, 10000, "-7", -7, 30, 30},
-        {30, 10000, "$10", 16, 30, 30},
+        {30, 10000, "20000", 20000, 20000, 10000},
+        {30, 10000, "5", 5, 5, 30},
+        {30, 10000, "-7", -7, -7, 30},
+        {30, 10000, "$10", 16, 16, 30},
         {30, 10000, "45", 45, 45, 45},
         // Equal limits mean no limits.
         {0, 0, "-70000", -70000, -70000, -70000},
@@ -43,6 +43,7 @@ TEST(VclSpinEditTest, ReadsTextByTheSpinRulesAndKeepsItsLimitsOnLeavingAndWhenSe
         EXPECT_EQ(spin->Value(), c.read);
         other->setFocus();
         EXPECT_EQ(spin->Value(), c.afterLeave);
+        EXPECT_EQ(spin->Text(), QString::fromUtf8(c.text));
         spin->SetValue(c.read);
         EXPECT_EQ(spin->Value(), c.whenSet);
     }

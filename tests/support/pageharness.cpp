@@ -1,5 +1,6 @@
 #include "support/pageharness.h"
 
+#include "app/trxframe.h"
 #include "app/trxkinds.h"
 #include "app/trxpages.h"
 #include "editor/folder.h"
@@ -39,11 +40,12 @@ private:
 
 } // namespace
 
-PageHarness::PageHarness() : m_frame(std::make_unique<HarnessFrame>())
+PageHarness::PageHarness(bool startSize) : m_frame(std::make_unique<HarnessFrame>())
 {
     m_boxes.allowUnanswered();
     m_frame->Init();
-    m_frame->resize(900, 700);
+    // The main window's own start size, or a roomy one.
+    m_frame->resize(startSize ? TTrxFrame::StartSize() : QSize(900, 700));
     m_frame->SetShowProperties(true);
     m_frame->show();
 }

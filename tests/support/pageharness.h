@@ -40,7 +40,8 @@ template <class W> W* pageControl(TPropertyFrame* page, const QString& name)
 class PageHarness
 {
 public:
-    PageHarness();
+    // startSize gives the window the main window's start size instead of a roomy one.
+    explicit PageHarness(bool startSize = false);
     ~PageHarness();
     PageHarness(const PageHarness&) = delete;
     PageHarness& operator=(const PageHarness&) = delete;

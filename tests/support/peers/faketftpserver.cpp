@@ -1,5 +1,6 @@
 #include "support/peers/faketftpserver.h"
 
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -48,9 +49,12 @@ quint16 FakeTftpServer::transferPort() const
 QByteArray FakeTftpServer::received() const
 {
     QByteArray file;
+    quint16 next = 1;
     for (const Packet& p : m_packets) {
-        if (p.opcode == 3)
+        if (p.opcode == 3 && p.block == next) {
             file.append(p.payload);
+            ++next;
+        }
     }
     return file;
 }
@@ -118,9 +122,17 @@ void FakeTftpServer::readTransfer()
         if (bytes.size() >= 4)
             p.block = wordAt(bytes, 2);
         p.payload = bytes.mid(4);
+        if (p.opcode == 3 && p.block == m_script.lostDataBlock) {
+            m_script.lostDataBlock = 0;
+            continue;
+        }
         m_packets.append(p);
         if (p.opcode != 3)
             continue;
+        if (p.block == m_script.lostAckOfBlock) {
+            m_script.lostAckOfBlock = 0;
+            continue;
+        }
         if (m_script.silentFromBlock > 0 && p.block >= m_script.silentFromBlock)
             continue;
         if (m_script.errorAtBlock > 0 && p.block == m_script.errorAtBlock) {
@@ -140,6 +152,15 @@ void FakeTftpServer::readStray()
 }
 
 void FakeTftpServer::sendAck(quint16 block)
+{
+    if (m_script.ackDelayMs > 0 && block > 0) {
+        QTimer::singleShot(m_script.ackDelayMs, m_transfer, [this, block] { sendAckNow(block); });
+        return;
+    }
+    sendAckNow(block);
+}
+
+void FakeTftpServer::sendAckNow(quint16 block)
 {
     QByteArray ack;
     appendWord(ack, 4);

@@ -36,6 +36,13 @@ public:
         int duplicateAckOfBlock = 0;
         // Right after the first answer, an ACK of block 1 from yet another port reaches the client.
         bool strayPacket = false;
+        // When set, the first DATA of this block is lost on its way: the server never sees it.
+        int lostDataBlock = 0;
+        // When set, the first ACK of this block is lost on its way: the server took the block, the client
+        // never hears so.
+        int lostAckOfBlock = 0;
+        // Every ACK of a DATA block goes out this much later: a slow controller.
+        int ackDelayMs = 0;
     };
 
     struct Packet
@@ -62,7 +69,7 @@ public:
     int requestCount() const { return m_requestCount; }
     // Every packet that reached the transfer port after the request, in order.
     const QList<Packet>& packets() const { return m_packets; }
-    // The file as the DATA blocks put it together.
+    // The file as the DATA blocks put it together; a block that came again is taken once.
     QByteArray received() const;
     // What reached the stray port (the client's answer to the stray packet).
     const QList<QByteArray>& strayReceived() const { return m_strayReceived; }
@@ -73,6 +80,7 @@ private:
     void readTransfer();
     void readStray();
     void sendAck(quint16 block);
+    void sendAckNow(quint16 block);
     void sendError(quint16 code, const QByteArray& text);
 
     QHostAddress m_address;

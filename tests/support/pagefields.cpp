@@ -1,0 +1,538 @@
+#include "support/pagefields.h"
+
+#include "support/pageharness.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+#include "pages/vclspinedit.h"
+
+#include <set>
+
+namespace {
+
+// Parts of composite controls: the line edit of a spin or combo box, a grid's cell editor and scroll bars.
+bool insideComposite(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTabBar*>(p) ||
+            qobject_cast<const QPlainTextEdit*>(p) || qobject_cast<const QTextEdit*>(p))
+            return true;
+    }
+    return false;
+}
+
+bool isField(const QWidget* w)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+           qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
+QList<QWidget*> controlsOf(QWidget* root, bool buttonsToo)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (insideComposite(w, root) || qobject_cast<QScrollBar*>(w))
+            continue;
+        if (isField(w) || (buttonsToo && qobject_cast<QAbstractButton*>(w)))
+            controls << w;
+    }
+    return controls;
+}
+
+// Candidate new texts for a field that shows text: a neighbour of a number, of the last part of dotted
+// numbers, else the text with a letter added; then small numbers.
+QStringList nextTexts(const QString& text)
+{
+    static const QRegularExpression integer(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression dotted(QStringLiteral("^(.*[.,])(\\d+)$"));
+    QStringList candidates;
+    if (integer.match(text).hasMatch()) {
+        const qint64 n = text.toLongLong();
+        candidates << QString::number(n + 1) << QString::number(n - 1);
+    } else if (const auto m = dotted.match(text); m.hasMatch()) {
+        const qint64 last = m.captured(2).toLongLong();
+        candidates << m.captured(1) + QString::number(last + 1);
+        if (last > 0)
+            candidates << m.captured(1) + QString::number(last - 1);
+    } else if (!text.isEmpty()) {
+        candidates << text + QStringLiteral("ы");
+    } else {
+        candidates << QStringLiteral("01");
+    }
+    candidates << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("10") << QStringLiteral("0");
+    candidates.removeAll(text);
+    candidates.removeDuplicates();
+    return candidates;
+}
+
+QStringList spinTexts(const VclSpinEdit* spin)
+{
+    QStringList candidates = nextTexts(spin->Text());
+    if (spin->MinValue() < spin->MaxValue()) {
+        candidates << QString::number(spin->MinValue() + 1) << QString::number(spin->MaxValue());
+        candidates.removeIf([&](const QString& t) {
+            return t.toLongLong() < spin->MinValue() || t.toLongLong() > spin->MaxValue();
+        });
+        candidates.removeAll(spin->Text());
+        candidates.removeDuplicates();
+    }
+    return candidates;
+}
+
+// The numbers a refusal names ("Возможные значения: 1..4", "от 20 до 255", "2000 мс, 4000 мс"), each one
+// and the one above it: values the field takes. (A line number comes along; it costs one more try.)
+QStringList refusalTexts(const QString& refusal)
+{
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    // The value refused, quoted in the message, is no candidate.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    const QString rest = QString(refusal).remove(quoted);
+    QStringList candidates;
+    for (auto it = number.globalMatch(rest); it.hasNext();) {
+        const qint64 n = it.next().captured().toLongLong();
+        candidates << QString::number(n) << QString::number(n + 1);
+        if (candidates.size() >= 8)
+            break;
+    }
+    return candidates;
+}
+
+// The first candidate not tried yet, marked as tried; empty when none is left.
+QString untried(const QStringList& candidates, QStringList& tried)
+{
+    // A refusal that quotes the value typed would lead on for ever.
+    if (tried.size() >= 12)
+        return QString();
+    for (const QString& c : candidates) {
+        if (!tried.contains(c)) {
+            tried << c;
+            return c;
+        }
+    }
+    return QString();
+}
+
+bool typeInto(QWidget* control, const QString& current, QStringList candidates, QStringList& tried,
+              const QString& refusal)
+{
+    candidates = refusalTexts(refusal) + candidates;
+    candidates.removeAll(current);
+    const QString text = untried(candidates, tried);
+    if (text.isEmpty())
+        return false;
+    retypeText(control, text);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool editCell(QAbstractItemView* view, int column, QStringList& tried, const QString& refusal)
+{
+    QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount() == 0 || column >= model->columnCount())
+        return false;
+    // A grid without data (a blank row to type into) has no field to change.
+    bool blank = true;
+    for (int col = 0; col < model->columnCount(); ++col)
+        blank = blank && model->index(0, col).data().toString().isEmpty();
+    if (blank)
+        return false;
+    const QModelIndex cell = model->index(0, column);
+    if (!(model->flags(cell) & Qt::ItemIsEditable) &&
+        view->editTriggers() != QAbstractItemView::NoEditTriggers)
+        return false;
+    view->scrollTo(cell);
+    if (view->editTriggers() == QAbstractItemView::NoEditTriggers) {
+        // A grid that toggles its cells on a double click.
+        if (!tried.isEmpty())
+            return false;
+        tried << QStringLiteral("double click");
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    const QString current = cell.data().toString();
+    QStringList candidates = refusalTexts(refusal) + nextTexts(current);
+    candidates.removeAll(current);
+    const QString text = untried(candidates, tried);
+    if (text.isEmpty())
+        return false;
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    QCoreApplication::processEvents();
+    if (!view->indexWidget(cell))
+        view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    if (!editor)
+        return false;
+    editor->selectAll();
+    typeText(editor, text);
+    // A click into another cell of the row (or the row below) ends the edit, as it does for a user.
+    QModelIndex other = model->index(0, column == 0 ? 1 : 0);
+    if (!other.isValid())
+        other = model->index(1, column);
+    if (other.isValid())
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
+    else
+        QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QString gridState(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return QString();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < model->columnCount(); ++col) {
+            const QModelIndex cell = model->index(row, col);
+            QString text = cell.data().toString();
+            if (const QVariant check = cell.data(Qt::CheckStateRole); check.isValid())
+                text += QStringLiteral("[%1]").arg(check.toInt());
+            if (const QVariant back = cell.data(Qt::BackgroundRole); back.isValid())
+                text += QStringLiteral("{%1}").arg(back.value<QBrush>().color().name());
+            cells << text;
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QStringLiteral("; "));
+}
+
+void fillPage(TPersistent& object, int& seed, int depth)
+{
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable)
+            continue;
+        ++seed;
+        const int small = 2 + seed % 50;
+        switch (p->kind) {
+        case TPropKind::Integer: {
+            const bool wide = p->intType == TIntType::S32 || p->intType == TIntType::U32;
+            p->setOrd(object, wide ? small * 1000 : small);
+            break;
+        }
+        case TPropKind::Boolean:
+            p->setOrd(object, 1);
+            break;
+        case TPropKind::Bool32:
+            p->setOrd(object, -1);
+            break;
+        case TPropKind::Enum:
+            p->setOrd(object, p->enumInfo->count() > 1 ? 1 : 0);
+            break;
+        case TPropKind::Set:
+            p->setOrd(object, p->enumInfo->count() > 1 ? 3 : 1);
+            break;
+        case TPropKind::String:
+            // Addresses the parameter files write must be addresses; any other text is free.
+            if (p->name.endsWith(QLatin1StringView("IP")) || p->name.contains(QLatin1StringView("IPR")))
+                p->setStr(object, QStringLiteral("10.1.%1.%2").arg(seed / 250).arg(1 + seed % 250));
+            else
+                p->setStr(object, QStringLiteral("Текст%1").arg(seed));
+            break;
+        case TPropKind::Double:
+            p->setFloat(object, 1.5 + small);
+            break;
+        case TPropKind::IntList:
+            p->setList(object, {small, 7});
+            break;
+        case TPropKind::Object:
+            fillPage(p->object(object), seed, depth + 1);
+            break;
+        }
+    }
+    if (auto* collection = dynamic_cast<TCollection*>(&object); collection && depth < 8) {
+        collection->Clear();
+        for (int i = 0; i < 2; ++i)
+            fillPage(*collection->Add(), seed, depth + 1);
+    }
+}
+
+void collect(const TPersistent& object, const QString& path, QMap<QString, QString>& values)
+{
+    for (const TPropInfo* p : object.classInfo().properties()) {
+        if (!p->writable)
+            continue;
+        const QString at = path.isEmpty() ? p->name : path + QLatin1Char('.') + p->name;
+        switch (p->kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool32:
+        case TPropKind::Boolean:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+            values.insert(at, QString::number(p->getOrd(object)));
+            break;
+        case TPropKind::String:
+            values.insert(at, QLatin1Char('\'') + p->getStr(object) + QLatin1Char('\''));
+            break;
+        case TPropKind::Double:
+            values.insert(at, QString::number(p->getFloat(object), 'g', 17));
+            break;
+        case TPropKind::IntList: {
+            QStringList numbers;
+            for (const qint32 n : p->getList(object))
+                numbers << QString::number(n);
+            values.insert(at, QLatin1Char('(') + numbers.join(QLatin1Char(' ')) + QLatin1Char(')'));
+            break;
+        }
+        case TPropKind::Object:
+            collect(p->object(object), at, values);
+            break;
+        }
+    }
+    if (const auto* collection = dynamic_cast<const TCollection*>(&object)) {
+        values.insert(path + QStringLiteral("#Count"), QString::number(collection->Count()));
+        for (int i = 0; i < collection->Count(); ++i)
+            collect(*collection->Items(i), QStringLiteral("%1[%2]").arg(path).arg(i), values);
+    }
+}
+
+QRect rectIn(const QWidget* w, const QWidget* ancestor)
+{
+    return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
+}
+
+// The widget an inner scroll area scrolls: its controls may lie outside the part on show.
+bool isScrolledContent(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    const auto* area =
+        viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+void checkShown(QWidget* root, QWidget* bounds, QStringList& faults)
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : controlsOf(root, true))
+        if (w->isVisible() && !w->size().isEmpty())
+            shown << w;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect a = rectIn(shown[i], root);
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            if (shown[i]->isAncestorOf(shown[j]) || shown[j]->isAncestorOf(shown[i]))
+                continue;
+            if (a.intersects(rectIn(shown[j], root)))
+                faults << QStringLiteral("%1 overlaps %2").arg(controlName(shown[i]), controlName(shown[j]));
+        }
+        for (QWidget* p = shown[i]->parentWidget(); p; p = p->parentWidget()) {
+            if (!p->rect().contains(rectIn(shown[i], p))) {
+                faults << QStringLiteral("%1 sticks out of %2").arg(controlName(shown[i]), controlName(p));
+                break;
+            }
+            if (p == bounds || isScrolledContent(p))
+                break;
+        }
+    }
+}
+
+} // namespace
+
+QList<QWidget*> inputControls(QWidget* root)
+{
+    return controlsOf(root, false);
+}
+
+QString controlName(const QWidget* control)
+{
+    if (!control->objectName().isEmpty())
+        return control->objectName();
+    const QWidget* named = control->parentWidget();
+    while (named && named->objectName().isEmpty())
+        named = named->parentWidget();
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = QStringLiteral(" \"%1\"").arg(button->text());
+    return QStringLiteral("%1%2 in %3")
+        .arg(QString::fromLatin1(control->metaObject()->className()), text,
+             named ? named->objectName() : QStringLiteral("?"));
+}
+
+void showControl(QWidget* control)
+{
+    // Outer tabs first: an inner tab widget's tabs matter only once its own tab is on show.
+    QList<std::pair<QTabWidget*, QWidget*>> tabs;
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        QWidget* stack = parent;
+        if (auto* tabWidget = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) {
+            if (tabWidget->indexOf(w) >= 0)
+                tabs.prepend({tabWidget, w});
+        }
+    }
+    for (const auto& [tabWidget, tab] : tabs) {
+        if (tabWidget->currentWidget() != tab) {
+            tabWidget->setCurrentWidget(tab);
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+QString controlState(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return QStringLiteral("%1 #%2").arg(combo->currentText()).arg(combo->currentIndex());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(control))
+        return text->toPlainText();
+    if (const auto* text = qobject_cast<const QTextEdit*>(control))
+        return text->toPlainText();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+        return gridState(view);
+    return QString();
+}
+
+int controlFields(const QWidget* control)
+{
+    const auto* view = qobject_cast<const QTableView*>(control);
+    return view && view->model() ? view->model()->columnCount() : 1;
+}
+
+bool editControl(QWidget* control, int field, QStringList& tried, const QString& refusal)
+{
+    const bool first = tried.isEmpty();
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        if (radio->isChecked() || !first)
+            return false;
+        tried << QStringLiteral("click");
+        radio->click();
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        if (!first)
+            return false;
+        tried << QStringLiteral("click");
+        box->click();
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->count() < 2 || tried.size() > 1)
+            return false;
+        const bool down = (combo->currentIndex() + 1 < combo->count()) == first;
+        tried << QStringLiteral("arrow");
+        combo->setFocus();
+        // An editable list may show a text its current item does not hold: move on until the text changes.
+        const QString before = combo->currentText();
+        for (int i = 0; i < combo->count() && combo->currentText() == before; ++i)
+            QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
+    } else if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
+        QStringList candidates = spinTexts(spin);
+        if (spin->MinValue() < spin->MaxValue())
+            for (const QString& t : refusalTexts(refusal))
+                if (t.toLongLong() < spin->MinValue() || t.toLongLong() > spin->MaxValue())
+                    tried << t;
+        return typeInto(spin, spin->Text(), candidates, tried, refusal);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        return typeInto(edit, edit->text(), nextTexts(edit->text()), tried, refusal);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+        // A line more: the last one again (a list of entries takes it), else a word.
+        const QString last = text->toPlainText().split(u'\n').last();
+        QStringList lines;
+        if (!last.isEmpty())
+            lines << last;
+        const QString line = untried(lines << QStringLiteral("ы"), tried);
+        if (line.isEmpty())
+            return false;
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        typeText(text, u'\n' + line);
+    } else if (auto* view = qobject_cast<QTableView*>(control)) {
+        return editCell(view, field, tried, refusal);
+    } else {
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool sameShown(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    // "01" typed into a field of hex bytes comes back as "01" but typed "1" as "01": the same number.
+    bool okA = false;
+    bool okB = false;
+    const qint64 na = a.toLongLong(&okA);
+    const qint64 nb = b.toLongLong(&okB);
+    return okA && okB && na == nb;
+}
+
+QMap<QString, QString> propertyValues(const TPersistent& object)
+{
+    QMap<QString, QString> values;
+    collect(object, QString(), values);
+    return values;
+}
+
+void fillWithPageValues(TPersistent& object, int seed)
+{
+    fillPage(object, seed, 0);
+}
+
+QStringList changedProperties(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    std::set<QString> paths;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        paths.insert(it.key());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        paths.insert(it.key());
+    QStringList changed;
+    for (const QString& path : paths) {
+        const QString a = before.value(path, QStringLiteral("(none)"));
+        const QString b = after.value(path, QStringLiteral("(none)"));
+        // Long lists and texts are cut: the path says where to look.
+        if (a != b)
+            changed << QStringLiteral("%1: %2 -> %3").arg(path, a.left(60), b.left(60));
+    }
+    return changed;
+}
+
+QStringList controlLayoutFaults(QWidget* root, QWidget* bounds)
+{
+    QStringList faults;
+    QCoreApplication::processEvents();
+    checkShown(root, bounds, faults);
+    for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
+        showControl(tabs);
+        if (!tabs->isVisible())
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            checkShown(root, bounds, faults);
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}

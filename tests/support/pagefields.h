@@ -1,0 +1,61 @@
+#pragma once
+
+// Generic checks over the input controls of a page or dialog, without knowing the page: which controls a
+// user can type into or click, what each one shows, one edit of each as a user makes it, the object's
+// persistent properties as a flat list to compare before and after, and the controls that overlap.
+//
+//   for (QWidget* c : inputControls(page)) {
+//       showControl(c);
+//       QStringList tried;
+//       editControl(c, 0, tried);                // next value, through keys and clicks
+//       const QString typed = controlState(c);
+//   }
+
+#include "model/persistent.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The controls of root that hold a value a user edits: line edits (not read-only, not inside a spin or
+// combo box), spin edits, combo boxes, check boxes, radio buttons, text editors and item views, in the
+// order they were created. Buttons that run commands are no fields.
+QList<QWidget*> inputControls(QWidget* root);
+
+// Its object name, else its class and the object name of the nearest named parent.
+QString controlName(const QWidget* control);
+
+// Makes every tab that holds control the current one, as clicks on the tabs would.
+void showControl(QWidget* control);
+
+// What the control shows: its text, check state, current item, or every cell of a grid.
+QString controlState(const QWidget* control);
+
+// The fields a control holds: a grid's columns (each edited in its first row), else one.
+int controlFields(const QWidget* control);
+// Changes the value of one field of the control the way a user does (keys into edits and cells, clicks on
+// boxes, arrow keys in combo boxes). tried holds the values tried before (the one used is added); refusal
+// is the message that refused the last one, whose numbers are tried first. False when the field has no
+// further value to try (or cannot be edited).
+bool editControl(QWidget* control, int field, QStringList& tried, const QString& refusal = QString());
+// Whether a control shows the same after a reload as typed: equal texts, or the same number.
+bool sameShown(const QString& a, const QString& b);
+
+// Gives every writable property of object (owned objects and collections with two items included) a value
+// away from the default that a page can show as it is: whole thousands in 32-bit integers (milliseconds a
+// page shows in seconds), small numbers in narrower ones, true, the second identifier, a word and a number.
+void fillWithPageValues(TPersistent& object, int seed = 1);
+
+// Every persistent property of object, owned objects and collection items included, by its path
+// ("Timeo", "KPNUInfo[1].Host2") with its value as text.
+QMap<QString, QString> propertyValues(const TPersistent& object);
+// The paths whose values differ between two such lists, with both values.
+QStringList changedProperties(const QMap<QString, QString>& before, const QMap<QString, QString>& after);
+
+// Looks at every tab of every tab widget of root in turn and lists what is wrong with the shown input
+// controls (buttons included): two that overlap, or one that sticks out of a parent (up to bounds, or up to
+// the widget an inner scroll area scrolls), so that part of it cannot be seen.
+QStringList controlLayoutFaults(QWidget* root, QWidget* bounds);
