@@ -809,12 +809,9 @@ void TTrxFrame::TreeViewMouseDown(QTreeWidgetItem* node)
 void TTrxFrame::ExpandNodeFully(QTreeWidgetItem* node)
 {
     // Expanding loads a folder's children, so they are there to be expanded in turn.
-    node->setExpanded(true);
-    for (int i = 0; i < node->childCount(); ++i) {
-        QTreeWidgetItem* child = node->child(i);
-        if (child->childCount() > 0 || child->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
-            ExpandNodeFully(child);
-    }
+    TreeView()->ExpandSubtree(node, [](QTreeWidgetItem* child) {
+        return child->childCount() > 0 || child->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    });
 }
 
 // --- Commands

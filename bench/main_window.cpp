@@ -1,11 +1,17 @@
-// The main window on a large installation: 500 controllers with every block populated. Measures loading
-// the document, opening it in the window until the tree shows its first level, expanding one controller
-// with everything below it, and the memory the window needs for it. The tree steps are set against a plain
-// QTreeWidget with the same number of nodes, the load against Qt's JSON parser on the same number of bytes.
+// The main window on a large installation: 500 controllers with every block populated. Measures starting
+// the program on the installation until its tree shows the controllers, loading the document, opening it in
+// the window until the tree shows its first level, expanding one controller with everything below it, and
+// the memory the window needs for it. Each is set against a reference measured in the same run: the start
+// against a plain Qt program that reads JSON of the same size and shows as many nodes, the load against Qt's
+// JSON parser on JSON of the document's own shape and size, the tree steps against a plain QTreeWidget with
+// the same number of nodes.
 
 #include "app/appimages.h"
+#include "app/trxfolders.h"
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/documentjson.h"
+#include "bench/heapcounter.h"
 #include "editor/application.h"
 #include "editor/imagelist.h"
 #include "editor/treeview.h"
@@ -18,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -28,13 +35,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
 #include <memory>
 
 namespace {
 
 constexpr int kControllers = 500;
 
-QString g_path; // the installation's file
+QString g_path;     // the installation's file
+QString g_jsonPath; // JSON of the installation's shape and size
 
 std::unique_ptr<TTervixDoc> buildInstallation()
 {
@@ -47,6 +58,30 @@ std::unique_ptr<TTervixDoc> buildInstallation()
         t.SetSourceIP(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1));
     }
     return doc;
+}
+
+// JSON of the installation's own shape, its controllers repeated or left out until it is as long as the
+// document's text.
+QByteArray documentShapedJson(const TTervixDoc& doc, qint64 size)
+{
+    QJsonObject root = toJson(doc).toObject();
+    QJsonArray controllers;
+    for (const auto& t : doc.Tervixs())
+        controllers.append(toJson(*t));
+    const auto withControllers = [&](qsizetype count) {
+        QJsonArray some;
+        for (qsizetype i = 0; i < count; ++i)
+            some.append(controllers.at(i % controllers.size()));
+        root.insert(QStringLiteral("Tervixs"), some);
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    };
+    qsizetype count = controllers.size();
+    QByteArray json = withControllers(count);
+    for (int pass = 0; pass < 3 && json.size() != size; ++pass) {
+        count = std::max<qsizetype>(1, qsizetype(double(count) * double(size) / double(json.size()) + 0.5));
+        json = withControllers(count);
+    }
+    return json;
 }
 
 long currentRssKb()
@@ -112,25 +147,18 @@ void BM_LoadDocument(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(g_path).size());
 }
 
-// Reference: Qt's JSON parser on a document of the same size.
-void BM_LoadJsonSameSize(benchmark::State& state)
+// Reference: Qt's JSON parser on a file of the same size and of the document's own shape: nested objects,
+// arrays of them, strings and numbers as the document has them.
+void BM_LoadJsonSameShape(benchmark::State& state)
 {
-    const qint64 size = QFileInfo(g_path).size();
-    QJsonArray items;
-    QByteArray text;
-    while (text.size() < size) {
-        QJsonObject o;
-        for (int i = 0; i < 32; ++i)
-            o.insert(QStringLiteral("Property%1").arg(i), i * 7 + items.size());
-        items.append(o);
-        if (items.size() % 256 == 0)
-            text = QJsonDocument(items).toJson(QJsonDocument::Indented);
-    }
     for (auto _ : state) {
-        const QJsonDocument doc = QJsonDocument::fromJson(text);
-        benchmark::DoNotOptimize(doc.isArray());
+        QFile file(g_jsonPath);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("the JSON file cannot be read");
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        benchmark::DoNotOptimize(doc.isObject());
     }
-    state.SetBytesProcessed(state.iterations() * text.size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(g_jsonPath).size());
 }
 
 // From the open command until the tree has painted the controllers under "Контроллеры".
@@ -171,6 +199,32 @@ void BM_PlainTreeFirstLevel(benchmark::State& state)
     }
 }
 
+// The timed parts of the expanding benchmarks, apart so that an instruction count can take them alone
+// (valgrind --tool=callgrind --toggle-collect='*expandAndShow*' --toggle-collect='*plainExpandAndShow*').
+Q_NEVER_INLINE void expandAndShow(TTrxFrame& frame, TTervixFolder* folder)
+{
+    frame.ExpandNodeFully(folder->Node());
+    frame.TreeView()->scrollToItem(folder->Node(), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    frame.TreeView()->viewport()->repaint();
+}
+
+Q_NEVER_INLINE void plainExpandAndShow(QTreeWidget& tree, int nodes)
+{
+    tree.clear();
+    auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("КП")});
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < nodes; ++i) {
+        if (i % 4 == 0)
+            group = new QTreeWidgetItem(top, {QStringLiteral("Группа %1").arg(i)});
+        else
+            new QTreeWidgetItem(group, {QStringLiteral("Узел %1").arg(i)});
+    }
+    tree.expandAll();
+    QCoreApplication::processEvents();
+    tree.viewport()->repaint();
+}
+
 // One controller, from collapsed and never loaded to every node below it open and painted.
 void BM_ExpandOneControllerFully(benchmark::State& state)
 {
@@ -178,17 +232,20 @@ void BM_ExpandOneControllerFully(benchmark::State& state)
     frame->OpenFile(g_path);
     int nodes = 0;
     int index = 0;
+    TTervixFolder* previous = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
+        // The tree as the user expands a controller: its first level shown, the last controller closed.
+        if (previous) {
+            previous->SetExpanded(false);
+            previous->SetSubfoldersLoaded(false);
+        }
         TTervixFolder* folder = controllerFolder(*frame, index);
         index = (index + 1) % kControllers;
-        folder->SetExpanded(false);
-        folder->SetSubfoldersLoaded(false);
-        state.ResumeTiming();
-        frame->ExpandNodeFully(folder->Node());
-        frame->TreeView()->scrollToItem(folder->Node(), QAbstractItemView::PositionAtTop);
+        previous = folder;
         QCoreApplication::processEvents();
-        frame->TreeView()->viewport()->repaint();
+        state.ResumeTiming();
+        expandAndShow(*frame, folder);
         nodes = countNodes(folder->Node());
     }
     state.counters["nodes"] = nodes;
@@ -201,24 +258,130 @@ void BM_PlainTreeExpand(benchmark::State& state)
     QTreeWidget tree;
     tree.resize(300, 600);
     tree.show();
-    for (auto _ : state) {
-        tree.clear();
-        auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("КП")});
-        QTreeWidgetItem* group = nullptr;
-        for (int i = 0; i < nodes; ++i) {
-            if (i % 4 == 0)
-                group = new QTreeWidgetItem(top, {QStringLiteral("Группа %1").arg(i)});
-            else
-                new QTreeWidgetItem(group, {QStringLiteral("Узел %1").arg(i)});
-        }
-        tree.expandAll();
-        QCoreApplication::processEvents();
-        tree.viewport()->repaint();
-    }
+    for (auto _ : state)
+        plainExpandAndShow(tree, nodes);
 }
 
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Ends a start-up run at the first paint of a view that shows what `shown` waits for: paints it, prints
+// the wall time since `startNs` (the starter's monotonic clock just before it started this process) and
+// the process's CPU time, in nanoseconds, and leaves at once.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget* view, qint64 startNs, std::function<bool()> shown)
+        : m_startNs(startNs), m_shown(std::move(shown))
+    {
+        view->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !m_shown())
+            return false;
+        watched->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);
+        std::printf("%lld %lld\n", static_cast<long long>(nanoseconds(CLOCK_MONOTONIC) - m_startNs),
+                    static_cast<long long>(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+private:
+    qint64 m_startNs;
+    std::function<bool()> m_shown;
+};
+
+// The program as app/main.cpp starts it, on the document it had last (the installation).
+int startWindow(int& argc, char** argv, qint64 startNs)
+{
+    const auto app = makeBenchApplication(argc, argv);
+    Application().SetTitle(QStringLiteral("TERVIX Configurator"));
+    app->setWindowIcon(applicationIcon());
+    TTrxFrame frame;
+    frame.Init();
+    const FirstPaint paint(frame.TreeView()->viewport(), startNs, [&frame] {
+        const TTrxCommonFolder* common = frame.CommonFolder();
+        return common && common->Node() && common->Node()->isExpanded() &&
+               common->Node()->childCount() == kControllers;
+    });
+    frame.show();
+    return app->exec();
+}
+
+// Reference: a plain Qt program that reads a JSON file and shows a tree of as many controllers, by name.
+int startJsonTree(int& argc, char** argv, const QString& path, qint64 startNs)
+{
+    const auto app = makeBenchApplication(argc, argv);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonArray controllers = doc.object().value(QStringLiteral("Tervixs")).toArray();
+    if (controllers.isEmpty())
+        return 1;
+    TImageList small(QSize(16, 16));
+    TImageList large(QSize(32, 32));
+    loadObjectImages(small, large);
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("Контроллеры")});
+    for (int i = 0; i < kControllers; ++i) {
+        const QJsonObject controller = controllers.at(i % controllers.size()).toObject();
+        auto* node = new QTreeWidgetItem(root, {controller.value(QStringLiteral("Name")).toString()});
+        node->setIcon(0, small.Icon(6));
+    }
+    root->setExpanded(true);
+    const FirstPaint paint(tree.viewport(), startNs, [] { return true; });
+    tree.resize(900, 700);
+    tree.show();
+    return app->exec();
+}
+
+// Starts this program in one of its start-up modes; the time is the one it reports for its first paint.
+void runStart(benchmark::State& state, const QStringList& arguments)
+{
+    double cpuMs = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList(arguments) << QString::number(nanoseconds(CLOCK_MONOTONIC)));
+        child.waitForFinished(-1);
+        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || times.size() != 2) {
+            state.SkipWithError("the start-up run reported no first paint");
+            return;
+        }
+        state.SetIterationTime(times[0].toDouble() / 1e9);
+        cpuMs += times[1].toDouble() / 1e6;
+    }
+    state.counters["child_cpu_ms"] = cpuMs / double(state.iterations());
+}
+
+// From main() until the tree shows the installation's controllers.
+void BM_StartUntilDocumentShown(benchmark::State& state)
+{
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
+        .setValue(QStringLiteral("RecentFile"), g_path);
+    runStart(state, {QStringLiteral("--start-window")});
+}
+
+// Reference: from main() until a plain tree shows as many controllers read from JSON of the same size.
+void BM_StartPlainJsonTree(benchmark::State& state)
+{
+    runStart(state, {QStringLiteral("--start-json"), g_jsonPath});
+}
+
+BENCHMARK(BM_StartUntilDocumentShown)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartPlainJsonTree)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJsonSameSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJsonSameShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenUntilFirstLevelShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeFirstLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandOneControllerFully)->Unit(benchmark::kMicrosecond);
@@ -234,12 +397,18 @@ int measureMemory(const QString& path)
         auto doc = std::make_unique<TTervixDoc>();
         const long before = currentRssKb();
         resetPeakRss();
+        heapcounter::PeakHeap heap;
+        heap.start();
         doc->Open(path);
+        const long long peakHeap = heap.stop();
         const long after = currentRssKb();
         const long peak = peakRssKb();
         std::printf("Loading the document (resident, KiB): before %ld, peak %ld, after %ld; peak over after "
                     "%ld = %.2f x the file\n",
                     before, peak, after, peak - after, double(peak - after) / fileKb);
+        std::printf("Loading the document: peak heap %.2f MB = %.2f x the file (at most 1.5); the loaded "
+                    "document holds %.2f MB\n",
+                    double(peakHeap) / 1e6, double(peakHeap) / 1024 / fileKb, double(heap.held()) / 1e6);
     }
     const long before = currentRssKb();
     auto frame = openWindow();
@@ -262,6 +431,12 @@ int measureMemory(const QString& path)
 
 int main(int argc, char** argv)
 {
+    // The start-up runs, each in a process of its own.
+    if (argc == 3 && std::strcmp(argv[1], "--start-window") == 0)
+        return startWindow(argc, argv, std::atoll(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--start-json") == 0)
+        return startJsonTree(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+
     const auto app = makeBenchApplication(argc, argv);
 
     // The window starts with the document it had last; an empty one would open the controller search.
@@ -281,17 +456,24 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("installation.tvx"));
+    g_jsonPath = dir.filePath(QStringLiteral("installation.json"));
     int controllerNodes = 0;
     {
         const std::unique_ptr<TTervixDoc> doc = buildInstallation();
         doc->DoSave(g_path);
+        QFile json(g_jsonPath);
+        if (!json.open(QIODevice::WriteOnly) ||
+            json.write(documentShapedJson(*doc, QFileInfo(g_path).size())) < 0)
+            return 1;
         auto frame = openWindow();
         frame->OpenFile(g_path);
         frame->ExpandNodeFully(controllerFolder(*frame, 0)->Node());
         controllerNodes = countNodes(controllerFolder(*frame, 0)->Node());
     }
-    std::printf("Installation: %d controllers, file %lld bytes, %d nodes below one controller\n",
-                kControllers, static_cast<long long>(QFileInfo(g_path).size()), controllerNodes);
+    std::printf("Installation: %d controllers, file %lld bytes, %d nodes below one controller; JSON of its "
+                "shape %lld bytes\n",
+                kControllers, static_cast<long long>(QFileInfo(g_path).size()), controllerNodes,
+                static_cast<long long>(QFileInfo(g_jsonPath).size()));
     benchmark::RegisterBenchmark("BM_PlainTreeExpand", BM_PlainTreeExpand)
         ->Arg(controllerNodes)
         ->Unit(benchmark::kMicrosecond);
@@ -299,8 +481,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_LoadDocument", "BM_LoadJsonSameSize",
-                        "time per file; below 1.0 means ours is faster");
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
+        .setValue(QStringLiteral("RecentFile"), startPath);
+    reporter.printRatio("BM_StartUntilDocumentShown/iterations:6/manual_time",
+                        "BM_StartPlainJsonTree/iterations:6/manual_time", "wall time; at most 0.75");
+    reporter.printCounterRatio("BM_StartUntilDocumentShown/iterations:6/manual_time",
+                               "BM_StartPlainJsonTree/iterations:6/manual_time", "child_cpu_ms",
+                               "CPU time of the started program; at most 0.75");
+    reporter.printRatio("BM_LoadDocument", "BM_LoadJsonSameShape", "wall time per file; at most 0.40");
+    reporter.printCpuRatio("BM_LoadDocument", "BM_LoadJsonSameShape", "CPU time per file; at most 0.40");
+    reporter.printRatio("BM_OpenUntilFirstLevelShown", "BM_PlainTreeFirstLevel", "wall time");
+    const std::string plainExpand = "BM_PlainTreeExpand/" + std::to_string(controllerNodes);
+    reporter.printRatio("BM_ExpandOneControllerFully", plainExpand, "wall time; at most 2.0");
+    reporter.printCpuRatio("BM_ExpandOneControllerFully", plainExpand, "CPU time; at most 2.0");
     benchmark::Shutdown();
 
     QProcess memory;

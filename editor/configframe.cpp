@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,10 +66,34 @@ public:
     using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;
     using Renamed = std::function<void(const QModelIndex&, const QString&)>;
 
-    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent)
+    // cacheSizes: remembers the size of each caption as drawn; for a view whose rows never wrap their text.
+    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent,
+                    bool cacheSizes = false)
         : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt)),
-          m_renamed(std::move(renamed))
+          m_renamed(std::move(renamed)), m_cacheSizes(cacheSizes)
     {
+    }
+
+    // Fitting the tree's column asks for the size of every shown node after each change; laying out its
+    // text is most of that, and the captions rarely change.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_cacheSizes || index.data(Qt::SizeHintRole).isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (style != m_sizesStyle || m_sizes.size() > kMaxCachedSizes) {
+            m_sizes.clear();
+            m_sizesStyle = style;
+        }
+        SizeKey key{opt.text, opt.font, int(opt.features), opt.decorationSize};
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+            return *found;
+        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+        m_sizes.insert(std::move(key), size);
+        return size;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -90,9 +115,27 @@ protected:
     }
 
 private:
+    struct SizeKey
+    {
+        QString text;
+        QFont font;
+        int features;
+        QSize decorationSize;
+        bool operator==(const SizeKey&) const = default;
+        friend size_t qHash(const SizeKey& k, size_t seed)
+        {
+            return qHashMulti(seed, k.text, k.font, k.features, k.decorationSize.width(),
+                              k.decorationSize.height());
+        }
+    };
+    static constexpr qsizetype kMaxCachedSizes = 20000;
+
     TConfigFrame* m_frame;
     FolderAt m_folderAt;
     Renamed m_renamed;
+    bool m_cacheSizes;
+    mutable QHash<SizeKey, QSize> m_sizes;
+    mutable const QStyle* m_sizesStyle = nullptr;
 };
 
 const QString kDeleteQuestion = QStringLiteral("Удалить объект и все вложенные объекты?");
@@ -190,7 +233,7 @@ void TConfigFrame::buildControls()
             if (TTreeNode* node = m_treeView->NodeAt(index))
                 runCommand([&] { treeNodeRenamed(node, text); });
         },
-        m_treeView));
+        m_treeView, true));
     m_treeView->SetDragOverHandler(
         [this](QWidget* source, TTreeNode* node) { return dragOver(source, node); });
     m_treeView->SetDropHandler(
@@ -543,7 +586,7 @@ void TConfigFrame::UpdateActions()
     m_acViewForward->setEnabled(m_historyIndex < int(m_history.size()) - 1);
 
     const TObjectDescriptor* descriptor = m_folder ? FindDescriptor(m_folder->GetKind()) : nullptr;
-    const bool page = descriptor && descriptor->Page;
+    const bool page = descriptor && descriptor->PageClass;
     const bool view = descriptor && descriptor->View;
     m_acViewProperties->setEnabled(page && view);
     m_acViewProperties->setChecked((page && m_showProperties) || (descriptor && !view));
@@ -1093,15 +1136,23 @@ void TConfigFrame::AddObjectAction(int kind, QAction* action, bool inCreateMenu)
     GetDescriptor(kind).Actions.push_back(TObjectAction{action, inCreateMenu});
 }
 
-TPropertyFrame* TConfigFrame::RegisterPage(int kind, const std::type_info& pageClass,
-                                           const std::function<TPropertyFrame*()>& create)
+void TConfigFrame::RegisterPage(int kind, const std::type_info& pageClass,
+                                const std::function<TPropertyFrame*()>& create)
 {
     TObjectDescriptor& descriptor = GetDescriptor(kind);
-    TPropertyFrame* page = FindPageByClass(pageClass);
-    if (!page)
-        page = createPage(create);
-    descriptor.Page = page;
-    return page;
+    descriptor.PageClass = &pageClass;
+    descriptor.CreatePage = create;
+    descriptor.Page = FindPageByClass(pageClass);
+}
+
+TPropertyFrame* TConfigFrame::DescriptorPage(TObjectDescriptor& descriptor)
+{
+    if (!descriptor.Page && descriptor.PageClass) {
+        descriptor.Page = FindPageByClass(*descriptor.PageClass);
+        if (!descriptor.Page)
+            descriptor.Page = createPage(descriptor.CreatePage);
+    }
+    return descriptor.Page;
 }
 
 TPropertyFrame* TConfigFrame::createPage(const std::function<TPropertyFrame*()>& create)
@@ -1162,7 +1213,7 @@ bool TConfigFrame::HasPage() const
     if (!m_folder)
         return false;
     const TObjectDescriptor* descriptor = FindDescriptor(m_folder->GetKind());
-    return descriptor && descriptor->Page;
+    return descriptor && descriptor->PageClass;
 }
 
 // --- Overridable operations
@@ -1190,7 +1241,7 @@ TCustomFolder* TConfigFrame::FindCreateTarget(int kind, TCustomFolder* folder)
 
 TPropertyFrame* TConfigFrame::GetFolderPage(TCustomFolder* folder)
 {
-    return GetDescriptor(folder->GetKind()).Page;
+    return DescriptorPage(GetDescriptor(folder->GetKind()));
 }
 
 bool TConfigFrame::CanCreate(int kind)
@@ -1346,7 +1397,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
     SetView(folder ? folder->GetView() : nullptr);
     SetPage(folder ? GetFolderPage(folder) : nullptr);
     m_listView->setVisible(descriptor && descriptor->View);
-    m_dialogView->setVisible(!descriptor || (descriptor->Page && m_showProperties) || !descriptor->View);
+    m_dialogView->setVisible(!descriptor || (descriptor->PageClass && m_showProperties) || !descriptor->View);
     UpdateLayout();
 
     if (m_page) {

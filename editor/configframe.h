@@ -44,7 +44,10 @@ struct TObjectDescriptor
     int Kind = 0;
     // Kinds of folders under which an object of this kind may be created (and moved).
     std::vector<int> ParentKinds;
-    TPropertyFrame* Page = nullptr; // not owned
+    // The page's class and how to build it; the page itself is built when the kind is first shown.
+    const std::type_info* PageClass = nullptr;
+    std::function<TPropertyFrame*()> CreatePage;
+    TPropertyFrame* Page = nullptr; // not owned; null until built
     TFolderView* View = nullptr;    // not owned, may be shared
     bool Creatable = false;
     int Group = 0;
@@ -83,19 +86,23 @@ public:
     TFolderView* CreateView(const std::vector<TColumnDef>& columns);
     void AssignView(const std::vector<int>& kinds, TFolderView* view);
     void AddObjectAction(int kind, QAction* action, bool inCreateMenu);
-    // One page instance per page class, shared by every kind registered with that class.
-    template <class Page> TPropertyFrame* RegisterPage(int kind)
+    // One page instance per page class, shared by every kind registered with that class. A page is built
+    // when a folder of one of its kinds is first shown.
+    template <class Page> void RegisterPage(int kind)
     {
-        return RegisterPage(kind, typeid(Page), [] { return new Page(); });
+        RegisterPage(kind, typeid(Page), [] { return new Page(); });
     }
-    TPropertyFrame* RegisterPage(int kind, const std::type_info& pageClass,
-                                 const std::function<TPropertyFrame*()>& create);
+    void RegisterPage(int kind, const std::type_info& pageClass,
+                      const std::function<TPropertyFrame*()>& create);
     void AddRootFolder(TCustomFolder* folder);
 
     TObjectDescriptor* FindDescriptor(int kind) const;
     // Raises "Не найдено описание объекта %d" for an unregistered kind.
     TObjectDescriptor& GetDescriptor(int kind) const;
+    // The built page of a class, null while none is built.
     TPropertyFrame* FindPageByClass(const std::type_info& pageClass) const;
+    // The page of a kind, built now if it is not yet.
+    TPropertyFrame* DescriptorPage(TObjectDescriptor& descriptor);
     TCustomFolder* FindRootFolder(int kind) const;
     bool HasPage() const;
 

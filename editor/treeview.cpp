@@ -58,6 +58,9 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setIndentation(19);
     setIconSize(QSize(16, 16));
+    // Every node is one line of text beside a 16x16 icon. Knowing that, the view lays out a large tree
+    // without asking for the size of each row.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Nodes are renamed only when the window's rename command asks for it.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,14 +71,25 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     m_fitTimer.setInterval(0);
     connect(&m_fitTimer, &QTimer::timeout, this, [this] { FitColumn(); });
     // The timer is the receiver: the model announces its rows' removal while the tree is already going.
+    // Rows that appear can only widen the column: only they are measured. Anything else measures every row.
     QTimer* fit = &m_fitTimer;
-    const auto scheduleFit = [fit] { fit->start(); };
-    connect(this, &QTreeView::expanded, fit, scheduleFit);
-    connect(this, &QTreeView::collapsed, fit, scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsInserted, fit, scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsRemoved, fit, scheduleFit);
-    connect(model(), &QAbstractItemModel::dataChanged, fit, scheduleFit);
-    connect(model(), &QAbstractItemModel::modelReset, fit, scheduleFit);
+    const auto fitAll = [this] {
+        m_fitAll = true;
+        m_fitTimer.start();
+    };
+    const auto fitBelow = [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            m_fitAll = true;
+        else if (!m_fitAll)
+            m_fitBelow.append(QPersistentModelIndex(parent));
+        m_fitTimer.start();
+    };
+    connect(this, &QTreeView::expanded, fit, fitBelow);
+    connect(this, &QTreeView::collapsed, fit, fitAll);
+    connect(model(), &QAbstractItemModel::rowsInserted, fit, fitBelow);
+    connect(model(), &QAbstractItemModel::rowsRemoved, fit, fitAll);
+    connect(model(), &QAbstractItemModel::dataChanged, fit, fitAll);
+    connect(model(), &QAbstractItemModel::modelReset, fit, fitAll);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
@@ -86,8 +100,59 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
 void TTreeView::FitColumn()
 {
     m_fitTimer.stop();
-    m_captionsWidth = sizeHintForColumn(0);
+    const QList<QPersistentModelIndex> below = std::exchange(m_fitBelow, {});
+    if (std::exchange(m_fitAll, false) || m_captionsWidth <= 0) {
+        m_captionsWidth = sizeHintForColumn(0);
+    } else {
+        for (const QPersistentModelIndex& index : below)
+            if (QTreeWidgetItem* item = index.isValid() ? itemFromIndex(index) : nullptr)
+                m_captionsWidth = std::max(m_captionsWidth, shownCaptionsWidth(item));
+    }
     setColumnWidth(0, std::max(m_captionsWidth, viewport()->width()));
+}
+
+int TTreeView::shownCaptionsWidth(QTreeWidgetItem* parent)
+{
+    // The rows below `parent` that the tree shows, measured as sizeHintForColumn measures each row.
+    int level = 0;
+    for (QTreeWidgetItem* a = parent; a; a = a->parent(), ++level)
+        if (!a->isExpanded() || a->isHidden())
+            return 0;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int width = 0;
+    const std::function<void(QTreeWidgetItem*, int)> measure = [&](QTreeWidgetItem* item, int childLevel) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem* child = item->child(i);
+            if (child->isHidden())
+                continue;
+            const QModelIndex index = indexFromItem(child);
+            const int indent = (childLevel + (rootIsDecorated() ? 1 : 0)) * indentation();
+            width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + indent);
+            if (child->isExpanded())
+                measure(child, childLevel + 1);
+        }
+    };
+    measure(parent, level);
+    return width;
+}
+
+void TTreeView::ExpandSubtree(QTreeWidgetItem* node, const std::function<bool(QTreeWidgetItem*)>& expandChild)
+{
+    // While a layout is pending the view only notes each expansion; otherwise every node that opens lays
+    // out every shown row again (rows loaded under an open node make the whole tree pending anyway).
+    scheduleDelayedItemsLayout();
+    const std::function<void(QTreeWidgetItem*)> expand = [&](QTreeWidgetItem* item) {
+        item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem* child = item->child(i);
+            if (expandChild(child))
+                expand(child);
+        }
+    };
+    expand(node);
+    executeDelayedItemsLayout();
 }
 
 void TTreeView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -63,6 +65,9 @@ public:
     // caption brings a horizontal scroll bar instead of being cut off. Runs by itself after the nodes
     // changed.
     void FitColumn();
+    // Expands `node` and, as they appear, the nodes below it that `expandChild` picks, with one layout of
+    // the tree for all of them. Each expansion may load the node's children (itemExpanded).
+    void ExpandSubtree(QTreeWidgetItem* node, const std::function<bool(QTreeWidgetItem*)>& expandChild);
 
 protected:
     // Any mouse button selects the node under the mouse first, so a pop-up menu or a drag acts on it.
@@ -77,10 +82,14 @@ protected:
 
 private:
     TTreeNode* dropNode(const QDropEvent* event) const;
+    int shownCaptionsWidth(QTreeWidgetItem* parent);
 
     TImageList* m_images = nullptr;
     QTimer m_fitTimer;
     int m_captionsWidth = 0;
+    // What the next fit measures: every row, or the rows below these nodes.
+    bool m_fitAll = true;
+    QList<QPersistentModelIndex> m_fitBelow;
     DragOverHandler m_dragOver;
     DropHandler m_drop;
 };

@@ -12,20 +12,17 @@ const char kStreamReadError[] = "Stream read error";
 
 void TBinaryWriter::writeU16(quint16 v)
 {
-    writeU8(quint8(v));
-    writeU8(quint8(v >> 8));
+    writeLE(v);
 }
 
 void TBinaryWriter::writeU32(quint32 v)
 {
-    writeU16(quint16(v));
-    writeU16(quint16(v >> 16));
+    writeLE(v);
 }
 
 void TBinaryWriter::writeU64(quint64 v)
 {
-    writeU32(quint32(v));
-    writeU32(quint32(v >> 32));
+    writeLE(v);
 }
 
 void TBinaryWriter::writeDouble(double v)

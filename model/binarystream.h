@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
 
 // The one little-endian writer and the one bounds-checked reader behind every
 // parameter file, the COB archive and every datagram. A read past the end
@@ -13,7 +17,7 @@ class TBinaryWriter
 public:
     TBinaryWriter() = default;
 
-    void writeU8(quint8 v) { m_data.append(char(v)); }
+    void writeU8(quint8 v) { *extend(1) = char(v); }
     void writeU16(quint16 v);
     void writeU32(quint32 v);
     void writeS8(qint8 v) { writeU8(quint8(v)); }
@@ -21,7 +25,11 @@ public:
     void writeS32(qint32 v) { writeU32(quint32(v)); }
     void writeU64(quint64 v);
     void writeDouble(double v);
-    void writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
+    void writeBytes(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(extend(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
     void writeZeros(int count) { m_data.append(count, '\0'); }
     // A text in Windows-1251 in a field of exactly `size` bytes: cut to the
     // field, the rest filled with zero bytes.
@@ -35,6 +43,22 @@ public:
     const QByteArray& data() const { return m_data; }
 
 private:
+    // One append per value: the archives of a large installation are millions of small fields.
+    template <class T> void writeLE(T v)
+    {
+        const T le = qToLittleEndian(v);
+        std::memcpy(extend(qsizetype(sizeof le)), &le, sizeof le);
+    }
+    // Makes room for `n` more bytes at the end and returns where they go.
+    char* extend(qsizetype n)
+    {
+        const qsizetype size = m_data.size();
+        if (m_data.capacity() - size < n) [[unlikely]]
+            m_data.reserve(std::max(2 * m_data.capacity(), size + n));
+        m_data.resize(size + n);
+        return m_data.data() + size;
+    }
+
     QByteArray m_data;
 };
 

@@ -187,9 +187,14 @@ private:
         std::memcpy(reserve(sizeof le), &le, sizeof le);
         m_size += qsizetype(sizeof le);
     }
+    // Reserves exactly what it asks for (and grows in place where the allocator can): growing a QByteArray
+    // by resize rounds large blocks up to the next power of two, which for a converted document held nearly
+    // twice the memory it used.
     void grow(qsizetype n)
     {
-        m_bytes.resize(std::max(m_bytes.size() * 2, m_size + n));
+        const qsizetype capacity = std::max(m_capacity + m_capacity / 2, m_size + n);
+        m_bytes.reserve(capacity);
+        m_bytes.resize(capacity);
         m_data = m_bytes.data();
         m_capacity = m_bytes.size();
     }

@@ -274,7 +274,7 @@ QString Trim(const QString& s)
     return TrimLeft(TrimRight(s));
 }
 
-bool TryStrToInt(const QString& s, qint32& out)
+bool TryStrToInt(QStringView s, qint32& out)
 {
     return parseInteger<qint32>(s, out);
 }

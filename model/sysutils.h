@@ -111,7 +111,7 @@ QString TrimRight(const QString& s);
 // digits (which may fill every bit: "$FFFFFFFF" is -1). Nothing may follow. The Str* forms raise
 // EConvertError "'<text>' is not a valid integer value"; the Try* forms return false and leave out alone.
 qint32 StrToInt(const QString& s);
-bool TryStrToInt(const QString& s, qint32& out);
+bool TryStrToInt(QStringView s, qint32& out);
 qint64 StrToInt64(const QString& s);
 bool TryStrToInt64(const QString& s, qint64& out);
 // The error the strict conversion raises for s.

@@ -108,13 +108,19 @@ const char* readDecimalCode(const char* p, const char* end, quint32& code)
     return p;
 }
 
+qsizetype expectedBinarySize(qint64 textSize)
+{
+    return qsizetype(textSize / 2) + 64;
+}
+
 class TextToBinary
 {
 public:
-    // The binary form of a document is smaller than its text, so the output rarely needs to grow.
+    // The binary form of a document is well under half its text (names and numbers shrink, every Cyrillic
+    // letter goes from five characters to one byte), so the output seldom needs to grow.
     explicit TextToBinary(const QByteArray& text)
         : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
-          m_out(text.size() + 64)
+          m_out(expectedBinarySize(text.size()))
     {
     }
 
@@ -122,7 +128,7 @@ public:
     // than the text, is held whole. `start` holds the bytes already read from the device; `size` is the
     // length of the whole text.
     TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
-        : m_device(&device), m_buffer(start), m_out(qsizetype(size) + 64)
+        : m_device(&device), m_buffer(start), m_out(expectedBinarySize(size))
     {
         m_buffer.reserve(std::max(kReadBlock, start.size()));
         m_p = m_buffer.constData();

@@ -13,6 +13,8 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -49,9 +51,25 @@ constexpr int kTITSourceSize = 2 + 4;
 constexpr int kMaxTSGroup = 128;
 constexpr int kMaxTSBit = 8;
 
-bool isOneOf(const QString& kind, const QString (&names)[2])
+bool sameText(QStringView a, QStringView b)
 {
-    return SameText(kind, names[0]) || SameText(kind, names[1]);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isOneOf(QStringView kind, const QString (&names)[2])
+{
+    return sameText(kind, names[0]) || sameText(kind, names[1]);
+}
+
+// The text before and after the first backslash; false without one.
+bool splitAtBackslash(QStringView text, QStringView& left, QStringView& right)
+{
+    const qsizetype slash = text.indexOf(u'\\');
+    if (slash < 0)
+        return false;
+    left = text.left(slash);
+    right = text.mid(slash + 1);
+    return true;
 }
 
 // The controllers a symbolic source may name: those of the controller's document. A controller list
@@ -64,37 +82,49 @@ const TTervixCollection* supplierList(const TTervix& tervix)
     return tervix.Tervixs();
 }
 
-// Equal for two texts exactly when SameText holds for them: the case-folded form of every UTF-16 unit, where
-// the low unit of a surrogate pair stands for the folded character of the pair, as SameText compares.
-std::u32string sameTextKey(const QString& text)
+// The case-folded form of the UTF-16 unit at `i`, where the low unit of a surrogate pair stands for the
+// folded character of the pair, as SameText compares: two texts are SameText exactly when they have the same
+// length and the same folded unit at every position.
+char32_t foldedAt(QStringView text, qsizetype i)
 {
-    const char16_t* w = reinterpret_cast<const char16_t*>(text.utf16());
-    std::u32string key(size_t(text.size()), U'\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = w[i];
-        if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(w[i - 1]))
-            c = QChar::surrogateToUcs4(w[i - 1], w[i]);
-        key[size_t(i)] = QChar::toCaseFolded(c);
-    }
-    return key;
+    const char16_t* w = text.utf16();
+    char32_t c = w[i];
+    if (c < 0x80) [[likely]]
+        return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+    if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(w[i - 1]))
+        c = QChar::surrogateToUcs4(w[i - 1], w[i]);
+    return QChar::toCaseFolded(c);
 }
 
 // The IEC address map entries that name a supplier, by the supplier's address (the text before the first
 // backslash, or the address of the controller of the document it names), in map order.
-using TSourcesBySupplier = std::unordered_map<std::u32string, std::vector<const TIECAddressEntry*>>;
+using TSourcesBySupplier =
+    std::unordered_map<QString, std::vector<const TIECAddressEntry*>, TControllerIndex::SameTextHash,
+                       TControllerIndex::SameTextEqual>;
 
 TSourcesBySupplier dataSourcesBySupplier(const TTervix& tervix, const TControllerIndex& controllers)
 {
     TSourcesBySupplier sources;
+    // A map names few suppliers, each many times in the same spelling: the exact text finds its list
+    // before the supplier is looked up.
+    QHash<QStringView, std::vector<const TIECAddressEntry*>*> bySpelling;
     const TIECAddressMap& map = tervix.IecAddressMap();
-    QString supplierName;
-    QString signal;
     for (int i = 0; i < map.Count(); ++i) {
         const TIECAddressEntry* entry = map.Items(i);
-        if (!SplitAtBackslash(entry->Source(), supplierName, signal))
+        QStringView supplierName;
+        QStringView signal;
+        if (!splitAtBackslash(entry->Source(), supplierName, signal))
             continue;
-        const TTervix* supplier = controllers.Find(supplierName);
-        sources[sameTextKey(supplier ? supplier->SourceIP() : supplierName)].push_back(entry);
+        std::vector<const TIECAddressEntry*>*& list = bySpelling[supplierName];
+        if (!list) {
+            const TTervix* supplier = controllers.Find(supplierName);
+            const QStringView key = supplier ? QStringView(supplier->SourceIP()) : supplierName;
+            auto found = sources.find(key);
+            if (found == sources.end())
+                found = sources.emplace(key.toString(), std::vector<const TIECAddressEntry*>()).first;
+            list = &found->second;
+        }
+        list->push_back(entry);
     }
     return sources;
 }
@@ -141,8 +171,9 @@ void resolveMapSource(const TTervix& tervix, const TControllerIndex& controllers
 void writeMap(const TTervix& tervix, const TControllerIndex& controllers, const TServer& server,
               const TAddressMap& map, TBinaryWriter& mapStream)
 {
-    requireFieldRange(map.Count(), 0, kMaxUInt16,
-                      context(tervix, &server) + QStringLiteral("число записей карты адресов"));
+    requireFieldRange(map.Count(), 0, kMaxUInt16, [&] {
+        return context(tervix, &server) + QStringLiteral("число записей карты адресов");
+    });
     mapStream.writeU16(quint16(map.Count()));
     for (int i = 0; i < map.Count(); ++i) {
         const TAddressMapItem& item = *map.Items(i);
@@ -163,7 +194,7 @@ void writeServers(const TTervix& tervix, const TControllerIndex& controllers, TB
 {
     const TServers& servers = tervix.Servers();
     requireFieldRange(servers.Count(), 0, kMaxUInt8,
-                      context(tervix) + QStringLiteral("Число поставщиков данных"));
+                      [&] { return context(tervix) + QStringLiteral("Число поставщиков данных"); });
     stream.writeU8(quint8(servers.Count()));
     for (int i = 0; i < servers.Count(); ++i) {
         const TServer& server = *servers.Items(i);
@@ -171,7 +202,7 @@ void writeServers(const TTervix& tervix, const TControllerIndex& controllers, TB
         stream.writeIP(server.IP());
         stream.writeU16(server.Port());
         requireFieldRange(subscrs.Count(), 0, kMaxUInt8,
-                          context(tervix, &server) + QStringLiteral("число подписок"));
+                          [&] { return context(tervix, &server) + QStringLiteral("число подписок"); });
         stream.writeU8(quint8(subscrs.Count()));
         for (int j = 0; j < subscrs.Count(); ++j) {
             const TClientSubscr& subscr = *subscrs.Items(j);
@@ -179,8 +210,9 @@ void writeServers(const TTervix& tervix, const TControllerIndex& controllers, TB
             quint16 mapOffset = kNoMapOffset;
             if (isMap) {
                 // The offset counts from the start of the client.map stream, version word included.
-                requireFieldRange(mapStream.size(), 0, kNoMapOffset - 1,
-                                  context(tervix, &server) + QStringLiteral("смещение в client.map"));
+                requireFieldRange(mapStream.size(), 0, kNoMapOffset - 1, [&] {
+                    return context(tervix, &server) + QStringLiteral("смещение в client.map");
+                });
                 mapOffset = quint16(mapStream.size());
                 writeMap(tervix, controllers, server, subscr.AddressMap(), mapStream);
             }
@@ -199,7 +231,7 @@ void writeDataSources(const TTervix& tervix, const TServer& server, const TSourc
 {
     std::vector<const TIECAddressEntry*> ts;
     std::vector<const TIECAddressEntry*> tit;
-    if (const auto found = sources.find(sameTextKey(server.IP())); found != sources.end()) {
+    if (const auto found = sources.find(QStringView(server.IP())); found != sources.end()) {
         for (const TIECAddressEntry* entry : found->second) {
             if (entry->SourceType() == IecSourceTS)
                 ts.push_back(entry);
@@ -209,7 +241,7 @@ void writeDataSources(const TTervix& tervix, const TServer& server, const TSourc
     }
 
     requireFieldRange(qint64(ts.size()), 0, kMaxUInt16,
-                      context(tervix, &server) + QStringLiteral("число источников ТС"));
+                      [&] { return context(tervix, &server) + QStringLiteral("число источников ТС"); });
     stream.writeU16(quint16(ts.size()));
     stream.writeU8(kTSSourceList);
     for (const TIECAddressEntry* entry : ts) {
@@ -219,7 +251,7 @@ void writeDataSources(const TTervix& tervix, const TServer& server, const TSourc
         stream.writeU32(entry->IECAddress());
     }
     requireFieldRange(qint64(tit.size()), 0, kMaxUInt16,
-                      context(tervix, &server) + QStringLiteral("число источников ТИТ"));
+                      [&] { return context(tervix, &server) + QStringLiteral("число источников ТИТ"); });
     stream.writeU16(quint16(tit.size()));
     stream.writeU8(kTITSourceList);
     for (const TIECAddressEntry* entry : tit) {
@@ -232,7 +264,7 @@ void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
 {
     const TConversionList& conversions = tervix.ServerConversions();
     requireFieldRange(conversions.Count(), 0, kMaxUInt16,
-                      context(tervix) + QStringLiteral("Число преобразований"));
+                      [&] { return context(tervix) + QStringLiteral("Число преобразований"); });
     stream.writeU16(quint16(conversions.Count()));
     for (int i = 0; i < conversions.Count(); ++i) {
         const TConversionEntry& entry = *conversions.Items(i);
@@ -252,7 +284,7 @@ void writeConversions(const TTervix& tervix, TBinaryWriter& stream)
 
     const TChannelConvTable& channels = tervix.ServerChannelConv();
     requireFieldRange(channels.Count(), 0, kMaxUInt16,
-                      context(tervix) + QStringLiteral("Число диапазонов каналов"));
+                      [&] { return context(tervix) + QStringLiteral("Число диапазонов каналов"); });
     stream.writeU16(quint16(channels.Count()));
     for (int i = 0; i < channels.Count(); ++i) {
         const TChannelConvEntry& entry = *channels.Items(i);
@@ -310,13 +342,18 @@ bool SplitAtBackslash(const QString& text, QString& left, QString& right)
 
 bool ResolveKompasSignal(const TTervix& supplier, const QString& name, quint16& address, quint8& bit)
 {
-    QString deviceName;
-    QString rest;
-    QString kind;
-    QString number;
-    if (!SplitAtBackslash(name, deviceName, rest) || !SplitAtBackslash(rest, kind, number))
+    QStringView deviceName;
+    QStringView rest;
+    QStringView kind;
+    QStringView number;
+    if (!splitAtBackslash(name, deviceName, rest) || !splitAtBackslash(rest, kind, number))
         return false;
-    const TKompasDevice* device = supplier.Kompas().Devices().FindByName(deviceName);
+    // The first device of that name, as TKompasDevices::FindByName finds it.
+    const TKompasDevices& devices = supplier.Kompas().Devices();
+    const TKompasDevice* device = nullptr;
+    for (int i = 0; i < devices.Count() && !device; ++i)
+        if (sameText(devices.Items(i)->Name(), deviceName))
+            device = devices.Items(i);
     if (!device)
         return false;
 
@@ -351,6 +388,24 @@ bool ResolveKompasSignal(const TTervix& supplier, const QString& name, quint16& 
     return true;
 }
 
+size_t TControllerIndex::SameTextHash::operator()(QStringView text) const
+{
+    size_t h = size_t(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        h = h * 0x100000001B3ULL ^ foldedAt(text, i);
+    return h;
+}
+
+bool TControllerIndex::SameTextEqual::operator()(QStringView a, QStringView b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.utf16()[i] != b.utf16()[i] && foldedAt(a, i) != foldedAt(b, i))
+            return false;
+    return true;
+}
+
 TControllerIndex::TControllerIndex(const TTervixCollection* tervixs)
 {
     if (!tervixs)
@@ -359,15 +414,15 @@ TControllerIndex::TControllerIndex(const TTervixCollection* tervixs)
     for (int i = 0; i < tervixs->Count(); ++i) {
         const TTervix* t = tervixs->Items(i);
         // The first of equal names is the one found.
-        m_byName.try_emplace(sameTextKey(t->Name().isEmpty() ? t->SourceIP() : t->Name()), t);
+        m_byName.try_emplace(t->Name().isEmpty() ? t->SourceIP() : t->Name(), t);
     }
 }
 
 TControllerIndex::TControllerIndex(const TTervix& tervix) : TControllerIndex(supplierList(tervix)) {}
 
-const TTervix* TControllerIndex::Find(const QString& name) const
+const TTervix* TControllerIndex::Find(QStringView name) const
 {
-    const auto found = m_byName.find(sameTextKey(name));
+    const auto found = m_byName.find(name);
     return found != m_byName.end() ? found->second : nullptr;
 }
 
@@ -387,7 +442,7 @@ void TTervix::WriteClientFiles(TBinaryWriter& dataStream, TBinaryWriter& mapStre
     dataStream.writeU16(kExtensionVersion);
     const QByteArray signalList = ToCp1251(m_serversList);
     requireFieldRange(signalList.size(), 0, kMaxUInt16,
-                      context(*this) + QStringLiteral("Длина списка сигналов в байтах"));
+                      [&] { return context(*this) + QStringLiteral("Длина списка сигналов в байтах"); });
     dataStream.writeU16(quint16(signalList.size()));
     dataStream.writeBytes(signalList);
     const TSourcesBySupplier sources = dataSourcesBySupplier(*this, *controllers);

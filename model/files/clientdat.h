@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
-#include <string>
 #include <unordered_map>
 
 class TTervix;
@@ -21,10 +21,23 @@ public:
     // The controllers a source of `tervix` may name: those of its document, or of its free-standing list.
     explicit TControllerIndex(const TTervix& tervix);
 
-    const TTervix* Find(const QString& name) const;
+    const TTervix* Find(QStringView name) const;
+
+    // Hashes and compares texts as SameText does (letter case folded, surrogate pairs as one character),
+    // without building a folded copy: a map keyed by QString finds a QStringView.
+    struct SameTextHash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const;
+    };
+    struct SameTextEqual
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const;
+    };
 
 private:
-    std::unordered_map<std::u32string, const TTervix*> m_byName;
+    std::unordered_map<QString, const TTervix*, SameTextHash, SameTextEqual> m_byName;
 };
 
 // A KOMPAS TM 1.1 signal of `supplier` named "device\kind\number" as its word address and bit:

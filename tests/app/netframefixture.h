@@ -96,8 +96,10 @@ protected:
 
     TestControllerPage* registerControllerPage()
     {
-        return dynamic_cast<TestControllerPage*>(frame->RegisterPage(
-            TrxKind::Tervix, typeid(TestControllerPage), [] { return new TestControllerPage; }));
+        frame->RegisterPage(TrxKind::Tervix, typeid(TestControllerPage),
+                            [] { return new TestControllerPage; });
+        return dynamic_cast<TestControllerPage*>(
+            frame->DescriptorPage(frame->GetDescriptor(TrxKind::Tervix)));
     }
 
     TFakeControllers fakes;

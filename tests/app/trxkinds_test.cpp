@@ -3,6 +3,7 @@
 #include "app/trxpages.h"
 #include "editor/folderview.h"
 #include "editor/messages.h"
+#include "editor/propertyframe.h"
 #include "editor/treeview.h"
 #include "model/sysutils.h"
 #include "support/modelfill.h"
@@ -93,9 +94,14 @@ TEST(TrxKindTableTest, PagesAreBoundToTheKindsThatNameTheirClass)
         const auto binding = std::find_if(TrxPageBindings().begin(), TrxPageBindings().end(),
                                           [&](const TTrxPageBinding& b) { return b.Kind == kind.Kind; });
         const bool bound = binding != TrxPageBindings().end();
-        EXPECT_EQ(frame.GetDescriptor(kind.Kind).Page != nullptr, bound);
+        TObjectDescriptor& descriptor = frame.GetDescriptor(kind.Kind);
+        EXPECT_EQ(descriptor.PageClass != nullptr, bound);
         if (bound) {
             EXPECT_EQ(binding->ClassName, kind.PageClass);
+            // Built when first asked for, of the bound class.
+            TPropertyFrame* page = frame.DescriptorPage(descriptor);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(typeid(*page) == *binding->PageClass);
         }
     }
 }

@@ -145,6 +145,9 @@ TEST_F(TrxLooksTest, WindowAndMenusShowTheirTextsWholeWithIcons)
             << (*it)->text(0).toStdString();
     }
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    // The expansion had only the rows that appeared measured: the column is what measuring every row gives.
+    const int everyRow = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    EXPECT_EQ(tree->columnWidth(0), std::max(everyRow, tree->viewport()->width()));
     frame->resize(900, 760);
     // Wide enough for the longest caption of the controller, which the tree would otherwise scroll to.
     frame->findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({300, 600});

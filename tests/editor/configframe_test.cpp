@@ -414,14 +414,19 @@ TEST_F(ConfigFrameTest, PageAreaAndListFollowTheKind)
 TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)
 {
     start(docPath);
-    EXPECT_EQ(frame->Pages().size(), 2u);
-    EXPECT_EQ(frame->GetDescriptor(kSensorKind).Page, frame->GetDescriptor(kSpareKind).Page);
-    EXPECT_EQ(frame->RegisterPage<SensorPage>(kSensorKind), sensorPage());
-    EXPECT_EQ(frame->Pages().size(), 2u);
-
+    // A page is built when a folder of its kind is first shown.
+    EXPECT_EQ(sensorPage(), nullptr);
+    EXPECT_EQ(frame->GetDescriptor(kSensorKind).Page, nullptr);
     clickNode(folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")}));
+    ASSERT_NE(sensorPage(), nullptr);
+    const size_t built = frame->Pages().size();
+    frame->RegisterPage<SensorPage>(kSensorKind);
+    EXPECT_EQ(frame->GetDescriptor(kSensorKind).Page, sensorPage());
+
     TCustomFolder* spare = folder({QStringLiteral("Север"), QStringLiteral("Датчик 2")});
     clickNode(spare);
+    EXPECT_EQ(frame->Pages().size(), built);
+    EXPECT_EQ(frame->GetDescriptor(kSpareKind).Page, sensorPage());
     EXPECT_EQ(spare->GetKind(), kSpareKind);
     EXPECT_EQ(frame->Page(), sensorPage());
     EXPECT_EQ(sensorPage()->Folder(), spare);

@@ -810,6 +810,28 @@ TEST(StreamingFile, TextReadInBlocksLoadsAsTheSameTextInMemory)
     }
 }
 
+TEST(StreamingFile, TextWhoseBinaryFormIsNearlyAsLongIsReadWhole)
+{
+    // Quoted text takes about as many bytes in the binary form as in the text, unlike names, numbers and
+    // character codes, which shrink: the converter's output outgrows its first estimate.
+    TSample written;
+    for (int i = 0; i < 20000; ++i)
+        written.text += QStringLiteral("%1 abcdefghijklmnopqrstuvwxyz; ").arg(i, 5, 10, QLatin1Char('0'));
+    written.s16 = 7;
+    const QByteArray text = ComponentToText(written);
+    QTemporaryDir dir;
+    const QString path = writeTemporary(dir, text);
+    ASSERT_FALSE(path.isEmpty());
+    TSample fromFile;
+    ReadComponentFile(fromFile, path, TStreamFormat::Auto, {});
+    TSample fromMemory;
+    load(fromMemory, text);
+    for (const TSample* read : {&fromFile, &fromMemory}) {
+        EXPECT_EQ(read->text, written.text);
+        EXPECT_EQ(read->s16, 7);
+    }
+}
+
 TEST(StreamingFile, SyntaxErrorFarIntoTheFileReportsItsLineAndAppliesNothing)
 {
     QByteArray text = largeSampleText("\r\n", 40000);

@@ -58,7 +58,11 @@ public:
     static constexpr int kKind = 1;
 
     void RegisterObjects() override { RegisterObject(kKind, QStringLiteral("Объект"), -1, -1); }
-    void FormCreate() override { page = static_cast<TestTabPage*>(RegisterPage<TestTabPage>(kKind)); }
+    void FormCreate() override
+    {
+        RegisterPage<TestTabPage>(kKind);
+        page = static_cast<TestTabPage*>(DescriptorPage(GetDescriptor(kKind)));
+    }
     // The test binds its own folder; no start document replaces it.
     void OpenStartDocument() override {}
 
