@@ -3,6 +3,7 @@
 #include "model/streamingshared.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace streaming_detail;
@@ -61,8 +62,8 @@ void ComponentReader::readProperty(TPersistent& instance, int depth)
     TPersistent* target = &instance;
     const char* segment = path.begin();
     for (;;) {
-        // Paths are short: a plain search beats a library call.
-        const char* const dot = std::find(segment, path.end(), '.');
+        const void* const found = std::memchr(segment, '.', size_t(path.end() - segment));
+        const char* const dot = found ? static_cast<const char*>(found) : path.end();
         const bool last = dot == path.end();
         const QByteArrayView name(segment, dot);
         const TPropInfo* prop = target->classInfo().findPropertyByLatin1(name);

@@ -53,6 +53,29 @@ size_t caseBlindHash(QByteArrayView name)
     return size_t(h ^ (h >> 32));
 }
 
+// Names are short: eight bytes at a time (the last word overlapping the one before) instead of a library
+// call per lookup.
+bool sameBytes(const char* a, const char* b, qsizetype n)
+{
+    if (n < 8) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    quint64 x;
+    quint64 y;
+    for (qsizetype i = 0; i < n - 8; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+}
+
 bool sameFolded(QByteArrayView lowerName, QByteArrayView name)
 {
     if (lowerName.size() != name.size())
@@ -123,8 +146,7 @@ const TPropInfo* TClassIndex::find(QByteArrayView name) const
         if (slot.name.size() != name.size())
             continue;
         // Documents mostly spell a name as it is declared.
-        if (std::memcmp(slot.name.constData(), name.data(), size_t(name.size())) == 0 ||
-            sameFolded(slot.lowerName, name))
+        if (sameBytes(slot.name.constData(), name.data(), name.size()) || sameFolded(slot.lowerName, name))
             return slot.prop;
     }
 }

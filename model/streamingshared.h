@@ -127,7 +127,7 @@ class ByteSink
 public:
     explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
 
-    char* reserve(qsizetype n)
+    Q_ALWAYS_INLINE char* reserve(qsizetype n)
     {
         if (m_size + n > m_capacity) [[unlikely]]
             grow(n);
@@ -145,7 +145,7 @@ public:
         m_size += n;
     }
     void append(QByteArrayView v) { append(v.data(), v.size()); }
-    void append(char c)
+    Q_ALWAYS_INLINE void append(char c)
     {
         *reserve(1) = c;
         ++m_size;
@@ -190,7 +190,8 @@ private:
     // Reserves exactly what it asks for (and grows in place where the allocator can): growing a QByteArray
     // by resize rounds large blocks up to the next power of two, which for a converted document held nearly
     // twice the memory it used.
-    void grow(qsizetype n)
+    // Out of line, so that the appends around it stay small enough to inline.
+    Q_NEVER_INLINE void grow(qsizetype n)
     {
         const qsizetype capacity = std::max(m_capacity + m_capacity / 2, m_size + n);
         m_bytes.reserve(capacity);
