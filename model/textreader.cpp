@@ -399,10 +399,47 @@ private:
         return value;
     }
 
+    // A plain decimal fraction (as documents write them: fixed notation, trailing zeros) whose digits fit
+    // into 53 bits: the digits and the power of ten that divides them are both exact doubles, so one
+    // division rounds as a full conversion would.
+    static bool shortDecimal(QByteArrayView text, double& value)
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* p = text.data();
+        const char* end = p + text.size();
+        const bool negative = p < end && *p == '-';
+        p += negative ? 1 : 0;
+        const char* const dot = static_cast<const char*>(std::memchr(p, '.', size_t(end - p)));
+        if (!dot || dot == p)
+            return false;
+        while (end[-1] == '0')
+            --end;
+        quint64 digits = 0;
+        int significant = 0;
+        for (const char* q = p; q < end; ++q) {
+            if (q == dot)
+                continue;
+            if (!isDigit(*q))
+                return false;
+            digits = digits * 10 + quint64(*q - '0');
+            significant += digits != 0;
+        }
+        const qsizetype fraction = end > dot ? end - dot - 1 : 0;
+        if (significant > 15 || fraction >= qsizetype(std::size(kPowersOfTen)))
+            return false;
+        const double v = double(digits) / kPowersOfTen[fraction];
+        value = negative ? -v : v;
+        return true;
+    }
+
     double tokenFloat() const
     {
         const QByteArrayView text = tokenText();
         double value = 0;
+        if (shortDecimal(text, value))
+            return value;
         const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
             error(Format(QString::fromLatin1(kInvalidFloat), QuotedText(tokenString())));

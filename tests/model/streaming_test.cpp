@@ -586,6 +586,40 @@ TEST(StreamingRead, IntegersOfEveryLength)
     }
 }
 
+// Fractions come back as the double nearest to their digits, in the fixed notation documents are written
+// in as well as in the notations a hand-edited file may use.
+TEST(StreamingRead, FractionsAreReadAsTheNearestDouble)
+{
+    const struct
+    {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"Ratio = 1.500000000000000000", 1.5},
+        {"Ratio = 0.100000000000000000", 0.1},
+        {"Ratio = -0.000123400000000000", -0.0001234},
+        {"Ratio = 0.000000000000000001", 1e-18},
+        {"Ratio = 12345.678901234500000000", 12345.6789012345},
+        {"Ratio = 0.30000000000000004", 0.30000000000000004},
+        {"Ratio = 123456789012345.6", 123456789012345.6},
+        {"Ratio = 9007199254740993.0", 9007199254740992.0},
+        {"Ratio = 7.", 7},
+        {"Ratio = 2.5E-3", 0.0025},
+        {"Ratio = -1e5", -100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TSample s;
+        s.ratio = 0.5;
+        load(s, sampleText(QByteArray("  ") + c.line + "\r\n"));
+        EXPECT_EQ(s.ratio, c.expected);
+    }
+    TSample negativeZero;
+    load(negativeZero, sampleText("  Ratio = -0.000000000000000000\r\n"));
+    EXPECT_EQ(negativeZero.ratio, 0);
+    EXPECT_TRUE(std::signbit(negativeZero.ratio));
+}
+
 // Values at the edges of what the text form holds, read and applied: each integer is carried in the
 // narrowest width that holds it, so a value one past a width must not come back with its sign turned;
 // binary data is skipped whole, whatever the letter case of its digits; a float suffix picks the precision.
