@@ -25,7 +25,7 @@ bool isAscii(QStringView s)
 // Names that differ only in ASCII letter case differ only in bit 5 of their letters, so they hash alike.
 // Every property read from a document is looked up by name: the hash takes the length and the first and
 // last eight bytes (overlapping in shorter names), which tells apart the names of any one class.
-size_t caseBlindHash(QByteArrayView name)
+Q_ALWAYS_INLINE size_t caseBlindHash(QByteArrayView name)
 {
     constexpr quint64 kCaseBits = 0x2020202020202020ULL;
     constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
@@ -55,7 +55,7 @@ size_t caseBlindHash(QByteArrayView name)
 
 // Names are short: eight bytes at a time (the last word overlapping the one before) instead of a library
 // call per lookup.
-bool sameBytes(const char* a, const char* b, qsizetype n)
+Q_ALWAYS_INLINE bool sameBytes(const char* a, const char* b, qsizetype n)
 {
     if (n < 8) {
         for (qsizetype i = 0; i < n; ++i)

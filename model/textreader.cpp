@@ -456,7 +456,7 @@ private:
         m_out.writeBytes(s);
     }
 
-    void writeInteger(qint64 v)
+    Q_ALWAYS_INLINE void writeInteger(qint64 v)
     {
         if (v >= -128 && v <= 127) {
             m_out.writeU8(vaInt8);
