@@ -6,35 +6,35 @@
 
 #include <algorithm>
 
-bool TOnlineState::Evaluate(TTervixCollection& controllers)
+void TOnlineState::BeginTick()
 {
-    bool changed = false;
-    if (m_pollSent) {
-        for (int i = 0; i < controllers.Count(); ++i) {
-            TTervix* controller = controllers.Items(i);
-            const bool online = m_online.contains(controller);
-            if (online != controller->Online()) {
-                controller->SetOnline(online);
-                changed = true;
-            }
-        }
-    }
+    m_evaluating = m_pollSent;
+    m_evaluatedCycle = m_cycle;
+    ++m_cycle;
     m_onlineList.clear();
-    m_online.clear();
-    // Whatever changed since the last tick, the answers to this one are matched against the controllers
-    // as they are now.
-    m_indexValid = false;
-    return changed;
 }
 
-std::vector<TTervix*> TOnlineState::PollTargets(const TTervixCollection& controllers)
+bool TOnlineState::Evaluate(TTervix& controller)
 {
-    std::vector<TTervix*> targets;
-    for (int i = 0; i < controllers.Count(); ++i) {
-        if (!Trim(controllers.Items(i)->SourceIP()).isEmpty())
-            targets.push_back(controllers.Items(i));
-    }
-    return targets;
+    const auto known = m_known.constFind(&controller);
+    // Added or edited since the index was built: the answers to this tick are matched against the
+    // controllers as they are now.
+    if (known == m_known.constEnd() || known->Address != controller.SourceIP())
+        m_indexValid = false;
+    if (!m_evaluating)
+        return false;
+    const bool online = known != m_known.constEnd() && known->AnsweredCycle == m_evaluatedCycle;
+    if (online == controller.Online())
+        return false;
+    controller.SetOnline(online);
+    return true;
+}
+
+bool TOnlineState::Polled(const TTervix& controller)
+{
+    // Blank as the trimmed text is blank, without building it.
+    const QString& address = controller.SourceIP();
+    return std::any_of(address.begin(), address.end(), [](QChar c) { return c.unicode() >= 33; });
 }
 
 void TOnlineState::PollsSent(const TTervixCollection& controllers)
@@ -52,10 +52,16 @@ QString TOnlineState::addressKey(const QString& address)
 
 void TOnlineState::buildIndex(const TTervixCollection& controllers)
 {
+    QHash<const TTervix*, Known> known;
+    known.reserve(controllers.Count());
     m_index.clear();
     m_index.reserve(controllers.Count());
-    for (int i = 0; i < controllers.Count(); ++i)
-        m_index[addressKey(controllers.Items(i)->SourceIP())].push_back(controllers.Items(i));
+    for (int i = 0; i < controllers.Count(); ++i) {
+        TTervix* controller = controllers.Items(i);
+        m_index[addressKey(controller->SourceIP())].push_back(controller);
+        known.insert(controller, {controller->SourceIP(), m_known.value(controller).AnsweredCycle});
+    }
+    m_known = std::move(known);
     m_indexed = &controllers;
     m_indexedCount = controllers.Count();
     m_indexValid = true;
@@ -92,8 +98,11 @@ TOnlineState::Answer TOnlineState::Take(TTervixCollection& controllers, const QS
     const std::optional<TTervixModel> model = ReplyModel(datagram);
     for (TTervix* controller : *found) {
         answer.Answered.push_back(controller);
-        if (m_online.insert(controller).second)
+        quint64& cycle = m_known[controller].AnsweredCycle;
+        if (cycle != m_cycle) {
+            cycle = m_cycle;
             m_onlineList.push_back(controller);
+        }
         if (model && controller->Model() != *model) {
             controller->SetModel(*model);
             answer.ModelChanged.push_back(controller);
@@ -105,16 +114,17 @@ TOnlineState::Answer TOnlineState::Take(TTervixCollection& controllers, const QS
 void TOnlineState::Forget(TTervix* controller)
 {
     m_onlineList.erase(std::remove(m_onlineList.begin(), m_onlineList.end(), controller), m_onlineList.end());
-    m_online.erase(controller);
+    m_known.remove(controller);
     m_indexValid = false;
 }
 
 void TOnlineState::Clear()
 {
     m_index.clear();
+    m_known.clear();
     m_indexed = nullptr;
     m_indexValid = false;
     m_onlineList.clear();
-    m_online.clear();
     m_pollSent = false;
+    m_evaluating = false;
 }

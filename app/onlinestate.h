@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 
-#include <unordered_set>
 #include <vector>
 
 class TTervix;
@@ -17,11 +16,14 @@ class TTervixCollection;
 class TOnlineState
 {
 public:
-    // The tick's evaluation of the last cycle, when one was polled: each controller is online when it
-    // answered since. Empties the list. Returns whether any controller's Online changed.
-    bool Evaluate(TTervixCollection& controllers);
-    // The controllers a tick polls: those whose address is not blank.
-    static std::vector<TTervix*> PollTargets(const TTervixCollection& controllers);
+    // A tick begins: the answers taken from now on count for the next tick, and the list empties. The
+    // answers of the last cycle are then evaluated controller by controller, when one was polled.
+    void BeginTick();
+    // The evaluation of one controller: it is online when it answered in the last cycle. Returns whether
+    // its Online changed; nothing changes when no cycle was polled.
+    bool Evaluate(TTervix& controller);
+    // Whether a tick polls the controller: its address is not blank.
+    static bool Polled(const TTervix& controller);
     // After the polls: the next tick evaluates when the document had a controller.
     void PollsSent(const TTervixCollection& controllers);
 
@@ -36,7 +38,8 @@ public:
     Answer Take(TTervixCollection& controllers, const QString& sender, const QByteArray& datagram);
 
     // Controllers were added, deleted or edited: the index by address is built again when next needed.
-    // Evaluate, Forget and Clear say so themselves.
+    // Forget and Clear say so themselves, and so does the evaluation of a controller whose address is
+    // not the one indexed.
     void ControllersChanged() { m_indexValid = false; }
     // A controller that is being deleted.
     void Forget(TTervix* controller);
@@ -53,14 +56,26 @@ private:
     // The controllers whose address is sender, in document order.
     const std::vector<TTervix*>* lookUp(const TTervixCollection& controllers, const QString& sender);
 
+    // What is known of each controller of the index: the address it is indexed under, and the last
+    // cycle it answered in. Kept from tick to tick, so that a tick allocates nothing per controller.
+    struct Known
+    {
+        QString Address;
+        quint64 AnsweredCycle = 0;
+    };
+
     // Every controller by its address; a controller whose address changed since it was built is found
     // under the old one and passed over.
     QHash<QString, std::vector<TTervix*>> m_index; // not owned
+    QHash<const TTervix*, Known> m_known;
     const TTervixCollection* m_indexed = nullptr;
     int m_indexedCount = 0;
     bool m_indexValid = false;
 
+    // The cycle whose answers are being taken, and the one being evaluated.
+    quint64 m_cycle = 1;
+    quint64 m_evaluatedCycle = 0;
+    bool m_evaluating = false;
     std::vector<TTervix*> m_onlineList; // not owned; each controller at most once, in order of answers
-    std::unordered_set<const TTervix*> m_online;
     bool m_pollSent = false;
 };

@@ -6,9 +6,9 @@
 #include "net/deviceserver.h"
 #include "pages/controllerpage.h"
 
-#include <QNetworkDatagram>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -17,30 +17,26 @@ namespace {
 
 // Longer datagrams are cut here; nothing the watch reads lies beyond.
 constexpr qint64 kAnswerMaxSize = 256;
-// Polls sent, and answers taken in, in one turn of the event loop: a fraction of a millisecond each. The
-// answers are read faster than the polls go out, so they never pile up in the socket's buffer.
-constexpr size_t kPollsPerSlice = 8;
-constexpr size_t kAnswersPerSlice = 32;
+// The time one turn of the event loop works for the watch before it lets the window have its events: a
+// poll or an answer takes a few microseconds, so a turn ends within a fraction of a millisecond, and the
+// window stays as quick as when the watch is idle.
+constexpr qint64 kTurnNs = 20000;
 
 } // namespace
 
-TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame)
+TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequest())
 {
-    m_sliceTimer.setSingleShot(true);
-    m_sliceTimer.setInterval(0);
-    m_readTimer.setSingleShot(true);
-    m_readTimer.setInterval(0);
-    QObject::connect(&m_readTimer, &QTimer::timeout, &m_frame, [this] { runGuarded([this] { Read(); }); });
-    // The answers already back are taken in between two slices, when the event loop reads the socket.
-    QObject::connect(&m_sliceTimer, &QTimer::timeout, &m_frame, [this] {
+    m_turnTimer.setSingleShot(true);
+    m_turnTimer.setInterval(0);
+    QObject::connect(&m_turnTimer, &QTimer::timeout, &m_frame, [this] {
         runGuarded([this] {
             // Switched off meanwhile: the socket is closed, and the rest of the tick goes with it.
             if (!m_frame.OnlineView()) {
-                m_targets.clear();
-                m_next = 0;
+                dropTick();
+                m_answersLeft = false;
                 return;
             }
-            sendSlice(kPollsPerSlice);
+            turn();
         });
     });
 }
@@ -48,69 +44,153 @@ TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame)
 void TOnlineWatch::Tick()
 {
     m_frame.OnlineTimer()->stop();
-    // A tick that comes while the last one still polls finishes that one first.
-    if (Polling())
-        sendSlice(m_targets.size());
-    m_targets.clear();
-    m_next = 0;
+    // A tick that comes while the last one is still at work finishes that one first.
+    while (Polling())
+        stepTick();
 
     TTervixDoc* document = m_frame.Document();
     if (!document) {
-        roundDone();
+        tickDone();
         return;
     }
-    TTervixCollection& controllers = document->Tervixs();
-    if (m_state.Evaluate(controllers))
-        m_frame.RepaintOnlineState();
-    m_targets = TOnlineState::PollTargets(controllers);
-    sendSlice(kPollsPerSlice);
+    const TTervixCollection& controllers = document->Tervixs();
+    m_controllers.resize(size_t(controllers.Count()));
+    for (int i = 0; i < controllers.Count(); ++i)
+        m_controllers[size_t(i)] = controllers.Items(i);
+    m_state.BeginTick();
+    m_onlineChanged = false;
+    m_step = Step::Evaluating;
+    m_next = 0;
+    turn();
 }
 
-void TOnlineWatch::sendSlice(size_t count)
+void TOnlineWatch::Read()
 {
-    const size_t begin = m_next;
-    const size_t end = std::min(m_targets.size(), m_next + count);
-    m_next = end;
-    // Whatever happens below, the watch goes on: with the next slice, or ticking again in its interval.
+    // A turn is to come anyway, and takes them in first.
+    if (m_turnTimer.isActive())
+        return;
+    turn();
+}
+
+void TOnlineWatch::turn()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto spent = [&clock] { return clock.nsecsElapsed() >= kTurnNs; };
+    // Whatever happens below, what is left goes on with the next turn.
     const auto next = qScopeGuard([this] {
-        if (Polling())
-            m_sliceTimer.start();
-        else
-            roundDone();
+        if (m_answersLeft || Polling())
+            m_turnTimer.start();
     });
-    for (size_t i = begin; i < end; ++i) {
-        TTervix* controller = m_targets[i];
-        if (!controller || poll(controller) || controller->Model() == TervixModelUnknown)
-            continue;
-        // Nobody could be asked which model it is.
-        controller->SetModel(TervixModelUnknown);
-        modelChanged();
+    // The answers first, so that they never pile up in the socket's buffer while the polls go out.
+    QUdpSocket& socket = *m_frame.UdpServer();
+    m_answersLeft = false;
+    while (socket.hasPendingDatagrams()) {
+        takeAnswer(socket);
+        if (spent()) {
+            m_answersLeft = true;
+            return;
+        }
+    }
+    while (Polling()) {
+        stepTick();
+        if (spent())
+            return;
     }
 }
 
-void TOnlineWatch::roundDone()
+void TOnlineWatch::takeAnswer(QUdpSocket& socket)
 {
-    m_sliceTimer.stop();
+    char data[kAnswerMaxSize];
+    QHostAddress senderAddress;
+    const qint64 size = socket.readDatagram(data, kAnswerMaxSize, &senderAddress);
+    TTervixDoc* document = m_frame.Document();
+    if (!document || size <= 0)
+        return;
+    // The socket listens on IPv4 only, so the sender is a plain dotted address.
+    const QString sender = senderAddress.toString();
+    const TOnlineState::Answer answer =
+        m_state.Take(document->Tervixs(), sender, QByteArray::fromRawData(data, qsizetype(size)));
+    for (TTervix* controller : answer.Answered) {
+        if (controller == m_frame.WaitController())
+            m_frame.CloseRestartWait();
+    }
+    if (!answer.ModelChanged.empty()) {
+        try {
+            modelChanged();
+        } catch (...) {
+            // The model is stored; the page shows it the next time it loads.
+        }
+    }
+}
+
+void TOnlineWatch::stepTick()
+{
+    if (m_step == Step::Evaluating)
+        evaluateNext();
+    else
+        pollNext();
+}
+
+void TOnlineWatch::evaluateNext()
+{
+    if (m_next < m_controllers.size()) {
+        if (TTervix* controller = m_controllers[m_next])
+            m_onlineChanged = m_state.Evaluate(*controller) || m_onlineChanged;
+        ++m_next;
+    }
+    if (m_next < m_controllers.size())
+        return;
+    m_step = Step::Polling;
+    m_next = 0;
+    if (m_onlineChanged)
+        m_frame.RepaintOnlineState();
+}
+
+void TOnlineWatch::pollNext()
+{
+    // Whatever happens below, the tick ends with its last poll.
+    const auto last = qScopeGuard([this] {
+        if (m_next >= m_controllers.size())
+            tickDone();
+    });
+    if (m_next >= m_controllers.size())
+        return;
+    TTervix* controller = m_controllers[m_next++];
+    if (!controller || !TOnlineState::Polled(*controller) || poll(controller) ||
+        controller->Model() == TervixModelUnknown)
+        return;
+    // Nobody could be asked which model it is.
+    controller->SetModel(TervixModelUnknown);
+    modelChanged();
+}
+
+void TOnlineWatch::tickDone()
+{
+    dropTick();
     if (TTervixDoc* document = m_frame.Document())
         m_state.PollsSent(document->Tervixs());
-    m_targets.clear();
-    m_next = 0;
     if (m_frame.OnlineView())
         m_frame.OnlineTimer()->start();
 }
 
+void TOnlineWatch::dropTick()
+{
+    m_step = Step::Idle;
+    m_controllers.clear();
+    m_next = 0;
+}
+
 void TOnlineWatch::Forget(TTervix* controller)
 {
-    std::replace(m_targets.begin() + qsizetype(m_next), m_targets.end(), controller,
-                 static_cast<TTervix*>(nullptr));
+    std::replace(m_controllers.begin(), m_controllers.end(), controller, static_cast<TTervix*>(nullptr));
     m_state.Forget(controller);
 }
 
 void TOnlineWatch::Clear()
 {
-    m_sliceTimer.stop();
-    m_targets.clear();
-    m_next = 0;
+    // A turn still to come takes in the answers waiting, which no longer match anything.
+    dropTick();
     m_state.Clear();
     // The polls that went out belong to the document that is gone.
     if (m_frame.OnlineView() && !m_frame.OnlineTimer()->isActive())
@@ -121,43 +201,13 @@ bool TOnlineWatch::poll(TTervix* controller)
 {
     QUdpSocket& socket = *m_frame.UdpServer();
     const TNetSettings& settings = m_frame.NetSettings();
-    const QByteArray query = QueryRequest();
     // Only a dotted address is sent to: looking up a host name here would hold up every tick, and its
     // answers would never match the name anyway.
-    if (SendDatagram(socket, query, IPv4Literal(controller->SourceIP()), settings.DeviceServerPort, settings))
+    if (SendDatagram(socket, m_query, IPv4Literal(controller->SourceIP()), settings.DeviceServerPort,
+                     settings))
         return true;
-    return SendDatagram(socket, query, IPv4Literal(settings.BroadcastAddress), settings.DeviceServerPort,
+    return SendDatagram(socket, m_query, IPv4Literal(settings.BroadcastAddress), settings.DeviceServerPort,
                         settings);
-}
-
-void TOnlineWatch::Read()
-{
-    QUdpSocket& socket = *m_frame.UdpServer();
-    // A slice of the answers per turn of the event loop, as with the polls; the rest come next turn.
-    for (size_t taken = 0; socket.hasPendingDatagrams(); ++taken) {
-        if (taken == kAnswersPerSlice) {
-            m_readTimer.start();
-            return;
-        }
-        const QNetworkDatagram datagram = socket.receiveDatagram(kAnswerMaxSize);
-        TTervixDoc* document = m_frame.Document();
-        if (!document || datagram.data().isEmpty())
-            continue;
-        // The socket listens on IPv4 only, so the sender is a plain dotted address.
-        const QString sender = datagram.senderAddress().toString();
-        const TOnlineState::Answer answer = m_state.Take(document->Tervixs(), sender, datagram.data());
-        for (TTervix* controller : answer.Answered) {
-            if (controller == m_frame.WaitController())
-                m_frame.CloseRestartWait();
-        }
-        if (!answer.ModelChanged.empty()) {
-            try {
-                modelChanged();
-            } catch (...) {
-                // The model is stored; the page shows it the next time it loads.
-            }
-        }
-    }
 }
 
 void TOnlineWatch::modelChanged()

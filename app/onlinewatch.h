@@ -6,12 +6,14 @@
 
 #include <vector>
 
+class QUdpSocket;
 class TTrxFrame;
 
 // The main window's online watch: every tick of OnlineTimer evaluates who answered the last poll and
 // polls every controller again from the watch's socket (UdpServer), whose answers arrive in Read().
-// The polls of a tick go out a slice at a time, one slice per turn of the event loop, so that a large
-// installation never holds the window; the next tick's interval counts from the last slice.
+// A tick's work goes on a turn of the event loop at a time, each turn a small slice of time long, so
+// that a large installation never holds the window: first the answers waiting on the socket, then the
+// evaluation of the next controllers or the next polls. The next tick's interval counts from the last poll.
 class TOnlineWatch
 {
 public:
@@ -19,32 +21,46 @@ public:
 
     // The tick of OnlineTimer.
     void Tick();
-    // Takes in the datagrams waiting on the watch's socket, a slice of them per turn of the event loop.
+    // The socket has datagrams waiting: they are taken in on this turn, or on the turns to come.
     void Read();
 
-    // A controller that is being deleted: no poll of this tick goes to it any more.
+    // A controller that is being deleted: the tick does not evaluate it nor poll it any more.
     void Forget(TTervix* controller);
-    // A new or opened document: the polls still to go are dropped, nothing answered, nothing polled.
+    // A new or opened document: the tick's work still to do is dropped, nothing answered, nothing polled.
     void Clear();
-    // Whether polls of the last tick are still to go out.
-    bool Polling() const { return m_next < m_targets.size(); }
+    // Whether the last tick's evaluation or polls are still to go.
+    bool Polling() const { return m_step != Step::Idle; }
 
     TOnlineState& State() { return m_state; }
     const TOnlineState& State() const { return m_state; }
 
 private:
-    // Sends the next slice of the tick's polls; after the last one the watch ticks again in its interval.
-    void sendSlice(size_t count);
-    void roundDone();
+    enum class Step { Idle, Evaluating, Polling };
+
+    // One turn's work; what is left is done on the next turns.
+    void turn();
+    // Takes in one datagram waiting on the socket.
+    void takeAnswer(QUdpSocket& socket);
+    // The next step of the tick: one controller evaluated or polled.
+    void stepTick();
+    void evaluateNext();
+    void pollNext();
+    void tickDone();
+    void dropTick();
     // The query to one controller; when its address cannot be sent to, to the broadcast address instead.
     bool poll(TTervix* controller);
     void modelChanged();
 
     TTrxFrame& m_frame;
     TOnlineState m_state;
-    // The controllers this tick polls (not owned; a deleted one becomes null) and the next to poll.
-    std::vector<TTervix*> m_targets;
+    const QByteArray m_query;
+    // The tick's controllers in document order (not owned; a deleted one becomes null), the step it is
+    // at, and the next controller of that step.
+    std::vector<TTervix*> m_controllers;
+    Step m_step = Step::Idle;
     size_t m_next = 0;
-    QTimer m_sliceTimer;
-    QTimer m_readTimer;
+    bool m_onlineChanged = false;
+    // Whether the last turn left datagrams on the socket.
+    bool m_answersLeft = false;
+    QTimer m_turnTimer;
 };

@@ -25,7 +25,10 @@ TTervix* addController(TTervixDoc& doc, const QString& address, TTervixModel mod
 // One tick as the watch runs it, without the sends.
 bool tick(TOnlineState& state, TTervixDoc& doc)
 {
-    const bool changed = state.Evaluate(doc.Tervixs());
+    state.BeginTick();
+    bool changed = false;
+    for (int i = 0; i < doc.Tervixs().Count(); ++i)
+        changed = state.Evaluate(*doc.Tervixs().Items(i)) || changed;
     state.PollsSent(doc.Tervixs());
     return changed;
 }
@@ -68,7 +71,8 @@ TEST(OnlineStateTest, ANewOrBlankAddressedControllerIsGreyAtTheFirstEvaluation)
     TTervix* blank = addController(doc, QStringLiteral(" \t"));
     TOnlineState state;
     tick(state, doc);
-    ASSERT_EQ(TOnlineState::PollTargets(doc.Tervixs()).size(), 1u);
+    EXPECT_TRUE(TOnlineState::Polled(*doc.Tervixs().Items(0)));
+    EXPECT_FALSE(TOnlineState::Polled(*blank));
     TTervix* added = addController(doc, QStringLiteral("10.0.0.3"));
     state.Take(doc.Tervixs(), QStringLiteral("10.0.0.2"), kAnswerX5);
     EXPECT_TRUE(tick(state, doc));
@@ -170,7 +174,6 @@ TEST(OnlineStateTest, ADocumentWithoutControllersNeverEvaluates)
     TOnlineState state;
     tick(state, doc);
     EXPECT_FALSE(state.PollSent());
-    EXPECT_TRUE(TOnlineState::PollTargets(doc.Tervixs()).empty());
     // A controller added now is not judged on a poll that never went out.
     TTervix* added = addController(doc, QStringLiteral("10.0.0.2"));
     tick(state, doc);
@@ -218,6 +221,26 @@ TEST(OnlineStateTest, AnEditedAddressIsMatchedAsItIsNow)
             expected.push_back(doc.Tervixs().Items(index));
         EXPECT_EQ(state.Take(doc.Tervixs(), QString::fromLatin1(step.sender), kAnswerX5).Answered, expected);
     }
+}
+
+// The index outlives the tick; a tick still matches the answers to its polls against the addresses as
+// they are when it polls, however they were edited.
+TEST(OnlineStateTest, ATickMatchesItsAnswersAgainstTheAddressesItPolls)
+{
+    TTervixDoc doc;
+    TTervix* a = addController(doc, QStringLiteral("10.0.0.2"));
+    TTervix* b = addController(doc, QStringLiteral("10.0.0.3"));
+    TOnlineState state;
+    tick(state, doc);
+    EXPECT_EQ(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.3"), kAnswerX5).Answered,
+              (std::vector<TTervix*>{b}));
+    b->SetSourceIP(QStringLiteral("10.0.0.4"));
+    tick(state, doc);
+    EXPECT_EQ(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.4"), kAnswerX5).Answered,
+              (std::vector<TTervix*>{b}));
+    EXPECT_EQ(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.2"), kAnswerX5).Answered,
+              (std::vector<TTervix*>{a}));
+    EXPECT_EQ(state.OnlineList(), (std::vector<TTervix*>{b, a}));
 }
 
 } // namespace
