@@ -33,7 +33,7 @@ TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequ
             // Switched off meanwhile: the socket is closed, and the rest of the tick goes with it.
             if (!m_frame.OnlineView()) {
                 dropTick();
-                m_answersLeft = false;
+                m_answersWaiting = false;
                 return;
             }
             turn();
@@ -66,6 +66,7 @@ void TOnlineWatch::Tick()
 
 void TOnlineWatch::Read()
 {
+    m_answersWaiting = true;
     // A turn is to come anyway, and takes them in first.
     if (m_turnTimer.isActive())
         return;
@@ -79,18 +80,18 @@ void TOnlineWatch::turn()
     const auto spent = [&clock] { return clock.nsecsElapsed() >= kTurnNs; };
     // Whatever happens below, what is left goes on with the next turn.
     const auto next = qScopeGuard([this] {
-        if (m_answersLeft || Polling())
+        if (m_answersWaiting || Polling())
             m_turnTimer.start();
     });
     // The answers first, so that they never pile up in the socket's buffer while the polls go out.
-    QUdpSocket& socket = *m_frame.UdpServer();
-    m_answersLeft = false;
-    while (socket.hasPendingDatagrams()) {
-        takeAnswer(socket);
-        if (spent()) {
-            m_answersLeft = true;
-            return;
+    if (m_answersWaiting) {
+        QUdpSocket& socket = *m_frame.UdpServer();
+        while (socket.hasPendingDatagrams()) {
+            takeAnswer(socket);
+            if (spent())
+                return;
         }
+        m_answersWaiting = false;
     }
     while (Polling()) {
         stepTick();

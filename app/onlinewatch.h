@@ -60,7 +60,7 @@ private:
     Step m_step = Step::Idle;
     size_t m_next = 0;
     bool m_onlineChanged = false;
-    // Whether the last turn left datagrams on the socket.
-    bool m_answersLeft = false;
+    // The socket told of datagrams, and not all of them have been taken in yet.
+    bool m_answersWaiting = false;
     QTimer m_turnTimer;
 };
