@@ -17,21 +17,22 @@ namespace {
 
 // Longer datagrams are cut here; nothing the watch reads lies beyond.
 constexpr qint64 kAnswerMaxSize = 256;
-// The time one turn of the event loop works for the watch before it lets the window have its events: a
-// poll or an answer takes a few microseconds, so a turn ends within a fraction of a millisecond, and the
-// window stays as quick as when the watch is idle.
-constexpr qint64 kTurnNs = 20000;
+// How long one turn of the event loop works for the watch before the window has its events again. A poll
+// or an answer takes a few microseconds, so a turn sends one poll, or takes in the answers that came, or
+// evaluates some dozens of controllers: the window waits no longer than it does for any other small event.
+constexpr qint64 kTurnNs = 3000;
 
 } // namespace
 
 TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequest())
 {
-    m_turnTimer.setSingleShot(true);
+    // Runs while there is work left for the next turn.
     m_turnTimer.setInterval(0);
     QObject::connect(&m_turnTimer, &QTimer::timeout, &m_frame, [this] {
         runGuarded([this] {
             // Switched off meanwhile: the socket is closed, and the rest of the tick goes with it.
             if (!m_frame.OnlineView()) {
+                m_turnTimer.stop();
                 dropTick();
                 m_answersWaiting = false;
                 return;
@@ -43,10 +44,10 @@ TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequ
 
 void TOnlineWatch::Tick()
 {
-    m_frame.OnlineTimer()->stop();
     // A tick that comes while the last one is still at work finishes that one first.
     while (Polling())
         stepTick();
+    m_frame.OnlineTimer()->stop();
 
     TTervixDoc* document = m_frame.Document();
     if (!document) {
@@ -80,7 +81,9 @@ void TOnlineWatch::turn()
     const auto spent = [&clock] { return clock.nsecsElapsed() >= kTurnNs; };
     // Whatever happens below, what is left goes on with the next turn.
     const auto next = qScopeGuard([this] {
-        if (m_answersWaiting || Polling())
+        if (!m_answersWaiting && !Polling())
+            m_turnTimer.stop();
+        else if (!m_turnTimer.isActive())
             m_turnTimer.start();
     });
     // The answers first, so that they never pile up in the socket's buffer while the polls go out.
