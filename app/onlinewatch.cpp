@@ -21,6 +21,8 @@ constexpr qint64 kAnswerMaxSize = 256;
 // or an answer takes a few microseconds, so a turn sends one poll, or takes in the answers that came, or
 // evaluates some dozens of controllers: the window waits no longer than it does for any other small event.
 constexpr qint64 kTurnNs = 3000;
+// Controllers evaluated in one turn: a microsecond or two's work.
+constexpr size_t kEvaluationsPerTurn = 64;
 
 } // namespace
 
@@ -45,8 +47,12 @@ TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequ
 void TOnlineWatch::Tick()
 {
     // A tick that comes while the last one is still at work finishes that one first.
-    while (Polling())
-        stepTick();
+    while (Polling()) {
+        if (m_step == Step::Evaluating)
+            evaluateSome();
+        else
+            pollNext();
+    }
     m_frame.OnlineTimer()->stop();
 
     TTervixDoc* document = m_frame.Document();
@@ -62,7 +68,11 @@ void TOnlineWatch::Tick()
     m_onlineChanged = false;
     m_step = Step::Evaluating;
     m_next = 0;
-    turn();
+    // The answers waiting count for the next tick all the same; this turn goes to the tick itself.
+    QElapsedTimer clock;
+    clock.start();
+    const auto next = qScopeGuard([this] { scheduleTurn(); });
+    workOnTick(clock);
 }
 
 void TOnlineWatch::Read()
@@ -78,29 +88,40 @@ void TOnlineWatch::turn()
 {
     QElapsedTimer clock;
     clock.start();
-    const auto spent = [&clock] { return clock.nsecsElapsed() >= kTurnNs; };
     // Whatever happens below, what is left goes on with the next turn.
-    const auto next = qScopeGuard([this] {
-        if (!m_answersWaiting && !Polling())
-            m_turnTimer.stop();
-        else if (!m_turnTimer.isActive())
-            m_turnTimer.start();
-    });
+    const auto next = qScopeGuard([this] { scheduleTurn(); });
     // The answers first, so that they never pile up in the socket's buffer while the polls go out.
     if (m_answersWaiting) {
         QUdpSocket& socket = *m_frame.UdpServer();
         while (socket.hasPendingDatagrams()) {
             takeAnswer(socket);
-            if (spent())
+            if (clock.nsecsElapsed() >= kTurnNs)
                 return;
         }
         m_answersWaiting = false;
     }
-    while (Polling()) {
-        stepTick();
-        if (spent())
+    if (Polling())
+        workOnTick(clock);
+}
+
+void TOnlineWatch::workOnTick(const QElapsedTimer& clock)
+{
+    if (m_step == Step::Evaluating)
+        evaluateSome();
+    // At least one poll, so that a small document is polled in the tick's own turn.
+    while (m_step == Step::Polling) {
+        pollNext();
+        if (clock.nsecsElapsed() >= kTurnNs)
             return;
     }
+}
+
+void TOnlineWatch::scheduleTurn()
+{
+    if (!m_answersWaiting && !Polling())
+        m_turnTimer.stop();
+    else if (!m_turnTimer.isActive())
+        m_turnTimer.start();
 }
 
 void TOnlineWatch::takeAnswer(QUdpSocket& socket)
@@ -128,20 +149,12 @@ void TOnlineWatch::takeAnswer(QUdpSocket& socket)
     }
 }
 
-void TOnlineWatch::stepTick()
+void TOnlineWatch::evaluateSome()
 {
-    if (m_step == Step::Evaluating)
-        evaluateNext();
-    else
-        pollNext();
-}
-
-void TOnlineWatch::evaluateNext()
-{
-    if (m_next < m_controllers.size()) {
+    const size_t end = std::min(m_controllers.size(), m_next + kEvaluationsPerTurn);
+    for (; m_next < end; ++m_next) {
         if (TTervix* controller = m_controllers[m_next])
             m_onlineChanged = m_state.Evaluate(*controller) || m_onlineChanged;
-        ++m_next;
     }
     if (m_next < m_controllers.size())
         return;

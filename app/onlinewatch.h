@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QElapsedTimer;
 class QUdpSocket;
 class TTrxFrame;
 
@@ -37,13 +38,14 @@ public:
 private:
     enum class Step { Idle, Evaluating, Polling };
 
-    // One turn's work; what is left is done on the next turns.
+    // One turn's work: the answers waiting, then the tick's. What is left goes on with the next turns.
     void turn();
+    void workOnTick(const QElapsedTimer& clock);
+    void scheduleTurn();
     // Takes in one datagram waiting on the socket.
     void takeAnswer(QUdpSocket& socket);
-    // The next step of the tick: one controller evaluated or polled.
-    void stepTick();
-    void evaluateNext();
+    // The tick's next controllers evaluated; after the last one the polls begin.
+    void evaluateSome();
     void pollNext();
     void tickDone();
     void dropTick();
