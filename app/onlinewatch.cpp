@@ -6,23 +6,24 @@
 #include "net/deviceserver.h"
 #include "pages/controllerpage.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QScopeGuard>
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // Longer datagrams are cut here; nothing the watch reads lies beyond.
 constexpr qint64 kAnswerMaxSize = 256;
 // How long one turn of the event loop works for the watch before the window has its events again. A poll
-// or an answer takes a few microseconds, so a turn sends one poll, or takes in the answers that came, or
-// evaluates some dozens of controllers: the window waits no longer than it does for any other small event.
-constexpr qint64 kTurnNs = 3000;
-// Controllers evaluated in one turn: a microsecond or two's work.
-constexpr size_t kEvaluationsPerTurn = 64;
+// or an answer takes a few microseconds, so a turn sends a poll or two, or takes in the answers that came,
+// or evaluates some dozens of controllers: the window waits no longer than for any other small event.
+constexpr std::chrono::nanoseconds kTurn(3000);
+// Controllers evaluated between two looks at the clock.
+constexpr size_t kEvaluationsPerLook = 8;
 
 } // namespace
 
@@ -49,7 +50,7 @@ void TOnlineWatch::Tick()
     // A tick that comes while the last one is still at work finishes that one first.
     while (Polling()) {
         if (m_step == Step::Evaluating)
-            evaluateSome();
+            evaluateSome(QDeadlineTimer(QDeadlineTimer::Forever));
         else
             pollNext();
     }
@@ -69,10 +70,12 @@ void TOnlineWatch::Tick()
     m_step = Step::Evaluating;
     m_next = 0;
     // The answers waiting count for the next tick all the same; this turn goes to the tick itself.
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer turnEnd(kTurn, Qt::PreciseTimer);
     const auto next = qScopeGuard([this] { scheduleTurn(); });
-    workOnTick(clock);
+    workOnTick(turnEnd);
+    // A small document is polled in the tick's own turn, however slow the machine.
+    if (m_step == Step::Polling && m_next == 0)
+        pollNext();
 }
 
 void TOnlineWatch::Read()
@@ -86,8 +89,7 @@ void TOnlineWatch::Read()
 
 void TOnlineWatch::turn()
 {
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer turnEnd(kTurn, Qt::PreciseTimer);
     // Whatever happens below, what is left goes on with the next turn.
     const auto next = qScopeGuard([this] { scheduleTurn(); });
     // The answers first, so that they never pile up in the socket's buffer while the polls go out.
@@ -95,25 +97,21 @@ void TOnlineWatch::turn()
         QUdpSocket& socket = *m_frame.UdpServer();
         while (socket.hasPendingDatagrams()) {
             takeAnswer(socket);
-            if (clock.nsecsElapsed() >= kTurnNs)
+            if (turnEnd.hasExpired())
                 return;
         }
         m_answersWaiting = false;
     }
     if (Polling())
-        workOnTick(clock);
+        workOnTick(turnEnd);
 }
 
-void TOnlineWatch::workOnTick(const QElapsedTimer& clock)
+void TOnlineWatch::workOnTick(const QDeadlineTimer& turnEnd)
 {
     if (m_step == Step::Evaluating)
-        evaluateSome();
-    // At least one poll, so that a small document is polled in the tick's own turn.
-    while (m_step == Step::Polling) {
+        evaluateSome(turnEnd);
+    while (m_step == Step::Polling && !turnEnd.hasExpired())
         pollNext();
-        if (clock.nsecsElapsed() >= kTurnNs)
-            return;
-    }
 }
 
 void TOnlineWatch::scheduleTurn()
@@ -149,13 +147,16 @@ void TOnlineWatch::takeAnswer(QUdpSocket& socket)
     }
 }
 
-void TOnlineWatch::evaluateSome()
+void TOnlineWatch::evaluateSome(const QDeadlineTimer& until)
 {
-    const size_t end = std::min(m_controllers.size(), m_next + kEvaluationsPerTurn);
-    for (; m_next < end; ++m_next) {
-        if (TTervix* controller = m_controllers[m_next])
-            m_onlineChanged = m_state.Evaluate(*controller) || m_onlineChanged;
-    }
+    // A few controllers between two looks at the clock, so that a small document is evaluated at once.
+    do {
+        const size_t end = std::min(m_controllers.size(), m_next + kEvaluationsPerLook);
+        for (; m_next < end; ++m_next) {
+            if (TTervix* controller = m_controllers[m_next])
+                m_onlineChanged = m_state.Evaluate(*controller) || m_onlineChanged;
+        }
+    } while (m_next < m_controllers.size() && !until.hasExpired());
     if (m_next < m_controllers.size())
         return;
     m_step = Step::Polling;

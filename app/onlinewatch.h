@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class QElapsedTimer;
+class QDeadlineTimer;
 class QUdpSocket;
 class TTrxFrame;
 
@@ -40,12 +40,12 @@ private:
 
     // One turn's work: the answers waiting, then the tick's. What is left goes on with the next turns.
     void turn();
-    void workOnTick(const QElapsedTimer& clock);
+    void workOnTick(const QDeadlineTimer& turnEnd);
     void scheduleTurn();
     // Takes in one datagram waiting on the socket.
     void takeAnswer(QUdpSocket& socket);
     // The tick's next controllers evaluated; after the last one the polls begin.
-    void evaluateSome();
+    void evaluateSome(const QDeadlineTimer& until);
     void pollNext();
     void tickDone();
     void dropTick();
