@@ -29,7 +29,9 @@ constexpr size_t kEvaluationsPerLook = 8;
 
 TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequest())
 {
-    // Runs while there is work left for the next turn.
+    // Started again at the end of each turn that leaves work: a timer of the window that fell due meanwhile
+    // then comes first.
+    m_turnTimer.setSingleShot(true);
     m_turnTimer.setInterval(0);
     QObject::connect(&m_turnTimer, &QTimer::timeout, &m_frame, [this] {
         runGuarded([this] {
@@ -116,10 +118,10 @@ void TOnlineWatch::workOnTick(const QDeadlineTimer& turnEnd)
 
 void TOnlineWatch::scheduleTurn()
 {
-    if (!m_answersWaiting && !Polling())
-        m_turnTimer.stop();
-    else if (!m_turnTimer.isActive())
+    if (m_answersWaiting || Polling())
         m_turnTimer.start();
+    else
+        m_turnTimer.stop();
 }
 
 void TOnlineWatch::takeAnswer(QUdpSocket& socket)
