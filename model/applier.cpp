@@ -55,7 +55,7 @@ int ComponentReader::enumIndex(const TEnumInfo& info, QByteArrayView name)
     return -1;
 }
 
-void ComponentReader::readProperty(TPersistent& instance, int depth)
+void ComponentReader::readProperty(TPersistent& instance, int depth, qsizetype& position)
 {
     enter(depth);
     const QByteArrayView path = readShortString();
@@ -66,7 +66,9 @@ void ComponentReader::readProperty(TPersistent& instance, int depth)
         const char* const dot = found ? static_cast<const char*>(found) : path.end();
         const bool last = dot == path.end();
         const QByteArrayView name(segment, dot);
-        const TPropInfo* prop = target->classInfo().findPropertyByLatin1(name);
+        const TPropInfo* prop = target == &instance
+                                    ? instance.classInfo().findPropertyByLatin1(name, position)
+                                    : target->classInfo().findPropertyByLatin1(name);
         if (!prop || (!last && prop->kind != TPropKind::Object)) {
             skipValue(depth);
             report(Format(QString::fromLatin1(kUnknownProperty), QuotedText(QString::fromUtf8(name))));
@@ -193,8 +195,9 @@ void ComponentReader::readCollection(TCollection& collection, int depth)
         if (!collection.ItemClass().createItem)
             throw EReadError(Format(QString::fromLatin1(kClassNotFound), collection.ItemClass().name));
         TCollectionItem* item = collection.TCollection::Add();
+        qsizetype position = 0;
         while (!endOfList())
-            readProperty(*item, depth + 1);
+            readProperty(*item, depth + 1, position);
         readListEnd();
     }
     readListEnd();
