@@ -383,11 +383,16 @@ private:
             // Too few digits to overflow: the usual case needs no checks per digit.
             const char* const first = m_tokenEnd - digits;
             quint64 magnitude = 0;
-            if (digits <= 8 && m_end - first >= 8)
-                magnitude = EightBytesOfDigits(first).value(int(digits));
-            else
+            if (digits <= 16 && m_end - first >= 16) {
+                // Up to eight leading digits, then the last eight.
+                const int head = int(digits > 8 ? digits - 8 : digits);
+                magnitude = EightBytesOfDigits(first).value(head);
+                if (digits > 8)
+                    magnitude = magnitude * 100000000 + EightBytesOfDigits(first + head).value(8);
+            } else {
                 for (const char* p = first; p < m_tokenEnd; ++p)
                     magnitude = magnitude * 10 + quint64(*p - '0');
+            }
             value = digits < text.size() ? -qint64(magnitude) : qint64(magnitude);
             ok = true;
         } else {
