@@ -205,6 +205,13 @@ private:
     void skipBlanks()
     {
         skipBlanksInBuffer();
+        if (m_p >= m_complete && m_device) [[unlikely]]
+            skipBlanksAcrossBlocks();
+    }
+
+    // Out of line, so that the tokenizer around it needs no stack frame of its own.
+    Q_NEVER_INLINE void skipBlanksAcrossBlocks()
+    {
         while (m_p >= m_complete && m_device) {
             fill();
             skipBlanksInBuffer();
