@@ -59,6 +59,11 @@ void ComponentReader::readProperty(TPersistent& instance, int depth, qsizetype& 
 {
     enter(depth);
     const QByteArrayView path = readShortString();
+    // Names have no dots, so a name found whole is a property of the instance itself: the usual case.
+    if (const TPropInfo* prop = instance.classInfo().findPropertyByLatin1(path, position)) {
+        readPropValue(instance, *prop, depth);
+        return;
+    }
     TPersistent* target = &instance;
     const char* segment = path.begin();
     for (;;) {
@@ -66,9 +71,7 @@ void ComponentReader::readProperty(TPersistent& instance, int depth, qsizetype& 
         const char* const dot = found ? static_cast<const char*>(found) : path.end();
         const bool last = dot == path.end();
         const QByteArrayView name(segment, dot);
-        const TPropInfo* prop = target == &instance
-                                    ? instance.classInfo().findPropertyByLatin1(name, position)
-                                    : target->classInfo().findPropertyByLatin1(name);
+        const TPropInfo* prop = target->classInfo().findPropertyByLatin1(name);
         if (!prop || (!last && prop->kind != TPropKind::Object)) {
             skipValue(depth);
             report(Format(QString::fromLatin1(kUnknownProperty), QuotedText(QString::fromUtf8(name))));
