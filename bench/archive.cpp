@@ -155,12 +155,10 @@ int main(int argc, char** argv)
         kSuppliers, kIecEntries, static_cast<long long>(bytes), hash.result().toHex().constData());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_WriteEveryArchive/500", "BM_SaveText/500",
-                        "at most 1.0: archives no slower than the text");
-    reporter.printRatio("BM_WriteEveryArchive/1000", "BM_SaveText/1000",
-                        "at most 1.0: archives no slower than the text");
+    reporter.printRatio("BM_WriteEveryArchive/500", "BM_SaveText/500", "at most 0.6 of saving the text");
+    reporter.printRatio("BM_WriteEveryArchive/1000", "BM_SaveText/1000", "at most 0.6 of saving the text");
     reporter.printRatio("BM_WriteEveryArchive/1000", "BM_WriteEveryArchive/500",
-                        "at most 2.0: linear in the installation");
+                        "about 2: linear in the installation");
     benchmark::Shutdown();
     return 0;
 }

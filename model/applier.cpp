@@ -55,10 +55,15 @@ int ComponentReader::enumIndex(const TEnumInfo& info, QByteArrayView name)
     return -1;
 }
 
-void ComponentReader::readProperty(TPersistent& instance, int depth)
+void ComponentReader::readProperty(TPersistent& instance, int depth, qsizetype& position)
 {
     enter(depth);
     const QByteArrayView path = readShortString();
+    // Names have no dots, so a name found whole is a property of the instance itself: the usual case.
+    if (const TPropInfo* prop = instance.classInfo().findPropertyByLatin1(path, position)) {
+        readPropValue(instance, *prop, depth);
+        return;
+    }
     TPersistent* target = &instance;
     const char* segment = path.begin();
     for (;;) {
@@ -193,8 +198,9 @@ void ComponentReader::readCollection(TCollection& collection, int depth)
         if (!collection.ItemClass().createItem)
             throw EReadError(Format(QString::fromLatin1(kClassNotFound), collection.ItemClass().name));
         TCollectionItem* item = collection.TCollection::Add();
+        qsizetype position = 0;
         while (!endOfList())
-            readProperty(*item, depth + 1);
+            readProperty(*item, depth + 1, position);
         readListEnd();
     }
     readListEnd();

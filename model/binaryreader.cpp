@@ -90,8 +90,9 @@ void ComponentReader::readRoot(TPersistent& root)
         if (auto* component = dynamic_cast<TComponent*>(&root))
             component->SetName(QString::fromLatin1(name));
     }
+    qsizetype position = 0;
     while (!endOfList())
-        readProperty(root, 1);
+        readProperty(root, 1, position);
     readListEnd();
     while (!endOfList())
         readChild(1);

@@ -56,36 +56,6 @@ void TBinaryReader::readError()
     throw EReadError(QString::fromLatin1(kStreamReadError));
 }
 
-quint16 TBinaryReader::readU16()
-{
-    require(2);
-    const quint16 lo = quint8(m_data.constData()[m_pos]);
-    const quint16 hi = quint8(m_data.constData()[m_pos + 1]);
-    m_pos += 2;
-    return quint16(lo | (hi << 8));
-}
-
-quint32 TBinaryReader::readU32()
-{
-    require(4);
-    const quint32 lo = readU16();
-    const quint32 hi = readU16();
-    return lo | (hi << 16);
-}
-
-quint64 TBinaryReader::readU64()
-{
-    require(8);
-    const quint64 lo = readU32();
-    const quint64 hi = readU32();
-    return lo | (hi << 32);
-}
-
-double TBinaryReader::readDouble()
-{
-    return std::bit_cast<double>(readU64());
-}
-
 QByteArray TBinaryReader::readBytes(int count)
 {
     require(count);

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 // The one little-endian writer and the one bounds-checked reader behind every
@@ -72,13 +73,13 @@ public:
         require(1);
         return quint8(m_data.constData()[m_pos++]);
     }
-    quint16 readU16();
-    quint32 readU32();
+    quint16 readU16() { return readLittleEndian<quint16>(); }
+    quint32 readU32() { return readLittleEndian<quint32>(); }
     qint8 readS8() { return qint8(readU8()); }
     qint16 readS16() { return qint16(readU16()); }
     qint32 readS32() { return qint32(readU32()); }
-    quint64 readU64();
-    double readDouble();
+    quint64 readU64() { return readLittleEndian<quint64>(); }
+    double readDouble() { return std::bit_cast<double>(readU64()); }
     // The next byte without moving on.
     quint8 peekU8() const
     {
@@ -115,6 +116,15 @@ public:
 
 private:
     [[noreturn]] static void readError();
+    // Inline: a document's binary form passes millions of values through here.
+    template <class T> T readLittleEndian()
+    {
+        require(qint64(sizeof(T)));
+        T v;
+        std::memcpy(&v, m_data.constData() + m_pos, sizeof v);
+        m_pos += int(sizeof v);
+        return qFromLittleEndian(v);
+    }
 
     QByteArray m_data;
     int m_pos;

@@ -3,9 +3,23 @@
 #include "model/proptable.h"
 #include "model/sysutils.h"
 
+#include <iterator>
+
 namespace {
 const char kCannotAssign[] = "Cannot assign a %s to a %s";
 const char kListIndexError[] = "List index out of bounds (%d)";
+
+struct IntRange
+{
+    qint64 min;
+    qint64 max;
+};
+
+// In the order of TIntType. A table, not a switch: every integer a document sets is checked against it.
+constexpr IntRange kIntRanges[] = {
+    {-128, 127}, {0, 255}, {-32768, 32767}, {0, 65535}, {-2147483648LL, 2147483647LL}, {0, 4294967295LL},
+};
+static_assert(std::size(kIntRanges) == size_t(TIntType::U32) + 1);
 } // namespace
 
 int TEnumInfo::indexOf(const QString& identifier) const
@@ -38,35 +52,12 @@ const TPersistent& TPropInfo::object(const TPersistent& owner) const
 
 qint64 intTypeMin(TIntType type)
 {
-    switch (type) {
-    case TIntType::S8:
-        return -128;
-    case TIntType::S16:
-        return -32768;
-    case TIntType::S32:
-        return -2147483648LL;
-    default:
-        return 0;
-    }
+    return kIntRanges[size_t(type)].min;
 }
 
 qint64 intTypeMax(TIntType type)
 {
-    switch (type) {
-    case TIntType::S8:
-        return 127;
-    case TIntType::U8:
-        return 255;
-    case TIntType::S16:
-        return 32767;
-    case TIntType::U16:
-        return 65535;
-    case TIntType::S32:
-        return 2147483647LL;
-    case TIntType::U32:
-        return 4294967295LL;
-    }
-    return 0;
+    return kIntRanges[size_t(type)].max;
 }
 
 bool toIntegerProperty(TIntType type, qint64 value, qint64& out)
@@ -77,7 +68,8 @@ bool toIntegerProperty(TIntType type, qint64 value, qint64& out)
         out = value + 4294967296LL;
         return true;
     }
-    if (value < intTypeMin(type) || value > intTypeMax(type))
+    const IntRange& range = kIntRanges[size_t(type)];
+    if (value < range.min || value > range.max)
         return false;
     out = value;
     return true;

@@ -124,6 +124,9 @@ struct TClassInfo {
     const TPropInfo* findProperty(const QString& name) const; // ignores letter case
     // A name as a document spells it, in Latin-1: ignores ASCII letter case.
     const TPropInfo* findPropertyByLatin1(QByteArrayView name) const;
+    // The same, for the properties of one object in a row: documents name them in the order of
+    // properties(), so the one at `position` there is looked at first. `position` moves past the one found.
+    const TPropInfo* findPropertyByLatin1(QByteArrayView name, qsizetype& position) const;
 
     // Filled in on first use; never set by hand.
     TClassIndexCache index;

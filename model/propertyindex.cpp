@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -92,16 +93,19 @@ bool sameFolded(QByteArrayView lowerName, QByteArrayView name)
 struct TClassIndex
 {
     explicit TClassIndex(const TClassInfo& info);
-    const TPropInfo* find(QByteArrayView name) const;
+    // The position in `properties` of the property a name stands for, -1 when there is none.
+    qsizetype find(QByteArrayView name) const;
 
     struct Slot
     {
         QByteArray name; // in Latin-1, as declared
         QByteArray lowerName;
-        const TPropInfo* prop = nullptr;
+        qsizetype position = -1;
     };
 
     std::vector<const TPropInfo*> properties;
+    // The Latin-1 name of each of `properties` as declared; empty for one hidden by a redeclaration.
+    std::vector<QByteArray> visibleNames;
     std::vector<Slot> buckets;
     // Whether every name is ASCII: only then does an ASCII name compare alike ignoring ASCII letter case
     // and with SameText.
@@ -114,6 +118,9 @@ TClassIndex::TClassIndex(const TClassInfo& info)
         properties = info.parent->properties();
     for (const TPropInfo& p : info.ownProperties)
         properties.push_back(&p);
+    const auto positionOf = [&](const TPropInfo& p) {
+        return qsizetype(std::find(properties.begin(), properties.end(), &p) - properties.begin());
+    };
 
     size_t size = 8;
     while (size < 2 * properties.size())
@@ -128,26 +135,30 @@ TClassIndex::TClassIndex(const TClassInfo& info)
             for (char& ch : lower)
                 ch = asciiLower(ch);
             size_t i = caseBlindHash(lower) & (size - 1);
-            while (buckets[i].prop && buckets[i].lowerName != lower)
+            while (buckets[i].position >= 0 && buckets[i].lowerName != lower)
                 i = (i + 1) & (size - 1);
-            if (!buckets[i].prop)
-                buckets[i] = {name, std::move(lower), &p};
+            if (buckets[i].position < 0)
+                buckets[i] = {name, std::move(lower), positionOf(p)};
         }
     }
+    visibleNames.resize(properties.size());
+    for (const Slot& slot : buckets)
+        if (slot.position >= 0)
+            visibleNames[size_t(slot.position)] = slot.name;
 }
 
-const TPropInfo* TClassIndex::find(QByteArrayView name) const
+qsizetype TClassIndex::find(QByteArrayView name) const
 {
     const size_t mask = buckets.size() - 1;
     for (size_t i = caseBlindHash(name) & mask;; i = (i + 1) & mask) {
         const Slot& slot = buckets[i];
-        if (!slot.prop)
-            return nullptr;
+        if (slot.position < 0)
+            return -1;
         if (slot.name.size() != name.size())
             continue;
         // Documents mostly spell a name as it is declared.
         if (sameBytes(slot.name.constData(), name.data(), name.size()) || sameFolded(slot.lowerName, name))
-            return slot.prop;
+            return slot.position;
     }
 }
 
@@ -172,7 +183,23 @@ const std::vector<const TPropInfo*>& TClassInfo::properties() const
 
 const TPropInfo* TClassInfo::findPropertyByLatin1(QByteArrayView name) const
 {
-    return index.get(*this).find(name);
+    qsizetype position = 0;
+    return findPropertyByLatin1(name, position);
+}
+
+const TPropInfo* TClassInfo::findPropertyByLatin1(QByteArrayView name, qsizetype& position) const
+{
+    const TClassIndex& found = index.get(*this);
+    if (position < qsizetype(found.properties.size())) {
+        const QByteArray& expected = found.visibleNames[size_t(position)];
+        if (expected.size() == name.size() && sameBytes(expected.constData(), name.data(), name.size()))
+            return found.properties[size_t(position++)];
+    }
+    const qsizetype at = found.find(name);
+    if (at < 0)
+        return nullptr;
+    position = at + 1;
+    return found.properties[size_t(at)];
 }
 
 const TPropInfo* TClassInfo::findProperty(const QString& name) const

@@ -271,7 +271,8 @@ private:
     void report(const QString& message);
     template <class Apply> void apply(Apply&& set);
     int enumIndex(const TEnumInfo& info, QByteArrayView name);
-    void readProperty(TPersistent& instance, int depth);
+    // `position` follows the properties of `instance` read so far (see TClassInfo::findPropertyByLatin1).
+    void readProperty(TPersistent& instance, int depth, qsizetype& position);
     void readPropValue(TPersistent& object, const TPropInfo& prop, int depth);
     void readCollection(TCollection& collection, int depth);
     void readIntList(TPersistent& object, const TPropInfo& prop);

@@ -32,6 +32,13 @@ int hexValue(char c)
     return -1;
 }
 
+const char* skipIdentChars(const char* p, const char* end)
+{
+    while (p < end && isIdentChar(*p))
+        ++p;
+    return p;
+}
+
 // Decimal digits eight bytes at a time. A branch per digit mispredicts at the end of nearly every number,
 // and documents are full of numbers: every Cyrillic letter is a #nnnn code.
 class EightBytesOfDigits
@@ -198,6 +205,13 @@ private:
     void skipBlanks()
     {
         skipBlanksInBuffer();
+        if (m_p >= m_complete && m_device) [[unlikely]]
+            skipBlanksAcrossBlocks();
+    }
+
+    // Out of line, so that the tokenizer around it needs no stack frame of its own.
+    Q_NEVER_INLINE void skipBlanksAcrossBlocks()
+    {
         while (m_p >= m_complete && m_device) {
             fill();
             skipBlanksInBuffer();
@@ -207,11 +221,8 @@ private:
     void skipBlanksInBuffer()
     {
         const char* p = m_p;
-        while (p < m_end && quint8(*p) < 33) {
-            if (*p == '\n')
-                ++m_line;
-            ++p;
-            // Indentation makes up much of a document: runs of spaces are passed eight bytes at a time.
+        for (;;) {
+            // Spaces between tokens and indentation make up much of a document: eight bytes at a time.
             while (m_end - p >= 8) {
                 quint64 word;
                 std::memcpy(&word, p, sizeof word);
@@ -222,6 +233,11 @@ private:
                 }
                 p += 8;
             }
+            if (p == m_end || quint8(*p) >= 33)
+                break;
+            if (*p == '\n')
+                ++m_line;
+            ++p;
         }
         m_p = p;
     }
@@ -229,40 +245,42 @@ private:
     void nextToken()
     {
         skipBlanks();
-        m_tokenStart = m_p;
+        // A local cursor, which stays in a register: stores through m_p would make it reload every byte.
+        const char* p = m_p;
+        const char* const end = m_end;
+        m_tokenStart = p;
         m_floatType = 0;
-        if (m_p == m_end) {
+        if (p == end) {
             m_token = Token::End;
-            m_tokenEnd = m_p;
+            m_tokenEnd = p;
             return;
         }
-        const char c = *m_p;
+        const char c = *p;
         if (isAsciiLetter(c)) {
-            ++m_p;
-            while (m_p < m_end && isIdentChar(*m_p))
-                ++m_p;
+            p = skipIdentChars(p + 1, end);
             m_token = Token::Symbol;
         } else if (c == '#' || c == '\'') {
             readString();
             m_token = Token::String;
+            p = m_p;
         } else if (c == '$') {
-            ++m_p;
-            while (m_p < m_end && hexValue(*m_p) >= 0)
-                ++m_p;
+            ++p;
+            while (p < end && hexValue(*p) >= 0)
+                ++p;
             m_token = Token::Integer;
         } else if (c == '-' || isDigit(c)) {
-            ++m_p;
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
+            ++p;
+            while (p < end && isDigit(*p))
+                ++p;
             m_token = Token::Integer;
-            while (m_p < m_end && (isDigit(*m_p) || *m_p == '.' || *m_p == 'e' || *m_p == 'E' ||
-                                   *m_p == '+' || *m_p == '-')) {
-                ++m_p;
+            while (p < end &&
+                   (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')) {
+                ++p;
                 m_token = Token::Float;
             }
-            m_tokenEnd = m_p;
-            if (m_p < m_end) {
-                switch (*m_p) {
+            m_tokenEnd = p;
+            if (p < end) {
+                switch (*p) {
                 case 'c':
                 case 'C':
                 case 'd':
@@ -272,19 +290,21 @@ private:
                 case 'f':
                 case 'F':
                     m_token = Token::Float;
-                    m_floatType = asciiLower(*m_p);
-                    ++m_p;
+                    m_floatType = asciiLower(*p);
+                    ++p;
                     break;
                 default:
                     break;
                 }
             }
+            m_p = p;
             return;
         } else {
             m_token = Token::Char;
-            ++m_p;
+            ++p;
         }
-        m_tokenEnd = m_p;
+        m_p = p;
+        m_tokenEnd = p;
     }
 
     // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks. The
@@ -383,11 +403,16 @@ private:
             // Too few digits to overflow: the usual case needs no checks per digit.
             const char* const first = m_tokenEnd - digits;
             quint64 magnitude = 0;
-            if (digits <= 8 && m_end - first >= 8)
-                magnitude = EightBytesOfDigits(first).value(int(digits));
-            else
+            if (digits <= 16 && m_end - first >= 16) {
+                // Up to eight leading digits, then the last eight.
+                const int head = int(digits > 8 ? digits - 8 : digits);
+                magnitude = EightBytesOfDigits(first).value(head);
+                if (digits > 8)
+                    magnitude = magnitude * 100000000 + EightBytesOfDigits(first + head).value(8);
+            } else {
                 for (const char* p = first; p < m_tokenEnd; ++p)
                     magnitude = magnitude * 10 + quint64(*p - '0');
+            }
             value = digits < text.size() ? -qint64(magnitude) : qint64(magnitude);
             ok = true;
         } else {
@@ -664,9 +689,7 @@ private:
     void convertIdent()
     {
         while (m_p + 1 < m_end && *m_p == '.' && isAsciiLetter(m_p[1])) {
-            m_p += 2;
-            while (m_p < m_end && isIdentChar(*m_p))
-                ++m_p;
+            m_p = skipIdentChars(m_p + 2, m_end);
             m_tokenEnd = m_p;
         }
         if (isSymbol("false"))

@@ -203,6 +203,34 @@ TEST(PropertyTable, LookupIgnoresLetterCaseAndASubclassHidesAnInheritedName)
                                                                    derivedMode, &derived.ownProperties[1]}));
 }
 
+// Documents name an object's properties in table order; a lookup that looks there first still finds
+// what the plain lookup finds when a name is hidden, out of order, spelt in another case or unknown.
+TEST(PropertyTable, LookupInDocumentOrderFindsWhatThePlainLookupFinds)
+{
+    const TClassInfo& base = Sample::staticClassInfo();
+    const TClassInfo& derived = DerivedSample::staticClassInfo();
+    const struct
+    {
+        QByteArray name;
+        const TPropInfo* expected;
+        qsizetype positionAfter;
+    } steps[] = {
+        {"Value", &base.ownProperties[0], 1},
+        {"Mode", &derived.ownProperties[0], 3}, // the next in order is the hidden inherited "Mode"
+        {"Extra", &derived.ownProperties[1], 4},
+        {"Value", &base.ownProperties[0], 1},
+        {"MODE", &derived.ownProperties[0], 3},
+        {"Mod", nullptr, 3},
+        {"extra", &derived.ownProperties[1], 4},
+    };
+    qsizetype position = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name.toStdString());
+        EXPECT_EQ(derived.findPropertyByLatin1(step.name, position), step.expected);
+        EXPECT_EQ(position, step.positionAfter);
+    }
+}
+
 TEST(PropertyTable, ACopiedTableLooksUpItsOwnProperties)
 {
     const TClassInfo& original = DerivedSample::staticClassInfo();

@@ -732,6 +732,16 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
          },
          typeAndEnter("SpinEditTransmitPause", "300"), fieldMessage("Задержка передачи", "300", "1..255"),
          [](TTervix& t) { return number(t.KonusDevices().RTSPause()); }, "7"},
+        {"Konus radio pause stored beyond a byte, another field edited",
+         TrxKind::KonusRoot,
+         [](TTervix& t) {
+             t.KonusDevices().SetUseRadio(true);
+             t.KonusDevices().SetRTSPause(1000);
+         },
+         typeAndApply("SpinEditActiveState", "0"),
+         {},
+         [](TTervix& t) { return number(t.KonusDevices().RTSPause()); },
+         "1000"},
         {"Modbus TCP TS address beyond the spin, only tabbed through",
          TrxKind::ModbusTCPDevice,
          [](TTervix& t) { t.ModbusTCPDevices().Items(0)->SetTS_Address(70000); },
