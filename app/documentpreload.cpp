@@ -20,11 +20,7 @@ TDocumentPreload::TDocumentPreload(const QString& fileName)
     });
 }
 
-TDocumentPreload::~TDocumentPreload()
-{
-    if (m_document.valid())
-        m_document.wait();
-}
+TDocumentPreload::~TDocumentPreload() = default;
 
 std::unique_ptr<TTervixDoc> TDocumentPreload::Take(const QString& fileName)
 {

@@ -14,10 +14,8 @@ class TTervixDoc;
 class TDocumentPreload
 {
 public:
-    TDocumentPreload() = default;
     // Starts reading fileName; does nothing when it names no file.
     explicit TDocumentPreload(const QString& fileName);
-    // Waits for a reading still going: the document must not outlive its reader's thread unseen.
     ~TDocumentPreload();
     TDocumentPreload(const TDocumentPreload&) = delete;
     TDocumentPreload& operator=(const TDocumentPreload&) = delete;
@@ -30,5 +28,6 @@ private:
     QString m_fileName;
     QDateTime m_modified;
     qint64 m_size = -1;
+    // Its destructor waits for a reading still going.
     std::future<std::unique_ptr<TTervixDoc>> m_document;
 };
