@@ -2,6 +2,7 @@
 
 #include "app/appimages.h"
 #include "app/connectiontest.h"
+#include "app/documentpreload.h"
 #include "app/firmwareupdate.h"
 #include "app/formipmaskgate.h"
 #include "app/ipchange.h"
@@ -93,8 +94,15 @@ QSize TTrxFrame::StartSize()
     return QSize(1216, 820);
 }
 
+// The reading of the start document begins before anything of the window is built.
 TTrxFrame::TTrxFrame(QWidget* parent)
-    : TConfigFrame(parent), m_paramUpload(std::make_unique<TParamUpload>(*this)),
+    : TTrxFrame(parent, std::make_unique<TDocumentPreload>(readSetting(kRecentFile)))
+{
+}
+
+TTrxFrame::TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument)
+    : TConfigFrame(parent), m_startDocument(std::move(startDocument)),
+      m_paramUpload(std::make_unique<TParamUpload>(*this)),
       m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
     setObjectName(QStringLiteral("TrxFrame"));
@@ -445,8 +453,11 @@ void TTrxFrame::NewDocument()
 
 void TTrxFrame::LoadDocument(const QString& fileName)
 {
-    auto document = std::make_unique<TTervixDoc>();
-    document->Open(fileName);
+    std::unique_ptr<TTervixDoc> document = m_startDocument->Take(fileName);
+    if (!document) {
+        document = std::make_unique<TTervixDoc>();
+        document->Open(fileName);
+    }
     forgetControllers();
     m_document = std::move(document);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class IControllerPage;
+class TDocumentPreload;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -210,6 +211,8 @@ protected:
     void acHelpAboutExecute();
 
 private:
+    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument);
+
     void buildLog();
     void buildStatusPanels();
     void createTrxActions();
@@ -221,6 +224,8 @@ private:
     void forgetControllers();
 
     std::unique_ptr<TTervixDoc> m_document;
+    // The document the window last had, read while the window is built and shown.
+    std::unique_ptr<TDocumentPreload> m_startDocument;
     TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
     TNetSettings m_netSettings;
     std::unique_ptr<TParamUpload> m_paramUpload;

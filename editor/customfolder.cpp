@@ -72,8 +72,7 @@ void TCustomFolder::UpdateNode()
     if (!m_node)
         return;
     m_node->setText(0, GetCaption());
-    m_node->SetImageIndex(GetImageIndex());
-    m_node->SetSelectedIndex(GetSelectedIndex());
+    m_node->SetImageIndexes(GetImageIndex(), GetSelectedIndex());
     m_node->SetHasChildren(HasSubfolders());
 }
 
@@ -132,19 +131,20 @@ void TCustomFolder::CreateNode()
 {
     DeleteNode();
     TTreeNode* parentNode = m_parent ? m_parent->m_node : nullptr;
-    QTreeWidget* tree = parentNode ? nullptr : GetTreeView();
+    QTreeWidget* tree = parentNode ? parentNode->treeWidget() : GetTreeView();
     if (!parentNode && !tree)
         return; // not shown in any window
-    auto* node = new TTreeNode(this);
-    node->setText(0, GetCaption());
-    if (parentNode)
-        parentNode->addChild(node);
-    else
-        tree->addTopLevelItem(node);
+    auto* node = new TTreeNode(this, qobject_cast<const TTreeView*>(tree));
     m_node = node;
+    // The node shows everything before it joins the tree: a change to a node in the tree has the tree measure
+    // every shown row again, a node that joins it only the new rows.
     UpdateNode();
-    if (parentNode)
+    if (parentNode) {
+        parentNode->addChild(node);
         parentNode->SetHasChildren(true);
+    } else {
+        tree->addTopLevelItem(node);
+    }
 }
 
 void TCustomFolder::DeleteNode()

@@ -8,22 +8,16 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 
-void TTreeNode::SetImageIndex(int index)
+void TTreeNode::SetImageIndexes(int imageIndex, int selectedIndex)
 {
-    if (index == m_imageIndex)
+    if (imageIndex == m_imageIndex && selectedIndex == m_selectedIndex)
         return;
-    m_imageIndex = index;
-    RefreshIcon();
-}
-
-void TTreeNode::SetSelectedIndex(int index)
-{
-    if (index == m_selectedIndex)
-        return;
-    m_selectedIndex = index;
+    m_imageIndex = imageIndex;
+    m_selectedIndex = selectedIndex;
     RefreshIcon();
 }
 
@@ -35,20 +29,7 @@ void TTreeNode::SetHasChildren(bool value)
 
 void TTreeNode::RefreshIcon()
 {
-    const auto* tree = qobject_cast<const TTreeView*>(treeWidget());
-    const TImageList* images = tree ? tree->Images() : nullptr;
-    if (!images) {
-        setIcon(0, QIcon());
-        return;
-    }
-    QIcon icon;
-    const QPixmap normal = images->Pixmap(m_imageIndex);
-    if (!normal.isNull())
-        icon.addPixmap(normal, QIcon::Normal);
-    const QPixmap selected = images->Pixmap(m_selectedIndex);
-    if (!selected.isNull())
-        icon.addPixmap(selected, QIcon::Selected);
-    setIcon(0, icon);
+    setIcon(0, m_tree ? m_tree->NodeIcon(m_imageIndex, m_selectedIndex) : QIcon());
 }
 
 TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -80,7 +61,7 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     const auto fitBelow = [this](const QModelIndex& parent) {
         if (!parent.isValid())
             m_fitAll = true;
-        else if (!m_fitAll)
+        else if (!m_fitAll && !m_fitBelow.contains(parent))
             m_fitBelow.append(QPersistentModelIndex(parent));
         m_fitTimer.start();
     };
@@ -97,6 +78,35 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+void TTreeView::SetImages(TImageList* images)
+{
+    m_images = images;
+    m_nodeIcons.clear();
+}
+
+QIcon TTreeView::NodeIcon(int imageIndex, int selectedIndex) const
+{
+    if (!m_images)
+        return QIcon();
+    // Images are only ever added to a list; one added since makes an index valid that was not.
+    if (m_nodeIconsImageCount != m_images->Count()) {
+        m_nodeIcons.clear();
+        m_nodeIconsImageCount = m_images->Count();
+    }
+    const std::pair<int, int> key(imageIndex, selectedIndex);
+    if (const auto found = m_nodeIcons.constFind(key); found != m_nodeIcons.cend())
+        return *found;
+    QIcon icon;
+    const QPixmap normal = m_images->Pixmap(imageIndex);
+    if (!normal.isNull())
+        icon.addPixmap(normal, QIcon::Normal);
+    const QPixmap selected = m_images->Pixmap(selectedIndex);
+    if (!selected.isNull())
+        icon.addPixmap(selected, QIcon::Selected);
+    m_nodeIcons.insert(key, icon);
+    return icon;
+}
+
 void TTreeView::FitColumn()
 {
     m_fitTimer.stop();
@@ -104,8 +114,19 @@ void TTreeView::FitColumn()
     if (std::exchange(m_fitAll, false) || m_captionsWidth <= 0) {
         m_captionsWidth = sizeHintForColumn(0);
     } else {
+        QSet<QTreeWidgetItem*> nodes;
         for (const QPersistentModelIndex& index : below)
             if (QTreeWidgetItem* item = index.isValid() ? itemFromIndex(index) : nullptr)
+                nodes.insert(item);
+        // Each row once: the rows below a node are measured with those below its listed ancestor.
+        const auto hasListedAncestor = [&nodes](const QTreeWidgetItem* item) {
+            for (QTreeWidgetItem* a = item->parent(); a; a = a->parent())
+                if (nodes.contains(a))
+                    return true;
+            return false;
+        };
+        for (QTreeWidgetItem* item : std::as_const(nodes))
+            if (!hasListedAncestor(item))
                 m_captionsWidth = std::max(m_captionsWidth, shownCaptionsWidth(item));
     }
     setColumnWidth(0, std::max(m_captionsWidth, viewport()->width()));

@@ -1,27 +1,35 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 class TCustomFolder;
 class TImageList;
+class TTreeView;
 
 // A node of the folder tree: its folder, its two image indexes and its expansion button.
 class TTreeNode : public QTreeWidgetItem
 {
 public:
-    explicit TTreeNode(TCustomFolder* folder) : m_folder(folder) { setFlags(flags() | Qt::ItemIsEditable); }
+    // tree: the tree the node is for, whose images it shows; the node may be set up before it joins it.
+    TTreeNode(TCustomFolder* folder, const TTreeView* tree) : m_folder(folder), m_tree(tree)
+    {
+        setFlags(flags() | Qt::ItemIsEditable);
+    }
 
     TCustomFolder* Folder() const { return m_folder; }
 
     int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int index);
     int SelectedIndex() const { return m_selectedIndex; }
-    void SetSelectedIndex(int index);
+    // The image shown normally and the one shown while the node is selected.
+    void SetImageIndexes(int imageIndex, int selectedIndex);
     // Shows the expansion button even before any child node exists.
     bool HasChildren() const { return childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator; }
     void SetHasChildren(bool value);
@@ -30,6 +38,7 @@ public:
 
 private:
     TCustomFolder* m_folder;
+    const TTreeView* m_tree;
     int m_imageIndex = -1;
     int m_selectedIndex = -1;
 };
@@ -50,7 +59,10 @@ public:
     void SetDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
     TImageList* Images() const { return m_images; }
-    void SetImages(TImageList* images) { m_images = images; }
+    void SetImages(TImageList* images);
+    // The icon of a node with these images. Nodes with the same images share one icon: a large tree builds
+    // a handful of icons, not two per node.
+    QIcon NodeIcon(int imageIndex, int selectedIndex) const;
 
     static TTreeNode* Node(QTreeWidgetItem* item) { return dynamic_cast<TTreeNode*>(item); }
     TTreeNode* Selected() const { return Node(currentItem()); }
@@ -85,6 +97,9 @@ private:
     int shownCaptionsWidth(QTreeWidgetItem* parent);
 
     TImageList* m_images = nullptr;
+    // Built from m_images while it held m_nodeIconsImageCount images.
+    mutable QHash<std::pair<int, int>, QIcon> m_nodeIcons;
+    mutable int m_nodeIconsImageCount = 0;
     QTimer m_fitTimer;
     int m_captionsWidth = 0;
     // What the next fit measures: every row, or the rows below these nodes.

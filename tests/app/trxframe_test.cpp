@@ -115,6 +115,11 @@ TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
     TTervixDoc empty;
     const QString emptyPath = dir.filePath(QStringLiteral("пусто.tvx"));
     empty.DoSave(emptyPath);
+    const QString brokenPath = dir.filePath(QStringLiteral("обрыв.tvx"));
+    QFile broken(brokenPath);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(fileBytes(docPath).left(200));
+    broken.close();
     struct Case
     {
         const char* name;
@@ -129,6 +134,8 @@ TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
         {"a folder, not a file", dir.path(), QString(), 0, 1},
         {"document without controllers", emptyPath, emptyPath, 0, 1},
         {"document with controllers", docPath, docPath, 3, 0},
+        // Not worth a message: the user gets an empty document.
+        {"document that cannot be read", brokenPath, QString(), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +152,20 @@ TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
         frame.reset();
     }
     EXPECT_TRUE(boxes.requests().empty());
+}
+
+// The window reads its start document while it is being built; a file changed meanwhile is shown as it is
+// when the window opens it.
+TEST_F(TrxFrameTest, StartShowsTheRecentDocumentAsItIsWhenTheWindowOpensIt)
+{
+    start(docPath, [&](TTrxFrame&) {
+        TTervixDoc changed;
+        changed.Tervixs().Add()->SetName(QStringLiteral("ПС Южная"));
+        changed.DoSave(docPath);
+    });
+    ASSERT_EQ(frame->Document()->Tervixs().Count(), 1);
+    EXPECT_EQ(controller(0)->Name(), QStringLiteral("ПС Южная"));
+    EXPECT_EQ(nodeTexts(root()->Node()), QStringList{QStringLiteral("ПС Южная")});
 }
 
 TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
