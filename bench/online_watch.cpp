@@ -1,9 +1,9 @@
 // The online watch on 1,000 and 2,000 controllers at 127.0.x.y, each answered by a fake controller on peer
-// threads. For each size: the main thread's processor time per tick, from the tick until every answer has
-// been taken in, and how late a 1 ms probe timer fires during a tick (from the tick until the last answer:
-// the event loop's latency as the user would feel it), beside the same window while its watch is idle for
-// as long. The last lines compare the sizes (the cost per tick should grow linearly) and the ticking
-// window with the idle one.
+// threads. For each size, over rounds in which the two sizes take turns: the median of the main thread's
+// processor time per tick, from the tick until every answer has been taken in, and how late a 1 ms probe
+// timer fires during a tick (from the tick until the last answer: the event loop's latency as the user would
+// feel it), beside the same window while its watch is idle for as long. The last lines compare the sizes (the
+// cost per tick should grow linearly) and the ticking window with the idle one.
 
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
@@ -35,8 +35,10 @@ namespace {
 
 constexpr int kSizes[] = {1000, 2000};
 constexpr int kPeerThreads = 4;
-constexpr int kTicksMeasured = 21;
-constexpr int kProbeTurns = 20;
+// Each size is measured in this many rounds, a window each, taking turns with the other size.
+constexpr int kRounds = 5;
+constexpr int kTicksPerRound = 7;
+constexpr int kProbeTurnsPerRound = 12;
 
 QTemporaryDir* g_dir = nullptr;
 quint16 g_port = 0;
@@ -48,6 +50,13 @@ struct Figures
     double idleP99Ms = 0;
 };
 std::map<int, Figures> g_figures;
+
+// What the rounds of one size gather.
+struct Samples
+{
+    std::vector<double> cpuMs;         // per tick
+    std::vector<double> ticking, idle; // the probe's lateness, ms
+};
 
 QString controllerAddress(int i)
 {
@@ -139,53 +148,73 @@ double p99(std::vector<double> lateness)
     return lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
 }
 
+// One window on `controllers`: the processor time of each tick measured, and the probe's lateness during
+// ticks and while idle for as long, added to what earlier rounds gathered. False when some controller never
+// answers.
+bool measureRound(int controllers, Samples& samples)
+{
+    auto frame = openWindow(controllers);
+    // A first cycle, so that every tick measured evaluates answers as it does in use.
+    frame->OnlineTimerTimer();
+    if (!takeInAllAnswers(*frame, controllers))
+        return false;
+    for (int i = 0; i < kTicksPerRound; ++i) {
+        const double before = threadCpuMs();
+        frame->OnlineTimerTimer();
+        if (!takeInAllAnswers(*frame, controllers))
+            return false;
+        samples.cpuMs.push_back(threadCpuMs() - before);
+    }
+    // The same window while a tick runs, and for as long idle right after, in turns: other load on the
+    // machine comes and goes, and falls on both alike.
+    for (int turn = 0; turn < kProbeTurnsPerRound; ++turn) {
+        qint64 durationMs = 0;
+        const std::vector<double> tick = latenessDuringTick(*frame, controllers, durationMs);
+        samples.ticking.insert(samples.ticking.end(), tick.begin(), tick.end());
+        const std::vector<double> still = latenessIdle(std::max<qint64>(durationMs, 20));
+        samples.idle.insert(samples.idle.end(), still.begin(), still.end());
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The sizes take turns, a window each, so that a slow spell of the machine falls on both alike.
 void BM_OnlineWatch(benchmark::State& state)
 {
-    const int controllers = int(state.range(0));
-    Figures& figures = g_figures[controllers];
     for (auto _ : state) {
-        auto frame = openWindow(controllers);
-        // A first cycle, so that every tick measured evaluates answers as it does in use.
-        frame->OnlineTimerTimer();
-        if (!takeInAllAnswers(*frame, controllers)) {
-            state.SkipWithError("not every controller answered");
-            return;
-        }
-
-        // The cheapest tick: the one least disturbed by other load on the machine.
-        std::vector<double> cpuMs;
-        for (int i = 0; i < kTicksMeasured; ++i) {
-            const double before = threadCpuMs();
-            frame->OnlineTimerTimer();
-            if (!takeInAllAnswers(*frame, controllers)) {
-                state.SkipWithError("not every controller answered");
-                return;
+        std::map<int, Samples> samples;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const int controllers : kSizes) {
+                if (!measureRound(controllers, samples[controllers])) {
+                    state.SkipWithError("not every controller answered");
+                    return;
+                }
             }
-            cpuMs.push_back(threadCpuMs() - before);
         }
-        figures.cpuPerTickMs = *std::min_element(cpuMs.begin(), cpuMs.end());
-        state.counters["cpu_per_tick_ms"] = figures.cpuPerTickMs;
-
-        // The same window while a tick runs, and for as long idle right after, in turns: other load on the
-        // machine comes and goes, and falls on both alike.
-        std::vector<double> idle, ticking;
-        for (int turn = 0; turn < kProbeTurns; ++turn) {
-            qint64 durationMs = 0;
-            const std::vector<double> tick = latenessDuringTick(*frame, controllers, durationMs);
-            ticking.insert(ticking.end(), tick.begin(), tick.end());
-            const std::vector<double> still = latenessIdle(std::max<qint64>(durationMs, 20));
-            idle.insert(idle.end(), still.begin(), still.end());
+        for (const int controllers : kSizes) {
+            const Samples& s = samples[controllers];
+            Figures& figures = g_figures[controllers];
+            figures.cpuPerTickMs = median(s.cpuMs);
+            figures.idleP99Ms = p99(s.idle);
+            figures.tickingP99Ms = p99(s.ticking);
+            const auto counter = [&](const char* name) -> benchmark::Counter& {
+                return state.counters[Format(QStringLiteral("%s_%d"), QString::fromLatin1(name), controllers)
+                                          .toStdString()];
+            };
+            counter("cpu_per_tick_ms") = figures.cpuPerTickMs;
+            counter("idle_late_p99_ms") = figures.idleP99Ms;
+            counter("ticking_late_p99_ms") = figures.tickingP99Ms;
+            counter("ticking_probe_firings") = double(s.ticking.size());
         }
-        figures.idleP99Ms = p99(idle);
-        figures.tickingP99Ms = p99(ticking);
-        state.counters["idle_late_p99_ms"] = figures.idleP99Ms;
-        state.counters["ticking_late_p99_ms"] = figures.tickingP99Ms;
-        state.counters["ticking_probe_firings"] = double(ticking.size());
-        state.counters["controllers"] = controllers;
     }
 }
 
-BENCHMARK(BM_OnlineWatch)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OnlineWatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
