@@ -51,6 +51,16 @@ void TBinaryWriter::writeIP(const QString& ip)
         writeU8(b);
 }
 
+void TBinaryReader::requireMore(qint64 count) const
+{
+    if (m_growing && count >= 0) {
+        m_limit = int(m_growing->available(m_pos + count));
+        if (count <= remaining())
+            return;
+    }
+    readError();
+}
+
 void TBinaryReader::readError()
 {
     throw EReadError(QString::fromLatin1(kStreamReadError));

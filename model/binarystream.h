@@ -66,7 +66,26 @@ private:
 class TBinaryReader
 {
 public:
-    explicit TBinaryReader(const QByteArray& data, int position = 0) : m_data(data), m_pos(position) {}
+    // Bytes still being written while they are read: the part from the start that is final grows.
+    class Growing
+    {
+    public:
+        // Waits until the first `needed` bytes are final or no more will come; returns how many are final.
+        virtual qsizetype available(qsizetype needed) = 0;
+
+    protected:
+        ~Growing() = default;
+    };
+
+    explicit TBinaryReader(const QByteArray& data, int position = 0)
+        : m_data(data), m_pos(position), m_limit(int(data.size()))
+    {
+    }
+    // Reads `data` as far as `growing` says it is final, waiting for more where a read needs it.
+    TBinaryReader(const QByteArray& data, Growing& growing)
+        : m_data(data), m_pos(0), m_limit(int(growing.available(0))), m_growing(&growing)
+    {
+    }
 
     quint8 readU8()
     {
@@ -105,16 +124,19 @@ public:
     void seek(int position);
     int size() const { return int(m_data.size()); }
     const QByteArray& data() const { return m_data; }
-    int remaining() const { return int(m_data.size()) - m_pos; }
+    // Of growing bytes, only what is final so far.
+    int remaining() const { return m_limit - m_pos; }
     bool atEnd() const { return remaining() <= 0; }
     // Raises the read error unless `count` more bytes are there.
     void require(qint64 count) const
     {
         if (count < 0 || count > remaining()) [[unlikely]]
-            readError();
+            requireMore(count);
     }
 
 private:
+    // Waits for growing bytes; raises the read error where they do not come.
+    void requireMore(qint64 count) const;
     [[noreturn]] static void readError();
     // Inline: a document's binary form passes millions of values through here.
     template <class T> T readLittleEndian()
@@ -128,4 +150,6 @@ private:
 
     QByteArray m_data;
     int m_pos;
+    mutable int m_limit; // the end of what may be read
+    Growing* m_growing = nullptr;
 };

@@ -50,6 +50,7 @@ public:
     const TClassInfo& classInfo() const override { return staticClassInfo(); }
 
     void ReaderError(const QString& message, bool& handled) override;
+    void LoadFromFile(const QString& fileName) override;
 
     TControllerParametersList& ControllerParameters() { return m_controllerParameters; }
     const TControllerParametersList& ControllerParameters() const { return m_controllerParameters; }

@@ -194,6 +194,14 @@ public:
     TCollectionItem* Insert(int index);
     void Delete(int index);
     void Clear();
+    // The identifier the next item gets; ClearTo empties the collection and numbers on from `nextId`, so
+    // that a collection can be set back to a state it had while empty.
+    int NextId() const { return m_nextId; }
+    void ClearTo(int nextId)
+    {
+        Clear();
+        m_nextId = nextId;
+    }
     // Moves the item at `from` to position `to`, shifting the others.
     void Move(int from, int to);
     int IndexOf(const TCollectionItem* item) const;

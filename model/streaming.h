@@ -42,3 +42,8 @@ void ReadComponentBytes(TPersistent& root, const QByteArray& bytes, TStreamForma
                         const TReaderErrorHandler& onError);
 TPersistent& ReadComponentFile(TPersistent& root, const QString& fileName, TStreamFormat format,
                                const TReaderErrorHandler& onError);
+// Reads a document's file into `root` to the same end as ReadComponentFile with Auto. A large text is
+// converted on a second thread while this one applies what is converted so far; where the conversion
+// fails, `restore` sets `root` back to the state it had before, as reading in turn would leave it.
+void ReadDocumentFile(TPersistent& root, const QString& fileName, const std::function<void()>& restore,
+                      const TReaderErrorHandler& onError);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -120,12 +121,19 @@ inline const std::array<char, 0x10000>& codePageTable()
     return table;
 }
 
+// A fixed output buffer ran full.
+struct TSinkFull
+{
+};
+
 // Appends to a byte array without a capacity check in Qt for every byte: both the text writer and the
 // text-to-binary converter emit millions of small pieces for a large installation.
 class ByteSink
 {
 public:
     explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
+    // Writes into `capacity` bytes at `storage`, which never move: more raises TSinkFull.
+    ByteSink(char* storage, qsizetype capacity) : m_data(storage), m_capacity(capacity), m_fixed(true) {}
 
     Q_ALWAYS_INLINE char* reserve(qsizetype n)
     {
@@ -193,6 +201,8 @@ private:
     // Out of line, so that the appends around it stay small enough to inline.
     Q_NEVER_INLINE void grow(qsizetype n)
     {
+        if (m_fixed)
+            throw TSinkFull();
         const qsizetype capacity = std::max(m_capacity + m_capacity / 2, m_size + n);
         m_bytes.reserve(capacity);
         m_bytes.resize(capacity);
@@ -204,6 +214,7 @@ private:
     char* m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
+    bool m_fixed = false;
 };
 
 inline bool isIntegerType(quint8 type)
@@ -232,6 +243,12 @@ class ComponentReader
 public:
     ComponentReader(const QByteArray& data, const TReaderErrorHandler& onError)
         : m_in(data), m_onError(onError)
+    {
+    }
+    // Reads `data` while it is being written (see TBinaryReader::Growing).
+    ComponentReader(const QByteArray& data, TBinaryReader::Growing& growing,
+                    const TReaderErrorHandler& onError)
+        : m_in(data, growing), m_onError(onError)
     {
     }
 
@@ -286,5 +303,43 @@ private:
 // (`start` holding the bytes already read, `size` the length of the whole text).
 QByteArray convertTextToBinary(const QByteArray& text);
 QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size);
+
+// How far a conversion running beside its reader has got: the first size() bytes of its output are
+// final. Written by the converting thread only.
+class TConversionProgress final : public TBinaryReader::Growing
+{
+public:
+    void publish(qsizetype size)
+    {
+        m_state.store(size, std::memory_order_release);
+        m_state.notify_all();
+    }
+    // No more bytes will come (the conversion ended, well or not).
+    void finish()
+    {
+        m_state.store(m_state.load(std::memory_order_relaxed) | kFinished, std::memory_order_release);
+        m_state.notify_all();
+    }
+    qsizetype available(qsizetype needed) override;
+
+private:
+    static constexpr qint64 kFinished = qint64(1) << 62;
+    std::atomic<qint64> m_state{0};
+};
+
+// When a document's text is converted on a second thread while it is applied: from this text size on,
+// into a buffer of `capacity` bytes (negative: three quarters of the text). Tests change them.
+struct TPipelineSettings
+{
+    qint64 minTextSize = 1024 * 1024;
+    qsizetype capacity = -1;
+};
+TPipelineSettings& pipelineSettings();
+
+// Converts as convertTextToBinary does, into `capacity` bytes at `out`, publishing to `progress` the
+// output that is final every few kilobytes; returns the length of the binary form. Raises TSinkFull
+// where the binary form would not fit. Does not finish `progress`.
+qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+                              TConversionProgress& progress);
 
 } // namespace streaming_detail

@@ -137,6 +137,39 @@ public:
     TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
         : m_device(&device), m_buffer(start), m_out(expectedBinarySize(size))
     {
+        startReading(start);
+    }
+
+    // Writes into a fixed buffer read as it is written: what is final is published to `progress`.
+    TextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+                 TConversionProgress& progress)
+        : m_device(&device), m_buffer(start), m_out(out, capacity), m_progress(&progress),
+          m_publishAt(kPublishBatch)
+    {
+        startReading(start);
+    }
+
+    QByteArray convert()
+    {
+        convertAll();
+        return m_out.take();
+    }
+
+    qsizetype convertInto()
+    {
+        convertAll();
+        m_progress->publish(m_out.size());
+        return m_out.size();
+    }
+
+private:
+    enum class Token { End, Symbol, String, Integer, Float, Char };
+
+    // Output is published in pieces of about this size, so that the reader does not wait on every value.
+    static constexpr qsizetype kPublishBatch = 16 * 1024;
+
+    void startReading(const QByteArray& start)
+    {
         m_buffer.reserve(std::max(kReadBlock, start.size()));
         m_p = m_buffer.constData();
         m_end = m_p + m_buffer.size();
@@ -144,16 +177,25 @@ public:
         fill();
     }
 
-    QByteArray convert()
+    void convertAll()
     {
         m_out.writeBytes(kSignature);
         nextToken();
         convertObject(0);
-        return m_out.take();
     }
 
-private:
-    enum class Token { End, Symbol, String, Integer, Float, Char };
+    // Called where everything written so far is final (the length byte of a property name is written
+    // after its name, so not inside one).
+    void outputFinal()
+    {
+        if (m_out.size() >= m_publishAt) [[unlikely]]
+            publish();
+    }
+    Q_NEVER_INLINE void publish()
+    {
+        m_progress->publish(m_out.size());
+        m_publishAt = m_out.size() + kPublishBatch;
+    }
 
     [[noreturn]] void error(const QString& message) const { throw EParserError(message, m_line); }
     [[noreturn]] void errorChar(char expected) const
@@ -560,6 +602,7 @@ private:
         }
         writeShortString(className);
         writeShortString(objectName);
+        outputFinal();
 
         while (!isSymbol("end") && !isSymbol("object") && !isSymbol("inherited") && !isSymbol("inline"))
             convertProperty(depth);
@@ -567,6 +610,7 @@ private:
         while (!isSymbol("end"))
             convertObject(depth + 1);
         m_out.writeU8(0);
+        outputFinal();
         nextToken();
     }
 
@@ -592,6 +636,7 @@ private:
         checkChar('=');
         nextToken();
         convertValue(depth + 1);
+        outputFinal();
     }
 
     void convertValue(int depth)
@@ -792,6 +837,8 @@ private:
     char m_floatType = 0;
     std::string m_text;
     ByteSink m_out;
+    TConversionProgress* m_progress = nullptr;
+    qsizetype m_publishAt = std::numeric_limits<qsizetype>::max(); // never without a reader
 };
 
 } // namespace
@@ -806,6 +853,31 @@ QByteArray convertTextToBinary(const QByteArray& text)
 QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
 {
     return TextToBinary(device, start, size).convert();
+}
+
+qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+                              TConversionProgress& progress)
+{
+    return TextToBinary(device, start, out, capacity, progress).convertInto();
+}
+
+qsizetype TConversionProgress::available(qsizetype needed)
+{
+    // The converter publishes every few kilobytes: a short spin usually catches the next piece without
+    // putting this thread to sleep.
+    qint64 state = m_state.load(std::memory_order_acquire);
+    for (int spin = 0;; ++spin) {
+        if ((state & ~kFinished) >= needed || (state & kFinished))
+            return qsizetype(state & ~kFinished);
+        if (spin < 4000) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            m_state.wait(state, std::memory_order_acquire);
+        }
+        state = m_state.load(std::memory_order_acquire);
+    }
 }
 
 } // namespace streaming_detail

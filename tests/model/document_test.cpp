@@ -1,6 +1,7 @@
 #include "model/document.h"
 #include "model/proptable.h"
 #include "model/streaming.h"
+#include "model/streamingshared.h"
 #include "support/modelfill.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -370,4 +373,198 @@ TEST(Document, OpenReadsTheBinaryForm)
     EXPECT_EQ(t->CommPort().BaudRate(), br9600);
     EXPECT_TRUE(t->Debug());
     EXPECT_EQ(t->DebugPort(), 12345);
+}
+
+// A large text is converted on a second thread while it is applied. Whatever happens on the way, the
+// document ends as when the text is first converted whole and then applied.
+class DocumentReadBeside : public ::testing::Test
+{
+protected:
+    void TearDown() override { streaming_detail::pipelineSettings() = {}; }
+
+    static void inTurn() { streaming_detail::pipelineSettings() = {std::numeric_limits<qint64>::max(), -1}; }
+    static void beside(qsizetype capacity = -1) { streaming_detail::pipelineSettings() = {0, capacity}; }
+
+    // A document whose text runs over several read blocks and many published pieces.
+    static QByteArray largeText()
+    {
+        TTervixDoc doc;
+        fillWithDistinctValues(doc, 7, 24);
+        for (int i = 0; i < doc.Tervixs().Count(); ++i)
+            fillEveryParamBlock(*doc.Tervixs()[i]);
+        return ComponentToText(doc);
+    }
+
+    struct Outcome
+    {
+        QByteArray text; // the saved text of what was loaded
+        QString error;
+    };
+    template <class Doc> static Outcome open(const QString& path)
+    {
+        Doc doc;
+        Outcome outcome;
+        try {
+            doc.Open(path);
+        } catch (const Exception& e) {
+            outcome.error = e.Message();
+        }
+        outcome.text = ComponentToText(doc);
+        // Items added after the load are numbered as after reading in turn.
+        outcome.text += QByteArray::number(doc.Tervixs().Add()->ID()) + ' ' +
+                        QByteArray::number(doc.ControllerParameters().Add()->ID());
+        return outcome;
+    }
+    template <class Doc> void expectSameOutcome(const QString& path, qsizetype capacity = -1)
+    {
+        inTurn();
+        const Outcome expected = open<Doc>(path);
+        beside(capacity);
+        const Outcome got = open<Doc>(path);
+        EXPECT_EQ(got.error.toStdString(), expected.error.toStdString());
+        if (got.text != expected.text) {
+            const QList<QByteArray> a = textLines(got.text), b = textLines(expected.text);
+            qsizetype i = 0;
+            while (i < a.size() && i < b.size() && a[i] == b[i])
+                ++i;
+            ADD_FAILURE() << "the documents differ at line " << i + 1 << ": "
+                          << (i < a.size() ? a[i].toStdString() : "(end)") << " instead of "
+                          << (i < b.size() ? b[i].toStdString() : "(end)");
+        }
+    }
+};
+
+TEST_F(DocumentReadBeside, LoadsTheSameObjectsAsReadingInTurn)
+{
+    QTemporaryDir dir;
+    const QByteArray large = largeText();
+    ASSERT_GT(large.size(), 3 * 256 * 1024);
+    const qsizetype binarySize = streaming_detail::convertTextToBinary(large).size();
+    TTervixDoc small;
+    fillWithDistinctValues(small, 1, 3);
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        qsizetype capacity; // negative: the usual one
+    } cases[] = {
+        {"empty document", kEmptyDocument, -1},
+        {"small document", ComponentToText(small), -1},
+        {"large document", large, -1},
+        {"buffer exactly full", large, binarySize},
+        // The binary form outgrows its buffer: the document is read again in turn.
+        {"buffer full at once", large, 16},
+        {"buffer full at the last byte", large, binarySize - 1},
+        {"buffer full halfway", large, binarySize / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("doc.tvx");
+        writeFile(path, c.text);
+        expectSameOutcome<TTervixDoc>(path, c.capacity);
+
+        beside(c.capacity);
+        TTervixDoc loaded;
+        loaded.Open(path);
+        EXPECT_TRUE(ComponentToText(loaded) == c.text) << "the saved text is the one opened";
+        EXPECT_EQ(loaded.FileName(), path);
+        EXPECT_FALSE(loaded.Modified());
+    }
+}
+
+TEST_F(DocumentReadBeside, ASyntaxErrorAnywhereEndsAsWhenNothingWasApplied)
+{
+    QTemporaryDir dir;
+    QList<QByteArray> lines = textLines(largeText());
+    lines[0] = "object Station: TTervixDoc"; // the name is applied first of all
+    // A line that starts a property: everything before it is a complete value.
+    auto propertyLineFrom = [&](qsizetype from) {
+        for (qsizetype i = from; i < lines.size(); ++i)
+            if (lines[i].contains(" = ") && !lines[i].trimmed().startsWith('\''))
+                return i;
+        return qsizetype(-1);
+    };
+    auto withLineBefore = [&](qsizetype at, const QByteArray& inserted) {
+        QList<QByteArray> changed = lines;
+        changed.insert(at, inserted);
+        return changed.join("\r\n");
+    };
+    QList<QByteArray> withoutEnd = lines;
+    while (withoutEnd.last().isEmpty() || withoutEnd.last() == "end")
+        withoutEnd.removeLast(); // the root's "end"
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"early", withLineBefore(propertyLineFrom(3), "  Bogus 1")},
+        {"in the middle", withLineBefore(propertyLineFrom(lines.size() / 2), "      Bogus 'x'")},
+        {"near the end", withLineBefore(propertyLineFrom(lines.size() - 40), "      Bogus = 1 2")},
+        {"at the end", withoutEnd.join("\r\n") + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("broken.tvx");
+        writeFile(path, c.text);
+        expectSameOutcome<TTervixDoc>(path);
+
+        beside();
+        const Outcome got = open<TTervixDoc>(path);
+        EXPECT_TRUE(got.error.contains(" on line ")) << got.error.toStdString();
+        EXPECT_TRUE(got.text == kEmptyDocument + "0 0") << "nothing applied is left";
+    }
+}
+
+TEST_F(DocumentReadBeside, ASyntaxErrorAfterAnErrorOfApplyingIsTheOneReported)
+{
+    QTemporaryDir dir;
+    const QByteArray large = largeText();
+    // A value no integer list takes ends the load even where unknown properties are skipped.
+    const qsizetype list = large.indexOf(".Data = (\r\n");
+    ASSERT_GT(list, 0);
+    const qsizetype firstValue = large.indexOf('\n', list) + 1;
+    QByteArray badList = large;
+    badList.insert(firstValue, "      'x'\r\n");
+    ASSERT_LT(firstValue, large.size() / 2);
+    QByteArray withoutEnd = badList;
+    withoutEnd.chop(QByteArray("end\r\n").size());
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        bool syntaxError;
+    } cases[] = {
+        {"applying fails", badList, false},
+        {"applying fails, the text later", withoutEnd, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("doc.tvx");
+        writeFile(path, c.text);
+        expectSameOutcome<TTervixDoc>(path);
+
+        beside();
+        const Outcome got = open<TTervixDoc>(path);
+        EXPECT_FALSE(got.error.isEmpty());
+        EXPECT_EQ(got.error.contains(" on line "), c.syntaxError) << got.error.toStdString();
+    }
+}
+
+TEST_F(DocumentReadBeside, ADocumentThatHoldsSomethingOrASubclassIsReadInTurn)
+{
+    // Neither could be set back after a failure that shows only late in the text.
+    QTemporaryDir dir;
+    QList<QByteArray> lines = textLines(largeText());
+    lines.insert(lines.size() - 3, "Bogus 1");
+    const QString path = dir.filePath("broken.tvx");
+    writeFile(path, lines.join("\r\n"));
+    beside();
+    RecordingDoc recording;
+    EXPECT_THROW(recording.Open(path), EParserError);
+    EXPECT_EQ(recording.skipped, QStringList()) << "nothing reported from a text that is broken";
+    TTervixDoc holding;
+    holding.Tervixs().Add()->SetName("kept");
+    EXPECT_THROW(holding.Open(path), EParserError);
+    ASSERT_EQ(holding.Tervixs().Count(), 1);
+    EXPECT_EQ(holding.Tervixs()[0]->Name(), "kept");
 }
