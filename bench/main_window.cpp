@@ -116,6 +116,9 @@ void resetPeakRss()
 std::unique_ptr<TTrxFrame> openWindow()
 {
     auto frame = std::make_unique<TTrxFrame>();
+    // The online watch has a benchmark of its own; here its ticks, a turn of the event loop at a time,
+    // would fall into the expands measured.
+    frame->NetSettings().OnlineIntervalMs = 3600000;
     frame->Init();
     frame->resize(900, 700);
     frame->show();
