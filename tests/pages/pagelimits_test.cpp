@@ -72,63 +72,6 @@ struct Controller
 
 using ObjectOf = std::function<TPersistent*(TTervix&)>;
 
-// The objects the pages edit, by kind.
-TPersistent* objectOf(int kind, TTervix& t)
-{
-    switch (kind) {
-    case TrxKind::Tervix:
-        return &t;
-    case TrxKind::Modem:
-        return &t.Modem();
-    case TrxKind::Subscriber:
-        return t.Subscribers().Items(0);
-    case TrxKind::Subscription:
-        return t.Subscribers().Items(0)->Subscriptions().Items(0);
-    case TrxKind::Server:
-        return t.Servers().Items(0);
-    case TrxKind::ClientSubscr:
-        return t.Servers().Items(0)->Subscrs().Items(0);
-    case TrxKind::KompasDevice:
-        return t.Kompas().Devices().Items(0);
-    case TrxKind::ModbusDevice:
-        return t.Modbus().Devices().Items(0);
-    case TrxKind::ModbusSubscription:
-        return t.Modbus().Devices().Items(0)->Subscrs().Items(0);
-    case TrxKind::KompasRoot:
-    case TrxKind::Aist:
-    case TrxKind::ServerConv:
-        return &t;
-    case TrxKind::IecRoot:
-        return &t.IecClients();
-    case TrxKind::IecDevice:
-        return t.IecClients().Items(0);
-    case TrxKind::GranitRoot:
-        return &t.GranitClients();
-    case TrxKind::GranitPU:
-        return t.GranitClients().Items(0);
-    case TrxKind::GranitKP:
-        return t.GranitClients().Items(1);
-    case TrxKind::TK113:
-        return &t.TK113();
-    case TrxKind::KonusRoot:
-        return &t.KonusDevices();
-    case TrxKind::KonusPu:
-        return t.KonusDevices().Items(0);
-    case TrxKind::KonusPuPu:
-        return &t.KonusPuPu();
-    case TrxKind::TM800ADevice:
-        return t.Tm800aDevices().Items(0);
-    case TrxKind::TM512Device:
-        return t.Tm512Devices().Items(0);
-    case TrxKind::IcpDevice:
-        return t.IcpDevices().Items(0);
-    case TrxKind::ModbusTCPDevice:
-        return t.ModbusTCPDevices().Items(0);
-    default:
-        return nullptr;
-    }
-}
-
 // Puts text into a line edit or spin edit as the user leaves it there.
 void putText(QWidget* control, const QString& text)
 {
@@ -368,7 +311,7 @@ protected:
     // Binds the page of kind to the object of a new controller.
     TPropertyFrame* bind(Controller& c, int kind)
     {
-        TPersistent* object = objectOf(kind, *c.t);
+        TPersistent* object = PageObject(*c.t, kind);
         EXPECT_NE(object, nullptr) << kind;
         return object ? h.Bind<TPropertyFrame>(kind, object) : nullptr;
     }
@@ -431,7 +374,7 @@ TEST_F(PageLimitsTest, EverySpinEditOfEveryPageHasARowInTheLimitsTable)
 {
     for (int kind = 0; kind < kTrxKindCount; ++kind) {
         Controller c;
-        if (!objectOf(kind, *c.t))
+        if (!PageObject(*c.t, kind))
             continue;
         TPropertyFrame* page = bind(c, kind);
         if (!page)

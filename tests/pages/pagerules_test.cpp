@@ -20,63 +20,6 @@
 
 namespace {
 
-// The object a page of kind shows for a controller (the one the window's folder of that kind holds).
-TPersistent* pageObject(TTervix& t, int kind)
-{
-    switch (kind) {
-    case TrxKind::Tervix:
-    case TrxKind::ServersList:
-    case TrxKind::KompasRoot:
-    case TrxKind::ServerConv:
-    case TrxKind::Aist:
-        return &t;
-    case TrxKind::CommPort:
-        return &t.CommPort();
-    case TrxKind::Modem:
-        return &t.Modem();
-    case TrxKind::Subscriber:
-        return t.Subscribers().Items(0);
-    case TrxKind::Subscription:
-        return t.Subscribers().Items(0)->Subscriptions().Items(0);
-    case TrxKind::Server:
-        return t.Servers().Items(0);
-    case TrxKind::ClientSubscr:
-        return t.Servers().Items(0)->Subscrs().Items(0);
-    case TrxKind::KompasDevice:
-        return t.Kompas().Devices().Items(0);
-    case TrxKind::ModbusDevice:
-        return t.Modbus().Devices().Items(0);
-    case TrxKind::ModbusSubscription:
-        return t.Modbus().Devices().Items(0)->Subscrs().Items(0);
-    case TrxKind::ModbusTCPDevice:
-        return t.ModbusTCPDevices().Items(0);
-    case TrxKind::TM800ADevice:
-        return t.Tm800aDevices().Items(0);
-    case TrxKind::TM512Device:
-        return t.Tm512Devices().Items(0);
-    case TrxKind::IcpDevice:
-        return t.IcpDevices().Items(0);
-    case TrxKind::GranitRoot:
-        return &t.GranitClients();
-    case TrxKind::GranitPU:
-    case TrxKind::GranitKP:
-        return t.GranitClients().Items(0);
-    case TrxKind::IecRoot:
-        return &t.IecClients();
-    case TrxKind::IecDevice:
-        return t.IecClients().Items(0);
-    case TrxKind::TK113:
-        return &t.TK113();
-    case TrxKind::KonusRoot:
-        return &t.KonusDevices();
-    case TrxKind::KonusPu:
-        return t.KonusDevices().Items(0);
-    case TrxKind::KonusPuPu:
-        return &t.KonusPuPu();
-    }
-    return nullptr;
-}
-
 // A controller with every flag as a new object has it and one new item in each list a page shows.
 void addOneOfEach(TTervix& t)
 {
@@ -161,15 +104,15 @@ TEST(PageRulesTest, EnabledStateFollowsTheObjectShownNotTheOneBefore)
             addOneOfEach(*shown);
             addOneOfEach(*opposite);
             int n = 0;
-            setFlags(*pageObject(*shown, binding.Kind), patterns[v], n);
+            setFlags(*PageObject(*shown, binding.Kind), patterns[v], n);
             n = 0;
             setFlags(
-                *pageObject(*opposite, binding.Kind), [&](int i) { return !patterns[v](i); }, n);
+                *PageObject(*opposite, binding.Kind), [&](int i) { return !patterns[v](i); }, n);
 
-            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, pageObject(*opposite, binding.Kind)));
-            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, pageObject(*shown, binding.Kind)));
+            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, PageObject(*opposite, binding.Kind)));
+            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, PageObject(*shown, binding.Kind)));
             const std::vector<bool> afterOpposite = enabledStates(h);
-            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, pageObject(*shown, binding.Kind)));
+            ASSERT_TRUE(h.Bind<TPropertyFrame>(binding.Kind, PageObject(*shown, binding.Kind)));
             const std::vector<bool> afterItself = enabledStates(h);
             ASSERT_EQ(afterOpposite.size(), afterItself.size());
             EXPECT_EQ(differingControls(h, afterOpposite, afterItself), QStringList());
@@ -212,7 +155,7 @@ TEST(PageRulesTest, TimeoutSpinsStepByRoundAmounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.spin) + " of kind " + std::to_string(c.kind));
         PageHarness h;
-        ASSERT_TRUE(h.Bind<TPropertyFrame>(c.kind, pageObject(c.sending ? *sending : *receiving, c.kind)));
+        ASSERT_TRUE(h.Bind<TPropertyFrame>(c.kind, PageObject(c.sending ? *sending : *receiving, c.kind)));
         auto* spin = h.find<VclSpinEdit>(QString::fromLatin1(c.spin));
         ASSERT_TRUE(spin);
         ASSERT_TRUE(spin->isEnabled());

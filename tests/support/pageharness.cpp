@@ -4,6 +4,7 @@
 #include "app/trxkinds.h"
 #include "app/trxpages.h"
 #include "editor/folder.h"
+#include "model/tervix.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -80,6 +81,66 @@ void PageHarness::Cancel()
     if (TPropertyFrame* p = page())
         p->CancelButton()->click();
     QCoreApplication::processEvents();
+}
+
+TPersistent* PageObject(TTervix& t, int kind)
+{
+    switch (kind) {
+    case TrxKind::Tervix:
+    case TrxKind::ServersList:
+    case TrxKind::KompasRoot:
+    case TrxKind::ServerConv:
+    case TrxKind::Aist:
+        return &t;
+    case TrxKind::CommPort:
+        return &t.CommPort();
+    case TrxKind::Modem:
+        return &t.Modem();
+    case TrxKind::Subscriber:
+        return t.Subscribers().Items(0);
+    case TrxKind::Subscription:
+        return t.Subscribers().Items(0)->Subscriptions().Items(0);
+    case TrxKind::Server:
+        return t.Servers().Items(0);
+    case TrxKind::ClientSubscr:
+        return t.Servers().Items(0)->Subscrs().Items(0);
+    case TrxKind::KompasDevice:
+        return t.Kompas().Devices().Items(0);
+    case TrxKind::ModbusDevice:
+        return t.Modbus().Devices().Items(0);
+    case TrxKind::ModbusSubscription:
+        return t.Modbus().Devices().Items(0)->Subscrs().Items(0);
+    case TrxKind::ModbusTCPDevice:
+        return t.ModbusTCPDevices().Items(0);
+    case TrxKind::TM800ADevice:
+        return t.Tm800aDevices().Items(0);
+    case TrxKind::TM512Device:
+        return t.Tm512Devices().Items(0);
+    case TrxKind::IcpDevice:
+        return t.IcpDevices().Items(0);
+    case TrxKind::GranitRoot:
+        return &t.GranitClients();
+    case TrxKind::GranitPU:
+        return t.GranitClients().Items(0);
+    case TrxKind::GranitKP:
+        for (int i = 0; i < t.GranitClients().Count(); ++i)
+            if (t.GranitClients().Items(i)->Slave())
+                return t.GranitClients().Items(i);
+        return t.GranitClients().Items(0);
+    case TrxKind::IecRoot:
+        return &t.IecClients();
+    case TrxKind::IecDevice:
+        return t.IecClients().Items(0);
+    case TrxKind::TK113:
+        return &t.TK113();
+    case TrxKind::KonusRoot:
+        return &t.KonusDevices();
+    case TrxKind::KonusPu:
+        return t.KonusDevices().Items(0);
+    case TrxKind::KonusPuPu:
+        return &t.KonusPuPu();
+    }
+    return nullptr;
 }
 
 void typeText(QWidget* widget, const QString& text)
