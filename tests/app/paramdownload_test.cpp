@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -225,36 +226,49 @@ TEST_F(ParamDownloadCommandTest, ASilentControllerIsAskedOnceAndTheImportStillRu
     EXPECT_EQ(controller(0)->Name(), QStringLiteral("Цель"));
 }
 
-// A file that the controller's own writer could not write back is refused whole, with the writer's
-// message; the other files still come back, and the controller's files can still be saved.
-TEST_F(ParamDownloadCommandTest, AFileTheWriterWouldRefuseIsRefusedAndTheRestComesBack)
+// A file that this program's writer would not write comes back as the controller holds it: the page shows
+// it, and the controller's files cannot be written until it is corrected, with the writer's message.
+TEST_F(ParamDownloadCommandTest, AFileOnlyTheWriterRefusesComesBackAndIsRefusedWhenWritten)
 {
     serveFullController();
     // Poll mode with a device in block 0: written in simulation mode, where blocks are not checked.
-    TTervix& refused = *sources.Add();
-    refused.Kompas().SetMode(KompasModeSimulate);
-    TKompasDevice& device = *refused.Kompas().Devices().Add();
+    TTervix& unwritable = *sources.Add();
+    unwritable.Kompas().SetMode(KompasModeSimulate);
+    TKompasDevice& device = *unwritable.Kompas().Devices().Add();
     device.SetName(QStringLiteral("A"));
     device.SetBlock(0);
     QString name;
     TBinaryWriter kompas;
-    refused.GetParamFile(3, name, false, kompas);
+    unwritable.GetParamFile(3, name, false, kompas);
     QByteArray bytes = kompas.data();
     bytes[2] = char(KompasModePoll);
     handler->SetFile(QStringLiteral("kompas.dat"), bytes);
     startWindow();
     download();
 
-    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral(
-        "> kompas.dat ошибка отображения: Параметры контроллера: Недопустимый номер блока устройства A")))
-        << logLines().last().toStdString();
+    for (const QString& line : logLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("ошибка отображения"))) << line.toStdString();
     TTervix* target = controller(0);
-    EXPECT_EQ(target->Kompas().Devices().Count(), 0);
+    ASSERT_EQ(target->Kompas().Devices().Count(), 1);
     EXPECT_EQ(target->Kompas().Mode(), KompasModePoll);
     EXPECT_EQ(target->Modbus().Devices().Count(), source->Modbus().Devices().Count());
-    EXPECT_GT(target->Modbus().Devices().Count(), 0);
-    TBinaryWriter archive;
-    EXPECT_NO_THROW(target->SaveParamArchive(archive, false));
+    select(childOf(block(0, TrxKind::KompasRoot), 0));
+    auto* blockEdit = frame->findChild<QLineEdit*>(QStringLiteral("BlockEdit"));
+    ASSERT_NE(blockEdit, nullptr);
+    EXPECT_EQ(blockEdit->text(), QStringLiteral("0"));
+
+    // "Сохранить каталог..." writes every numbered file of the controller.
+    const QString exported = dir.filePath(QStringLiteral("выгрузка"));
+    ASSERT_TRUE(QDir().mkpath(exported));
+    dialogs.answer(exported);
+    select(controllerFolder(0));
+    frame->acFileSaveData()->trigger();
+    idle();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Параметры контроллера: Недопустимый номер блока устройства A"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(exported).filePath(QStringLiteral("kompas.dat"))));
+    EXPECT_EQ(target->Kompas().Devices().Items(0)->Block(), 0);
 }
 
 TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)
