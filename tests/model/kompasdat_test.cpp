@@ -485,7 +485,8 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedAndChangeNothing)
          "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
         // address 1 | no TS groups | one TU group | ... | name "A" | TU 1 linked to TS 257 | the sections
         {"a TU linked beyond the controller's table",
-         hexBytes("0C00 00 01 01 00 00 00 01 01 01 4100000000000000 00*31 0101 0000*7 00000000 00000000 00000000"),
+         hexBytes(
+             "0C00 00 01 01 00 00 00 01 01 01 4100000000000000 00*31 0101 0000*7 00000000 00000000 00000000"),
          "Устройство A: Controls (257) вне диапазона от 0 до 256"},
     };
     for (const auto& c : cases) {

@@ -330,7 +330,8 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
          "Параметры контроллера: Устройство B: блок 1 уже используется"},
         {"kompas.dat: a TU linked beyond the device's TS objects", kKompasDat, farControl,
          [&](const TTervix& t) {
-             EXPECT_EQ(kompasDevice(t, 0).Controls().Values(), (std::vector<qint32>{256, 0, 0, 0, 0, 0, 0, 0}));
+             EXPECT_EQ(kompasDevice(t, 0).Controls().Values(),
+                       (std::vector<qint32>{256, 0, 0, 0, 0, 0, 0, 0}));
          },
          "Параметры контроллера: Устройство A: Controls (256) вне диапазона от 0 до 8"},
         {"iec104.dat: nine LAN peers", kIec104Dat, iec104File(9),
@@ -341,8 +342,9 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
          "Параметры устройств МЭК-104: Слишком много серверов"},
         // one TU record with an execution time of 32768 ms, which the firmware would take as negative
         {"tk113.dat: a TU execution time above 32767", kTk113Dat,
-         hexBytes("0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 "
-                  "0100 0080 88130000"),
+         hexBytes(
+             "0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 "
+             "0100 0080 88130000"),
          [](const TTervix& t) {
              ASSERT_EQ(t.TK113().TuTable().Count(), 1);
              EXPECT_EQ(t.TK113().TuTable().Items(0)->ExecTime(), 32768);
