@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,84 @@ TEST_F(ParamDownloadCommandTest, AFileOnlyTheWriterRefusesComesBackAndIsRefusedW
               QStringLiteral("Параметры контроллера: Недопустимый номер блока устройства A"));
     EXPECT_FALSE(QFileInfo::exists(QDir(exported).filePath(QStringLiteral("kompas.dat"))));
     EXPECT_EQ(target->Kompas().Devices().Items(0)->Block(), 0);
+}
+
+// Nothing typed is lost to a read-back: the pages of the controller being read take no input until the
+// import has replaced what they show, and what the user types elsewhere meanwhile stays as typed.
+TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
+{
+    serveFullController();
+    startWindow();
+    frame->NetSettings().ServiceReplyTimeoutMs = 20000;
+    // The controller holds its first reply until the user is done.
+    fake->SetFaults({.Held = true});
+    fake->ClearReceived();
+    const QString supplierName = controller(1)->Name();
+    const QString typed = QStringLiteral("new name");
+    struct Seen
+    {
+        bool acted = false;
+        QString nameAfterTyping;
+        int enabledEdits = -1;      // on the controller page and the modem page
+        bool cancelOffered = false; // the controller page's "Отмена"
+        bool otherPageTakesInput = false;
+    } seen;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (seen.acted || fake->Received().empty())
+            return;
+        seen.acted = true;
+        const auto enabledEdits = [&] {
+            int n = 0;
+            for (QWidget* w : frame->Page()->findChildren<QWidget*>()) {
+                if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                     qobject_cast<QCheckBox*>(w)) &&
+                    w->isEnabled())
+                    ++n;
+            }
+            return n;
+        };
+        // The controller's own page, as the read-back left it shown.
+        auto* name = control<QLineEdit>("NameEdit");
+        QTest::keyClicks(name, typed);
+        seen.nameAfterTyping = name->text();
+        seen.enabledEdits = enabledEdits();
+        auto* cancel = control<QPushButton>("Button3");
+        seen.cancelOffered = cancel->isEnabled() && cancel->text() == QStringLiteral("Отмена");
+        // A page below it.
+        clickNode(block(0, TrxKind::Modem));
+        seen.enabledEdits += enabledEdits();
+        // Another controller's page takes what is typed, and keeps it unapplied.
+        clickNode(controllerFolder(1));
+        QTest::keyClicks(control<QLineEdit>("NameEdit"), typed);
+        seen.otherPageTakesInput = control<QLineEdit>("NameEdit")->text() == supplierName + typed;
+        fake->SetFaults({});
+        fake->SendHeld();
+    });
+    user.start();
+    download();
+    user.stop();
+
+    ASSERT_TRUE(seen.acted);
+    EXPECT_EQ(seen.nameAfterTyping, QStringLiteral("Цель"));
+    EXPECT_EQ(seen.enabledEdits, 0);
+    EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_TRUE(seen.otherPageTakesInput);
+    // The read-back ended with everything imported, and left the user where the typing is.
+    EXPECT_TRUE(controller(0)->Debug());
+    EXPECT_EQ(frame->Folder(), controllerFolder(1));
+    EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), supplierName + typed);
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_EQ(controller(1)->Name(), supplierName);
+
+    // Going back applies the typed name; the read-back controller's page takes input again, with the
+    // states its own rules give its controls.
+    clickNode(controllerFolder(0));
+    EXPECT_EQ(controller(1)->Name(), supplierName + typed);
+    EXPECT_TRUE(control<QLineEdit>("NameEdit")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("DebugIPEdit")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("DebugIPEdit")->text(), QStringLiteral("10.0.0.31"));
 }
 
 TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)
