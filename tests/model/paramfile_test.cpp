@@ -373,6 +373,36 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
     }
 }
 
+// A controller may hold what its writers refuse, read back from it before. A damaged file read back after
+// that is refused as from any controller, and changes nothing.
+TEST(ParamImportChecks, ADamagedFileChangesNothingWhereAWriterAlreadyRefusesWhatIsHeld)
+{
+    const QByteArray modemHalfSecond =
+        hexBytes("0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 F4010000 04100000");
+    const struct
+    {
+        ParamFileId file;
+        QByteArray held; // what the controller sent first
+        QByteArray damaged;
+    } cases[] = {
+        {kKompasDat, kompasPollFile({{"A", 0}}), kompasPollFile({{"A", 1}}).left(30)},
+        {kIec104Dat, iec104File(9), iec104File(2).left(20)},
+        {kModemDat, modemHalfSecond, modemHalfSecond.left(12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.name);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        TTervix& before = *tervixs.Add();
+        for (TTervix* each : {&t, &before})
+            EXPECT_EQ(importParamFile(*each, c.file.name, c.held), QStringList());
+        ASSERT_NE(paramFileError(t, c.file), QString());
+        EXPECT_EQ(importParamFile(t, c.file.name, c.damaged),
+                  QStringList{failureLine(c.file.name, QStringLiteral("Stream read error"))});
+        EXPECT_EQ(propertyDifference(before, t), QString());
+    }
+}
+
 TEST_F(ParamImport, NothingToImportChangesNothing)
 {
     TDownloadedParams params;
