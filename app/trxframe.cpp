@@ -639,6 +639,12 @@ void TTrxFrame::LeaveFolder(TCustomFolder* folder)
     TConfigFrame::LeaveFolder(folder);
 }
 
+void TTrxFrame::FolderShown(TCustomFolder* folder)
+{
+    TConfigFrame::FolderShown(folder);
+    updatePageLock();
+}
+
 void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
 {
     // While a new object waits for Apply or Cancel its folder is the current one. Freed another way (its
@@ -680,7 +686,6 @@ void TTrxFrame::UpdateActions()
                                 !m_waitController);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
-    updatePageLock();
 }
 
 bool TTrxFrame::CanCancelChanges() const

@@ -205,6 +205,7 @@ public:
 protected:
     void FolderDestroyed(TCustomFolder* folder) override;
     void LeaveFolder(TCustomFolder* folder) override;
+    void FolderShown(TCustomFolder* folder) override;
 
     // --- Controller commands; each later grows into its operation.
     virtual void acDeviceUploadExecute(bool all);
@@ -233,6 +234,7 @@ private:
     void activateUdpServer();
     void forgetControllers();
     // Locks the shown page while it belongs to the controller being read back, and unlocks it otherwise.
+    // Called only where the page is filled for the current folder: a lock keeps the states it finds.
     void updatePageLock();
 
     std::unique_ptr<TTervixDoc> m_document;

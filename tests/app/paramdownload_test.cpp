@@ -1,6 +1,7 @@
 #include "trxframefixture.h"
 
 #include "app/trxkinds.h"
+#include "editor/propertyframe.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/tervix.h"
@@ -292,6 +293,7 @@ TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
         int enabledEdits = -1;      // on the controller page and the modem page
         bool cancelOffered = false; // the controller page's "Отмена"
         bool otherPageTakesInput = false;
+        bool modemPageAsItsRulesSay = false; // once left, with the states its own rules gave
     } seen;
     QTimer user;
     user.setInterval(10);
@@ -323,6 +325,11 @@ TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
         clickNode(controllerFolder(1));
         QTest::keyClicks(control<QLineEdit>("NameEdit"), typed);
         seen.otherPageTakesInput = control<QLineEdit>("NameEdit")->text() == supplierName + typed;
+        TPropertyFrame* modemPage = frame->DescriptorPage(frame->GetDescriptor(TrxKind::Modem));
+        auto* levelQuery = modemPage->findChild<QCheckBox*>(QStringLiteral("CheckBoxEnableLevelQuery"));
+        auto* period = modemPage->findChild<QWidget*>(QStringLiteral("SpinEditLevelQueryPeriod"));
+        seen.modemPageAsItsRulesSay = levelQuery && period && levelQuery->isEnabled() &&
+                                      !levelQuery->isChecked() && !period->isEnabled();
         fake->SetFaults({});
         fake->SendHeld();
     });
@@ -335,6 +342,7 @@ TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
     EXPECT_EQ(seen.enabledEdits, 0);
     EXPECT_TRUE(seen.cancelOffered);
     EXPECT_TRUE(seen.otherPageTakesInput);
+    EXPECT_TRUE(seen.modemPageAsItsRulesSay);
     // The read-back ended with everything imported, and left the user where the typing is.
     EXPECT_TRUE(controller(0)->Debug());
     EXPECT_EQ(frame->Folder(), controllerFolder(1));
