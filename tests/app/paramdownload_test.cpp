@@ -359,6 +359,31 @@ TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
     EXPECT_EQ(control<QLineEdit>("DebugIPEdit")->text(), QStringLiteral("10.0.0.31"));
 }
 
+// What is typed on the page goes into the controller before the read-back starts; what cannot go in stops
+// it, with the page as the user left it.
+TEST_F(ParamDownloadCommandTest, AnEditThatCannotBeAppliedStopsTheReadBack)
+{
+    serveFullController();
+    startWindow();
+    select(controllerFolder(0));
+    QTest::mouseClick(control<QCheckBox>("DebugCheck"), Qt::LeftButton);
+    auto* port = control<QLineEdit>("DebugPortEdit");
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("x1"));
+    fake->ClearReceived();
+    QTest::mouseClick(control<QPushButton>("Button10"), Qt::LeftButton);
+    idle();
+
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(fake->Received().empty());
+    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_EQ(port->text(), QStringLiteral("x1"));
+    EXPECT_TRUE(control<QCheckBox>("DebugCheck")->isChecked());
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_FALSE(controller(0)->Debug());
+}
+
 TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)
 {
     // A common.dat of the wrong version: the import refuses it with a line of its own.
