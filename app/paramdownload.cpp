@@ -62,8 +62,9 @@ void ParamDownload(TTrxFrame& frame)
     try {
         FrameLog log(frame);
         try {
-            // The window stays live while the controller is awaited, and "Отмена" ends the read-back.
-            TBusyOperation busy(frame);
+            // The window stays live while the controller is awaited, and "Отмена" ends the read-back. The
+            // controller's pages take no input meanwhile: the import would replace whatever was typed there.
+            TBusyOperation busy(frame, controller);
             DownloadParams(controller->SourceIP(), frame.NetSettings(), files, log, frame.CancelCheck());
         } catch (const EOperationCancelled&) {
             // What came so far is not taken: the controller is left as it was.
@@ -72,13 +73,22 @@ void ParamDownload(TTrxFrame& frame)
         }
         if (Application().ShiftHeld())
             SaveDownloadedFiles(files, frame.NetSettings().ProgramDirectory);
+        // The user may have gone elsewhere meanwhile; what is typed there stays as it is.
+        const bool controllerShown = frame.GetSelectedController() == controller;
         // The import frees the objects below the controller, and with them whatever a page below it shows.
-        frame.ShowFolder(folder);
+        // Nothing was typed on those pages while they were locked.
+        if (controllerShown)
+            frame.ShowFolder(folder);
         controller->LoadDownloadedParams(files, &importLines);
         folder->Reload();
-        if (TPropertyFrame* page = frame.Page())
-            page->Reload();
-        frame.ApplyChanges();
+        if (controllerShown) {
+            if (TPropertyFrame* page = frame.Page())
+                page->Reload();
+            frame.ApplyChanges();
+        } else if (TCustomFolder* current = frame.Folder()) {
+            // The controller's row in a list may show its new name.
+            current->RefreshItems();
+        }
         // Also when no page is shown, where applying marks nothing.
         frame.SetModified(true);
     } catch (...) {

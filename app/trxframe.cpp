@@ -584,14 +584,16 @@ void TTrxFrame::CancelChanges()
         Folder()->RefreshItems();
 }
 
-TBusyOperation::TBusyOperation(TTrxFrame& frame) : m_frame(frame)
+TBusyOperation::TBusyOperation(TTrxFrame& frame, TTervix* readBack) : m_frame(frame)
 {
     m_frame.SetParamBusy(true);
+    m_frame.SetReadBackController(readBack);
 }
 
 TBusyOperation::~TBusyOperation()
 {
     try {
+        m_frame.SetReadBackController(nullptr);
         m_frame.SetParamBusy(false);
     } catch (...) {
     }
@@ -604,6 +606,43 @@ void TTrxFrame::SetParamBusy(bool busy)
     m_acDeviceParam->setText(busy ? kCancelCaption : kParamCaption);
     // The enable rules read the state; brought up to date at once rather than at the next idle moment.
     UpdateActions();
+}
+
+void TTrxFrame::SetReadBackController(TTervix* controller)
+{
+    m_readBackController = controller;
+    updatePageLock();
+}
+
+void TTrxFrame::updatePageLock()
+{
+    TPropertyFrame* page = Page();
+    const bool lock = page && m_readBackController && GetSelectedController() == m_readBackController;
+    if (m_lockedPage && (m_lockedPage != page || !lock)) {
+        m_lockedPage->SetLocked(false);
+        m_lockedPage = nullptr;
+    }
+    if (lock && !m_lockedPage) {
+        page->SetLocked(true);
+        m_lockedPage = page;
+    }
+}
+
+void TTrxFrame::LeaveFolder(TCustomFolder* folder)
+{
+    // The page gets its controls back before it shows the next folder, which may set them otherwise; the
+    // lock comes back once that folder is shown, if it too belongs to the controller being read back.
+    if (m_lockedPage) {
+        m_lockedPage->SetLocked(false);
+        m_lockedPage = nullptr;
+    }
+    TConfigFrame::LeaveFolder(folder);
+}
+
+void TTrxFrame::FolderShown(TCustomFolder* folder)
+{
+    TConfigFrame::FolderShown(folder);
+    updatePageLock();
 }
 
 void TTrxFrame::FolderDestroyed(TCustomFolder* folder)
@@ -628,25 +667,23 @@ void TTrxFrame::UpdateActions()
         return;
     // Each action is set once to its final state (see TConfigFrame::UpdateActions).
     const bool controller = GetSelectedController() != nullptr;
-    // A transfer cannot be cancelled: nothing is offered while it runs.
-    const bool transfer = m_transferRunning;
+    // Two exchanges must never interleave on a controller: while one runs, nothing else that talks to
+    // controllers is offered, those for every controller included.
+    const bool exchange = ExchangeRunning();
     for (QAction* action :
          {m_acDeviceUpload, m_acDeviceParamDownload, m_acDeviceRestart, m_acDeviceModemRestart,
           m_acDeviceAistSuspend, m_acDeviceAistResume, m_acDeviceAistRefresh})
-        action->setEnabled(controller && !m_paramBusy && !transfer);
+        action->setEnabled(controller && !exchange);
     for (QAction* action : {m_acFileSaveCob, m_acFileSaveData})
         action->setEnabled(controller);
-    // These talk to controllers through the socket the upload's name queries use, or open dialogs that
-    // change controllers: not while an operation runs.
-    for (QAction* action :
-         {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate, m_acDeviceSearch})
-        action->setEnabled(!m_paramBusy && !transfer);
+    for (QAction* action : {m_acControllerTest, m_acControllerAssignIP, m_acDeviceAssignIpMaskGate,
+                            m_acDeviceSearch, m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
+        action->setEnabled(!exchange);
     // While an operation runs this is its cancel command, wherever the user has gone meanwhile.
-    // Pressed once as "Отмена", it stays grey until the operation has stopped.
-    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested && !transfer);
-    // The commands for every controller have no rule of their own: always offered, except during a transfer.
-    for (QAction* action : {m_acDeviceUploadAll, m_acDeviceParamAll, m_acDeviceRestartAll})
-        action->setEnabled(!transfer);
+    // Pressed once as "Отмена", it stays grey until the operation has stopped. A transfer cannot be
+    // cancelled, and the restart wait has a dialog of its own.
+    m_acDeviceParam->setEnabled((controller || m_paramBusy) && !m_cancelRequested && !m_transferRunning &&
+                                !m_waitController);
     m_acViewOnline->setChecked(m_onlineView);
     m_acOneExpanded->setChecked(m_oneExpanded);
 }
@@ -865,11 +902,16 @@ void TTrxFrame::acFileSaveDataExecute()
 
 void TTrxFrame::acDeviceUploadExecute(bool all)
 {
+    if (ExchangeRunning())
+        return;
     FirmwareUpdate(*this, all);
 }
 
 void TTrxFrame::acDeviceParamExecute(bool all)
 {
+    // While an operation runs, the single update command is its "Отмена" and nothing else.
+    if (all ? ExchangeRunning() : m_transferRunning || m_waitController)
+        return;
     m_paramUpload->Execute(all);
 }
 
@@ -880,11 +922,15 @@ bool TTrxFrame::UploadStream(TTervix& controller, const QString& remoteName, QBu
 
 void TTrxFrame::acDeviceParamDownloadExecute()
 {
+    if (ExchangeRunning())
+        return;
     ParamDownload(*this);
 }
 
 void TTrxFrame::acDeviceUDPCommandExecute(QAction* action)
 {
+    if (ExchangeRunning())
+        return;
     DeviceUDPCommand(*this, action, action == m_acDeviceRestart ? m_restartTarget : nullptr);
 }
 
@@ -903,20 +949,28 @@ void TTrxFrame::RestartUpdated(TTervix* controller)
 
 void TTrxFrame::acControllerTestExecute()
 {
+    if (ExchangeRunning())
+        return;
     RunConnectionTest(*this);
 }
 
 void TTrxFrame::acControllerAssignIPExecute()
 {
+    if (ExchangeRunning())
+        return;
     RunIPChange(*this);
 }
 
 void TTrxFrame::acDeviceAssignIpMaskGateExecute()
 {
+    if (ExchangeRunning())
+        return;
     RunNetworkSettings(*this);
 }
 
 void TTrxFrame::acDeviceSearchExecute()
 {
+    if (ExchangeRunning())
+        return;
     DeviceSearch(*this);
 }

@@ -6,6 +6,8 @@
 #include "editor/application.h"
 #include "editor/configframe.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
@@ -30,7 +32,8 @@ class TTrxFrame;
 class TBusyOperation
 {
 public:
-    explicit TBusyOperation(TTrxFrame& frame);
+    // The pages of readBack, when given, stay locked meanwhile: what it holds is about to be replaced.
+    explicit TBusyOperation(TTrxFrame& frame, TTervix* readBack = nullptr);
     ~TBusyOperation();
     TBusyOperation(const TBusyOperation&) = delete;
     TBusyOperation& operator=(const TBusyOperation&) = delete;
@@ -70,6 +73,9 @@ public:
     // An operation that processes events works on a controller: an upload, a transfer, a read-back, a
     // connection test or an IP change.
     bool IsBusy() const override { return m_paramBusy || m_transferRunning; }
+    // An exchange with controllers runs: one of the operations above, or the wait for a restarted controller.
+    // No other command may talk to a controller meanwhile.
+    bool ExchangeRunning() const { return IsBusy() || m_waitController; }
     bool CanCancelChanges() const override;
 
     void ControllerDeleting(TTervix* controller) override;
@@ -134,6 +140,9 @@ public:
     // and the update command becomes its cancel command ("Отмена").
     void SetParamBusy(bool busy);
     bool ParamBusy() const { return m_paramBusy; }
+    // The controller being read back, whose pages take no input until the read-back ends, or null.
+    void SetReadBackController(TTervix* controller);
+    TTervix* ReadBackController() const { return m_readBackController; }
     // The user asked the running operation to stop; it stops at its next check and clears the flag.
     bool CancelRequested() const { return m_cancelRequested; }
     void SetCancelRequested(bool value) { m_cancelRequested = value; }
@@ -195,6 +204,8 @@ public:
 
 protected:
     void FolderDestroyed(TCustomFolder* folder) override;
+    void LeaveFolder(TCustomFolder* folder) override;
+    void FolderShown(TCustomFolder* folder) override;
 
     // --- Controller commands; each later grows into its operation.
     virtual void acDeviceUploadExecute(bool all);
@@ -222,6 +233,9 @@ private:
     // Activates the online watch's socket; raises when it cannot listen.
     void activateUdpServer();
     void forgetControllers();
+    // Locks the shown page while it belongs to the controller being read back, and unlocks it otherwise.
+    // Called only where the page is filled for the current folder: a lock keeps the states it finds.
+    void updatePageLock();
 
     std::unique_ptr<TTervixDoc> m_document;
     // The document the window last had, read while the window is built and shown.
@@ -245,6 +259,8 @@ private:
     bool m_paramBusy = false;
     bool m_cancelRequested = false;
     bool m_transferRunning = false;
+    TTervix* m_readBackController = nullptr; // not owned
+    QPointer<TPropertyFrame> m_lockedPage;
 
     QSplitter* m_logSplitter = nullptr;
     QPlainTextEdit* m_output = nullptr;

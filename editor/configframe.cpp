@@ -1285,6 +1285,8 @@ void TConfigFrame::SaveDocument(const QString&) {}
 
 void TConfigFrame::LeaveFolder(TCustomFolder*) {}
 
+void TConfigFrame::FolderShown(TCustomFolder*) {}
+
 void TConfigFrame::AfterApply(TCustomFolder*) {}
 
 void TConfigFrame::AfterCancel(TCustomFolder*) {}
@@ -1405,6 +1407,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
         m_page->SetFolder(folder);
         SetPageModified(false);
     }
+    FolderShown(folder);
     UpdateObjectBar();
     UpdateActions();
 }

@@ -124,6 +124,8 @@ public:
     virtual void LoadDocument(const QString& fileName);
     virtual void SaveDocument(const QString& fileName);
     virtual void LeaveFolder(TCustomFolder* folder);
+    // The folder's contents and its page (bound and filled) are on show.
+    virtual void FolderShown(TCustomFolder* folder);
     virtual void AfterApply(TCustomFolder* folder);
     virtual void AfterCancel(TCustomFolder* folder);
     virtual void ShiftObject(int delta, TCustomFolder* folder);

@@ -21,6 +21,7 @@
 namespace {
 
 const QString kApply = QStringLiteral("Применить");
+const QString kActionLinkName = QStringLiteral("ActionLink");
 const QString kCancel = QStringLiteral("Отменить");
 
 // Keeps a button in step with its action; one per button, replaced when the button gets another action.
@@ -30,7 +31,7 @@ public:
     TActionLink(QAbstractButton* button, QAction* action)
         : QObject(button), m_button(button), m_action(action)
     {
-        setObjectName(QStringLiteral("ActionLink"));
+        setObjectName(kActionLinkName);
         connect(action, &QAction::changed, this, &TActionLink::update);
         connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
         update();
@@ -71,6 +72,38 @@ void TPropertyFrame::ApplyChanges()
         return;
     m_folder->UpdateNode();
     m_folder->RefreshItems();
+}
+
+void TPropertyFrame::SetLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    if (locked) {
+        lockChildren(this);
+        return;
+    }
+    for (auto it = m_lockedControls.rbegin(); it != m_lockedControls.rend(); ++it) {
+        if (it->first)
+            it->first->setEnabled(it->second);
+    }
+    m_lockedControls.clear();
+}
+
+void TPropertyFrame::lockChildren(QWidget* parent)
+{
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        // A widget that holds a command button cannot be disabled whole: its other children are.
+        if (!child->findChildren<TActionLink*>(kActionLinkName).isEmpty()) {
+            if (!child->findChild<TActionLink*>(kActionLinkName, Qt::FindDirectChildrenOnly))
+                lockChildren(child);
+            continue;
+        }
+        m_lockedControls.emplace_back(child, !child->testAttribute(Qt::WA_ForceDisabled));
+        child->setEnabled(false);
+    }
 }
 
 bool TPropertyFrame::GetModified() const
@@ -126,7 +159,7 @@ void TPropertyFrame::keyPressEvent(QKeyEvent* event)
 
 void SetButtonAction(QAbstractButton* button, QAction* action)
 {
-    delete button->findChild<TActionLink*>(QStringLiteral("ActionLink"), Qt::FindDirectChildrenOnly);
+    delete button->findChild<TActionLink*>(kActionLinkName, Qt::FindDirectChildrenOnly);
     if (action)
         new TActionLink(button, action);
 }

@@ -3,7 +3,11 @@
 #include "editor/customfolder.h"
 #include "model/persistent.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -45,6 +49,12 @@ public:
         return m_folder ? dynamic_cast<T*>(m_folder->DataObject()) : nullptr;
     }
 
+    // A locked page takes no input: every control is disabled except the buttons bound to the window's
+    // commands, which follow their commands. Unlocking gives each control back the state it had; the page's
+    // own enable rules are not run again.
+    void SetLocked(bool locked);
+    bool Locked() const { return m_locked; }
+
     QLabel* Image() const { return m_image; }
     QPushButton* ApplyButton() const { return m_applyButton; }
     QPushButton* CancelButton() const { return m_cancelButton; }
@@ -61,8 +71,13 @@ private:
     // The window drops the binding when the folder is freed.
     void forgetFolder() { m_folder = nullptr; }
 
+    void lockChildren(QWidget* parent);
+
     TConfigFrame* m_configFrame = nullptr;
     TCustomFolder* m_folder = nullptr;
+    bool m_locked = false;
+    // The controls a lock disabled, each with whether it was enabled of its own.
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_lockedControls;
     QLabel* m_image;
     QPushButton* m_applyButton;
     QPushButton* m_cancelButton;

@@ -55,9 +55,9 @@ public:
     // it wrote before failing stays in `stream`. `oldFormat` picks the variants older firmware reads.
     // Not const: granit.dat brings the Granit devices in line with what it writes (see WriteGranitDat).
     void GetParamFile(int index, QString& fileName, bool oldFormat, TBinaryWriter& stream);
-    // Imports every file the controller sent back, each on its own. A file that cannot be read, or whose
-    // values would leave a file of the controller that its writer refuses, is logged and changes nothing;
-    // the next one is still imported. `log` may be null.
+    // Imports every file the controller sent back, each on its own. A file its reader refuses is logged and
+    // changes nothing; the next one is still imported. A value only a writer refuses is taken, and the
+    // writer refuses it when the files are next written. `log` may be null.
     void LoadDownloadedParams(TDownloadedParams& params, QStringList* log);
     // Appends the COB archive of every parameter file to `stream`, or nothing when a writer fails. Changes
     // the model as GetParamFile does. `controllers` are those of the document, for the symbolic sources of

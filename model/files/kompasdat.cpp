@@ -190,10 +190,15 @@ void readKompasDevice(TDataFile& file, TKompasDevice& device)
                 inversions.push_back(group * kObjectsPerGroup + bit);
     }
     device.TSInversions().SetValues(inversions);
-    // Every entry of the control table, zeros included: the list is indexed by TU channel.
+    // Every entry of the control table, zeros included: the list is indexed by TU channel. A link to a TS
+    // object the device does not poll is the writer's to refuse; one beyond the controller's table is not
+    // a link at all.
     std::vector<qint32> controls;
-    for (int j = 0; j < numGroupsTu * kObjectsPerGroup; ++j)
-        controls.push_back(qint32(file.ReadWord()));
+    for (int j = 0; j < numGroupsTu * kObjectsPerGroup; ++j) {
+        const qint32 ts = qint32(file.ReadWord());
+        requireDeviceField(device, "Controls", ts, {0, kTableEntries});
+        controls.push_back(ts);
+    }
     device.Controls().SetValues(controls);
     // The reverse table follows from the control table.
     file.skip(numGroupTS * kObjectsPerGroup * 2);

@@ -55,12 +55,12 @@ void TTervix::ReadModemDat(TDataFile& file)
     const quint32 activityTimeoutFn2 = file.ReadDWord();
     const quint32 levelQueryPeriodMs = file.ReadDWord();
     const quint32 iecAddrLevel = file.ReadDWord();
-    // Both zero means "off"; the period itself is kept in whole seconds, in 16 bits, and an enabled query
-    // needs at least one (a period of 0 would be written as "off").
+    // Both zero means "off". The period is kept in whole seconds, in 16 bits; one below a second reads as
+    // 0, which the writer refuses until the user sets a period.
     const bool levelQuery = version >= kModemDatLevelVersion && levelQueryPeriodMs != 0 && iecAddrLevel != 0;
     const quint32 levelQueryPeriod = levelQueryPeriodMs / kMillisecondsPerSecond;
     if (levelQuery)
-        requireFieldRange(levelQueryPeriod, kModemLevelQueryPeriodRange, "LevelQueryPeriod");
+        requireFieldRange(levelQueryPeriod, kWordRange, "LevelQueryPeriod");
 
     modem.SetAddress(address);
     modem.SetReadTimeout(readTimeout);

@@ -1,7 +1,6 @@
 #include "model/files/paramfile.h"
 
 #include "model/binarystream.h"
-#include "model/files/clientdat.h"
 #include "model/files/cobarchive.h"
 #include "model/files/datafile.h"
 #include "model/files/downloadedparams.h"
@@ -10,8 +9,6 @@
 
 #include <exception>
 #include <iterator>
-#include <optional>
-#include <vector>
 
 namespace {
 const QString kInvalidVersionMin = QStringLiteral("Неверная версия %d (минимум %d)");
@@ -138,62 +135,11 @@ void TTervix::GetParamFile(int index, QString& fileName, bool oldFormat, TBinary
     }
 }
 
-namespace {
-
-// Whether the controller can write each of its files now: the message each writer refuses it with, empty
-// for a file it writes. The numbered files come first, then client.dat with client.map. The files are
-// written as a save writes them, so this also changes the model as a save does (see WriteGranitDat).
-std::vector<QString> paramFileErrors(TTervix& tervix, const TControllerIndex& controllers)
-{
-    std::vector<QString> errors;
-    const auto check = [&](const auto& write) {
-        try {
-            write();
-            errors.emplace_back();
-        } catch (const Exception& e) {
-            errors.push_back(e.Message());
-        } catch (const std::exception& e) {
-            errors.push_back(QString::fromUtf8(e.what()));
-        }
-    };
-    for (int index = 0; index < tervix.GetParamFileCount(); ++index) {
-        check([&] {
-            QString name;
-            TBinaryWriter stream;
-            tervix.GetParamFile(index, name, tervix.UseOldVersionParam(), stream);
-        });
-    }
-    check([&] {
-        TBinaryWriter data;
-        TBinaryWriter map;
-        tervix.WriteClientFiles(data, map, &controllers);
-    });
-    return errors;
-}
-
-// Whether entry `errorIndex` of paramFileErrors is the file that an import step reads.
-bool isFileOfStep(const TImportStep& step, std::size_t errorIndex)
-{
-    const char* name = errorIndex < std::size(kParamFiles) ? kParamFiles[errorIndex].name : "client.dat";
-    return qstrcmp(name, step.name) == 0;
-}
-
-} // namespace
-
 void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
 {
-    // Each file is first imported into a copy of the controller, which then writes all its files as a save
-    // would. The file is refused when its own file cannot be written, or another one that a copy made before
-    // could write no longer can; a refused file changes nothing. Otherwise it is read once more, into the
-    // controller itself. Copies are compared only with copies: a copy does not carry quite everything (the
-    // reserve peer of an IEC client stays the copy's own).
-    const TControllerIndex controllers(*this);
-    const auto errorsOfCopy = [&](const auto& change) {
-        TTervix copy(nullptr);
-        copy.Assign(*this);
-        change(copy);
-        return paramFileErrors(copy, controllers);
-    };
+    // Each file is first read into a copy of the controller: a file its reader refuses, wherever the
+    // reader stops, changes nothing. What only a writer refuses is taken as the controller holds it and
+    // refused when the controller's files are written, so the user sees it and can correct it.
     for (const TImportStep& step : kImportOrder) {
         TDataFile* file = params.Find(QString::fromLatin1(step.name));
         if (!file || !step.read)
@@ -201,16 +147,10 @@ void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
         TDataFile* companion = step.companion ? params.Find(QString::fromLatin1(step.companion)) : nullptr;
         QString message;
         try {
-            const std::vector<QString> errors =
-                errorsOfCopy([&](TTervix& copy) { step.read(copy, *file, companion); });
-            std::optional<std::vector<QString>> errorsBefore;
-            for (std::size_t i = 0; i < errors.size(); ++i) {
-                if (errors[i].isEmpty())
-                    continue;
-                if (!isFileOfStep(step, i) && !errorsBefore)
-                    errorsBefore = errorsOfCopy([](TTervix&) {});
-                if (isFileOfStep(step, i) || (*errorsBefore)[i].isEmpty())
-                    throw Exception(errors[i]);
+            {
+                TTervix copy(nullptr);
+                copy.Assign(*this);
+                step.read(copy, *file, companion);
             }
             file->seek(0);
             if (companion)

@@ -21,9 +21,12 @@ class BusyStateTest : public TrxFrameFixture
 protected:
     std::vector<QAction*> blocked() const
     {
-        return {frame->acDeviceUpload(),       frame->acDeviceParamDownload(), frame->acDeviceRestart(),
-                frame->acDeviceModemRestart(), frame->acDeviceAistSuspend(),   frame->acDeviceAistResume(),
-                frame->acDeviceAistRefresh()};
+        return {
+            frame->acDeviceUpload(),           frame->acDeviceParamDownload(), frame->acDeviceRestart(),
+            frame->acDeviceModemRestart(),     frame->acDeviceAistSuspend(),   frame->acDeviceAistResume(),
+            frame->acDeviceAistRefresh(),      frame->acDeviceUploadAll(),     frame->acDeviceParamAll(),
+            frame->acDeviceRestartAll(),       frame->acControllerTest(),      frame->acControllerAssignIP(),
+            frame->acDeviceAssignIpMaskGate(), frame->acDeviceSearch()};
     }
 
     // Sends a drag of the tree's current node over target, as Qt delivers it; true when it would drop.
@@ -69,9 +72,6 @@ TEST_F(BusyStateTest, ControllerCommandsStayDisabledThroughTheIdleUpdateWhileBus
         // The update command cancels the running upload, wherever the user has gone meanwhile.
         EXPECT_EQ(frame->acDeviceParam()->text(), QStringLiteral("Отмена"));
         EXPECT_TRUE(frame->acDeviceParam()->isEnabled());
-        for (QAction* action :
-             {frame->acDeviceUploadAll(), frame->acDeviceParamAll(), frame->acDeviceRestartAll()})
-            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         // The controller page's buttons follow their commands.
         if (frame->Page() && frame->Page()->objectName() == QStringLiteral("DeviceFrame")) {
             ++pagesSeen;

@@ -101,4 +101,99 @@ TEST_F(BusyWaitTest, TheWindowStaysLiveAndOtmenaEndsTheWait)
     EXPECT_EQ(controller(0)->Name(), name);
 }
 
+// While the window waits on a controller, nothing else reaches a controller: every other command that talks
+// to one is withdrawn, those for every controller included, and choosing one anyway neither sends anything
+// nor ends the wait. Only "Отмена" ends it.
+TEST_F(BusyWaitTest, NoOtherCommandReachesAControllerWhileOneIsAwaited)
+{
+    const quint16 servicePort = FreeUdpPort();
+    TFakeController* device = fake(QStringLiteral("127.0.0.2"));
+    auto owned = std::make_unique<TReadBackHandler>(servicePort);
+    TReadBackHandler* readBack = owned.get();
+    ASSERT_TRUE(device->AddHandler(std::move(owned)));
+    readBack->SetScript(QStringLiteral("common.dat"), {std::nullopt});
+    constexpr int kTimeoutMs = 20000;
+    startOn({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, 3600000, [&](TNetSettings& s) {
+        s.DeviceReplyTimeoutMs = kTimeoutMs;
+        s.ServicePort = servicePort;
+        s.ServiceReplyTimeoutMs = kTimeoutMs;
+    });
+    frame->acViewOnline()->trigger();
+    select(controllerFolder(0));
+    TTrxFrame* f = frame.get();
+    // Those that open a window of their own are only looked at: chosen, they would wait for the user.
+    const std::vector<QAction*> looked = {f->acDeviceAssignIpMaskGate(), f->acDeviceSearch()};
+    const std::vector<QAction*> chosen = {
+        f->acDeviceRestartAll(),   f->acDeviceParamAll(),    f->acDeviceUploadAll(),
+        f->acDeviceRestart(),      f->acDeviceUpload(),      f->acDeviceParamDownload(),
+        f->acDeviceModemRestart(), f->acDeviceAistSuspend(), f->acDeviceAistResume(),
+        f->acDeviceAistRefresh(),  f->acControllerTest(),    f->acControllerAssignIP()};
+
+    struct Case
+    {
+        const char* what;
+        QAction* (TTrxFrame::*command)() const;
+        bool silent;     // the device server stays silent
+        size_t requests; // what the fake has received while it is awaited
+    };
+    const Case cases[] = {
+        {"read-back", &TTrxFrame::acDeviceParamDownload, false, 1},
+        {"connection test", &TTrxFrame::acControllerTest, true, 1},
+        {"IP change", &TTrxFrame::acControllerAssignIP, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->SetFaults({.Silent = c.silent});
+        device->ClearReceived();
+        const int logSize = int(logLines().size());
+        bool acted = false;
+        QStringList offered;
+        bool cancelOffered = false;
+        bool stillAwaited = false;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (acted || device->Received().size() < c.requests)
+                return;
+            acted = true;
+            frame->UpdateActions();
+            for (const std::vector<QAction*>* list : {&looked, &chosen}) {
+                for (QAction* action : *list) {
+                    if (action->isEnabled())
+                        offered << action->objectName();
+                }
+            }
+            cancelOffered = frame->acDeviceParam()->isEnabled() &&
+                            frame->acDeviceParam()->text() == QStringLiteral("Отмена");
+            for (QAction* action : chosen)
+                action->trigger();
+            QCoreApplication::processEvents();
+            stillAwaited = frame->IsBusy() && !frame->CancelRequested();
+            frame->acDeviceParam()->trigger();
+        });
+        user.start();
+        (frame.get()->*c.command)()->trigger();
+        idle();
+        user.stop();
+
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(offered.isEmpty()) << offered.join(u' ').toStdString();
+        EXPECT_TRUE(cancelOffered);
+        EXPECT_TRUE(stillAwaited);
+        EXPECT_EQ(device->Received().size(), c.requests);
+        // A restart, an upload or a transfer would each have left a line; the cancelled read-back leaves one.
+        const QStringList added = logLines().mid(logSize);
+        for (const QString& line : added)
+            EXPECT_TRUE(line.contains(QStringLiteral("common.dat")) ||
+                        line.endsWith(QStringLiteral("Чтение параметров отменено пользователем")))
+                << line.toStdString();
+        EXPECT_TRUE(boxes.requests().empty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs.fileRequests().empty());
+        EXPECT_TRUE(dialogs.prompts().isEmpty());
+        EXPECT_FALSE(frame->IsBusy());
+        for (QAction* action : chosen)
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "trxframefixture.h"
 
 #include "app/trxkinds.h"
+#include "editor/propertyframe.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/tervix.h"
@@ -16,8 +17,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,36 +229,159 @@ TEST_F(ParamDownloadCommandTest, ASilentControllerIsAskedOnceAndTheImportStillRu
     EXPECT_EQ(controller(0)->Name(), QStringLiteral("Цель"));
 }
 
-// A file that the controller's own writer could not write back is refused whole, with the writer's
-// message; the other files still come back, and the controller's files can still be saved.
-TEST_F(ParamDownloadCommandTest, AFileTheWriterWouldRefuseIsRefusedAndTheRestComesBack)
+// A file that this program's writer would not write comes back as the controller holds it: the page shows
+// it, and the controller's files cannot be written until it is corrected, with the writer's message.
+TEST_F(ParamDownloadCommandTest, AFileOnlyTheWriterRefusesComesBackAndIsRefusedWhenWritten)
 {
     serveFullController();
     // Poll mode with a device in block 0: written in simulation mode, where blocks are not checked.
-    TTervix& refused = *sources.Add();
-    refused.Kompas().SetMode(KompasModeSimulate);
-    TKompasDevice& device = *refused.Kompas().Devices().Add();
+    TTervix& unwritable = *sources.Add();
+    unwritable.Kompas().SetMode(KompasModeSimulate);
+    TKompasDevice& device = *unwritable.Kompas().Devices().Add();
     device.SetName(QStringLiteral("A"));
     device.SetBlock(0);
     QString name;
     TBinaryWriter kompas;
-    refused.GetParamFile(3, name, false, kompas);
+    unwritable.GetParamFile(3, name, false, kompas);
     QByteArray bytes = kompas.data();
     bytes[2] = char(KompasModePoll);
     handler->SetFile(QStringLiteral("kompas.dat"), bytes);
     startWindow();
     download();
 
-    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral(
-        "> kompas.dat ошибка отображения: Параметры контроллера: Недопустимый номер блока устройства A")))
-        << logLines().last().toStdString();
+    for (const QString& line : logLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("ошибка отображения"))) << line.toStdString();
     TTervix* target = controller(0);
-    EXPECT_EQ(target->Kompas().Devices().Count(), 0);
+    ASSERT_EQ(target->Kompas().Devices().Count(), 1);
     EXPECT_EQ(target->Kompas().Mode(), KompasModePoll);
     EXPECT_EQ(target->Modbus().Devices().Count(), source->Modbus().Devices().Count());
-    EXPECT_GT(target->Modbus().Devices().Count(), 0);
-    TBinaryWriter archive;
-    EXPECT_NO_THROW(target->SaveParamArchive(archive, false));
+    select(childOf(block(0, TrxKind::KompasRoot), 0));
+    auto* blockEdit = frame->findChild<QLineEdit*>(QStringLiteral("BlockEdit"));
+    ASSERT_NE(blockEdit, nullptr);
+    EXPECT_EQ(blockEdit->text(), QStringLiteral("0"));
+
+    // "Сохранить каталог..." writes every numbered file of the controller.
+    const QString exported = dir.filePath(QStringLiteral("выгрузка"));
+    ASSERT_TRUE(QDir().mkpath(exported));
+    dialogs.answer(exported);
+    select(controllerFolder(0));
+    frame->acFileSaveData()->trigger();
+    idle();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Параметры контроллера: Недопустимый номер блока устройства A"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(exported).filePath(QStringLiteral("kompas.dat"))));
+    EXPECT_EQ(target->Kompas().Devices().Items(0)->Block(), 0);
+}
+
+// Nothing typed is lost to a read-back: the pages of the controller being read take no input until the
+// import has replaced what they show, and what the user types elsewhere meanwhile stays as typed.
+TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
+{
+    serveFullController();
+    startWindow();
+    frame->NetSettings().ServiceReplyTimeoutMs = 20000;
+    // The controller holds its first reply until the user is done.
+    fake->SetFaults({.Held = true});
+    fake->ClearReceived();
+    const QString supplierName = controller(1)->Name();
+    const QString typed = QStringLiteral("new name");
+    struct Seen
+    {
+        bool acted = false;
+        QString nameAfterTyping;
+        int enabledEdits = -1;      // on the controller page and the modem page
+        bool cancelOffered = false; // the controller page's "Отмена"
+        bool otherPageTakesInput = false;
+        bool modemPageAsItsRulesSay = false; // once left, with the states its own rules gave
+    } seen;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (seen.acted || fake->Received().empty())
+            return;
+        seen.acted = true;
+        const auto enabledEdits = [&] {
+            int n = 0;
+            for (QWidget* w : frame->Page()->findChildren<QWidget*>()) {
+                if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                     qobject_cast<QCheckBox*>(w)) &&
+                    w->isEnabled())
+                    ++n;
+            }
+            return n;
+        };
+        // The controller's own page, as the read-back left it shown.
+        auto* name = control<QLineEdit>("NameEdit");
+        QTest::keyClicks(name, typed);
+        seen.nameAfterTyping = name->text();
+        seen.enabledEdits = enabledEdits();
+        auto* cancel = control<QPushButton>("Button3");
+        seen.cancelOffered = cancel->isEnabled() && cancel->text() == QStringLiteral("Отмена");
+        // A page below it.
+        clickNode(block(0, TrxKind::Modem));
+        seen.enabledEdits += enabledEdits();
+        // Another controller's page takes what is typed, and keeps it unapplied.
+        clickNode(controllerFolder(1));
+        QTest::keyClicks(control<QLineEdit>("NameEdit"), typed);
+        seen.otherPageTakesInput = control<QLineEdit>("NameEdit")->text() == supplierName + typed;
+        TPropertyFrame* modemPage = frame->DescriptorPage(frame->GetDescriptor(TrxKind::Modem));
+        auto* levelQuery = modemPage->findChild<QCheckBox*>(QStringLiteral("CheckBoxEnableLevelQuery"));
+        auto* period = modemPage->findChild<QWidget*>(QStringLiteral("SpinEditLevelQueryPeriod"));
+        seen.modemPageAsItsRulesSay = levelQuery && period && levelQuery->isEnabled() &&
+                                      !levelQuery->isChecked() && !period->isEnabled();
+        fake->SetFaults({});
+        fake->SendHeld();
+    });
+    user.start();
+    download();
+    user.stop();
+
+    ASSERT_TRUE(seen.acted);
+    EXPECT_EQ(seen.nameAfterTyping, QStringLiteral("Цель"));
+    EXPECT_EQ(seen.enabledEdits, 0);
+    EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_TRUE(seen.otherPageTakesInput);
+    EXPECT_TRUE(seen.modemPageAsItsRulesSay);
+    // The read-back ended with everything imported, and left the user where the typing is.
+    EXPECT_TRUE(controller(0)->Debug());
+    EXPECT_EQ(frame->Folder(), controllerFolder(1));
+    EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), supplierName + typed);
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_EQ(controller(1)->Name(), supplierName);
+
+    // Going back applies the typed name; the read-back controller's page takes input again, with the
+    // states its own rules give its controls.
+    clickNode(controllerFolder(0));
+    EXPECT_EQ(controller(1)->Name(), supplierName + typed);
+    EXPECT_TRUE(control<QLineEdit>("NameEdit")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("DebugIPEdit")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("DebugIPEdit")->text(), QStringLiteral("10.0.0.31"));
+}
+
+// What is typed on the page goes into the controller before the read-back starts; what cannot go in stops
+// it, with the page as the user left it.
+TEST_F(ParamDownloadCommandTest, AnEditThatCannotBeAppliedStopsTheReadBack)
+{
+    serveFullController();
+    startWindow();
+    select(controllerFolder(0));
+    QTest::mouseClick(control<QCheckBox>("DebugCheck"), Qt::LeftButton);
+    auto* port = control<QLineEdit>("DebugPortEdit");
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("x1"));
+    fake->ClearReceived();
+    QTest::mouseClick(control<QPushButton>("Button10"), Qt::LeftButton);
+    idle();
+
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(fake->Received().empty());
+    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_EQ(port->text(), QStringLiteral("x1"));
+    EXPECT_TRUE(control<QCheckBox>("DebugCheck")->isChecked());
+    EXPECT_TRUE(frame->PageModified());
+    EXPECT_FALSE(controller(0)->Debug());
 }
 
 TEST_F(ParamDownloadCommandTest, ImportLinesFollowTheTransferLines)

@@ -198,13 +198,17 @@ TEST_F(ServiceCommandsTest, WithoutTheWatchTheWaitLastsUntilTheUserEndsIt)
         bool stillOpen = false;
         bool waitsForTheController = false;
         bool secondWaitStarted = false;
+        bool restartOffered = true;
         int restartLines = 0;
         actOnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<TWaitDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Ожидание"));
             waitsForTheController = frame->WaitController() == controller(0);
-            // A second restart while the dialog is up sends again but waits no second time.
+            // The wait is an exchange with the controller: no second restart is sent, and none waits again.
+            frame->UpdateActions();
+            restartOffered =
+                frame->acDeviceRestart()->isEnabled() || frame->acDeviceRestartAll()->isEnabled();
             frame->acDeviceRestart()->trigger();
             secondWaitStarted = QApplication::activeModalWidget() != dialog;
             QTimer::singleShot(400, dialog, [&, dialog] {
@@ -216,9 +220,10 @@ TEST_F(ServiceCommandsTest, WithoutTheWatchTheWaitLastsUntilTheUserEndsIt)
         frame->acDeviceRestart()->trigger();
         EXPECT_TRUE(waitsForTheController);
         EXPECT_FALSE(secondWaitStarted);
+        EXPECT_FALSE(restartOffered);
         EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(restartLines, 2);
-        EXPECT_EQ(serviceDatagrams(addresses[0]), (QStringList{"REST", "REST"}));
+        EXPECT_EQ(restartLines, 1);
+        EXPECT_EQ(serviceDatagrams(addresses[0]), (QStringList{"REST"}));
         EXPECT_EQ(frame->WaitController(), nullptr);
         // The window takes input again.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

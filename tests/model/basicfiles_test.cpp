@@ -259,11 +259,9 @@ TEST(BasicFiles, ShortOrTooOldFilesAreRefusedAndChangeNothing)
         {"modem.dat", "0100 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 04100000",
          "Неверная версия 1 (минимум 2)"},
         {"modem.dat", "0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 041000", "Stream read error"},
-        // Level-query periods of 500 ms and 70,000,000 ms: whole seconds from 1 to 65535 fit the model.
-        {"modem.dat", "0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 F4010000 04100000",
-         "LevelQueryPeriod (0) вне диапазона от 1 до 65535"},
+        // A level-query period of 70,000,000 ms: the model keeps whole seconds in 16 bits.
         {"modem.dat", "0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 801D2C04 04100000",
-         "LevelQueryPeriod (70000) вне диапазона от 1 до 65535"},
+         "LevelQueryPeriod (70000) вне диапазона от 0 до 65535"},
         {"debug.dat", "0000 01 0A000005 0202", "Неверная версия 0 (минимум 1)"},
         {"debug.dat", "0100 01 0A00", "Stream read error"},
     };

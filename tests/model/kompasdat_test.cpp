@@ -483,6 +483,11 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedAndChangeNothing)
          "Устройство A: NumGroupTS (33) вне диапазона от 0 до 32"},
         {"33 TU groups", hexBytes("0C00 00 01 01 00 00 00 21 01 01 4100000000000000 00*31 0000*264"),
          "Устройство A: NumGroupsTu (33) вне диапазона от 0 до 32"},
+        // address 1 | no TS groups | one TU group | ... | name "A" | TU 1 linked to TS 257 | the sections
+        {"a TU linked beyond the controller's table",
+         hexBytes(
+             "0C00 00 01 01 00 00 00 01 01 01 4100000000000000 00*31 0101 0000*7 00000000 00000000 00000000"),
+         "Устройство A: Controls (257) вне диапазона от 0 до 256"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,53 +500,6 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedAndChangeNothing)
                   QStringList{failureLine(kKompasDat.name, QString::fromUtf8(c.message))});
         EXPECT_EQ(propertyDifference(before, t), QString());
         EXPECT_EQ(t.Kompas().Options(), before.Kompas().Options());
-    }
-}
-
-// A file the reader can take but the writer could not write back: taking it would make every later save
-// of the controller's files fail.
-TEST(KompasDat, FilesTheWriterWouldRefuseAreRefusedAndChangeNothing)
-{
-    // Written in simulation mode, where blocks are not checked, then turned into poll mode.
-    const auto pollFile = [](std::initializer_list<std::pair<const char*, qint32>> devices) {
-        TTervixCollection tervixs;
-        TTervix& source = *tervixs.Add();
-        source.Kompas().SetMode(KompasModeSimulate);
-        for (const auto& [name, block] : devices)
-            addDevice(source, QString::fromUtf8(name), block);
-        QByteArray bytes = writeParamFile(source, kKompasDat, false);
-        bytes[2] = char(KompasModePoll);
-        return bytes;
-    };
-    QByteArray blankName = pollFile({{"A", 1}});
-    // The name follows the address, the four group counts and the two block fields.
-    blankName.replace(4 + 7, 8, QByteArray(8, ' '));
-    const struct
-    {
-        const char* what;
-        QByteArray bytes;
-        const char* message;
-    } cases[] = {
-        {"block 0 in poll mode", pollFile({{"A", 0}}), "Недопустимый номер блока устройства A"},
-        {"block 10 in poll mode", pollFile({{"A", 10}}), "Недопустимый номер блока устройства A"},
-        {"blank device name", blankName, "Имя устройства 1 не указано"},
-        {"two devices on one block", pollFile({{"A", 1}, {"B", 1}}), "Устройство B: блок 1 уже используется"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TTervixCollection tervixs;
-        TTervix& t = *tervixs.Add();
-        nonDefaultKompas(t);
-        TTervix& before = *tervixs.Add();
-        nonDefaultKompas(before);
-        EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
-                  QStringList{failureLine(kKompasDat.name, QStringLiteral("Параметры контроллера: ") +
-                                                               QString::fromUtf8(c.message))});
-        EXPECT_EQ(propertyDifference(before, t), QString());
-        EXPECT_EQ(t.Kompas().Options(), before.Kompas().Options());
-        TBinaryWriter archive;
-        EXPECT_NO_THROW(t.SaveParamArchive(archive, false));
-        EXPECT_NO_THROW(t.SaveParamArchive(archive, true));
     }
 }
 

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -233,6 +237,170 @@ TEST_F(ParamImport, AFileAlreadyUnwritableBlocksNoOtherImport)
     before->SetDebugIP(QStringLiteral("10.0.0.5"));
     before->SetDebugPort(514);
     EXPECT_EQ(propertyDifference(*before, *t), QString());
+}
+
+namespace {
+
+// kompas.dat with devices (name, block) as a poll-mode driver would hold them. Written in simulation mode,
+// where the writer places no device in a block, then switched to poll mode.
+QByteArray kompasPollFile(std::initializer_list<std::pair<const char*, qint32>> devices)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    source.Kompas().SetMode(KompasModeSimulate);
+    for (const auto& [name, block] : devices) {
+        TKompasDevice& device = *source.Kompas().Devices().Add();
+        device.SetName(QString::fromUtf8(name));
+        device.SetBlock(block);
+        device.SetNumGroupTS(1);
+        device.SetNumGroupsTu(1);
+        device.Controls().SetValues({1});
+    }
+    QByteArray bytes = writeParamFile(source, kKompasDat);
+    bytes[2] = char(KompasModePoll);
+    return bytes;
+}
+
+// iec104.dat with `count` LAN peers 10.0.0.1, 10.0.0.2 ..., laid out as the writer lays out the eight it
+// takes at most.
+QByteArray iec104File(int count)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    for (int i = 0; i < count; ++i) {
+        TIecClient& peer = *source.IecClients().Add();
+        peer.SetLan(true);
+        peer.SetSlave(true);
+        peer.SetIP(Format(QStringLiteral("10.0.0.%d"), i + 1));
+    }
+    TBinaryWriter stream;
+    stream.writeU16(TIecClients::GetIec104Version());
+    stream.writeU8(quint8(count));
+    for (int i = 0; i < count; ++i) {
+        const TIecClient& peer = *source.IecClients().Items(i);
+        stream.writeIP(peer.IP());
+        stream.writeU16(peer.Port());
+        TIecClients::WriteClientBlock(peer, stream);
+    }
+    for (int section = 2; section <= TIecClients::GetIec104Version(); ++section)
+        source.IecClients().WriteIec104Section(section, stream);
+    if (count <= 8) {
+        EXPECT_EQ(stream.data().toHex(' '), writeParamFile(source, kIec104Dat).toHex(' '));
+    }
+    return stream.data();
+}
+
+} // namespace
+
+// What a controller holds is read as it holds it, so that the user sees it and can correct it: a value that
+// only a writer refuses is taken, and writing the file afterwards fails with the writer's message.
+TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
+{
+    QByteArray blankName = kompasPollFile({{"A", 1}});
+    // The name follows the version, mode, count, address, the four group counts and the two block fields.
+    blankName.replace(4 + 7, 8, QByteArray(8, ' '));
+    QByteArray farControl = kompasPollFile({{"A", 1}});
+    // The first entry of the control table, after the 46-byte header and one byte of TS inversions: TS 256,
+    // the last the controller's table holds, of a device that polls one group of 8.
+    farControl[4 + 46 + 1] = 0x00;
+    farControl[4 + 46 + 2] = 0x01;
+    const auto kompasDevice = [](const TTervix& t, int index) -> const TKompasDevice& {
+        EXPECT_GT(t.Kompas().Devices().Count(), index);
+        return *t.Kompas().Devices().Items(index);
+    };
+    const struct
+    {
+        const char* what;
+        ParamFileId file;
+        QByteArray bytes;
+        std::function<void(const TTervix&)> check;
+        const char* message;
+    } cases[] = {
+        {"kompas.dat: a blank device name", kKompasDat, blankName,
+         [&](const TTervix& t) { EXPECT_EQ(kompasDevice(t, 0).Name(), QString()); },
+         "Параметры контроллера: Имя устройства 1 не указано"},
+        {"kompas.dat: block 0 in poll mode", kKompasDat, kompasPollFile({{"A", 0}}),
+         [&](const TTervix& t) { EXPECT_EQ(kompasDevice(t, 0).Block(), 0); },
+         "Параметры контроллера: Недопустимый номер блока устройства A"},
+        {"kompas.dat: block 10 in poll mode", kKompasDat, kompasPollFile({{"A", 10}}),
+         [&](const TTervix& t) { EXPECT_EQ(kompasDevice(t, 0).Block(), 10); },
+         "Параметры контроллера: Недопустимый номер блока устройства A"},
+        {"kompas.dat: two devices on one block", kKompasDat, kompasPollFile({{"A", 1}, {"B", 1}}),
+         [&](const TTervix& t) { EXPECT_EQ(kompasDevice(t, 1).Block(), 1); },
+         "Параметры контроллера: Устройство B: блок 1 уже используется"},
+        {"kompas.dat: a TU linked beyond the device's TS objects", kKompasDat, farControl,
+         [&](const TTervix& t) {
+             EXPECT_EQ(kompasDevice(t, 0).Controls().Values(),
+                       (std::vector<qint32>{256, 0, 0, 0, 0, 0, 0, 0}));
+         },
+         "Параметры контроллера: Устройство A: Controls (256) вне диапазона от 0 до 8"},
+        {"iec104.dat: nine LAN peers", kIec104Dat, iec104File(9),
+         [](const TTervix& t) {
+             ASSERT_EQ(t.IecClients().Count(), 9);
+             EXPECT_EQ(t.IecClients().Items(8)->IP(), QStringLiteral("10.0.0.9"));
+         },
+         "Параметры устройств МЭК-104: Слишком много серверов"},
+        // one TU record with an execution time of 32768 ms, which the firmware would take as negative
+        {"tk113.dat: a TU execution time above 32767", kTk113Dat,
+         hexBytes(
+             "0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 "
+             "0100 0080 88130000"),
+         [](const TTervix& t) {
+             ASSERT_EQ(t.TK113().TuTable().Count(), 1);
+             EXPECT_EQ(t.TK113().TuTable().Items(0)->ExecTime(), 32768);
+         },
+         "Параметры ТК113: Неверное \"время выполнения ТУ\" в ТК113 (# 1): 32768"},
+        // a level query every 500 ms, which the controller's whole seconds make 0
+        {"modem.dat: a level-query period below a second", kModemDat,
+         hexBytes("0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 F4010000 04100000"),
+         [](const TTervix& t) {
+             EXPECT_TRUE(t.Modem().LevelQueryEnabled());
+             EXPECT_EQ(t.Modem().LevelQueryPeriod(), 0);
+             EXPECT_EQ(t.Modem().IecAddrLevel(), 4100u);
+         },
+         "Параметры модема: LevelQueryPeriod (0) вне диапазона от 1 до 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        EXPECT_EQ(importParamFile(t, c.file.name, c.bytes), QStringList());
+        c.check(t);
+        EXPECT_EQ(paramFileError(t, c.file), QString::fromUtf8(c.message));
+        TBinaryWriter archive;
+        EXPECT_EQ(messageOf([&] { t.SaveParamArchive(archive, false); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(archive.size(), 0);
+    }
+}
+
+// A controller may hold what its writers refuse, read back from it before. A damaged file read back after
+// that is refused as from any controller, and changes nothing.
+TEST(ParamImportChecks, ADamagedFileChangesNothingWhereAWriterAlreadyRefusesWhatIsHeld)
+{
+    const QByteArray modemHalfSecond =
+        hexBytes("0400 07 C409 0200 0600 0A00 3075 0500 C0D40100 F4010000 04100000");
+    const struct
+    {
+        ParamFileId file;
+        QByteArray held; // what the controller sent first
+        QByteArray damaged;
+    } cases[] = {
+        {kKompasDat, kompasPollFile({{"A", 0}}), kompasPollFile({{"A", 1}}).left(30)},
+        {kIec104Dat, iec104File(9), iec104File(2).left(20)},
+        {kModemDat, modemHalfSecond, modemHalfSecond.left(12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.name);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        TTervix& before = *tervixs.Add();
+        for (TTervix* each : {&t, &before})
+            EXPECT_EQ(importParamFile(*each, c.file.name, c.held), QStringList());
+        ASSERT_NE(paramFileError(t, c.file), QString());
+        EXPECT_EQ(importParamFile(t, c.file.name, c.damaged),
+                  QStringList{failureLine(c.file.name, QStringLiteral("Stream read error"))});
+        EXPECT_EQ(propertyDifference(before, t), QString());
+    }
 }
 
 TEST_F(ParamImport, NothingToImportChangesNothing)

@@ -326,11 +326,6 @@ TEST(Tk113Dat, BadFilesAreRefusedAndChangeNothing)
         // version 1 with a receive time-out of 65536 s
         {"0100 00000000 0000E803 00000000 00000000 00000000 00 00 00 00",
          "ReceiveTimeout (65536) вне диапазона от 0 до 65535"},
-        // a TU execution time of 32768 ms, which the firmware would take as negative: read, but the writer
-        // could not write it back
-        {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 0100 "
-         "0080 88130000",
-         "Параметры ТК113: Неверное \"время выполнения ТУ\" в ТК113 (# 1): 32768"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
