@@ -15,7 +15,10 @@
 #include "ratioreporter.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,11 +55,18 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Starts on an empty document without searching for controllers.
+class QuietStartFrame : public TTrxFrame
+{
+protected:
+    void acDeviceSearchExecute() override {}
+};
+
 std::unique_ptr<TTrxFrame> openWindow(int onlineIntervalMs)
 {
-    auto frame = std::make_unique<TTrxFrame>();
-    // Nothing leaves loopback, and the start shows an empty document without searching.
-    frame->NetSettings().SendGuard = LoopbackOnly;
+    auto frame = std::make_unique<QuietStartFrame>();
+    // Nothing leaves loopback.
+    frame->NetSettings().SendGuard = [](const QHostAddress& address) { return address.isLoopback(); };
     frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
     frame->NetSettings().OnlineIntervalMs = onlineIntervalMs;
     frame->Init();
@@ -109,11 +119,13 @@ void BM_WatchOnLargeInstallation(benchmark::State& state)
         QObject::connect(frame->OnlineTimer(), &QTimer::timeout, [&ticks] { ++ticks; });
         // What the opening left to the event loop is done before the measure starts.
         QCoreApplication::processEvents();
+        // The event loop as the program runs it: it sleeps while nothing is to be done.
+        QEventLoop loop;
+        QTimer::singleShot(kWatchedMs, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         const double before = processCpuMs();
         clock.start();
-        while (clock.elapsed() < kWatchedMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
         const double cpuMs = processCpuMs() - before;
         const qint64 wallMs = clock.elapsed();
         if (ticks == 0) {
@@ -136,6 +148,8 @@ int main(int argc, char** argv)
     const auto app = makeBenchApplication(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
+    // Every window starts on an empty document.
+    QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg")).remove(QStringLiteral("RecentFile"));
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
