@@ -33,6 +33,7 @@ TOnlineWatch::TOnlineWatch(TTrxFrame& frame) : m_frame(frame), m_query(QueryRequ
     // then comes first.
     m_turnTimer.setSingleShot(true);
     m_turnTimer.setInterval(0);
+    m_frame.AddQuietObject(&m_turnTimer);
     QObject::connect(&m_turnTimer, &QTimer::timeout, &m_frame, [this] {
         runGuarded([this] {
             // Switched off meanwhile: the socket is closed, and the rest of the tick goes with it.

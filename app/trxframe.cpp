@@ -15,6 +15,7 @@
 #include "editor/aboutform.h"
 #include "editor/listview.h"
 #include "editor/propertyframe.h"
+#include "editor/showntext.h"
 #include "editor/treeview.h"
 #include "editor/waitdialog.h"
 #include "model/binarystream.h"
@@ -382,6 +383,8 @@ void TTrxFrame::FormCreate()
     m_udpServer = new QUdpSocket(this);
     m_udpServer->setObjectName(QStringLiteral("UdpServer"));
     connect(m_udpServer, &QUdpSocket::readyRead, this, [this] { runGuarded([this] { OnlineUDPRead(); }); });
+    // Answers to the watch arrive by the thousand on a large installation.
+    AddQuietObject(m_udpServer);
     // Tests shorten the interval between construction and Init.
     m_onlineTimer->setInterval(m_netSettings.OnlineIntervalMs);
 
@@ -721,7 +724,8 @@ int TTrxFrame::AddLogLine(const QString& text)
     // Messages arrive with the line ends of any system: CR LF and LF CR each make one break, as does a lone
     // CR or LF.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
-    QString lines = text;
+    // A message may quote a text from a document or a controller, of any length.
+    QString lines = ShownText(text);
     lines.replace(lineBreak, QStringLiteral("\n"));
     // An empty log still has its one empty line, which the first entry takes.
     const int first = m_output->document()->isEmpty() ? 0 : m_output->document()->blockCount();
@@ -737,7 +741,7 @@ void TTrxFrame::AppendLogLine(int index, const QString& text)
         return;
     QTextCursor cursor(line);
     cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(text);
+    cursor.insertText(ShownText(text));
 }
 
 void TTrxFrame::AppException(const std::exception& e)

@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/showntext.h"
 #include "model/addressmap.h"
 #include "model/sysutils.h"
 
@@ -38,7 +39,7 @@ QVariant TAddrMapModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_rows[size_t(index.row())][size_t(index.column())];
+        return ShownText(m_rows[size_t(index.row())][size_t(index.column())]);
     return QVariant();
 }
 
@@ -46,7 +47,8 @@ bool TAddrMapModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
         return false;
-    SetCell(index.row(), index.column(), value.toString());
+    const QString& cell = m_rows[size_t(index.row())][size_t(index.column())];
+    SetCell(index.row(), index.column(), EditedText(value.toString(), cell));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/application.h"
 
+#include "editor/showntext.h"
 #include "model/sysutils.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,8 @@ QMessageBox::StandardButton TApplication::MessageBox(const QString& text, const 
                                                      QMessageBox::StandardButtons buttons,
                                                      QMessageBox::Icon icon)
 {
-    const TMessageBoxRequest request{text, caption, buttons, icon};
+    // A message may quote a text from a document, of any length.
+    const TMessageBoxRequest request{ShownText(text), ShownText(caption), buttons, icon};
     if (m_messageBoxHandler)
         return m_messageBoxHandler(request);
     return showMessageBox(request);

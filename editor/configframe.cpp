@@ -8,6 +8,7 @@
 #include "editor/listview.h"
 #include "editor/messages.h"
 #include "editor/propertyframe.h"
+#include "editor/showntext.h"
 #include "editor/treeview.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -164,6 +165,39 @@ enum ActionImage {
     imgDown,
 };
 
+// Sees every event the application delivers, and notes that one came for something other than the quiet
+// objects. Costs a few comparisons an event.
+class TActivityFilter : public QObject
+{
+public:
+    TActivityFilter(QObject* parent, const std::vector<const QObject*>& quiet, bool& stale)
+        : QObject(parent), m_quiet(quiet), m_stale(stale)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        if (!m_stale && !isQuiet(watched))
+            m_stale = true;
+        return false;
+    }
+
+private:
+    bool isQuiet(const QObject* object) const
+    {
+        if (m_quiet.empty())
+            return false;
+        for (; object; object = object->parent()) {
+            if (std::find(m_quiet.begin(), m_quiet.end(), object) != m_quiet.end())
+                return true;
+        }
+        return false;
+    }
+
+    const std::vector<const QObject*>& m_quiet;
+    bool& m_stale;
+};
+
 void setControlText(QWidget* control, const QString& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -184,6 +218,8 @@ TConfigFrame::TConfigFrame(QWidget* parent) : QMainWindow(parent)
 TConfigFrame::~TConfigFrame()
 {
     m_destroying = true;
+    // It reads members that go before the window's children do.
+    qApp->removeEventFilter(m_activityFilter);
     if (m_hintHandlerInstalled)
         Application().SetHintHandler({});
     CloseDocument();
@@ -328,11 +364,14 @@ void TConfigFrame::buildControls()
         });
     });
     // Commands are enabled by state that changes with everything the user does: bring them up to date
-    // whenever the event queue has drained.
+    // whenever the event queue has drained after an event (other than for a quiet object) was delivered.
+    m_activityFilter = new TActivityFilter(this, m_quietObjects, m_actionsStale);
+    qApp->installEventFilter(m_activityFilter);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (!m_destroying)
-                runGuarded([this] { UpdateActions(); });
+            if (m_destroying || !std::exchange(m_actionsStale, false))
+                return;
+            runGuarded([this] { UpdateActions(); });
         });
     }
 }
@@ -885,11 +924,13 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
     // An editor still open while the window goes must not reach a document that may be gone already.
     if (!folder || m_destroying || IsBusy())
         return;
-    folder->Rename(text);
+    // Confirming a cut caption as it was shown keeps the name whole.
+    const QString name = EditedText(text, folder->GetCaption());
+    folder->Rename(name);
     if (m_page && folder == m_folder) {
         if (QWidget* nameControl = m_page->GetNameControl()) {
             const bool pageModified = m_pageModified;
-            setControlText(nameControl, text);
+            setControlText(nameControl, ShownText(name));
             SetPageModified(pageModified);
         }
     }
@@ -903,7 +944,7 @@ void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
     TFolderItem* row = item->Data();
     if (!row || m_destroying || IsBusy() || !row->CanRename())
         return;
-    row->Rename(text);
+    row->Rename(EditedText(text, row->GetCaption()));
     m_modified = true;
     if (auto* subfolderRow = dynamic_cast<TSubfolderItem*>(row); subfolderRow && subfolderRow->Subfolder())
         subfolderRow->Subfolder()->UpdateNode();

@@ -193,7 +193,15 @@ public:
     const QString& FileName() const { return m_fileName; }
     bool Untitled() const { return m_untitled; }
     bool Modified() const { return m_modified; }
-    void SetModified(bool value) { m_modified = value; }
+    void SetModified(bool value)
+    {
+        m_modified = value;
+        m_actionsStale = true;
+    }
+    // Events for this object and its children leave the commands as they are: background work that wakes
+    // the event loop often (many times a second) then costs the window nothing when the loop goes idle.
+    // What that work changes of the commands' state it says itself (SetModified, UpdateActions).
+    void AddQuietObject(const QObject* object) { m_quietObjects.push_back(object); }
     bool ShowProperties() const { return m_showProperties; }
     bool Activated() const { return m_activated; }
     const std::vector<TCustomFolder*>& History() const { return m_history; }
@@ -313,6 +321,11 @@ private:
     bool m_changing = false;
     bool m_destroying = false;
     bool m_hintHandlerInstalled = false;
+    // Something happened since the actions were last brought up to date; set by every event but those for
+    // the quiet objects.
+    bool m_actionsStale = true;
+    std::vector<const QObject*> m_quietObjects;
+    QObject* m_activityFilter = nullptr;
     QString m_fileName;
     bool m_modified = false;
     bool m_untitled = true;

@@ -3,9 +3,11 @@
 #include "editor/folderview.h"
 #include "editor/listview.h"
 #include "editor/messages.h"
+#include "editor/showntext.h"
 #include "editor/treeview.h"
 #include "model/sysutils.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -71,7 +73,7 @@ void TCustomFolder::UpdateNode()
 {
     if (!m_node)
         return;
-    m_node->setText(0, GetCaption());
+    m_node->setText(0, ShownText(GetCaption()));
     m_node->SetImageIndexes(GetImageIndex(), GetSelectedIndex());
     m_node->SetHasChildren(HasSubfolders());
 }
@@ -187,8 +189,27 @@ void TCustomFolder::ClearSubfolders()
 
 void TCustomFolder::ClearItems()
 {
-    while (!m_items.empty())
-        delete m_items.front(); // each destructor leaves the list
+    // The rows leave this folder and the list all at once: one by one, each would move every row after it.
+    // The list is found through the rows: this runs in the destructor too, where GetListView cannot be asked.
+    TListView* list = nullptr;
+    for (const TFolderItem* row : m_items) {
+        if (row->ListItem()) {
+            list = row->ListItem()->ListView();
+            break;
+        }
+    }
+    if (list)
+        list->BeginUpdate();
+    const auto endUpdate = qScopeGuard([list] {
+        if (list)
+            list->EndUpdate();
+    });
+    while (!m_items.empty()) {
+        const std::vector<TFolderItem*> rows = std::exchange(m_items, {});
+        // Each destructor leaves the (now empty) list of rows at once.
+        for (TFolderItem* row : rows)
+            delete row;
+    }
     m_itemsLoaded = false;
 }
 

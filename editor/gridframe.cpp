@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/showntext.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 
@@ -154,15 +155,19 @@ int TGridFrame::GetColCount() const
 QString TGridFrame::GetCell(int col, int row) const
 {
     const QTableWidgetItem* item = m_grid->item(row, col);
-    return item ? item->text() : QString();
+    return item ? CellText(*item) : QString();
 }
 
 void TGridFrame::SetCell(int col, int row, const QString& text)
 {
-    if (QTableWidgetItem* item = m_grid->item(row, col))
-        item->setText(text);
-    else if (!text.isEmpty())
-        m_grid->setItem(row, col, new QTableWidgetItem(text));
+    QTableWidgetItem* item = m_grid->item(row, col);
+    if (!item && text.isEmpty())
+        return;
+    if (!item) {
+        item = new QTableWidgetItem;
+        m_grid->setItem(row, col, item);
+    }
+    SetCellText(*item, text);
 }
 
 void TGridFrame::SetColWidth(int col, int width)

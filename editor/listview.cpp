@@ -3,10 +3,12 @@
 #include "editor/customfolder.h"
 #include "editor/folderdrag.h"
 #include "editor/imagelist.h"
+#include "editor/showntext.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -51,6 +53,14 @@ private:
     QWidget* m_source;
 };
 
+// Whether a range of the selection selects rows of the list: a row counts as selected when its first column
+// is, which is all the icon styles select. The window asks for the selection whenever the event loop goes
+// idle, so it is read from the ranges: testing each row would cost a large list a core.
+bool selectsRows(const QItemSelectionRange& range, const QAbstractItemModel* model)
+{
+    return range.model() == model && !range.parent().isValid() && range.left() <= 0 && range.top() >= 0;
+}
+
 } // namespace
 
 // --- TListItem
@@ -79,15 +89,6 @@ void TListItem::SetSubItems(const QStringList& subItems)
     m_listView->itemChanged(this);
 }
 
-int TListItem::Index() const
-{
-    for (int i = 0; i < m_listView->Count(); ++i) {
-        if (m_listView->Item(i) == this)
-            return i;
-    }
-    return -1;
-}
-
 // --- TListModel
 
 int TListModel::rowCount(const QModelIndex& parent) const
@@ -110,9 +111,9 @@ QVariant TListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (column == 0)
-            return item->Caption();
+            return ShownText(item->Caption());
         if (column - 1 < item->SubItems().size())
-            return item->SubItems()[column - 1];
+            return ShownText(item->SubItems()[column - 1]);
         return QString();
     case Qt::DecorationRole: {
         const TImageList* images =
@@ -226,6 +227,7 @@ TListItem* TListView::AddItem()
     const int row = Count();
     m_model.beginInsertRows(QModelIndex(), row, row);
     m_items.push_back(std::unique_ptr<TListItem>(new TListItem(this)));
+    m_items.back()->m_row = row;
     m_model.endInsertRows();
     return m_items.back().get();
 }
@@ -233,13 +235,52 @@ TListItem* TListView::AddItem()
 void TListView::DeleteItem(TListItem* item)
 {
     const int row = item->Index();
-    if (row < 0)
+    if (row < 0 || item->m_deleted)
         return;
     if (TFolderItem* data = item->Data())
         data->m_listItem = nullptr;
+    if (m_updates > 0) {
+        item->m_deleted = true;
+        item->m_data = nullptr;
+        m_deletesPending = true;
+        return;
+    }
     m_model.beginRemoveRows(QModelIndex(), row, row);
     m_items.erase(m_items.begin() + row);
+    numberRows(size_t(row));
     m_model.endRemoveRows();
+}
+
+void TListView::EndUpdate()
+{
+    if (m_updates > 0)
+        --m_updates;
+    if (m_updates > 0 || !m_deletesPending)
+        return;
+    m_deletesPending = false;
+    // Each run of deleted rows leaves in one step, the last run first so that the rows before it keep
+    // their places.
+    size_t end = m_items.size();
+    while (end > 0) {
+        if (!m_items[end - 1]->m_deleted) {
+            --end;
+            continue;
+        }
+        size_t begin = end - 1;
+        while (begin > 0 && m_items[begin - 1]->m_deleted)
+            --begin;
+        m_model.beginRemoveRows(QModelIndex(), int(begin), int(end) - 1);
+        m_items.erase(m_items.begin() + qsizetype(begin), m_items.begin() + qsizetype(end));
+        m_model.endRemoveRows();
+        end = begin;
+    }
+    numberRows(0);
+}
+
+void TListView::numberRows(size_t from)
+{
+    for (size_t i = from; i < m_items.size(); ++i)
+        m_items[i]->m_row = int(i);
 }
 
 void TListView::Clear()
@@ -287,19 +328,30 @@ QHeaderView* TListView::Header() const
 
 TListItem* TListView::Selected() const
 {
-    const std::vector<TListItem*> items = SelectedItems();
-    return items.empty() ? nullptr : items.front();
+    int first = -1;
+    for (const QItemSelectionRange& range : m_report->selectionModel()->selection()) {
+        if (selectsRows(range, &m_model) && range.top() < Count() && (first < 0 || range.top() < first))
+            first = range.top();
+    }
+    return first < 0 ? nullptr : Item(first);
 }
 
 std::vector<TListItem*> TListView::SelectedItems() const
 {
-    std::vector<TListItem*> items;
-    const QItemSelectionModel* selection = m_report->selectionModel();
-    // The icon styles select the first column only.
-    for (int row = 0; row < Count(); ++row) {
-        if (selection->isSelected(m_model.index(row, 0)))
-            items.push_back(Item(row));
+    // The ranges are what is selected; they may overlap.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : m_report->selectionModel()->selection()) {
+        if (!selectsRows(range, &m_model))
+            continue;
+        for (int row = range.top(); row <= range.bottom() && row < Count(); ++row)
+            rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<TListItem*> items;
+    items.reserve(rows.size());
+    for (const int row : rows)
+        items.push_back(Item(row));
     return items;
 }
 
@@ -323,6 +375,7 @@ void TListView::Sort(const Compare& compare)
         kept.emplace_back(ItemAt(index), index.column());
     std::stable_sort(m_items.begin(), m_items.end(),
                      [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
+    numberRows(0);
     QModelIndexList after;
     for (const auto& [item, column] : kept)
         after << (item ? IndexOf(item, column) : QModelIndex());

@@ -35,13 +35,17 @@ public:
     const QStringList& SubItems() const { return m_subItems; }
     void SetSubItems(const QStringList& subItems);
 
-    int Index() const;
+    int Index() const { return m_row; }
 
 private:
     friend class TListView;
     explicit TListItem(TListView* listView) : m_listView(listView) {}
 
     TListView* m_listView;
+    // The row's place in the list, kept up by the list whenever rows come, go or are sorted.
+    int m_row = -1;
+    // Deleted while the list is being updated: leaves it when the update ends.
+    bool m_deleted = false;
     TFolderItem* m_data = nullptr;
     QString m_caption;
     int m_imageIndex = -1;
@@ -106,6 +110,10 @@ public:
     void DeleteItem(TListItem* item);
     // Drops every row; rows still bound to a folder row are detached from it first.
     void Clear();
+    // Rows deleted between the two leave the list together when the last EndUpdate comes: deleting the
+    // rows of a large list one by one would move every row after each of them.
+    void BeginUpdate() { ++m_updates; }
+    void EndUpdate();
 
     // Columns in their logical order; the user may show them in another (display) order.
     int ColumnCount() const { return int(m_columns.size()); }
@@ -116,6 +124,7 @@ public:
     int ColumnAtPosition(int position) const;
     int ColumnWidth(int index) const;
 
+    // The selected rows in list order; the cost follows the selected rows, not the rows of the list.
     TListItem* Selected() const;
     std::vector<TListItem*> SelectedItems() const;
     void SetSelected(TListItem* item);
@@ -152,6 +161,7 @@ private:
     friend class TListModel;
     void itemChanged(TListItem* item);
     void scheduleSort();
+    void numberRows(size_t from);
 
     TListModel m_model;
     QTreeView* m_report;
@@ -159,6 +169,8 @@ private:
     TViewStyle m_style = TViewStyle::Report;
     Compare m_compare;
     bool m_sortScheduled = false;
+    int m_updates = 0;
+    bool m_deletesPending = false;
     std::vector<std::unique_ptr<TListItem>> m_items;
     std::vector<TListColumn> m_columns;
     TImageList* m_smallImages = nullptr;

@@ -1,6 +1,7 @@
 #include "pages/aistpropertyframe.h"
 
 #include "editor/gridhooks.h"
+#include "editor/showntext.h"
 #include "model/aist.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -273,7 +274,7 @@ void TAistPropertyFrame::ParseEntry(const QString& line, TAistAddressEntry& entr
     throw Exception(Format(kBadFlag, QuotedText(flag)));
 }
 
-void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map)
+QString TAistPropertyFrame::MemoText(const TAistAddressMap& map)
 {
     QStringList lines;
     for (int i = 0; i < map.Count(); ++i) {
@@ -281,13 +282,18 @@ void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& m
         if (!line.isEmpty())
             lines << line;
     }
-    memo->setPlainText(lines.join(u'\n'));
+    return lines.join(u'\n');
+}
+
+void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map)
+{
+    memo->setPlainText(ShownLines(MemoText(map)));
 }
 
 void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const
 {
     TAistAddressMap parsed;
-    for (QString line : memo->toPlainText().split(u'\n')) {
+    for (QString line : EditedLines(memo->toPlainText(), MemoText(map)).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (Trim(line).isEmpty())

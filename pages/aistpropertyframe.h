@@ -56,6 +56,8 @@ private:
     void OnChange();
     void OnModify();
     void updateMemos();
+    // The lines of a map as the memo holds them, before any is cut for the view.
+    static QString MemoText(const TAistAddressMap& map);
     void fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map);
     void parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const;
 

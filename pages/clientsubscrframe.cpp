@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/configframe.h"
+#include "editor/showntext.h"
 #include "model/addressmap.h"
 #include "model/servers.h"
 #include "model/sysutils.h"
@@ -90,7 +91,7 @@ QVariant TClientMapModel::data(const QModelIndex& index, int role) const
     case ColBit:
         return item.LocalBitNo() == 0 ? QString() : QString::number(item.LocalBitNo());
     case ColSource:
-        return item.Source();
+        return ShownText(item.Source());
     default:
         return {};
     }
@@ -114,7 +115,7 @@ bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, i
             item.SetLocalBitNo(Trim(text).isEmpty() ? 0 : quint8(ReadIntText(text, kBitLabel, 0, 255)));
             break;
         case ColSource:
-            item.SetSource(text);
+            item.SetSource(EditedText(text, item.Source()));
             break;
         default:
             return false;

@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/configframe.h"
+#include "editor/showntext.h"
 #include "model/helpers.h"
 #include "model/tervix.h"
 #include "pages/intfield.h"
@@ -157,10 +158,10 @@ void TDeviceFrame::SetFolder(TCustomFolder* folder)
     TTervix* const tervix = this->tervix();
     if (!tervix)
         return;
-    NameEdit->setText(tervix->Name());
-    AddressEdit->setText(tervix->SourceIP());
+    NameEdit->setText(ShownText(tervix->Name()));
+    AddressEdit->setText(ShownText(tervix->SourceIP()));
     DebugCheck->setChecked(tervix->Debug());
-    DebugIPEdit->setText(tervix->DebugIP());
+    DebugIPEdit->setText(ShownText(tervix->DebugIP()));
     LoadIntField(DebugPortEdit, tervix->DebugPort());
     cbIgnoreAnswerIP->setChecked(tervix->IgnoreAnswerIP());
     ShowModel();
@@ -173,10 +174,10 @@ void TDeviceFrame::ApplyChanges()
     if (!tervix)
         return;
     // The debug address goes into the controller's files only while the output is on.
-    const QString debugIP =
-        DebugCheck->isChecked() ? ReadIPField(DebugIPEdit, kIPAddressLabel) : DebugIPEdit->text();
-    tervix->SetName(NameEdit->text());
-    tervix->SetSourceIP(AddressEdit->text());
+    const QString debugIP = DebugCheck->isChecked() ? ReadIPField(DebugIPEdit, kIPAddressLabel)
+                                                    : EditedText(DebugIPEdit->text(), tervix->DebugIP());
+    tervix->SetName(EditedText(NameEdit->text(), tervix->Name()));
+    tervix->SetSourceIP(EditedText(AddressEdit->text(), tervix->SourceIP()));
     tervix->SetDebug(DebugCheck->isChecked());
     if (tervix->Debug()) {
         tervix->SetDebugIP(debugIP);

@@ -1,6 +1,7 @@
 #include "pages/granitcontrols.h"
 
 #include "editor/propertyframe.h"
+#include "editor/showntext.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -67,7 +68,7 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
 
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
 {
-    edit->setText(empty ? QString() : NormalizeHex(text));
+    edit->setText(empty ? QString() : ShownText(NormalizeHex(text)));
 }
 
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,

@@ -1,6 +1,7 @@
 #include "pages/iecclientframe.h"
 
 #include "editor/addrmapframe.h"
+#include "editor/showntext.h"
 #include "model/iecclients.h"
 #include "model/sysutils.h"
 #include "pages/enterapplies.h"
@@ -552,9 +553,9 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     COMPortCB->setCurrentIndex(c->IO());
     LoadIntField(SpinEditTimeout, c->Timeo());
     LoadIntField(SpinEditRetries, c->Retries());
-    IPEdit->setText(c->IP());
+    IPEdit->setText(ShownText(c->IP()));
     LoadIntField(PortEdit, c->Port());
-    IPEditReserve->setText(c->IPReserve());
+    IPEditReserve->setText(ShownText(c->IPReserve()));
     LoadIntField(PortEditReserve, c->PortReserve());
     CBReserveConnection->setChecked(c->UseIPReserve());
     // A size the combo has no item for is kept as loaded.
@@ -616,11 +617,11 @@ void TIecClientFrame::ApplyChanges()
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
-    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : IPEdit->text();
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : EditedText(IPEdit->text(), c->IP());
     const QString ipReserve =
         connects && CBReserveConnection->isChecked()
             ? ReadIPField(IPEditReserve, CBReserveConnection->text() + QStringLiteral(": ") + kIPAddressLabel)
-            : IPEditReserve->text();
+            : EditedText(IPEditReserve->text(), c->IPReserve());
 
     c->SetSlave(slave);
     c->SetLan(lan);

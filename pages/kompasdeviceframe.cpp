@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/configframe.h"
+#include "editor/showntext.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
 #include "pages/formtuforpunu.h"
@@ -246,7 +247,7 @@ void TKompasDeviceFrame::SetFolder(TCustomFolder* folder)
         return;
     const TKompasDevice& d = *device;
     LoadIntField(AddressEdit, d.Address());
-    NameEdit->setText(d.Name());
+    NameEdit->setText(ShownText(d.Name()));
     DisableCheck->setChecked(d.Disabled());
     LoadIntField(GroupTSEdit, d.NumGroupTS());
     LoadIntField(GroupTITEdit, d.NumGroupTIT());
@@ -337,7 +338,7 @@ void TKompasDeviceFrame::ApplyChanges()
         return quint16(ReadIntField(edit, label, range));
     };
 
-    d.SetName(NameEdit->text());
+    d.SetName(EditedText(NameEdit->text(), d.Name()));
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
     d.SetNumGroupTS(readGroups(0));
     d.SetNumGroupTIT(readGroups(1));

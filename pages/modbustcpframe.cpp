@@ -1,5 +1,6 @@
 #include "pages/modbustcpframe.h"
 
+#include "editor/showntext.h"
 #include "model/modbustcp.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"
@@ -99,7 +100,7 @@ void TModbusTCPFrame::SetFolder(TCustomFolder* folder)
     if (!d)
         return;
     rgMasterSlave->SetItemIndex(d->Slave() ? 1 : 0);
-    edIP_Address->setText(d->IP());
+    edIP_Address->setText(ShownText(d->IP()));
     LoadIntField(edIP_Port, d->Port());
     LoadIntField(spDeviceAddress, d->DeviceAddress());
     LoadIntField(seAnsTimeout, d->AnsTimeout());

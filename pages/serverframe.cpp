@@ -1,6 +1,7 @@
 #include "pages/serverframe.h"
 
 #include "editor/application.h"
+#include "editor/showntext.h"
 #include "model/servers.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"
@@ -60,7 +61,7 @@ void TServerFrame::SetFolder(TCustomFolder* folder)
     TServer* const server = this->server();
     if (!server)
         return;
-    IPEdit->setText(server->IP());
+    IPEdit->setText(ShownText(server->IP()));
     LoadIntField(PortEdit, server->Port());
 }
 

@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/showntext.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -62,7 +63,7 @@ enum ConvColumn { ConvNumber, ConvCaption, ConvIRLow, ConvIRHigh, ConvEULow, Con
 QString cellText(const QTableWidget* grid, int row, int col)
 {
     const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text() : QString();
+    return item ? CellText(*item) : QString();
 }
 
 void setCellText(QTableWidget* grid, int row, int col, const QString& text)
@@ -77,7 +78,7 @@ void setCellText(QTableWidget* grid, int row, int col, const QString& text)
         }
         grid->setItem(row, col, item);
     }
-    item->setText(text);
+    SetCellText(*item, text);
 }
 
 bool rowIsBlank(const QTableWidget* grid, int row)
@@ -311,7 +312,7 @@ void TServersConvFrame::fillTester()
         return;
     }
     for (int i = 0; i < FConversions.Count(); ++i)
-        ComboBoxConvTest->addItem(Format(kComboItem, i + 1, FConversions.Items(i)->Caption()), i);
+        ComboBoxConvTest->addItem(Format(kComboItem, i + 1, ShownText(FConversions.Items(i)->Caption())), i);
     ComboBoxConvTest->setEnabled(true);
     const int found = remembered.isEmpty() ? -1 : ComboBoxConvTest->findText(remembered);
     ComboBoxConvTest->setCurrentIndex(std::max(found, 0));

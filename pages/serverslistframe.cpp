@@ -1,5 +1,6 @@
 #include "pages/serverslistframe.h"
 
+#include "editor/showntext.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/pagelayout.h"
@@ -48,7 +49,7 @@ void TServersListFrame::SetFolder(TCustomFolder* folder)
     // The editor would take CR and LF each for a line end of its own.
     QString text = tervix->ServersList();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(text);
+    Memo1->setPlainText(ShownLines(text));
     m_loading = false;
 }
 
@@ -58,7 +59,9 @@ void TServersListFrame::ApplyChanges()
     if (!tervix)
         return;
     // The editor hands back LF line ends; the list keeps CR LF.
-    QString text = Memo1->toPlainText();
+    QString shown = tervix->ServersList();
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString text = EditedLines(Memo1->toPlainText(), shown);
     text.replace(u'\n', QStringLiteral("\r\n"));
     tervix->SetServersList(Trim(text));
     TPropertyFrame::ApplyChanges();

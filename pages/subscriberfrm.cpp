@@ -1,6 +1,7 @@
 #include "pages/subscriberfrm.h"
 
 #include "editor/application.h"
+#include "editor/showntext.h"
 #include "model/subscribers.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"
@@ -92,8 +93,8 @@ void TSubscriberFrm::SetFolder(TCustomFolder* folder)
     TSubscriber* const subscriber = this->subscriber();
     if (!subscriber)
         return;
-    NameEdit->setText(subscriber->Name());
-    IPEdit->setText(subscriber->IP());
+    NameEdit->setText(ShownText(subscriber->Name()));
+    IPEdit->setText(ShownText(subscriber->IP()));
     LoadIntField(PortEdit, subscriber->Port());
     LoadIntField(MaxCountEdit, subscriber->MaxCount());
     LoadIntField(MaxMergeEdit, subscriber->MaxMerge());
@@ -107,7 +108,7 @@ void TSubscriberFrm::ApplyChanges()
     if (!subscriber)
         return;
     const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
-    subscriber->SetName(NameEdit->text());
+    subscriber->SetName(EditedText(NameEdit->text(), subscriber->Name()));
     subscriber->SetIP(ip);
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(

@@ -2,6 +2,7 @@
 
 #include "editor/aboutform.h"
 #include "editor/messages.h"
+#include "editor/showntext.h"
 #include "model/binarystream.h"
 #include "model/sysutils.h"
 #include "support/modaldialog.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -239,6 +241,61 @@ TEST_F(TrxFrameTest, DocumentThatFailsToLoadLeavesAnEmptyUntitledDocument)
 
 // A number of a megabyte in a document is refused at once; the message box and the log show the start of
 // it, not the whole token, which would hold the window unpainted for more than a minute.
+// A name of 64 MiB: the window opens the document and shows the name cut, saving writes the file that was
+// opened, and the page shows the name cut but never stores it so.
+TEST_F(TrxFrameTest, AHugeNameIsShownCutAndKeptWhole)
+{
+    QString name(qsizetype(64) << 20, u'n');
+    for (qsizetype i = 0; i < name.size(); i += 4099)
+        name[i] = QChar(u'0' + int(i % 10));
+    const QString shown = name.left(kShownTextLength) + QChar(0x2026);
+    const QString hugePath = dir.filePath(QStringLiteral("огромное имя.tvx"));
+    {
+        TTervixDoc doc;
+        doc.Open(docPath);
+        doc.Tervixs().Items(1)->SetName(name);
+        doc.DoSave(hugePath);
+    }
+    start(docPath);
+    dialogs.answer(hugePath);
+    frame->acFileOpen()->trigger();
+    ASSERT_EQ(frame->FileName(), hugePath);
+    ASSERT_TRUE(controller(1)->Name() == name);
+
+    // The tree and the list have been laid out and painted with the name.
+    QCoreApplication::processEvents();
+    frame->TreeView()->viewport()->repaint();
+    frame->ListView()->CurrentView()->viewport()->repaint();
+    EXPECT_EQ(controllerFolder(1)->Node()->text(0), shown);
+    const TListItem* row = nullptr;
+    for (int i = 0; i < frame->ListView()->Count() && !row; ++i) {
+        const auto* folderRow = dynamic_cast<const TSubfolderItem*>(frame->ListView()->Item(i)->Data());
+        if (folderRow && folderRow->Subfolder() == controllerFolder(1))
+            row = frame->ListView()->Item(i);
+    }
+    ASSERT_TRUE(row);
+    EXPECT_EQ(frame->ListView()->IndexOf(row).data().toString(), shown);
+
+    // Saved under another name, the file is the one that was opened.
+    const QString copyPath = dir.filePath(QStringLiteral("копия.tvx"));
+    dialogs.answer(copyPath);
+    frame->acFileSaveAs()->trigger();
+    ASSERT_EQ(frame->FileName(), copyPath);
+    EXPECT_TRUE(fileBytes(copyPath) == fileBytes(hugePath));
+
+    // The controller's page shows the name cut; applying another field leaves the name whole.
+    select(controllerFolder(1));
+    auto* nameEdit = control<QLineEdit>("NameEdit");
+    ASSERT_TRUE(nameEdit);
+    EXPECT_EQ(nameEdit->text(), shown);
+    auto* addressEdit = control<QLineEdit>("AddressEdit");
+    addressEdit->selectAll();
+    QTest::keyClicks(addressEdit, QStringLiteral("10.0.0.7"));
+    frame->acEditApply()->trigger();
+    EXPECT_EQ(controller(1)->SourceIP(), QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(controller(1)->Name() == name);
+}
+
 TEST_F(TrxFrameTest, DocumentWithAHugeNumberFailsWithAShortMessage)
 {
     const QByteArray digits(1 << 20, '9');
@@ -419,6 +476,25 @@ TEST_F(TrxFrameTest, ErrorsGoToTheLogAndAnErrorBox)
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[1].text, kCannotCopy);
     EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> ") + kCannotCopy));
+}
+
+// A message that quotes a text of any length: the box and the log show it cut, also where the text is
+// appended to a line later.
+TEST_F(TrxFrameTest, AMessageQuotingAHugeTextIsShownCut)
+{
+    start(docPath);
+    boxes.allowUnanswered();
+    const QString huge = QStringLiteral("Адрес '") + QString(1 << 20, u'x') + QStringLiteral("' неверен");
+    Application().HandleException(Exception(huge));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, ShownText(huge));
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_TRUE(logLines()[0].endsWith(QStringLiteral("> ") + ShownText(huge)));
+
+    const int line = frame->AddLogLine(QStringLiteral("Обновление"));
+    frame->AppendLogLine(line, huge);
+    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("> Обновление") + ShownText(huge)));
+    EXPECT_LT(frame->Output()->toPlainText().size(), 3 * kShownTextLength);
 }
 
 // The window takes the errors over while it lives and hands them back to whoever had them before.

@@ -3,6 +3,7 @@
 
 #include "trxframefixture.h"
 
+#include "editor/showntext.h"
 #include "model/helpers.h"
 #include "pages/commframe.h"
 #include "pages/controllerpage.h"
@@ -315,6 +316,70 @@ TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
     idle();
     EXPECT_EQ(subscriber->Name(), QStringLiteral("Резерв"));
     EXPECT_EQ(subscriber->IP(), QStringLiteral("10.0.0.10"));
+}
+
+// A name longer than any view shows: the tree and the page show it cut; left as shown it stays whole, typed
+// over it is the new name, whether the user edits it in the tree or on the page.
+TEST_F(TrxPagesTest, ALongSubscriberNameStaysWholeUnlessTheUserTypesANewOne)
+{
+    const QString longName = QString(3 * kShownTextLength, u'ж') + QStringLiteral("конец");
+    const QString shown = longName.left(kShownTextLength) + QChar(0x2026);
+    TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
+
+    const auto renameInTree = [&](const QString* typed) {
+        frame->activateWindow();
+        frame->TreeView()->setFocus();
+        idle();
+        frame->acEditRename()->trigger();
+        QCoreApplication::processEvents();
+        auto* editor =
+            qobject_cast<QLineEdit*>(frame->TreeView()->indexWidget(frame->TreeView()->currentIndex()));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), shown);
+        if (typed) {
+            editor->selectAll();
+            typeText(editor, *typed);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        idle();
+    };
+    const auto applyOnPage = [&](const QString* typed) {
+        EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), shown);
+        if (typed)
+            retypeText(control<QLineEdit>("NameEdit"), *typed);
+        retypeText(control<QLineEdit>("IPEdit"), QStringLiteral("10.0.0.10"));
+        idle();
+        QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);
+        idle();
+    };
+    const QString typed = QStringLiteral("Резерв");
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString*)> edit;
+        const QString* typed;
+        const QString& expected;
+    } cases[] = {
+        {"tree, confirmed as shown", renameInTree, nullptr, longName},
+        {"tree, typed over", renameInTree, &typed, typed},
+        {"page, another field applied", applyOnPage, nullptr, longName},
+        {"page, typed over", applyOnPage, &typed, typed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        subscriber->SetName(longName);
+        subscriberFolder(0)->UpdateNode();
+        clickNode(subscriberFolder(0));
+        frame->Page()->Reload();
+        idle();
+        EXPECT_EQ(subscriberFolder(0)->Node()->text(0), shown);
+        ASSERT_NO_FATAL_FAILURE(c.edit(c.typed));
+        EXPECT_TRUE(subscriber->Name() == c.expected) << subscriber->Name().size();
+        EXPECT_EQ(subscriberFolder(0)->Node()->text(0), ShownText(c.expected));
+        // Away and back, so that the next case starts on a fresh page.
+        clickNode(controllerFolder(0));
+        idle();
+    }
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "model/sysutils.h"
 #include "support/dialoganswerer.h"
 #include "support/messageboxanswerer.h"
+#include "support/statewait.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -293,6 +296,67 @@ TEST_F(ConfigFrameTest, SavingChangesTheNameAndFlagsOnlyAfterTheFileIsWritten)
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - ") + other);
     EXPECT_EQ(TestDoc::load(other)->stations[0]->name, QStringLiteral("Центр"));
     EXPECT_FALSE(frame->acFileSave()->isEnabled());
+}
+
+// The commands follow the state once the event loop has drained after an event, but not after the events
+// of quiet background work, which may wake the loop thousands of times a second; what that work changes
+// it says itself, and the commands show it at the next idle moment.
+TEST_F(ConfigFrameTest, QuietBackgroundWorkLeavesTheCommandsAlone)
+{
+    class CountingFrame : public TestFrame
+    {
+    public:
+        void UpdateActions() override
+        {
+            ++updates;
+            TestFrame::UpdateActions();
+        }
+        int updates = 0;
+    };
+    makeFrame = [] { return std::make_unique<CountingFrame>(); };
+    start(docPath);
+    auto& counting = static_cast<CountingFrame&>(*frame);
+    frame->SetModified(false);
+    idle();
+    ASSERT_FALSE(frame->acFileSave()->isEnabled());
+
+    constexpr int kTurns = 300;
+    QTimer work;
+    work.setSingleShot(true);
+    work.setInterval(0);
+    frame->AddQuietObject(&work);
+    int turns = 0;
+    int updatesBetweenTurns = 0;
+    int updatesAtLastTurn = 0;
+    QEventLoop loop;
+    QObject::connect(&work, &QTimer::timeout, [&] {
+        if (turns > 0)
+            updatesBetweenTurns += counting.updates - updatesAtLastTurn;
+        updatesAtLastTurn = counting.updates;
+        if (++turns < kTurns) {
+            work.start();
+            return;
+        }
+        frame->SetModified(true);
+        loop.quit();
+    });
+    work.start();
+    loop.exec();
+    // Other events of the window may come meanwhile; a turn each would be hundreds.
+    EXPECT_LT(updatesBetweenTurns, kTurns / 10);
+
+    // The change the work made is shown when the loop next goes idle.
+    bool shown = false;
+    QEventLoop idleLoop;
+    actWhen(
+        frame.get(), [&] { return frame->acFileSave()->isEnabled(); },
+        [&] {
+            shown = true;
+            idleLoop.quit();
+        });
+    QTimer::singleShot(20000, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ConfigFrameTest, UntitledSaveAsksForAName)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -83,7 +84,7 @@ protected:
     // Builds the window and lets its first activation open startFile (or a new document).
     void start(const QString& startFile = QString(), bool startFails = false)
     {
-        frame = std::make_unique<TestFrame>();
+        frame = makeFrame ? makeFrame() : std::make_unique<TestFrame>();
         frame->startFile = startFile;
         frame->startFails = startFails;
         frame->Init();
@@ -222,4 +223,6 @@ protected:
     QString docPath;
     MessageBoxAnswerer boxes;
     std::unique_ptr<TestFrame> frame;
+    // Builds the window start() shows; a test may put a subclass of its own here.
+    std::function<std::unique_ptr<TestFrame>()> makeFrame;
 };
