@@ -854,6 +854,16 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
          },
          QStringLiteral("Ошибка: строка 1, ") + fieldMessage("Вх. группа", "", "0..17"),
          [](TTervix& t) { return number(t.GranitClients().Items(0)->AfbMapTI().Count()); }, "0"},
+        {"Granit KP link time-out beyond 31 bits", TrxKind::GranitKP,
+         [](TTervix& t) { t.GranitClients().Items(1)->SetLinkTimeout(300); },
+         typeAndApply("SpinEditLinkTimeout", "2147483648"),
+         fieldMessage("Таймаут связи", "2147483648", "5..2147483647"),
+         [](TTervix& t) { return number(t.GranitClients().Items(1)->LinkTimeout()); }, "300"},
+        {"TM512 link time-out beyond 32-bit milliseconds", TrxKind::TM512Device,
+         [](TTervix& t) { t.Tm512Devices().Items(0)->SetLinkTimeout(300000); },
+         typeAndEnter("SpinEditLinkTimeout", "4294968"),
+         fieldMessage("Таймаут связи", "4294968", "5..4294967"),
+         [](TTervix& t) { return number(t.Tm512Devices().Items(0)->LinkTimeout()); }, "300000"},
     };
     for (const MeasuredCase& c : cases) {
         SCOPED_TRACE(c.what);
