@@ -388,7 +388,7 @@ bool ResolveKompasSignal(const TTervix& supplier, const QString& name, quint16& 
     return true;
 }
 
-size_t TControllerIndex::SameTextHash::operator()(QStringView text) const
+size_t TControllerIndex::SameTextHash::Of(QStringView text)
 {
     size_t h = size_t(text.size());
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -406,7 +406,8 @@ bool TControllerIndex::SameTextEqual::operator()(QStringView a, QStringView b) c
     return true;
 }
 
-TControllerIndex::TControllerIndex(const TTervixCollection* tervixs)
+TControllerIndex::TControllerIndex(const TTervixCollection* tervixs, size_t (*hash)(QStringView))
+    : m_byName(0, SameTextHash(hash ? hash : &SameTextHash::Of))
 {
     if (!tervixs)
         return;

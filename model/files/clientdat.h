@@ -16,8 +16,10 @@ class TTervixCollection;
 class TControllerIndex
 {
 public:
-    // Null stands for a list without controllers.
-    explicit TControllerIndex(const TTervixCollection* tervixs);
+    // Null stands for a list without controllers. `hash`, when given, hashes the names in place of
+    // SameTextHash::Of and must hash names that are equal ignoring case alike; one that puts different
+    // names into one bucket leaves them to the comparison alone.
+    explicit TControllerIndex(const TTervixCollection* tervixs, size_t (*hash)(QStringView) = nullptr);
     // The controllers a source of `tervix` may name: those of its document, or of its free-standing list.
     explicit TControllerIndex(const TTervix& tervix);
 
@@ -28,7 +30,14 @@ public:
     struct SameTextHash
     {
         using is_transparent = void;
-        size_t operator()(QStringView text) const;
+        static size_t Of(QStringView text);
+
+        SameTextHash() : m_hash(&Of) {}
+        explicit SameTextHash(size_t (*hash)(QStringView)) : m_hash(hash) {}
+        size_t operator()(QStringView text) const { return m_hash(text); }
+
+    private:
+        size_t (*m_hash)(QStringView);
     };
     struct SameTextEqual
     {

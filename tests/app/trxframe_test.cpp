@@ -1289,6 +1289,50 @@ TEST_F(TrxFrameTest, KeepOneExpandedLeavesOneControllerOpen)
     EXPECT_TRUE(first->isExpanded());
 }
 
+// Nodes with a single child at every depth: a click on their controller opens them all the same.
+TEST_F(TrxFrameTest, ClickOnAControllerKeptOpenAloneOpensEveryNodeBelowIt)
+{
+    TTervixDoc doc;
+    TTervix* single = doc.Tervixs().Add();
+    single->SetName(QStringLiteral("ПС Одиночная"));
+    TSubscriber* subscriber = single->Subscribers().Add();
+    subscriber->SetIP(QStringLiteral("10.0.0.9"));
+    subscriber->SetPort(20000);
+    TSubscription* subscription = subscriber->Subscriptions().Add();
+    subscription->SetStartingAddress(1);
+    subscription->SetCount(8);
+    TServer* server = single->Servers().Add();
+    server->SetIP(QStringLiteral("10.0.0.5"));
+    TClientSubscr* clientSubscr = server->Subscrs().Add();
+    clientSubscr->SetStartingAddress(100);
+    clientSubscr->SetCount(8);
+    clientSubscr->SetTargetAddress(500);
+    single->Kompas().Devices().Add()->SetName(QStringLiteral("КП-1"));
+    doc.Tervixs().Add()->SetName(QStringLiteral("ПС Вторая"));
+    const QString path = dir.filePath(QStringLiteral("одиночные.tvx"));
+    doc.DoSave(path);
+    start(path);
+    frame->acOneExpanded()->trigger();
+    idle();
+
+    clickNode(controllerFolder(0));
+    idle();
+    QStringList closed;
+    const std::function<void(const QTreeWidgetItem*)> collectClosed = [&](const QTreeWidgetItem* node) {
+        const bool mayHaveChildren =
+            node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+        if (mayHaveChildren && !node->isExpanded())
+            closed << node->text(0);
+        for (int i = 0; i < node->childCount(); ++i)
+            collectClosed(node->child(i));
+    };
+    collectClosed(controllerFolder(0)->Node());
+    EXPECT_EQ(closed, QStringList());
+    const QStringList shown = subtreeTexts(controllerFolder(0)->Node());
+    for (const char* text : {"КП-1", "10.0.0.9 : 20000", "1-8", "10.0.0.5 : 10000", "(100-107) -> (500-507)"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST_F(TrxFrameTest, DisabledObjectsAreDrawnGrey)
 {
     start(docPath);

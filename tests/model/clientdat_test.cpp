@@ -737,3 +737,73 @@ TEST(ClientFilesInADocument, IndexFindsWhatTheListFindsByName)
     EXPECT_EQ(index.Find(QString()), doc.Tervixs()[7]);
     EXPECT_EQ(TControllerIndex(nullptr).Find(QStringLiteral("PU")), nullptr);
 }
+
+// Names the hash cannot tell apart: with every name in one bucket, only the comparison separates them,
+// whether they differ in one character, in their length, or are one the start of the other.
+TEST(ClientFilesInADocument, NamesOfOneHashBucketEachFindTheirOwnSupplier)
+{
+    const auto oneBucket = [](QStringView) -> size_t { return 7; };
+    // The name each controller is found by (its address where it has no name), and that name as a
+    // lookup spells it. A server names its supplier by an address, so names that are addresses are also
+    // the servers of a client.
+    const struct
+    {
+        const char* name;
+        const char* ip;
+        const char* lookup;
+    } suppliers[] = {
+        {"КП12", "10.1.0.1", "кп12"},
+        {"КП1", "10.1.0.2", "кП1"},
+        {"КП2", "10.1.0.3", "КП2"},
+        {"КП", "10.1.0.4", "кп"},
+        {"", "10.0.0.12", "10.0.0.12"},
+        {"", "10.0.0.1", "10.0.0.1"},
+        {"10.0.0.2", "10.1.0.7", "10.0.0.2"},
+        {"", "10.0.0.123", "10.0.0.123"},
+        {"10.0.0.13", "10.1.0.9", "10.0.0.13"},
+        {"", "10.0.0.21", "10.0.0.21"},
+    };
+    TTervixDoc doc;
+    quint16 ts = 0;
+    for (const auto& s : suppliers) {
+        TTervix& t = *doc.Tervixs().Add();
+        t.SetName(QString::fromUtf8(s.name));
+        t.SetSourceIP(QString::fromLatin1(s.ip));
+        TKompasDevice& device = *t.Kompas().Devices().Add();
+        device.SetName(QStringLiteral("D1"));
+        device.SetStartingAddressTS(ts += 1000);
+    }
+    TTervix& client = *doc.Tervixs().Add();
+    client.SetName(QStringLiteral("Щит"));
+
+    const TControllerIndex index(&doc.Tervixs(), oneBucket);
+    std::vector<const TTervix*> named;
+    for (int i = 0; i < int(std::size(suppliers)); ++i) {
+        SCOPED_TRACE(suppliers[i].lookup);
+        const QString name = QString::fromUtf8(suppliers[i].lookup);
+        EXPECT_EQ(index.Find(name), doc.Tervixs()[i]);
+        if (!name[0].isDigit())
+            continue;
+        // A server whose map takes the first TS object of the supplier's device.
+        TServer& server = *client.Servers().Add();
+        server.SetIP(name);
+        ClientFiles::addMap(server, {{"D1\\TS\\1.1", i, 0}});
+        named.push_back(doc.Tervixs()[i]);
+    }
+    EXPECT_EQ(index.Find(QStringLiteral("щит")), &client);
+    EXPECT_EQ(index.Find(QStringLiteral("КП3")), nullptr);
+    EXPECT_EQ(index.Find(QStringLiteral("10.0.0.3")), nullptr);
+
+    TBinaryWriter data;
+    TBinaryWriter map;
+    client.WriteClientFiles(data, map, &index);
+    // client.map: version, then per server an entry list of one: count, source address, source bit, ...
+    const QByteArray bytes = map.data();
+    ASSERT_EQ(bytes.size(), 2 + int(named.size()) * 8);
+    for (size_t i = 0; i < named.size(); ++i) {
+        SCOPED_TRACE(client.Servers().Items(int(i))->IP().toStdString());
+        const int at = 2 + int(i) * 8 + 2;
+        const int address = quint8(bytes[at]) | quint8(bytes[at + 1]) << 8;
+        EXPECT_EQ(address, named[i]->Kompas().Devices().Items(0)->StartingAddressTS());
+    }
+}

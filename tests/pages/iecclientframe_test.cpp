@@ -240,6 +240,42 @@ TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidde
     EXPECT_FALSE(page->SpinEditPollTime->isEnabled());
 }
 
+// The box shows a suspension the link acts on: one switched on that lasts; the controller's file holds
+// no suspension otherwise.
+TEST_F(IecPageTest, SuspendBoxIsTickedForASuspensionSwitchedOnThatLasts)
+{
+    struct Case
+    {
+        bool on;
+        quint32 ms;
+        bool ticked;
+        const char* seconds;
+    };
+    const Case cases[] = {
+        {true, 5000, true, "5"},
+        {true, 0, false, "0"},
+        {false, 5000, false, "5"},
+        {false, 0, false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.on) + " " + std::to_string(c.ms));
+        client->SetSlave(true);
+        client->SetLan(false);
+        client->SetSuspendwoReply(c.on);
+        client->SetSuspendTime(c.ms);
+        bind();
+        EXPECT_EQ(page->CheckBoxEnableSuspend->isChecked(), c.ticked);
+        EXPECT_EQ(page->SpinEditSuspendTime->isEnabled(), c.ticked);
+        EXPECT_EQ(page->SpinEditSuspendTime->Text(), QString::fromLatin1(c.seconds));
+
+        // Applied as shown: the suspension stays on exactly when the box is ticked.
+        retypeText(page->SpinEditRetries, QStringLiteral("2"));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->SuspendwoReply(), c.ticked);
+        EXPECT_EQ(client->SuspendTime(), c.ms);
+    }
+}
+
 TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChannel)
 {
     client->SetSlave(true);

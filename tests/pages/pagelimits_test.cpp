@@ -98,8 +98,8 @@ struct FieldLimit
 {
     int kind;
     const char* control;
-    const char* largest; // the largest number the page accepts
-    const char* beyond;  // one more
+    const char* limit;  // the largest number the page accepts, or the smallest
+    const char* beyond; // one more, or one less
     // The model as the page must load it for the control to be read (a box checked, a role chosen).
     std::function<void(TTervix&)> prepare = {};
     // What the control shows when the stored value is loaded again, when not the number typed.
@@ -124,6 +124,14 @@ void granitStartAddresses(TTervix& t)
         c.SetTUIecAddr(1);
         c.SetOnlineIecAddr(1);
     }
+}
+
+// The TS object inverted is the first of the third group, so three groups are the fewest the page takes.
+void kompasInversionStartingGroup3(TTervix& t)
+{
+    TKompasDevice& d = *t.Kompas().Devices().Items(0);
+    d.SetNumGroupTS(4);
+    d.TSInversions().SetValues({16});
 }
 
 void iecLan(TTervix& t)
@@ -183,6 +191,7 @@ const std::vector<FieldLimit>& fieldLimits()
 
         {TrxKind::KompasDevice, "AddressEdit", "255", "256"},
         {TrxKind::KompasDevice, "GroupTSEdit", "32", "33"},
+        {TrxKind::KompasDevice, "GroupTSEdit", "3", "2", kompasInversionStartingGroup3},
         {TrxKind::KompasDevice, "GroupTITEdit", "255", "256"},
         {TrxKind::KompasDevice, "GroupTIIEdit", "255", "256"},
         {TrxKind::KompasDevice, "NumGroupsTuEdit", "32", "33"},
@@ -227,6 +236,7 @@ const std::vector<FieldLimit>& fieldLimits()
         {TrxKind::GranitPU, "SpinEditRetries", "100", "101"},
         {TrxKind::GranitPU, "SpinEditLinkTimeout", "4294967", "4294968"},
         {TrxKind::GranitPU, "SpinEditPollTime", "60000", "60001", granitPolls, "1000"},
+        {TrxKind::GranitPU, "SpinEditPollTime", "1", "0", granitPolls},
         {TrxKind::GranitPU, "SpinEditTitPollTime", "60000", "60001", granitPolls, "1000"},
         {TrxKind::GranitPU, "SpinEditTsAddr", "4294967295", "4294967296", granitStartAddresses},
         {TrxKind::GranitPU, "SpinEditTitAddr", "4294967295", "4294967296", granitStartAddresses},
@@ -331,7 +341,7 @@ protected:
     PageHarness h;
 };
 
-TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefusedByThePage)
+TEST_F(PageLimitsTest, TheNumberAtAFieldsLimitIsWrittenAndOneBeyondItIsRefusedByThePage)
 {
     for (const FieldLimit& row : fieldLimits()) {
         SCOPED_TRACE(
@@ -345,14 +355,14 @@ TEST_F(PageLimitsTest, TheLargestNumberAPageAcceptsIsWrittenAndOneBeyondItIsRefu
         if (!control)
             continue;
 
-        const std::optional<QString> refused = applyText(page, control, QLatin1StringView(row.largest));
+        const std::optional<QString> refused = applyText(page, control, QLatin1StringView(row.limit));
         EXPECT_EQ(refused, std::nullopt);
         EXPECT_EQ(c.writeFailure(), QString());
         // Stored as typed: the page shows it again when it shows the object again.
         putText(control, QString());
         page->SetModified(false);
         EXPECT_EQ(bind(c, row.kind), page);
-        EXPECT_EQ(controlText(control), QLatin1StringView(row.reloaded ? row.reloaded : row.largest));
+        EXPECT_EQ(controlText(control), QLatin1StringView(row.reloaded ? row.reloaded : row.limit));
 
         const QString beyond = QLatin1StringView(row.beyond);
 
@@ -396,8 +406,8 @@ struct CellLimit
     const char* grid;
     int row;
     int col;
-    const char* largest;
-    const char* beyond;
+    const char* limit;  // the largest number the cell accepts, or the smallest
+    const char* beyond; // one more, or one less
     std::vector<std::pair<int, const char*>> fill = {};
     // What the cell shows when the stored value is loaded again, when not the text typed.
     const char* reloaded = nullptr;
@@ -480,6 +490,9 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::ServerConv, "GridChan", 0, 1, "4294967295", "4294967296", {{2, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 2, "65535", "65536", {{1, "1"}, {3, "0"}}},
         {TrxKind::ServerConv, "GridChan", 0, 3, "65536", "65537", {{1, "1"}, {2, "1"}}},
+        // A count of 0 and the conversion number 0 (no conversion) are the smallest the file holds.
+        {TrxKind::ServerConv, "GridChan", 0, 2, "0", "-1", {{1, "1"}, {3, "1"}}},
+        {TrxKind::ServerConv, "GridChan", 0, 3, "0", "-1", {{1, "1"}, {2, "1"}}},
         // Real numbers: the file keeps 4-byte singles.
         {TrxKind::ServerConv, "GridConv", 0, 5, "3e38", "4e38", {{2, "0"}, {3, "1"}, {4, "0"}}, "3E38"},
     };
@@ -494,7 +507,7 @@ QAbstractItemView* gridView(QWidget* grid)
     return grid ? grid->findChild<QAbstractItemView*>() : nullptr;
 }
 
-TEST_F(PageLimitsTest, TheLargestNumberAGridCellAcceptsIsWrittenAndOneBeyondItIsRefusedByThePage)
+TEST_F(PageLimitsTest, TheNumberAtAGridCellsLimitIsWrittenAndOneBeyondItIsRefusedByThePage)
 {
     for (const CellLimit& row : cellLimits()) {
         SCOPED_TRACE(QStringLiteral("kind %1, %2 %3,%4")
@@ -530,12 +543,12 @@ TEST_F(PageLimitsTest, TheLargestNumberAGridCellAcceptsIsWrittenAndOneBeyondItIs
             return errors.isEmpty() ? QStringLiteral("<no message>") : errors.last();
         };
 
-        EXPECT_EQ(applyCell(row.largest), std::nullopt);
+        EXPECT_EQ(applyCell(row.limit), std::nullopt);
         EXPECT_EQ(c.writeFailure(), QString());
         page->SetModified(false);
         EXPECT_EQ(bind(c, row.kind), page);
         EXPECT_EQ(view->model()->index(row.row, row.col).data().toString(),
-                  QLatin1StringView(row.reloaded ? row.reloaded : row.largest));
+                  QLatin1StringView(row.reloaded ? row.reloaded : row.limit));
 
         const std::optional<QString> message = applyCell(row.beyond);
         EXPECT_NE(message, std::nullopt);
@@ -841,6 +854,16 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
          },
          QStringLiteral("Ошибка: строка 1, ") + fieldMessage("Вх. группа", "", "0..17"),
          [](TTervix& t) { return number(t.GranitClients().Items(0)->AfbMapTI().Count()); }, "0"},
+        {"Granit KP link time-out beyond 31 bits", TrxKind::GranitKP,
+         [](TTervix& t) { t.GranitClients().Items(1)->SetLinkTimeout(300); },
+         typeAndApply("SpinEditLinkTimeout", "2147483648"),
+         fieldMessage("Таймаут связи", "2147483648", "5..2147483647"),
+         [](TTervix& t) { return number(t.GranitClients().Items(1)->LinkTimeout()); }, "300"},
+        {"TM512 link time-out beyond 32-bit milliseconds", TrxKind::TM512Device,
+         [](TTervix& t) { t.Tm512Devices().Items(0)->SetLinkTimeout(300000); },
+         typeAndEnter("SpinEditLinkTimeout", "4294968"),
+         fieldMessage("Таймаут связи", "4294968", "5..4294967"),
+         [](TTervix& t) { return number(t.Tm512Devices().Items(0)->LinkTimeout()); }, "300000"},
     };
     for (const MeasuredCase& c : cases) {
         SCOPED_TRACE(c.what);

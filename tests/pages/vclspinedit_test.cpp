@@ -1,8 +1,11 @@
 #include "pages/vclspinedit.h"
 
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,49 @@ TEST(VclSpinEditTest, ReportsEveryTextChangeAndTheFocusComingIn)
     QTest::keyClick(spin, Qt::Key_Up);
     EXPECT_EQ(spin->Value(), 100);
     EXPECT_EQ(changed.count(), typed + 1);
+}
+
+// A style whose spin boxes leave their text less height inside the frame than the plain style does.
+class LowEditFieldStyle : public QProxyStyle
+{
+public:
+    explicit LowEditFieldStyle(int inset)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_inset(inset)
+    {
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control == CC_SpinBox && sub == SC_SpinBoxEditField)
+            rect.adjust(0, m_inset, 0, -m_inset);
+        return rect;
+    }
+
+private:
+    int m_inset;
+};
+
+TEST(VclSpinEditTest, LaidOutAtItsSizeHintItShowsItsTextWholeWhateverRoomTheStyleLeaves)
+{
+    for (const int inset : {0, 3, 8}) {
+        SCOPED_TRACE(inset);
+        LowEditFieldStyle style(inset);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* spin = new VclSpinEdit;
+        spin->setStyle(&style);
+        spin->SetLimits(0, 65535);
+        layout->addWidget(spin);
+        layout->addStretch();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(spin->height(), spin->sizeHint().height());
+        const QLineEdit* edit = spin->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_GE(edit->height(), edit->minimumSizeHint().height());
+    }
 }
 
 } // namespace
