@@ -237,6 +237,10 @@ TEST(OnlineStateTest, AnEditedAddressIsMatchedAsItIsNow)
          "10.0.0.9",
          {0, 1}},
         {"a controller added", [&] { addController(doc, QStringLiteral("10.0.0.3")); }, "10.0.0.3", {2}},
+        {"edited without a word: the others of its old address match at once",
+         [&] { b->SetSourceIP(QStringLiteral("10.0.0.3")); },
+         "10.0.0.9",
+         {0}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
