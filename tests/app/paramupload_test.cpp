@@ -647,7 +647,8 @@ TEST_F(ParamUploadTest, AnExpandedServerGroupShowsTheRebuiltServersInTheTree)
             captions.append(group->Node()->child(i)->text(0));
         return captions;
     };
-    ASSERT_TRUE(nodeRows().contains(QStringLiteral("192.168.1.2 : 10000"))) << nodeRows().join(u'|').toStdString();
+    ASSERT_TRUE(nodeRows().contains(QStringLiteral("192.168.1.2 : 10000")))
+        << nodeRows().join(u'|').toStdString();
     boxes.answer(QMessageBox::No);
 
     upload(0);
