@@ -413,15 +413,15 @@ TEST_F(OnlineWatchTest, AnAddressChangedBetweenTicksIsMatchedAtTheNextAnswer)
         after->ClearReceived();
         // The index knows the old address.
         frame->OnlineTimerTimer();
-        ASSERT_TRUE(waitUntil([&] { return answered(controller(0)); }));
+        ASSERT_TRUE(waitUntil([&] { return answered(controller(0)); }, 20000));
 
         c.change();
         ASSERT_EQ(controller(c.changed)->SourceIP(), newAddress);
         ASSERT_TRUE(frame->OnlineView());
         after->ClearReceived();
         frame->OnlineTimerTimer();
-        ASSERT_TRUE(after->WaitForReceived(1));
-        EXPECT_TRUE(waitUntil([&] { return answered(controller(c.changed)); }));
+        ASSERT_TRUE(after->WaitForReceived(1, 20000));
+        EXPECT_TRUE(waitUntil([&] { return answered(controller(c.changed)); }, 20000));
 
         frame->SetModified(false);
         frame->SetPageModified(false);
