@@ -23,7 +23,7 @@ bool TOnlineState::Evaluate(TTervix& controller)
         m_indexValid = false;
     if (!m_evaluating)
         return false;
-    const bool online = known != m_known.constEnd() && known->AnsweredCycle == m_evaluatedCycle;
+    const bool online = known != m_known.constEnd() && known->AnsweredIn(m_evaluatedCycle);
     if (online == controller.Online())
         return false;
     controller.SetOnline(online);
@@ -59,12 +59,15 @@ void TOnlineState::buildIndex(const TTervixCollection& controllers)
     for (int i = 0; i < controllers.Count(); ++i) {
         TTervix* controller = controllers.Items(i);
         m_index[addressKey(controller->SourceIP())].push_back(controller);
-        known.insert(controller, {controller->SourceIP(), m_known.value(controller).AnsweredCycle});
+        Known kept = m_known.value(controller);
+        kept.Address = controller->SourceIP();
+        known.insert(controller, kept);
     }
     m_known = std::move(known);
     m_indexed = &controllers;
     m_indexedCount = controllers.Count();
     m_indexValid = true;
+    ++m_indexBuilds;
 }
 
 const std::vector<TTervix*>* TOnlineState::lookUp(const TTervixCollection& controllers, const QString& sender)
@@ -98,9 +101,10 @@ TOnlineState::Answer TOnlineState::Take(TTervixCollection& controllers, const QS
     const std::optional<TTervixModel> model = ReplyModel(datagram);
     for (TTervix* controller : *found) {
         answer.Answered.push_back(controller);
-        quint64& cycle = m_known[controller].AnsweredCycle;
-        if (cycle != m_cycle) {
-            cycle = m_cycle;
+        Known& known = m_known[controller];
+        if (known.AnsweredCycle != m_cycle) {
+            known.AnsweredBefore = known.AnsweredCycle;
+            known.AnsweredCycle = m_cycle;
             m_onlineList.push_back(controller);
         }
         if (model && controller->Model() != *model) {

@@ -48,6 +48,8 @@ public:
 
     const std::vector<TTervix*>& OnlineList() const { return m_onlineList; }
     bool PollSent() const { return m_pollSent; }
+    // How often the index by address was built so far: a measure of the work the answers cost.
+    int IndexBuilds() const { return m_indexBuilds; }
 
 private:
     // The key of an address in the index: addresses compare as text ignoring case.
@@ -56,12 +58,15 @@ private:
     // The controllers whose address is sender, in document order.
     const std::vector<TTervix*>* lookUp(const TTervixCollection& controllers, const QString& sender);
 
-    // What is known of each controller of the index: the address it is indexed under, and the last
-    // cycle it answered in. Kept from tick to tick, so that a tick allocates nothing per controller.
+    // What is known of each controller of the index: the address it is indexed under, and the last two
+    // cycles it answered in (a cycle is evaluated a slice at a time, while the answers for the next one
+    // already come in). Kept from tick to tick, so that a tick allocates nothing per controller.
     struct Known
     {
         QString Address;
         quint64 AnsweredCycle = 0;
+        quint64 AnsweredBefore = 0;
+        bool AnsweredIn(quint64 cycle) const { return AnsweredCycle == cycle || AnsweredBefore == cycle; }
     };
 
     // Every controller by its address; a controller whose address changed since it was built is found
@@ -71,6 +76,7 @@ private:
     const TTervixCollection* m_indexed = nullptr;
     int m_indexedCount = 0;
     bool m_indexValid = false;
+    int m_indexBuilds = 0;
 
     // The cycle whose answers are being taken, and the one being evaluated.
     quint64 m_cycle = 1;

@@ -156,7 +156,7 @@ bool IcmpPinger::Open(QString* reason)
 
 int IcmpPinger::openSocket(bool& raw, quint16& id)
 {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    int fd = openIcmpSocket(SOCK_DGRAM);
     if (fd >= 0) {
         raw = false;
         // Errors about our requests (unreachable, TTL exceeded) reach a datagram socket only this way.
@@ -173,12 +173,17 @@ int IcmpPinger::openSocket(bool& raw, quint16& id)
         }
         ::close(fd);
     }
-    fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    fd = openIcmpSocket(SOCK_RAW);
     if (fd < 0)
         return -1;
     raw = true;
     id = quint16(QRandomGenerator::global()->bounded(1, 0x10000));
     return fd;
+}
+
+int IcmpPinger::openIcmpSocket(int type)
+{
+    return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
 bool IcmpPinger::sendRequest(int fd, const QByteArray& packet, quint32 ip)

@@ -59,14 +59,17 @@ public:
     bool IsRaw() const { return m_raw; }
 
 protected:
-    // The two calls that reach the network, apart so that tests can stand in for the network. openSocket
-    // returns the socket (-1 with errno set when none may be opened), whether what it receives starts with
-    // the IPv4 header, and the identifier our requests carry; sendRequest sends one request to ip (host
-    // order) and returns false with errno set when it cannot.
-    virtual int openSocket(bool& raw, quint16& id);
+    // The two calls that reach the network, apart so that tests can stand in for the network and for a
+    // system that grants one kind of socket and not the other. openIcmpSocket opens an ICMP socket of the
+    // given type (SOCK_DGRAM or SOCK_RAW) and returns -1 with errno set when the system refuses it;
+    // sendRequest sends one request to ip (host order) and returns false with errno set when it cannot.
+    virtual int openIcmpSocket(int type);
     virtual bool sendRequest(int fd, const QByteArray& packet, quint32 ip);
 
 private:
+    // The socket (-1 with errno set when none may be opened), whether what it receives starts with the IPv4
+    // header, and the identifier our requests carry.
+    int openSocket(bool& raw, quint16& id);
     // The ICMP error queued for a datagram socket about our last request, if any.
     TIcmpMatch readQueuedError(quint16 sequence);
 

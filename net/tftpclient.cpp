@@ -107,6 +107,9 @@ public:
             if (size < 0)
                 throw Exception(m_socket.errorString());
             packet.truncate(size);
+            // A datagram without a single byte is no packet at all: it neither ends nor answers anything.
+            if (size == 0)
+                continue;
             const bool fromServer = sender.isEqual(m_host, QHostAddress::TolerantConversion);
             if (!fromServer || (m_locked && senderPort != m_peerPort)) {
                 // Someone else's packet: tell its sender, and go on with ours. Errors are never answered.

@@ -427,6 +427,38 @@ TEST_F(FormIpMaskGateTest, ALateReplyIsNotTakenForTheNextAnswer)
     });
 }
 
+// An exchange waits its whole window from the moment it starts, however long the dialog has been open,
+// and the progress bar shows the window passing.
+TEST_F(FormIpMaskGateTest, AnExchangeWindowRunsItsFullLengthWithTheProgressBarAdvancing)
+{
+    // The first read gets no answer and so keeps the dialog open for a whole window before the second.
+    fake->SetFaults({.Silent = true});
+    settings.ExchangeWindowMs = 3000;
+    makeDialog();
+    boxes.answer(QMessageBox::Ok);
+    int progressSeen = -1;
+    run(QStringLiteral("127.0.0.2"), [&] {
+        ASSERT_TRUE(waitFor([this] { return readFinished(); }, 30000));
+        ASSERT_EQ(status(), kReadFailed);
+        // The controller answers the next request only when the bar has moved on within the window.
+        fake->SetFaults({.Held = true});
+        auto* bar = child<QProgressBar>("ProgressBar");
+        actWhen(
+            dialog.get(),
+            [&] { return fake->Received().size() == 2 && bar->value() > 0 && bar->value() < bar->maximum(); },
+            [&] {
+                progressSeen = bar->value();
+                fake->SetFaults({});
+                fake->SendHeld();
+            });
+        QTest::mouseClick(child<QPushButton>("ButtonGetConfig"), Qt::LeftButton);
+        EXPECT_EQ(status(), kReadOk);
+        EXPECT_EQ(bar->value(), bar->maximum());
+    });
+    EXPECT_GT(progressSeen, 0);
+    EXPECT_EQ(boxes.requests().size(), 1u) << boxes.texts().join(u'|').toStdString();
+}
+
 TEST_F(FormIpMaskGateTest, NoAnswerNamesTheAddressTheControllerReported)
 {
     // With IgnoreAnswerIP the requests keep going to the given address, while the dialog's own idea of the

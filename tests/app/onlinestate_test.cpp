@@ -64,6 +64,31 @@ TEST(OnlineStateTest, OnlineFollowsTheAnswersOfThePreviousCycle)
     }
 }
 
+// A cycle is evaluated a slice at a time while the answers for the next one come in: a controller that
+// answered in the cycle being evaluated and again before its turn is online all the same.
+TEST(OnlineStateTest, AnAnswerForTheNextCycleLeavesTheOneBeingEvaluated)
+{
+    TTervixDoc doc;
+    TTervix* early = addController(doc, QStringLiteral("10.0.0.2"));
+    TTervix* late = addController(doc, QStringLiteral("10.0.0.3"));
+    TOnlineState state;
+    tick(state, doc);
+    for (const char* sender : {"10.0.0.2", "10.0.0.3"})
+        state.Take(doc.Tervixs(), QString::fromLatin1(sender), kAnswerX5);
+    state.BeginTick();
+    EXPECT_FALSE(state.Evaluate(*early));
+    // Only the late one answers the next cycle, before its evaluation.
+    state.Take(doc.Tervixs(), QStringLiteral("10.0.0.3"), kAnswerX5);
+    EXPECT_FALSE(state.Evaluate(*late));
+    EXPECT_TRUE(early->Online());
+    EXPECT_TRUE(late->Online());
+    state.PollsSent(doc.Tervixs());
+    // The next cycle holds the late one's answer alone.
+    EXPECT_TRUE(tick(state, doc));
+    EXPECT_FALSE(early->Online());
+    EXPECT_TRUE(late->Online());
+}
+
 TEST(OnlineStateTest, ANewOrBlankAddressedControllerIsGreyAtTheFirstEvaluation)
 {
     TTervixDoc doc;
@@ -212,6 +237,10 @@ TEST(OnlineStateTest, AnEditedAddressIsMatchedAsItIsNow)
          "10.0.0.9",
          {0, 1}},
         {"a controller added", [&] { addController(doc, QStringLiteral("10.0.0.3")); }, "10.0.0.3", {2}},
+        {"edited without a word: the others of its old address match at once",
+         [&] { b->SetSourceIP(QStringLiteral("10.0.0.3")); },
+         "10.0.0.9",
+         {0}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -1,10 +1,20 @@
 #include "netframefixture.h"
 
 #include "app/onlinewatch.h"
+#include "app/searchform.h"
 #include "app/trxfolders.h"
+#include "net/controllersearch.h"
+#include "net/deviceserver.h"
 #include "support/hexbytes.h"
+#include "support/modaldialog.h"
+#include "support/peers/settingshandler.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUdpSocket>
 
 namespace {
@@ -13,6 +23,20 @@ class OnlineWatchTest : public NetFrameFixture
 {
 protected:
     bool dimmed(int index) const { return IsFolderDimmed(controllerFolder(index)); }
+
+    bool answered(const TTervix* controller) const
+    {
+        const std::vector<TTervix*>& online = frame->OnlineList();
+        return std::find(online.begin(), online.end(), controller) != online.end();
+    }
+
+    int greyCount() const
+    {
+        int grey = 0;
+        for (int i = 0; i < frame->Document()->Tervixs().Count(); ++i)
+            grey += controller(i)->Online() ? 0 : 1;
+        return grey;
+    }
 };
 
 TEST_F(OnlineWatchTest, EveryTickPollsEachAddressedControllerOnceFromTheWatchSocket)
@@ -223,6 +247,186 @@ TEST_F(OnlineWatchTest, ATicksPollsGoOutASliceAtATime)
     EXPECT_TRUE(waitUntil([&] { return !frame->OnlineWatch().Polling(); }));
     EXPECT_TRUE(polled[198]->WaitForReceived(3));
     EXPECT_EQ(last->Received().size(), 2u);
+}
+
+// The case the turns exist for: the next tick falls due while the last one still polls a large
+// installation. It sends the rest of the last tick's polls, then evaluates a slice at a time, and every
+// controller's mark follows its answers, the first's and the last's included.
+TEST_F(OnlineWatchTest, ATickDueWhileTheLastStillPollsFinishesItAndEveryControllerFollowsItsAnswers)
+{
+    constexpr int kCount = 1000;
+    constexpr int kLast = kCount - 1;
+    QStringList addresses;
+    for (int i = 0; i < kCount; ++i)
+        addresses.append(Format(QStringLiteral("127.0.%d.%d"), 1 + i / 250, 1 + i % 250));
+    // Only the first and the last answer.
+    TFakeController* first = fake(addresses.front());
+    TFakeController* last = fake(addresses.back());
+    startOn(addresses);
+
+    frame->OnlineTimerTimer();
+    ASSERT_TRUE(frame->OnlineWatch().Polling());
+    // No event is handled in between, so no answer has been taken in: the evaluation turns everybody grey.
+    frame->OnlineTimerTimer();
+    // The tick's own turn has begun the evaluation; the turns of the event loop go on with it, several
+    // slices long.
+    EXPECT_FALSE(controller(0)->Online());
+    EXPECT_TRUE(controller(kLast)->Online());
+    int grey = greyCount();
+    int slices = 0;
+    const QDeadlineTimer deadline(30000);
+    while (grey < kCount && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        const int now = greyCount();
+        slices += now != grey && now < kCount ? 1 : 0;
+        grey = now;
+    }
+    EXPECT_EQ(grey, kCount);
+    EXPECT_GE(slices, 2);
+    ASSERT_TRUE(waitUntil([&] { return !frame->OnlineWatch().Polling(); }, 30000));
+    // The first tick's polls and the second's went out, one each.
+    for (TFakeController* f : {first, last}) {
+        EXPECT_TRUE(f->WaitForReceived(2)) << f->Address().toString().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return answered(controller(f == first ? 0 : kLast)); }, 30000));
+    }
+
+    frame->OnlineTimerTimer();
+    ASSERT_TRUE(waitUntil([&] { return !frame->OnlineWatch().Polling(); }, 30000));
+    EXPECT_TRUE(controller(0)->Online());
+    EXPECT_TRUE(controller(kLast)->Online());
+    EXPECT_EQ(greyCount(), kCount - 2);
+    EXPECT_FALSE(dimmed(0));
+    EXPECT_TRUE(dimmed(1));
+    EXPECT_FALSE(dimmed(kLast));
+}
+
+// Answers find their controllers through an index by address. While nothing in the document changes, the
+// answers of a tick cost no more than one build of it.
+TEST_F(OnlineWatchTest, AnUnchangedDocumentIsIndexedAtMostOncePerTick)
+{
+    QStringList addresses;
+    std::vector<TFakeController*> all;
+    for (int i = 0; i < 40; ++i) {
+        addresses.append(Format(QStringLiteral("127.0.1.%d"), 1 + i));
+        all.push_back(fake(addresses.back()));
+    }
+    startOn(addresses);
+    for (int round = 0; round < 3; ++round)
+        tick(all, all);
+    const int builds = frame->OnlineWatch().State().IndexBuilds();
+    EXPECT_GE(builds, 1);
+    EXPECT_LE(builds, ticks);
+}
+
+// A command that gives a controller another address says nothing to the watch; the answer from the new
+// address to the next tick's poll counts all the same.
+TEST_F(OnlineWatchTest, AnAddressChangedBetweenTicksIsMatchedAtTheNextAnswer)
+{
+    const QString oldAddress = QStringLiteral("127.0.0.2");
+    const QString newAddress = QStringLiteral("127.0.0.7");
+    TFakeController* before = fake(oldAddress);
+    TFakeController* after = fake(newAddress);
+    auto settingsHandler = std::make_unique<TSettingsHandler>(fakes.DevicePort(), TIP4Bytes{127, 0, 0, 2});
+    // The controller tells the network-settings dialog it is at the new address now.
+    settingsHandler->SetReportedIp({127, 0, 0, 7});
+    ASSERT_TRUE(before->AddHandler(std::move(settingsHandler)));
+    ASSERT_TRUE(after->HearBroadcasts(fakes.DevicePort()));
+
+    const auto closeWhen = [](const std::function<bool(QWidget*)>& ready,
+                              const std::function<void(QWidget*)>& act) {
+        actOnNextModal([ready, act](QWidget* modal) {
+            auto look = std::make_shared<std::function<void()>>();
+            auto deadline = std::make_shared<QDeadlineTimer>(20000);
+            *look = [modal = QPointer<QWidget>(modal), ready, act, look, deadline] {
+                if (!modal)
+                    return;
+                if (ready(modal) || deadline->hasExpired()) {
+                    EXPECT_TRUE(ready(modal));
+                    act(modal);
+                    *look = nullptr;
+                    return;
+                }
+                QTimer::singleShot(10, modal, *look);
+            };
+            (*look)();
+        });
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int changed; // the controller that has the new address afterwards
+    };
+    const Case cases[] = {
+        {"IP change",
+         [&] {
+             dialogs.answer(newAddress);
+             frame->acControllerAssignIP()->trigger();
+         },
+         0},
+        {"network-settings dialog",
+         [&] {
+             closeWhen(
+                 [](QWidget* w) {
+                     return w->findChild<QLabel*>(QStringLiteral("lCommWDevice"))->text() ==
+                            QStringLiteral("Параметры прочитаны успешно");
+                 },
+                 [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+             frame->findChild<QAction*>(QStringLiteral("acDeviceAssignIpMaskGate"))->trigger();
+         },
+         0},
+        {"search",
+         [&] {
+             closeWhen(
+                 [](QWidget* w) {
+                     const TControllerSearch& search = static_cast<TSearchForm*>(w)->Search();
+                     return !search.Answers().empty() && !search.Running();
+                 },
+                 [](QWidget* w) {
+                     static_cast<TSearchForm*>(w)->ListView1()->selectAll();
+                     w->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                 });
+             frame->acDeviceSearch()->trigger();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFrame = [] {
+            auto window = std::make_unique<TestTrxFrame>();
+            window->realSearch = true;
+            return window;
+        };
+        startOn({oldAddress, QStringLiteral("127.0.0.3")}, 3600000, [](TNetSettings& s) {
+            s.ExchangeWindowMs = 3000;
+            s.ExchangeStepMs = 10;
+            s.ExchangeSliceMs = 15;
+            s.AutoReadAfterOpenMs = 20;
+            s.SendGuard = LoopbackOnly;
+            s.BroadcastAddress = QStringLiteral("127.255.255.255");
+            s.LocalAddresses = [] { return QStringList(); };
+            s.SearchWaitPerAddressMs = 300;
+        });
+        registerControllerPage();
+        select(controllerFolder(0));
+        before->ClearReceived();
+        after->ClearReceived();
+        // The index knows the old address.
+        frame->OnlineTimerTimer();
+        ASSERT_TRUE(waitUntil([&] { return answered(controller(0)); }, 20000));
+
+        c.change();
+        ASSERT_EQ(controller(c.changed)->SourceIP(), newAddress);
+        ASSERT_TRUE(frame->OnlineView());
+        after->ClearReceived();
+        frame->OnlineTimerTimer();
+        ASSERT_TRUE(after->WaitForReceived(1, 20000));
+        EXPECT_TRUE(waitUntil([&] { return answered(controller(c.changed)); }, 20000));
+
+        frame->SetModified(false);
+        frame->SetPageModified(false);
+        frame.reset();
+    }
 }
 
 } // namespace

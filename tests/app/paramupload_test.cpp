@@ -628,6 +628,40 @@ TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
     EXPECT_EQ(tftp->requestCount(), 1);
 }
 
+TEST_F(ParamUploadTest, AnExpandedServerGroupShowsTheRebuiltServersInTheTree)
+{
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        TTervix* c = doc.Tervixs().Items(0);
+        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
+        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+    });
+    TCustomFolder* group = block(0, TrxKind::ServerGroup);
+    ASSERT_NE(group, nullptr);
+    group->SetExpanded(true);
+    // What the user sees under the group's node.
+    const auto nodeRows = [&group] {
+        QStringList captions;
+        for (int i = 0; i < group->Node()->childCount(); ++i)
+            captions.append(group->Node()->child(i)->text(0));
+        return captions;
+    };
+    ASSERT_TRUE(nodeRows().contains(QStringLiteral("192.168.1.2 : 10000")))
+        << nodeRows().join(u'|').toStdString();
+    boxes.answer(QMessageBox::No);
+
+    upload(0);
+
+    EXPECT_EQ(tftp->requestCount(), 1);
+    group = block(0, TrxKind::ServerGroup);
+    ASSERT_NE(group->Node(), nullptr);
+    EXPECT_TRUE(group->Node()->isExpanded());
+    const QStringList rows = nodeRows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("127.0.0.3 : 10000"))) << rows.join(u'|').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("192.168.1.2 : 10000")));
+}
+
 TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)
 {
     startWith(uploadDocument);

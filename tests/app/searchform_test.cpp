@@ -1,6 +1,8 @@
 #include "trxframefixture.h"
 
 #include "app/searchform.h"
+#include "app/trxkinds.h"
+#include "editor/imagelist.h"
 #include "model/document.h"
 #include "net/controllersearch.h"
 #include "support/modaldialog.h"
@@ -192,6 +194,52 @@ TEST_F(SearchFormTest, FoundControllersAreListedAndTheSelectedOnesAdded)
     EXPECT_TRUE(root()->Node()->isExpanded());
     EXPECT_TRUE(frame->Modified());
     EXPECT_TRUE(boxes.requests().empty());
+}
+
+// While a search runs every row shows the plain controller image; once it ends, the controllers the
+// document holds get an image of their own.
+TEST_F(SearchFormTest, KnownControllersAreMarkedWithTheirOwnImageOnceTheSearchEnds)
+{
+    startSearching(docPath);
+    controller(2)->SetSourceIP(QStringLiteral("127.0.0.3"));
+    const QImage plain = frame->SmallObjectImages()
+                             .Icon(frame->GetDescriptor(TrxKind::Tervix).ImageIndex)
+                             .pixmap(16, 16)
+                             .toImage();
+    ASSERT_FALSE(plain.isNull());
+    const auto image = [](const QTreeWidgetItem* row) { return row->icon(0).pixmap(16, 16).toImage(); };
+    // Every row as it is shown after each answer of the second search: "known" or "plain" by its image.
+    QStringList whileRunning;
+    QStringList afterwards;
+    onSearchDone([&](TSearchForm* form) {
+        QObject::connect(&form->Search(), &TControllerSearch::AnswerAdded, form, [&, form] {
+            QTreeWidget* list = form->ListView1();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                whileRunning << row->text(0) + QLatin1String(image(row) == plain ? " plain " : " other ") +
+                                    row->data(0, Qt::UserRole).toString();
+            }
+        });
+        click(form, "bSearch");
+        QTreeWidget* list = form->ListView1();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            const QImage shown = image(row);
+            const bool known = row->data(0, Qt::UserRole).toInt() == 1;
+            EXPECT_EQ(known, row->text(0) == QStringLiteral("127.0.0.3"));
+            EXPECT_FALSE(shown.isNull());
+            EXPECT_EQ(shown == plain, !known) << row->text(0).toStdString();
+            afterwards << row->text(0);
+        }
+        click(form, "CancelBtn");
+    });
+    frame->acDeviceSearch()->trigger();
+    idle();
+    EXPECT_EQ(afterwards.size(), 3);
+    // One row after the first answer, two after the second, three after the third.
+    ASSERT_EQ(whileRunning.size(), 6) << whileRunning.join(u'|').toStdString();
+    for (const QString& row : whileRunning)
+        EXPECT_TRUE(row.endsWith(QStringLiteral(" plain 0"))) << row.toStdString();
 }
 
 TEST_F(SearchFormTest, NewControllersJoinTheListWhenTheRootIsShown)

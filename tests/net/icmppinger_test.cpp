@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -115,10 +116,15 @@ TEST(IcmpPingerTest, LoopbackAnswersAnEcho)
     EXPECT_EQ(pinger.Ping(QHostAddress(QStringLiteral("127.0.0.1")), 2000).Status, TEchoStatus::Success);
 }
 
-// The pinger over a stand-in for the network: its ICMP socket is a UDP socket on loopback, and each request
-// is answered as the test says. In the raw form the answers arrive as a raw ICMP socket receives them, IP
-// header first; in the datagram form a request is sent to a closed loopback port, so that the system's own
-// "port unreachable" about it lands in the socket's error queue, as errors reach an ICMP datagram socket.
+// The pinger over a stand-in for the network, on a system that grants it one kind of ICMP socket: the raw
+// one, as to root where unprivileged echo sockets are not allowed, or the datagram one, as to a user
+// without the raw-socket privilege. The socket granted is a UDP socket on loopback, which the pinger sets
+// up as it would the ICMP one; each request is answered as the test says. In the raw form the answers
+// arrive as a raw ICMP socket receives them, IP header first. In the datagram form an echo comes back as
+// the system hands it to an ICMP datagram socket: the ICMP message alone, its identifier the one the
+// system gave the socket when it was bound (here its port); a request sent to a closed loopback port
+// gets the system's own "port unreachable", which lands in the socket's error queue, as errors reach an
+// ICMP datagram socket.
 class StandInPinger : public IcmpPinger
 {
 public:
@@ -127,6 +133,9 @@ public:
     StandInPinger(bool raw, Answer answer, std::function<bool()> idle)
         : IcmpPinger(std::move(idle)), m_raw(raw), m_answer(answer)
     {
+        m_peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in local = loopback(0);
+        ::bind(m_peer, reinterpret_cast<const sockaddr*>(&local), sizeof local);
     }
     ~StandInPinger() override
     {
@@ -139,27 +148,24 @@ public:
     // Wakes a wait on the socket with a datagram that is no answer; may be called from another thread.
     void Wake()
     {
-        const sockaddr_in to = loopback(m_port);
+        const sockaddr_in to = loopback(port(m_socket));
         ::sendto(m_peer, "?", 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
 
 protected:
-    int openSocket(bool& raw, quint16& id) override
+    int openIcmpSocket(int type) override
     {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local = loopback(0);
-        socklen_t length = sizeof local;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        if ((type == SOCK_RAW) != m_raw) {
+            errno = type == SOCK_RAW ? EPERM : EACCES;
             return -1;
-        const int on = 1;
-        if (!m_raw)
-            ::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
-        m_port = ntohs(local.sin_port);
-        m_peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        raw = m_raw;
-        id = kId;
-        return fd;
+        }
+        m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_raw) {
+            // A raw socket is never bound: the stand-in needs a port to deliver to.
+            const sockaddr_in local = loopback(0);
+            ::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
+        }
+        return m_socket;
     }
 
     bool sendRequest(int fd, const QByteArray& packet, quint32) override
@@ -167,11 +173,9 @@ protected:
         ++requests;
         if (m_answer == Answer::Silence)
             return true;
-        if (!m_raw) {
-            const sockaddr_in closed = loopback(FreeUdpPort());
-            return ::sendto(fd, packet.constData(), size_t(packet.size()), 0,
-                            reinterpret_cast<const sockaddr*>(&closed), sizeof closed) >= 0;
-        }
+        if (!m_raw)
+            return m_answer == Answer::Echo ? echoToDatagramSocket(fd, packet)
+                                            : sendTo(fd, packet, FreeUdpPort());
         QByteArray answer = ip();
         switch (m_answer) {
         case Answer::Echo:
@@ -184,9 +188,7 @@ protected:
             answer += hex("0b000000 00000000") + ip() + packet.left(8);
             break;
         }
-        const sockaddr_in to = loopback(m_port);
-        return ::sendto(m_peer, answer.constData(), size_t(answer.size()), 0,
-                        reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+        return sendTo(m_peer, answer, port(m_socket));
     }
 
 private:
@@ -199,9 +201,48 @@ private:
         return a;
     }
 
+    static quint16 port(int fd)
+    {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 ? ntohs(local.sin_port)
+                                                                                    : 0;
+    }
+
+    static bool sendTo(int fd, const QByteArray& data, quint16 port)
+    {
+        const sockaddr_in to = loopback(port);
+        return ::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                        sizeof to) >= 0;
+    }
+
+    // The request leaves the pinger's socket for the peer, which answers with the echo reply the system
+    // would deliver: the identifier is the port the request came from.
+    bool echoToDatagramSocket(int fd, const QByteArray& packet)
+    {
+        if (!sendTo(fd, packet, port(m_peer)))
+            return false;
+        pollfd watch{m_peer, POLLIN, 0};
+        if (::poll(&watch, 1, 10000) != 1)
+            return true;
+        char request[1500];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t size =
+            ::recvfrom(m_peer, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        if (size < 8)
+            return true;
+        const quint16 id = ntohs(from.sin_port);
+        const QByteArray reply = hex("0000f00d") + QByteArray(1, char(id >> 8)) + QByteArray(1, char(id)) +
+                                 QByteArray(request + 6, int(size - 6));
+        const sockaddr_in to = loopback(id);
+        return ::sendto(m_peer, reply.constData(), size_t(reply.size()), 0,
+                        reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+    }
+
     bool m_raw;
     Answer m_answer;
-    quint16 m_port = 0;
+    int m_socket = -1; // owned by the pinger
     int m_peer = -1;
 };
 
@@ -220,6 +261,7 @@ TEST(IcmpPingerTest, EachAnswerEndsTheWaitWithItsStatusAndSilenceWithTheTimeOut)
         {"raw: destination unreachable", true, Answer::Unreachable, TEchoStatus::Unreachable},
         {"raw: TTL exceeded", true, Answer::TtlExceeded, TEchoStatus::TtlExceeded},
         {"raw: silence", true, Answer::Silence, TEchoStatus::Timeout},
+        {"datagram: echo reply", false, Answer::Echo, TEchoStatus::Success},
         {"datagram: unreachable from the error queue", false, Answer::Unreachable, TEchoStatus::Unreachable},
         {"datagram: silence", false, Answer::Silence, TEchoStatus::Timeout},
     };
@@ -245,7 +287,12 @@ TEST(IcmpPingerTest, EachAnswerEndsTheWaitWithItsStatusAndSilenceWithTheTimeOut)
             });
             QElapsedTimer clock;
             clock.start();
-            const TEchoReply reply = pinger.Ping(QHostAddress(QStringLiteral("192.0.2.7")), timeoutMs);
+            TEchoReply reply{TEchoStatus::Other, 0};
+            try {
+                reply = pinger.Ping(QHostAddress(QStringLiteral("192.0.2.7")), timeoutMs);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.Message().toStdString();
+            }
             const qint64 waited = clock.elapsed();
             {
                 const std::lock_guard lock(mutex);
@@ -254,6 +301,7 @@ TEST(IcmpPingerTest, EachAnswerEndsTheWaitWithItsStatusAndSilenceWithTheTimeOut)
             finished.notify_one();
             watchdog.join();
             EXPECT_EQ(reply.Status, c.expected);
+            EXPECT_EQ(pinger.IsRaw(), c.raw);
             if (c.answer == Answer::Silence) {
                 EXPECT_GE(waited, timeoutMs);
             }
@@ -268,9 +316,9 @@ TEST(IcmpPingerTest, ASocketThatCannotSendGivesTheSystemsReason)
     class Refused : public IcmpPinger
     {
     protected:
-        int openSocket(bool&, quint16&) override
+        int openIcmpSocket(int type) override
         {
-            errno = EPERM;
+            errno = type == SOCK_RAW ? EPERM : EACCES;
             return -1;
         }
     } refused;

@@ -257,15 +257,25 @@ TEST_F(NameResolverTest, BadRepliesAreLoggedAndTheWaitGoesOn)
 
 TEST_F(NameResolverTest, LateReplyIsNotTakenForTheNextName)
 {
-    // A's answer arrives while B is being waited for; B itself never answers.
-    supplier->answer(QStringLiteral("A"), 500, 2, 0, settings.NameReplyTimeoutMs + 40);
+    // A's answer arrives while B is being waited for: the supplier sends it when B's request comes in.
+    // B itself never answers.
+    supplier->silence(QStringLiteral("A"));
+    supplier->raw(QStringLiteral("B"), [this](const FakeDataSupplier::Request&) {
+        quint16 sequenceOfA = 0;
+        for (const FakeDataSupplier::Request& r : supplier->requests()) {
+            if (r.name == QStringLiteral("A"))
+                sequenceOfA = r.sequence;
+        }
+        return QList<QByteArray>{FakeDataSupplier::reply(sequenceOfA, 500, 2, 0)};
+    });
     aist(kSupplier + QStringLiteral("\\A"), AistSourceWord, 1);
     aist(kSupplier + QStringLiteral("\\B"), AistSourceWord, 2);
 
     EXPECT_EQ(resolveAist(), 2);
 
+    EXPECT_EQ(host.countStarting(QStringLiteral("Разрешение адреса 127.0.0.2\\A...Нет отклика")), 3);
     EXPECT_EQ(host.countStarting(QStringLiteral("Разрешение адреса 127.0.0.2\\B...Нет отклика")), 3);
-    EXPECT_GE(host.countStarting(QStringLiteral("Некорректный ответ")), 1);
+    EXPECT_EQ(host.countStarting(QStringLiteral("Некорректный ответ")), 3);
     EXPECT_EQ(controller->Servers().Count(), 0);
     // Within a pass, every request has a number of its own.
     const auto& r = supplier->requests();

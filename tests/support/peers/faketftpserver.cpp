@@ -139,6 +139,8 @@ void FakeTftpServer::readTransfer()
             sendError(m_script.errorCode, m_script.errorText);
             continue;
         }
+        if (p.block == m_script.emptyDatagramBeforeAckOfBlock)
+            m_transfer->writeDatagram(QByteArray(), m_client, m_clientPort);
         sendAck(p.block);
         if (p.block == m_script.duplicateAckOfBlock)
             sendAck(p.block);

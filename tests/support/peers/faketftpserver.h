@@ -43,6 +43,9 @@ public:
         int lostAckOfBlock = 0;
         // Every ACK of a DATA block goes out this much later: a slow controller.
         int ackDelayMs = 0;
+        // When set, a datagram with no bytes at all goes out from the transfer port just before the ACK of
+        // this block.
+        int emptyDatagramBeforeAckOfBlock = 0;
     };
 
     struct Packet
