@@ -68,10 +68,16 @@ constexpr int kTuCountColumn = 6;
 constexpr int kTuTextColumn = 7;
 constexpr int kGroupTextColumn = 3;
 
-constexpr int kReadableDescription = 130;
+// A TU column's title as the grid shows it: centred by the header, so without the blanks that pushed it
+// to the middle of its cell, and on two lines where it is longer than the numbers below it.
+QString tuTitle(const TuColumn& column)
+{
+    QString title = TrimLeft(QString::fromUtf16(column.header));
+    return title.replace(QStringLiteral(" ("), QStringLiteral("\n("));
+}
 
 // The columns before the description fit their titles and their cells (never narrower than designed); the
-// description takes what the grid's view has left beside them, never less than a readable width.
+// description takes what the grid's view has left beside them, never less than its own title.
 void fitDescriptionColumn(TGridFrame* grid, int column)
 {
     QTableWidget* table = grid->Grid();
@@ -85,7 +91,8 @@ void fitDescriptionColumn(TGridFrame* grid, int column)
             table->setColumnWidth(col, contents);
         others += table->columnWidth(col);
     }
-    table->setColumnWidth(column, std::max(kReadableDescription, table->viewport()->width() - others));
+    table->setColumnWidth(column, std::max(table->horizontalHeader()->sectionSizeHint(column),
+                                           table->viewport()->width() - others));
 }
 
 } // namespace
@@ -137,7 +144,7 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     // The TU table.
     QStringList tuHeaders;
     for (const TuColumn& c : kTuColumns)
-        tuHeaders << QString::fromUtf16(c.header);
+        tuHeaders << tuTitle(c);
     GridFrameTu = NewGroupGrid("GridFrameTu", tuHeaders);
     GridFrameTu->Grid()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GridFrameTu->Grid()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

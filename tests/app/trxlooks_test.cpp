@@ -76,7 +76,8 @@ protected:
     {
         QCoreApplication::processEvents();
         for (const QWidget* w : (window ? window : frame.get())->findChildren<QWidget*>()) {
-            if (!w->isVisible() ||
+            // The arrows a tab bar scrolls its titles with carry no text.
+            if (!w->isVisible() || qobject_cast<const QTabBar*>(w->parentWidget()) ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
                 continue;
@@ -476,20 +477,37 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
     if (area.width() >= start.width() && area.height() >= start.height()) {
         EXPECT_EQ(frame->size(), start);
     } else {
+        // A smaller screen: the window takes what the screen leaves it, up to the start size.
         EXPECT_TRUE(area.contains(frame->frameGeometry()));
-        // On a smaller screen the pages are looked at as a larger one would show them.
-        frame->resize(start);
+        const QSize frameExtra = frame->frameGeometry().size() - frame->size();
+        EXPECT_EQ(frame->size(), start.boundedTo(area.size() - frameExtra));
+        // Below 1024×768 the pages are looked at as a larger screen shows them.
+        if (area.width() < 1024 || area.height() < 768)
+            frame->resize(start);
     }
+    const QSize shown = frame->size();
+    // From the laptop width of 1366, where the window opens as wide as its start size, every page shows
+    // whole; in a narrower window a page may scroll sideways, but its buttons stay in sight and its grids
+    // keep every column in view.
+    const bool wide = shown.width() >= start.width();
+    const QString screenTag =
+        shown == start ? QString() : QStringLiteral("%1x%2-").arg(area.width()).arg(area.height());
     frame->activateWindow();
 
     auto* pageArea = frame->findChild<QScrollArea*>(QStringLiteral("DialogView"));
     ASSERT_TRUE(pageArea);
     const auto expectWholeAtStartSize = [&](const QString& shot) {
         QCoreApplication::processEvents();
-        EXPECT_EQ(frame->size(), start);
+        EXPECT_EQ(frame->size(), shown);
         expectTextsFit();
-        EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
+        if (wide) {
+            EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
+        }
         EXPECT_EQ(pageArea->verticalScrollBar()->maximum(), 0);
+        for (const QWidget* button : {frame->Page()->ApplyButton(), frame->Page()->CancelButton()}) {
+            const QRect inView(button->mapTo(pageArea->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(pageArea->viewport()->rect().contains(inView)) << button->objectName().toStdString();
+        }
         // Every column of every table in sight (tables that never scroll are sized by their pages).
         for (const QAbstractItemView* table : frame->Page()->findChildren<QAbstractItemView*>()) {
             if (table->isVisible() && table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
@@ -497,18 +515,19 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
             }
         }
         for (const QTabWidget* tabs : frame->Page()->findChildren<QTabWidget*>()) {
-            if (tabs->isVisible()) {
+            if (wide && tabs->isVisible()) {
                 EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->tabBar()->width())
                     << tabs->objectName().toStdString();
             }
         }
         if (!shot.isEmpty())
-            saveScreenshot(frame.get(), shot);
+            saveScreenshot(frame.get(), screenTag + shot);
     };
     const std::map<QString, QString> shots = {
         {QStringLiteral("TTk113Frame"), QStringLiteral("start-size-tk113")},
         {QStringLiteral("TIecClientFrame"), QStringLiteral("start-size-iec-device")},
         {QStringLiteral("TServersConvFrame"), QStringLiteral("start-size-conversions")},
+        {QStringLiteral("TGranitFrame"), QStringLiteral("start-size-granit")},
     };
 
     frame->ExpandNodeFully(controllerFolder(0)->Node());
