@@ -1,6 +1,7 @@
 #include "pages/clientsubscrframe.h"
 
 #include "editor/application.h"
+#include "editor/refusedcontrol.h"
 #include "editor/configframe.h"
 #include "model/addressmap.h"
 #include "model/servers.h"
@@ -121,7 +122,7 @@ bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, i
         }
     } catch (const std::exception& e) {
         if (m_onRefused)
-            m_onRefused(ExceptionMessage(e));
+            m_onRefused(index, ExceptionMessage(e));
         return false;
     }
     emit dataChanged(index, index);
@@ -260,10 +261,16 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
         return s ? &s->AddressMap() : nullptr;
     });
     m_model->SetOnStored([this] { mapChanged(); });
-    m_model->SetOnRefused([this](const QString& message) {
-        // The message box must not open inside the editor's commit: show it once the commit is done.
+    m_model->SetOnRefused([this](const QModelIndex& cell, const QString& message) {
+        // The message box must not open inside the editor's commit: show it once the commit is done, with
+        // the refused cell current again (the key that ended the edit may have moved on).
         QMetaObject::invokeMethod(
-            this, [message] { Application().HandleException(EConvertError(message)); }, Qt::QueuedConnection);
+            this,
+            [this, row = cell.row(), column = cell.column(), message] {
+                ShowRefusedCell(Tree, row, column);
+                Application().HandleException(EConvertError(message));
+            },
+            Qt::QueuedConnection);
     });
     acMapItemRemoveUpdate();
 }

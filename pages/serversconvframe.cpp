@@ -10,6 +10,7 @@
 #include "pages/intfield.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
+#include "editor/refusedcontrol.h"
 #include "pages/tabchangeapply.h"
 
 #include <QComboBox>
@@ -103,9 +104,7 @@ QString quoted(const QString& trimmed)
 // it can), then the message.
 [[noreturn]] void gridError(QTableWidget* grid, int row, int col, const QString& message)
 {
-    TTabChangeApply::ShowControl(grid);
-    grid->setCurrentCell(row, col);
-    grid->setFocus();
+    ShowRefusedCell(grid, row, col);
     throw Exception(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/gridframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/sysutils.h"
 #include "model/tk113.h"
 #include "pages/enterapplies.h"
@@ -359,15 +360,19 @@ void TTk113Frame::ParseTuTable()
             const QString text = Format(decont ? kDecontDelayWarning : kTk112DelayWarning, rowNumber, delay);
             const auto answer = Application().MessageBox(
                 text, Application().Title(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoIcon);
-            if (answer != QMessageBox::Ok)
+            if (answer != QMessageBox::Ok) {
+                ShowRefusedCell(GridFrameTu->Grid(), rowNumber - 1, kTuDelayColumn);
                 throw Exception(Format(kFixDelay, rowNumber));
+            }
         }
         const TuColumn& c = kTuColumns[kTuCountColumn];
         const QString cell = GridFrameTu->GetCell(kTuCountColumn, rowNumber - 1);
         qint64 count = 0;
-        if (!TryStrToInt64(cell, count) || count < c.min || count > c.max)
+        if (!TryStrToInt64(cell, count) || count < c.min || count > c.max) {
+            ShowRefusedCell(GridFrameTu->Grid(), rowNumber - 1, kTuCountColumn);
             throw Exception(Format(kGridRowError, rowNumber,
                                    Format(kTuColumnMessage, TrimLeft(QString::fromUtf16(c.header)), cell)));
+        }
         counts.push_back(count);
     });
     const std::vector<TGroupRow> rows = parser.Parse(*GridFrameTu);
@@ -402,6 +407,8 @@ void TTk113Frame::ReadSvcGrid()
         const QString text = SvcGrid->CellText(row);
         qint64 value = 0;
         if (TryStrToInt64(text, value)) {
+            if (value < kDWordRange.Min || value > kDWordRange.Max)
+                ShowRefusedCell(SvcGrid, row, 1);
             CheckIntRange(value, text, SvcGrid->item(row, 0)->text(), kDWordRange.Min, kDWordRange.Max);
             addresses[row] = quint32(value);
         }

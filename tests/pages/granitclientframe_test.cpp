@@ -628,30 +628,33 @@ TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
     }
 }
 
-TEST_F(GranitClientFrameTest, FirstFailedTabChangeReturnsToTheProtocolTab)
+// A tab change whose apply refuses a cell of the TIT grid stays on the grid's tab, with the refused cell
+// current, whichever tab was asked for.
+TEST_F(GranitClientFrameTest, FailedTabChangeStaysOnTheRefusedCell)
 {
     client->SetAfbMapTIEnabled(true);
     ASSERT_TRUE(bind());
     EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
-    // A new row left empty cannot be stored.
-    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    typeKeys(QStringLiteral("5"));
-    showTab(page->TabSheet2);
-    EXPECT_EQ(h.errors().last(),
-              QStringLiteral(
-                  "Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"\"\r\nВозможные значения: 0..15"));
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
-    EXPECT_TRUE(h.modified());
-
-    // From then on a failed change returns to the tab shown before.
-    showTab(page->TabSheet1);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
-    h.Cancel();
-    showTab(page->TabSheet1);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
-    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    showTab(page->TabSheet2);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+    QTableView* grid = page->GridAfbTIT->Grid();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // A new row whose AFB is left empty cannot be stored.
+        QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 1));
+        typeKeys(QStringLiteral("5"));
+        showTab(attempt == 0 ? page->TabSheet2 : page->TabSheet4);
+        EXPECT_EQ(
+            h.errors().last(),
+            QStringLiteral(
+                "Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"\"\r\nВозможные значения: 0..15"));
+        EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+        // The row the message names: the blank one the grid showed before the row was added.
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+        EXPECT_TRUE(h.modified());
+        h.Cancel();
+    }
 }
 
 } // namespace
