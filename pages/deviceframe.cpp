@@ -174,7 +174,9 @@ void TDeviceFrame::ApplyChanges()
         return;
     // The debug address goes into the controller's files only while the output is on.
     const QString debugIP =
-        DebugCheck->isChecked() ? ReadIPField(DebugIPEdit, kIPAddressLabel) : DebugIPEdit->text();
+        DebugCheck->isChecked()
+            ? ReadIPField(DebugIPEdit, GroupFieldLabel(DebugCheck->text(), kIPAddressLabel))
+            : DebugIPEdit->text();
     tervix->SetName(NameEdit->text());
     tervix->SetSourceIP(AddressEdit->text());
     tervix->SetDebug(DebugCheck->isChecked());
