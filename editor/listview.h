@@ -152,6 +152,7 @@ private:
     friend class TListModel;
     void itemChanged(TListItem* item);
     void scheduleSort();
+    void fitColumns();
 
     TListModel m_model;
     QTreeView* m_report;

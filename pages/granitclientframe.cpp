@@ -286,6 +286,8 @@ void TGranitClientFrame::buildExtraTab()
                                QAbstractItemView::AnyKeyPressed);
     const int columnWidth =
         std::max(21, GridAfbTS->fontMetrics().horizontalAdvance(QStringLiteral("88")) + 8);
+    // The hidden header would still keep every column at the style's least width, wider than the grid.
+    GridAfbTS->horizontalHeader()->setMinimumSectionSize(columnWidth);
     for (int column = 0; column < kAfbCount; ++column) {
         auto* number = new QTableWidgetItem(QString::number(column));
         number->setFlags(Qt::NoItemFlags);
@@ -305,7 +307,7 @@ void TGranitClientFrame::buildExtraTab()
     // The row captions get a width of their own, so the grid's size is known before it is first shown.
     const int captions = GridAfbTS->fontMetrics().horizontalAdvance(QStringLiteral("Группа")) + 12;
     GridAfbTS->verticalHeader()->setFixedWidth(captions);
-    GridAfbTS->setFixedSize(captions + kAfbCount * columnWidth + 2 * GridAfbTS->frameWidth(),
+    GridAfbTS->setFixedSize(captions + GridAfbTS->horizontalHeader()->length() + 2 * GridAfbTS->frameWidth(),
                             2 * GridAfbTS->verticalHeader()->defaultSectionSize() +
                                 2 * GridAfbTS->frameWidth());
     auto* tsDelegate = new TCellDelegate(GridAfbTS);

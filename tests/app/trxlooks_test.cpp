@@ -508,10 +508,21 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
             const QRect inView(button->mapTo(pageArea->viewport(), QPoint(0, 0)), button->size());
             EXPECT_TRUE(pageArea->viewport()->rect().contains(inView)) << button->objectName().toStdString();
         }
-        // Every column of every table in sight (tables that never scroll are sized by their pages).
-        for (const QAbstractItemView* table : frame->Page()->findChildren<QAbstractItemView*>()) {
-            if (table->isVisible() && table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
-                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << table->objectName().toStdString();
+        // Every column of every table in sight; a grid of fixed size, which never scrolls, lays its
+        // columns out within its view, each as wide as its cells.
+        for (const QTableView* table : frame->Page()->findChildren<QTableView*>()) {
+            if (!table->isVisible())
+                continue;
+            const std::string name = table->objectName().toStdString();
+            if (table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << name;
+            } else if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << name;
+                for (int column = 0; column < table->model()->columnCount(); ++column) {
+                    EXPECT_GE(table->columnWidth(column),
+                              static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column))
+                        << name << " " << column;
+                }
             }
         }
         for (const QTabWidget* tabs : frame->Page()->findChildren<QTabWidget*>()) {
@@ -537,6 +548,16 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
     int iecLinks = 0;
     for (TCustomFolder* folder : folders) {
         select(folder);
+        // The window's list: every column as wide as its title and its widest text.
+        if (frame->ListView()->isVisible()) {
+            const QTreeView* report = frame->ListView()->ReportView();
+            for (int column = 0; column < report->model()->columnCount(); ++column) {
+                SCOPED_TRACE(folder->GetCaption().toStdString() + " " + std::to_string(column));
+                EXPECT_GE(report->columnWidth(column), report->header()->sectionSizeHint(column));
+                EXPECT_GE(report->columnWidth(column),
+                          static_cast<const QAbstractItemView*>(report)->sizeHintForColumn(column));
+            }
+        }
         if (!frame->Page())
             continue;
         const QString pageClass = QString::fromLatin1(frame->Page()->metaObject()->className());
