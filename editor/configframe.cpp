@@ -1500,8 +1500,10 @@ void TConfigFrame::fitTreeBesidePage()
     if (m_treeWidthChosen)
         return;
     constexpr int kNarrowestTree = 160;
+    // What the widest pages want beside the tree, their grids' columns in sight.
+    constexpr int kPageRoom = 820;
     const int total = m_splitter->width() - m_splitter->handleWidth();
-    const int tree = std::min(m_treeWidth, std::max(kNarrowestTree, m_splitter->width() / 5));
+    const int tree = std::clamp(m_splitter->width() - kPageRoom, kNarrowestTree, m_treeWidth);
     if (m_splitter->sizes().value(0) != tree)
         m_splitter->setSizes({tree, total - tree});
 }

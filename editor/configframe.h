@@ -289,8 +289,8 @@ private:
     // With a list above the page, the list gives up height down to a few rows so that the page shows
     // whole; it never grows beyond the height the user last gave it.
     void fitListAbovePage();
-    // On a narrow window the tree gives up width to the page, down to a fifth of the window, until the
-    // user moves the splitter himself.
+    // On a narrow window the tree gives up width to the page, down to a least width, until the user moves
+    // the splitter himself.
     void fitTreeBesidePage();
 
     // Kinds, views and pages live as long as the window.
