@@ -522,6 +522,14 @@ TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
     EXPECT_EQ(client->TITIecAddr(), 0u);
     clickCell(grid, 0, 2);
     EXPECT_EQ(hint(), QStringLiteral("17 - 32 (16 - 31)"));
+    // A group far beyond the grid's, while it is typed: numbers beyond 32 bits, not wrapped.
+    typeKeys(QStringLiteral("999999999"));
+    EXPECT_EQ(hint(), QStringLiteral("15999999969 - 15999999984 (15999999968 - 15999999983)"));
+    for (int i = 0; i < 9; ++i)
+        pressKey(Qt::Key_Backspace);
+    typeKeys(QStringLiteral("2"));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(frame->GetCell(2, 0), QStringLiteral("2"));
 
     // A new row with "*" typed as input group, then Apply: stored as 17, shown as "*" again.
     QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
