@@ -1,4 +1,4 @@
-// Every page, each field and grid column in turn given a number no field holds, the tabs that hold it
+// Every page, each field, text and grid column in turn given a number no field holds, the tabs that hold it
 // switched away (inner ones first; an outer tab change applies), then Apply: wherever the page refuses it,
 // the control is on show with every tab, outer and inner, that holds it, and has the focus (a grid with the
 // refused cell current); and the message names that field alone.
@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -126,8 +127,9 @@ protected:
         for (qsizetype index = 0; index < all.size(); ++index) {
             QPointer<QWidget> control = inputControls(page).value(index);
             const bool grid = qobject_cast<QTableView*>(control) != nullptr;
+            auto* memo = qobject_cast<QPlainTextEdit*>(control);
             if (!control ||
-                !(grid || qobject_cast<QLineEdit*>(control) || qobject_cast<VclSpinEdit*>(control)))
+                !(grid || memo || qobject_cast<QLineEdit*>(control) || qobject_cast<VclSpinEdit*>(control)))
                 continue;
             const int columns = grid ? controlFields(control) : 1;
             for (int column = 0; column < columns; ++column) {
@@ -148,6 +150,11 @@ protected:
                         auto* view = static_cast<QAbstractItemView*>(control.data());
                         if (!editable(view, column) || !typeIntoCell(view, column, kBeyondEveryField))
                             break;
+                    } else if (memo) {
+                        // A line of its own after the others.
+                        memo->setFocus();
+                        memo->moveCursor(QTextCursor::End);
+                        typeText(memo, QLatin1Char('\n') + kBeyondEveryField);
                     } else {
                         retypeText(control, kBeyondEveryField);
                     }
