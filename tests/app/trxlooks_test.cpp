@@ -508,16 +508,18 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
             const QRect inView(button->mapTo(pageArea->viewport(), QPoint(0, 0)), button->size());
             EXPECT_TRUE(pageArea->viewport()->rect().contains(inView)) << button->objectName().toStdString();
         }
-        // Every column of every table in sight; a grid of fixed size, which never scrolls, lays its
-        // columns out within its view, each as wide as its cells.
+        // Every column of every table in sight: a grid that never scrolls sideways lays its columns out
+        // within its view, and one of fixed size makes each as wide as its cells.
         for (const QTableView* table : frame->Page()->findChildren<QTableView*>()) {
             if (!table->isVisible())
                 continue;
             const std::string name = table->objectName().toStdString();
             if (table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
                 EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << name;
-            } else if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
-                EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << name;
+                continue;
+            }
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << name;
+            if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
                 for (int column = 0; column < table->model()->columnCount(); ++column) {
                     EXPECT_GE(table->columnWidth(column),
                               static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column))
