@@ -1,9 +1,9 @@
 #include "editor/addrmapframe.h"
 
 #include "editor/application.h"
-#include "editor/refusedcontrol.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/addressmap.h"
 #include "model/sysutils.h"
 

@@ -7,8 +7,9 @@ class QWidget;
 
 // Brings what a page refused into sight before its message is shown: every tab, outer and inner, that
 // holds the control becomes the current one, and the control takes the focus (a grid with the refused cell
-// as its current cell). A tab widget whose change of tab does more than change the view (a page that
-// applies its edits then) has a TTabShowHook child that makes the change instead.
+// as its current cell). A tab widget whose page applies its edits on a change of tab has a TTabShowHook
+// child that makes the change instead, applying nothing; any other tab widget changes its tab as a click
+// would (a link's protocol tabs go back to the protocol whose field was refused).
 //
 //   if (!ok) {
 //       ShowRefusedControl(PortEdit);

@@ -1,8 +1,8 @@
 #include "pages/clientsubscrframe.h"
 
 #include "editor/application.h"
-#include "editor/refusedcontrol.h"
 #include "editor/configframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/addressmap.h"
 #include "model/servers.h"
 #include "model/sysutils.h"

@@ -1,9 +1,9 @@
 #include "pages/granitclientframe.h"
 
-#include "editor/refusedcontrol.h"
 #include "editor/addrmapframe.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"

@@ -1,9 +1,9 @@
 #include "pages/grouptableparser.h"
 
 #include "editor/gridframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/sysutils.h"
 #include "pages/messages.h"
-#include "editor/refusedcontrol.h"
 
 #include <QTableWidget>
 

@@ -1,7 +1,7 @@
 #include "pages/modbustcpframe.h"
 
-#include "model/modbustcp.h"
 #include "editor/refusedcontrol.h"
+#include "model/modbustcp.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"
 #include "pages/pagelayout.h"

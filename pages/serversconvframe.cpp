@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -10,7 +11,6 @@
 #include "pages/intfield.h"
 #include "pages/pagecontrols.h"
 #include "pages/pagelayout.h"
-#include "editor/refusedcontrol.h"
 #include "pages/tabchangeapply.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "pages/svcgrid.h"
 
 #include "editor/celldelegate.h"
-#include "editor/refusedcontrol.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "pages/intfield.h"
 
