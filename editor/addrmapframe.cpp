@@ -4,6 +4,7 @@
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/addressmap.h"
 #include "model/sysutils.h"
 
@@ -197,7 +198,17 @@ void TAddrMapFrame::SaveMap(TAddressMap& map) const
     std::vector<Entry> entries;
     for (int row = 0; row < GetRowCount(); ++row) {
         const TAddrMapModel::Row& cells = m_model->RowAt(row);
-        entries.push_back({StrToInt(cells[0]), StrToInt(cells[1]), StrToInt(cells[2])});
+        Entry entry{};
+        qint32* const fields[] = {&entry.source, &entry.local, &entry.count};
+        for (int col = 0; col < TAddrMapModel::kColumns; ++col) {
+            try {
+                *fields[col] = StrToInt(cells[size_t(col)]);
+            } catch (...) {
+                ShowRefusedCell(m_grid, row, col);
+                throw;
+            }
+        }
+        entries.push_back(entry);
     }
     map.Clear();
     for (const Entry& e : entries) {

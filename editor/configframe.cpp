@@ -318,10 +318,18 @@ void TConfigFrame::buildControls()
 
     m_dialogSplitter->setStretchFactor(0, 0);
     m_dialogSplitter->setStretchFactor(1, 1);
-    m_dialogSplitter->setSizes({256, 300});
+    m_dialogSplitter->setSizes({m_listHeight, 300});
+    m_dialogSplitter->installEventFilter(this);
+    connect(m_dialogSplitter, &QSplitter::splitterMoved, this,
+            [this] { m_listHeight = m_dialogSplitter->sizes().value(0, m_listHeight); });
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({257, 543});
+    m_splitter->setSizes({m_treeWidth, 543});
+    m_splitter->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        m_treeWidth = m_splitter->sizes().value(0, m_treeWidth);
+        m_treeWidthChosen = true;
+    });
     setCentralWidget(basePanel);
 
     auto* status = new QStatusBar(this);
@@ -1512,6 +1520,45 @@ void TConfigFrame::UpdateLayout()
     // shows its handle only while both are visible.
     m_dialogView->horizontalScrollBar()->setValue(0);
     m_dialogView->verticalScrollBar()->setValue(0);
+    fitListAbovePage();
+}
+
+void TConfigFrame::fitListAbovePage()
+{
+    if (m_listView->isHidden() || m_dialogView->isHidden() || !m_page)
+        return;
+    // Enough for the column titles and a few rows.
+    constexpr int kFewRows = 96;
+    const int total = m_dialogSplitter->height() - m_dialogSplitter->handleWidth();
+    const QSize page = m_pageHost->minimumSizeHint();
+    int needed = page.height();
+    if (page.width() > m_dialogView->width())
+        needed += m_dialogView->horizontalScrollBar()->sizeHint().height();
+    const int list = std::max(kFewRows, std::min(m_listHeight, total - needed));
+    if (m_dialogSplitter->sizes().value(0) != list)
+        m_dialogSplitter->setSizes({list, total - list});
+}
+
+void TConfigFrame::fitTreeBesidePage()
+{
+    if (m_treeWidthChosen)
+        return;
+    constexpr int kNarrowestTree = 160;
+    // What the widest pages want beside the tree, their grids' columns in sight.
+    constexpr int kPageRoom = 820;
+    const int total = m_splitter->width() - m_splitter->handleWidth();
+    const int tree = std::clamp(m_splitter->width() - kPageRoom, kNarrowestTree, m_treeWidth);
+    if (m_splitter->sizes().value(0) != tree)
+        m_splitter->setSizes({tree, total - tree});
+}
+
+bool TConfigFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dialogSplitter && event->type() == QEvent::Resize)
+        fitListAbovePage();
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        fitTreeBesidePage();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TConfigFrame::CloseDocument()

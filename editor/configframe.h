@@ -263,6 +263,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void FolderDestroyed(TCustomFolder* folder) override;
 
@@ -295,6 +296,12 @@ private:
     void treeCurrentChanged(QTreeWidgetItem* current);
     void selectFolderNode(TCustomFolder* folder);
     void showSurvivor();
+    // With a list above the page, the list gives up height down to a few rows so that the page shows
+    // whole; it never grows beyond the height the user last gave it.
+    void fitListAbovePage();
+    // On a narrow window the tree gives up width to the page, down to a least width, until the user moves
+    // the splitter himself.
+    void fitTreeBesidePage();
 
     // Kinds, views and pages live as long as the window.
     std::vector<std::unique_ptr<TObjectDescriptor>> m_descriptors;
@@ -342,6 +349,9 @@ private:
     QSplitter* m_dialogSplitter = nullptr;
     QScrollArea* m_dialogView = nullptr;
     QWidget* m_pageHost = nullptr;
+    int m_listHeight = 256;
+    int m_treeWidth = 257;
+    bool m_treeWidthChosen = false;
     QVBoxLayout* m_pageLayout = nullptr;
     QLabel* m_statusPanel = nullptr;
 

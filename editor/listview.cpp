@@ -309,6 +309,7 @@ void TListView::SetColumns(const std::vector<TListColumn>& columns)
             header->moveSection(visual, i);
         header->resizeSection(i, m_columns[size_t(i)].width);
     }
+    fitColumns();
 }
 
 int TListView::ColumnAtPosition(int position) const
@@ -381,6 +382,20 @@ void TListView::Sort(const Compare& compare)
         after << (item ? IndexOf(item, column) : QModelIndex());
     m_model.changePersistentIndexList(before, after);
     emit m_model.layoutChanged();
+    fitColumns();
+}
+
+void TListView::fitColumns()
+{
+    // Rows are sorted after every change of their texts: a column then grows to its widest text and its
+    // title, and keeps a width the user gave it beyond that.
+    QHeaderView* header = Header();
+    const auto* view = static_cast<const QAbstractItemView*>(m_report);
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const int needed = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
+        if (header->sectionSize(i) < needed)
+            header->resizeSection(i, needed);
+    }
 }
 
 void TListView::Sort()

@@ -162,6 +162,7 @@ private:
     void itemChanged(TListItem* item);
     void scheduleSort();
     void numberRows(size_t from);
+    void fitColumns();
 
     TListModel m_model;
     QTreeView* m_report;

@@ -1,6 +1,7 @@
 #include "pages/aistpropertyframe.h"
 
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "editor/showntext.h"
 #include "model/aist.h"
 #include "model/sysutils.h"
@@ -18,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -293,12 +296,24 @@ void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& m
 void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const
 {
     TAistAddressMap parsed;
-    for (QString line : EditedLines(memo->toPlainText(), MemoText(map)).split(u'\n')) {
+    const QStringList lines = EditedLines(memo->toPlainText(), MemoText(map)).split(u'\n');
+    for (int number = 0; number < lines.size(); ++number) {
+        QString line = lines[number];
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (Trim(line).isEmpty())
             continue;
-        ParseEntry(line, *parsed.Add());
+        try {
+            ParseEntry(line, *parsed.Add());
+        } catch (...) {
+            // The refused line comes into sight selected.
+            auto* shown = const_cast<QPlainTextEdit*>(memo);
+            ShowRefusedControl(shown);
+            QTextCursor cursor(shown->document()->findBlockByNumber(number));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            shown->setTextCursor(cursor);
+            throw;
+        }
     }
     // Entries without a line form stay, after the typed ones.
     for (int i = 0; i < map.Count(); ++i) {

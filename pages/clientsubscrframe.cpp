@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/configframe.h"
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/addressmap.h"
 #include "model/servers.h"
 #include "model/sysutils.h"
@@ -32,6 +33,11 @@ constexpr int kMaxWord = 65535;
 const QString kColumnTitles[] = {QStringLiteral("Адрес"), QStringLiteral("Разряд"),
                                  QStringLiteral("Источник данных")};
 const QString kBitLabel = QStringLiteral("Разряд");
+// Both groups of a range have a start address: a refusal names the group too.
+const QString kSupplierGroup = QStringLiteral("Поставщик данных");
+const QString kTargetGroup = QStringLiteral("Текущее устройство");
+const QString kSupplierStartLabel = GroupFieldLabel(kSupplierGroup, QStringLiteral("Начальный адрес"));
+const QString kTargetStartLabel = GroupFieldLabel(kTargetGroup, QStringLiteral("Начальный адрес"));
 const QString kSourceFormat = QStringLiteral("%d.%d");
 
 } // namespace
@@ -122,7 +128,7 @@ bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, i
         }
     } catch (const std::exception& e) {
         if (m_onRefused)
-            m_onRefused(ExceptionMessage(e));
+            m_onRefused(index, ExceptionMessage(e));
         return false;
     }
     emit dataChanged(index, index);
@@ -151,7 +157,7 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
 
     RangePanel = new QWidget(this);
     RangePanel->setObjectName(QStringLiteral("RangePanel"));
-    auto* supplier = new QGroupBox(QStringLiteral("Поставщик данных"), RangePanel);
+    auto* supplier = new QGroupBox(kSupplierGroup, RangePanel);
     StartAddressSpin = NewSpinEdit(supplier, "StartAddressSpin", 0, kMaxWord, 0);
     CountSpin = NewSpinEdit(supplier, "CountSpin", 0, kMaxWord, 0);
     auto* supplierLayout = new QGridLayout(supplier);
@@ -160,7 +166,7 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
     supplierLayout->addWidget(StartAddressSpin, 0, 1);
     supplierLayout->addWidget(NewCaption(QStringLiteral("Количество:"), CountSpin, supplier), 1, 0);
     supplierLayout->addWidget(CountSpin, 1, 1);
-    auto* target = new QGroupBox(QStringLiteral("Текущее устройство"), RangePanel);
+    auto* target = new QGroupBox(kTargetGroup, RangePanel);
     TargetSpin = NewSpinEdit(target, "TargetSpin", 0, kMaxWord, 0);
     auto* targetLayout = new QGridLayout(target);
     targetLayout->addWidget(NewCaption(QStringLiteral("Начальный адрес:"), TargetSpin, target), 0, 0);
@@ -261,10 +267,16 @@ TClientSubscrFrame::TClientSubscrFrame(QWidget* parent) : TPropertyFrame(parent)
         return s ? &s->AddressMap() : nullptr;
     });
     m_model->SetOnStored([this] { mapChanged(); });
-    m_model->SetOnRefused([this](const QString& message) {
-        // The message box must not open inside the editor's commit: show it once the commit is done.
+    m_model->SetOnRefused([this](const QModelIndex& cell, const QString& message) {
+        // The message box must not open inside the editor's commit: show it once the commit is done, with
+        // the refused cell current again (the key that ended the edit may have moved on).
         QMetaObject::invokeMethod(
-            this, [message] { Application().HandleException(EConvertError(message)); }, Qt::QueuedConnection);
+            this,
+            [this, row = cell.row(), column = cell.column(), message] {
+                ShowRefusedCell(Tree, row, column);
+                Application().HandleException(EConvertError(message));
+            },
+            Qt::QueuedConnection);
     });
     acMapItemRemoveUpdate();
 }
@@ -289,11 +301,9 @@ void TClientSubscrFrame::ApplyChanges()
         return;
     // A map shows no range: the range spins hold nothing of this subscription then.
     if (s->Kind() != CSKindMap) {
-        s->SetStartingAddress(
-            quint16(ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), 0, kMaxWord)));
+        s->SetStartingAddress(quint16(ReadIntField(StartAddressSpin, kSupplierStartLabel, 0, kMaxWord)));
         s->SetCount(quint16(ReadIntField(CountSpin, QStringLiteral("Количество"), 0, kMaxWord)));
-        s->SetTargetAddress(quint16(
-            ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"), 0, kMaxWord)));
+        s->SetTargetAddress(quint16(ReadIntField(TargetSpin, kTargetStartLabel, 0, kMaxWord)));
     }
     TPropertyFrame::ApplyChanges();
 }
@@ -322,10 +332,8 @@ void TClientSubscrFrame::Label5Click()
     if (!subscr)
         return;
     // The spins as shown, typed values not yet applied included; the map's addresses must fit the file.
-    const qint64 s =
-        ReadIntField(StartAddressSpin, QStringLiteral("Начальный адрес"), kClientLocalAddressRange);
-    const qint64 t = ReadIntField(TargetSpin, QStringLiteral("Начальный адрес (текущее устройство)"),
-                                  kClientLocalAddressRange);
+    const qint64 s = ReadIntField(StartAddressSpin, kSupplierStartLabel, kClientLocalAddressRange);
+    const qint64 t = ReadIntField(TargetSpin, kTargetStartLabel, kClientLocalAddressRange);
     const qint64 n = ReadIntField(CountSpin, QStringLiteral("Количество"), 0,
                                   kClientLocalAddressRange.Max + 1 - std::max(s, t));
     subscr->SetKind(CSKindMap);

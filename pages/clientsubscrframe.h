@@ -26,10 +26,13 @@ public:
 
     explicit TClientMapModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    // Called after every cell stored into the map, and with the message of a cell that was refused (the
-    // entry then keeps its value).
+    // Called after every cell stored into the map, and with the cell and message of one that was refused
+    // (the entry then keeps its value).
     void SetOnStored(std::function<void()> handler) { m_onStored = std::move(handler); }
-    void SetOnRefused(std::function<void(const QString&)> handler) { m_onRefused = std::move(handler); }
+    void SetOnRefused(std::function<void(const QModelIndex&, const QString&)> handler)
+    {
+        m_onRefused = std::move(handler);
+    }
 
     // The map is looked up on every use: the subscription that holds it may be freed while the page lives.
     void SetMapSource(std::function<TAddressMap*()> source) { m_source = std::move(source); }
@@ -52,7 +55,7 @@ private:
     // What the view was last told, so that the count it asks matches the rows it was announced.
     int m_rows = 0;
     std::function<void()> m_onStored;
-    std::function<void(const QString&)> m_onRefused;
+    std::function<void(const QModelIndex&, const QString&)> m_onRefused;
 };
 
 // A client subscription of a data supplier: either a range of words copied to local words, or an address

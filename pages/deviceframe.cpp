@@ -174,8 +174,10 @@ void TDeviceFrame::ApplyChanges()
     if (!tervix)
         return;
     // The debug address goes into the controller's files only while the output is on.
-    const QString debugIP = DebugCheck->isChecked() ? ReadIPField(DebugIPEdit, kIPAddressLabel)
-                                                    : EditedText(DebugIPEdit->text(), tervix->DebugIP());
+    const QString debugIP =
+        DebugCheck->isChecked()
+            ? ReadIPField(DebugIPEdit, GroupFieldLabel(DebugCheck->text(), kIPAddressLabel))
+            : EditedText(DebugIPEdit->text(), tervix->DebugIP());
     tervix->SetName(EditedText(NameEdit->text(), tervix->Name()));
     tervix->SetSourceIP(EditedText(AddressEdit->text(), tervix->SourceIP()));
     tervix->SetDebug(DebugCheck->isChecked());

@@ -3,6 +3,7 @@
 #include "editor/addrmapframe.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -285,6 +286,8 @@ void TGranitClientFrame::buildExtraTab()
                                QAbstractItemView::AnyKeyPressed);
     const int columnWidth =
         std::max(21, GridAfbTS->fontMetrics().horizontalAdvance(QStringLiteral("88")) + 8);
+    // The hidden header would still keep every column at the style's least width, wider than the grid.
+    GridAfbTS->horizontalHeader()->setMinimumSectionSize(columnWidth);
     for (int column = 0; column < kAfbCount; ++column) {
         auto* number = new QTableWidgetItem(QString::number(column));
         number->setFlags(Qt::NoItemFlags);
@@ -304,7 +307,7 @@ void TGranitClientFrame::buildExtraTab()
     // The row captions get a width of their own, so the grid's size is known before it is first shown.
     const int captions = GridAfbTS->fontMetrics().horizontalAdvance(QStringLiteral("Группа")) + 12;
     GridAfbTS->verticalHeader()->setFixedWidth(captions);
-    GridAfbTS->setFixedSize(captions + kAfbCount * columnWidth + 2 * GridAfbTS->frameWidth(),
+    GridAfbTS->setFixedSize(captions + GridAfbTS->horizontalHeader()->length() + 2 * GridAfbTS->frameWidth(),
                             2 * GridAfbTS->verticalHeader()->defaultSectionSize() +
                                 2 * GridAfbTS->frameWidth());
     auto* tsDelegate = new TCellDelegate(GridAfbTS);
@@ -611,10 +614,12 @@ void TGranitClientFrame::storeAfbMapTI()
             for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
                 const QString text = GridAfbTIT->GetCell(column, row);
                 qint64 value = 0;
-                if (!TryStrToInt64(text, value) || value < 0 || value > columns[column].Max)
+                if (!TryStrToInt64(text, value) || value < 0 || value > columns[column].Max) {
+                    ShowRefusedCell(GridAfbTIT->Grid(), row, column);
                     throw Exception(
                         Format(kGridRowError, row + 1,
                                BadFieldValueMessage(columns[column].Title, text, 0, columns[column].Max)));
+                }
             }
         }
         TAddressMap map;
@@ -685,7 +690,8 @@ void TGranitClientFrame::ShowTsGroupHint(int column)
     hideGroupHint();
     if (column < 1 || column >= kAfbCount)
         return;
-    const int group = cellNumber(GridAfbTS->item(1, column)->text());
+    // Wide enough for the numbers of any group typed, before painting drops one the grid does not take.
+    const qint64 group = cellNumber(GridAfbTS->item(1, column)->text());
     if (group <= 0)
         return;
     const QRect cell = GridAfbTS->visualRect(GridAfbTS->model()->index(1, column));
@@ -698,14 +704,14 @@ void TGranitClientFrame::ShowTitGroupHint(const QModelIndex& cell)
     hideGroupHint();
     if (!cell.isValid() || (cell.column() != kColInput && cell.column() != kColOutput))
         return;
-    const int value = cellNumber(GridAfbTIT->GetCell(cell.column(), cell.row()));
+    const qint64 value = cellNumber(GridAfbTIT->GetCell(cell.column(), cell.row()));
     if (value <= 0)
         return;
     QString text;
     if (cell.column() == kColInput) {
         text = Format(kTitInputHint, QString::number(value - 1, 16).toUpper());
     } else {
-        const int base = CheckBoxTitAddr->isChecked() ? SpinEditTitAddr->Value() : 0;
+        const qint64 base = CheckBoxTitAddr->isChecked() ? SpinEditTitAddr->Value() : 0;
         text = Format(kTitOutputHint, (value - 1) * kTitPerGroup + 1, value * kTitPerGroup,
                       (value - 1) * kTitPerGroup + base, value * kTitPerGroup - 1 + base);
     }

@@ -2,6 +2,7 @@
 
 #include "editor/propertyframe.h"
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -60,9 +61,12 @@ QLineEdit* NewHexEdit(QWidget* parent, const char* name)
 
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
 {
+    const bool tooLong = NormalizeHex(edit->text()).size() > kMaxHexDigits;
+    if (!acceptable(edit->text()) || tooLong)
+        ShowRefusedControl(const_cast<QLineEdit*>(edit));
     if (!acceptable(edit->text()))
         throw Exception(Format(message, QuotedText(edit->text())));
-    if (NormalizeHex(edit->text()).size() > kMaxHexDigits)
+    if (tooLong)
         throw Exception(Format(kHexTooLong, label));
 }
 

@@ -1,9 +1,9 @@
 #include "pages/grouptableparser.h"
 
 #include "editor/gridframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/sysutils.h"
 #include "pages/messages.h"
-#include "pages/tabchangeapply.h"
 
 #include <QTableWidget>
 
@@ -12,8 +12,7 @@ namespace {
 // The grid comes into sight (on whichever tab it lies) with the offending cell current, before the message.
 void showCell(TGridFrame& grid, int row, int col)
 {
-    TTabChangeApply::ShowControl(&grid);
-    grid.Grid()->setCurrentCell(row, col);
+    ShowRefusedCell(grid.Grid(), row, col);
 }
 
 } // namespace
@@ -46,7 +45,11 @@ std::vector<TGroupRow> TGroupTableParser::Parse(TGridFrame& grid) const
             try {
                 m_rowHook(row + 1, values);
             } catch (...) {
-                showCell(grid, row, 0);
+                // A hook that refused a cell of its own has made it current; else the row is shown.
+                if (grid.Grid()->currentIndex().row() == row)
+                    ShowRefusedControl(grid.Grid());
+                else
+                    showCell(grid, row, 0);
                 throw;
             }
         }

@@ -41,6 +41,8 @@ public:
 
     explicit TGroupTableParser(std::vector<TGridColumnRule> columns) : m_columns(std::move(columns)) {}
 
+    // Runs after each row's columns passed; a hook that refuses one cell of the row shows it
+    // (ShowRefusedCell) before raising.
     void SetRowHook(RowHook hook) { m_rowHook = std::move(hook); }
     // Tables that a parameter file counts in one byte: more than limit rows fail, naming the table.
     void SetRowLimit(int limit, const QString& tableName)

@@ -41,7 +41,7 @@ void SetColumnWidth(TGridFrame* grid, int column, int width)
 {
     const QTableWidgetItem* title = grid->Grid()->horizontalHeaderItem(column);
     const QHeaderView* header = grid->Grid()->horizontalHeader();
-    const int needed = title ? header->fontMetrics().horizontalAdvance(title->text()) + 16 : 0;
+    const int needed = title ? header->fontMetrics().size(0, title->text()).width() + 16 : 0;
     grid->SetColWidth(column, std::max(width, needed));
 }
 

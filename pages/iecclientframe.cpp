@@ -37,6 +37,11 @@ constexpr int kIec101Version = 9;
 const QString kIah = QStringLiteral("ВАК");
 const QString kIec = QStringLiteral("МЭК");
 const QString kAll = QStringLiteral("Все");
+// Field names that refusals give, each shared by a main field and its reserve.
+const QString kPortLabel = QStringLiteral("TCP/IP Порт");
+const QString kGenTsAddrLabel = QStringLiteral("Адрес (ВАК)");
+const QString kGenTsValueLabel = QStringLiteral("Значение ТС при потери связи");
+const QString kGenTsPauseLabel = QStringLiteral("Пауза перед установкой значения");
 
 QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
 {
@@ -620,7 +625,7 @@ void TIecClientFrame::ApplyChanges()
     const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : EditedText(IPEdit->text(), c->IP());
     const QString ipReserve =
         connects && CBReserveConnection->isChecked()
-            ? ReadIPField(IPEditReserve, CBReserveConnection->text() + QStringLiteral(": ") + kIPAddressLabel)
+            ? ReadIPField(IPEditReserve, GroupFieldLabel(CBReserveConnection->text(), kIPAddressLabel))
             : EditedText(IPEditReserve->text(), c->IPReserve());
 
     c->SetSlave(slave);
@@ -632,9 +637,10 @@ void TIecClientFrame::ApplyChanges()
     c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), kIecTimeoRange)));
     c->SetRetries(qint32(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), kIecRetriesRange)));
     c->SetIP(ip);
-    c->SetPort(quint16(ReadIntField(PortEdit, QStringLiteral("TCP/IP Порт"), 0, 65535)));
+    c->SetPort(quint16(ReadIntField(PortEdit, kPortLabel, 0, 65535)));
     c->SetIPReserve(ipReserve);
-    c->SetPortReserve(quint16(ReadIntField(PortEditReserve, QStringLiteral("TCP/IP Порт"), 0, 65535)));
+    c->SetPortReserve(quint16(
+        ReadIntField(PortEditReserve, GroupFieldLabel(CBReserveConnection->text(), kPortLabel), 0, 65535)));
     c->SetUseIPReserve(CBReserveConnection->isChecked());
     c->SetFldCmn(ComboValue(FldCmnCombo, 1));
     c->SetFldObj(ComboValue(FldObjCombo, 1));
@@ -689,19 +695,19 @@ void TIecClientFrame::ApplyChanges()
     c->SetStopIec104ByTM800A(shownAndChecked(CheckBoxDisconnectByTM800A));
     // Kept whatever the protocol: a 101 link keeps what was set while it was 104.
     c->SetGenerateTS(CheckBoxGenerateTs->isChecked());
-    c->SetGenTSAddr(quint32(ReadIntField(SpinEditGenTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
-    c->SetGenTSVal(ReadIntFieldOf<quint8>(SpinEditGenTsVal, QStringLiteral("Значение ТС при потери связи")));
-    c->SetGenTSPause(quint32(ReadIntField(
-        SpinEditGenTsPause, QStringLiteral("Пауза перед установкой значения"), 0, 0xFFFFFFFFLL, 1000)));
+    c->SetGenTSAddr(quint32(ReadIntField(SpinEditGenTsAddr, kGenTsAddrLabel, 0, 0xFFFFFFFFLL)));
+    c->SetGenTSVal(ReadIntFieldOf<quint8>(SpinEditGenTsVal, kGenTsValueLabel));
+    c->SetGenTSPause(quint32(ReadIntField(SpinEditGenTsPause, kGenTsPauseLabel, 0, 0xFFFFFFFFLL, 1000)));
     c->SetGenerateReserveTS(CheckBoxGenerateTs->isChecked() && CheckBoxGenerateReserveTs->isChecked() &&
                             shownAndChecked(CBReserveConnection));
-    c->SetGenReserveTSAddr(
-        quint32(ReadIntField(SpinEditGenReserveTsAddr, QStringLiteral("Адрес (ВАК)"), 0, 0xFFFFFFFFLL)));
+    // The reserve column has no labels of its own: its refusals name the column with the main one's labels.
+    const QString reserve = CheckBoxGenerateReserveTs->text();
+    c->SetGenReserveTSAddr(quint32(
+        ReadIntField(SpinEditGenReserveTsAddr, GroupFieldLabel(reserve, kGenTsAddrLabel), 0, 0xFFFFFFFFLL)));
     c->SetGenReserveTSVal(
-        ReadIntFieldOf<quint8>(SpinEditGenReserveTsVal, QStringLiteral("Значение ТС при потери связи")));
-    c->SetGenReserveTSPause(
-        quint32(ReadIntField(SpinEditGenReserveTsPause, QStringLiteral("Пауза перед установкой значения"), 0,
-                             0xFFFFFFFFLL, 1000)));
+        ReadIntFieldOf<quint8>(SpinEditGenReserveTsVal, GroupFieldLabel(reserve, kGenTsValueLabel)));
+    c->SetGenReserveTSPause(quint32(ReadIntField(
+        SpinEditGenReserveTsPause, GroupFieldLabel(reserve, kGenTsPauseLabel), 0, 0xFFFFFFFFLL, 1000)));
     c->SetGenerateEIOnReset(shownAndChecked(CheckBoxGenerateEIOnReset));
     c->SetRetransmitEI(shownAndChecked(CheckBoxRetransmitEI));
     c->SetTSInversion(shownAndChecked(CheckBoxTsInversion));

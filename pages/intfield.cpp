@@ -1,5 +1,6 @@
 #include "pages/intfield.h"
 
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "pages/vclspinedit.h"
@@ -100,7 +101,7 @@ qint64 ReadIntField(const QLineEdit* edit, const QString& label, qint64 min, qin
     const QString text = edit->text();
     if (unchangedSinceLoad(edit, text))
         return loadedValue(edit);
-    return ReadIntText(text, label, min, max, scale);
+    return ReadShowingRefusal(edit, [&] { return ReadIntText(text, label, min, max, scale); });
 }
 
 qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, qint64 max, qint64 scale)
@@ -116,8 +117,10 @@ qint64 ReadIntField(const VclSpinEdit* spin, const QString& label, qint64 min, q
         low = std::max<qint64>(low, spin->MinValue());
         high = std::min<qint64>(high, spin->MaxValue());
     }
-    if (!number || value < low || value > high)
+    if (!number || value < low || value > high) {
+        ShowRefusedControl(const_cast<VclSpinEdit*>(spin));
         throw Exception(BadFieldValueMessage(label, text, low, high));
+    }
     return value * scale;
 }
 
@@ -151,6 +154,7 @@ QString ReadIPField(const QLineEdit* edit, const QString& label)
         std::array<quint8, 4> bytes{};
         StrToIPBytes(text, bytes);
     } catch (const Exception&) {
+        ShowRefusedControl(const_cast<QLineEdit*>(edit));
         throw Exception(
             BadFieldValueMessage(label, text, QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255")));
     }

@@ -3,6 +3,7 @@
 #include "editor/application.h"
 #include "editor/configframe.h"
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
 #include "pages/formtuforpunu.h"
@@ -296,9 +297,11 @@ void TKompasDeviceFrame::ApplyChanges()
     const bool poll = !kompas || kompas->Mode() == KompasModePoll;
     qint64 block = 0;
     if (!DisableCheck->isChecked() && poll) {
-        block = StrToInt(BlockEdit->text());
-        if (block < 1 || block > kMaxBlock)
+        block = ReadShowingRefusal(BlockEdit, [&] { return StrToInt(BlockEdit->text()); });
+        if (block < 1 || block > kMaxBlock) {
+            ShowRefusedControl(BlockEdit);
             throw Exception(Format(kBadBlock, block, kMaxBlock));
+        }
     } else {
         block = ReadIntField(BlockEdit, QStringLiteral("Блок"), kKompasBlockRange);
     }

@@ -1,6 +1,7 @@
 #include "pages/modbustcpframe.h"
 
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/modbustcp.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"
@@ -125,7 +126,7 @@ void TModbusTCPFrame::ApplyChanges()
     d->SetAnsTimeout(ReadIntFieldOf<quint32>(seAnsTimeout, QStringLiteral("Таймаут ответа")));
     d->SetTSCount(ReadIntFieldOf<quint16>(spTsCount, QStringLiteral("Количество ТС")));
     d->SetVAK_LinkUP(ReadIntFieldOf<quint32>(seVAK_LinkUP, QStringLiteral("Канал наличия связи")));
-    d->SetTS_Address(StrToUInt32(seTSAddress->Text()));
+    d->SetTS_Address(ReadShowingRefusal(seTSAddress, [&] { return StrToUInt32(seTSAddress->Text()); }));
     TPropertyFrame::ApplyChanges();
 }
 

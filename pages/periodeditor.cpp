@@ -1,6 +1,7 @@
 #include "pages/periodeditor.h"
 
 #include "editor/propertyframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "pages/intfield.h"
@@ -124,8 +125,10 @@ quint32 TPeriodEditor::Period() const
     const bool asLoaded = isNumber && text == m_loadedText && Unit() == m_loadedUnit;
     if (!asLoaded) {
         const int high = PeriodUnitMax(Unit());
-        if (!isNumber || number < 1 || number > high)
+        if (!isNumber || number < 1 || number > high) {
+            ShowRefusedControl(m_spin);
             throw Exception(BadFieldValueMessage(label(), text, 1, high));
+        }
     } else if (m_loadedMs) {
         return *m_loadedMs;
     }

@@ -4,6 +4,7 @@
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
 #include "editor/showntext.h"
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -104,9 +105,7 @@ QString quoted(const QString& trimmed)
 // it can), then the message.
 [[noreturn]] void gridError(QTableWidget* grid, int row, int col, const QString& message)
 {
-    TTabChangeApply::ShowControl(grid);
-    grid->setCurrentCell(row, col);
-    grid->setFocus();
+    ShowRefusedCell(grid, row, col);
     throw Exception(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
+#include "editor/refusedcontrol.h"
 #include "model/helpers.h"
 #include "pages/intfield.h"
 
@@ -89,7 +90,12 @@ void TSvcGrid::LoadAddresses(const std::array<quint32, kRows>& addresses)
 quint32 TSvcGrid::ReadAddress(int row) const
 {
     const QString text = CellText(row);
-    return m_mode == Mode::IecText ? StrToIecAddr(text) : StrToUInt32(text);
+    try {
+        return m_mode == Mode::IecText ? StrToIecAddr(text) : StrToUInt32(text);
+    } catch (...) {
+        ShowRefusedCell(const_cast<TSvcGrid*>(this), row, 1);
+        throw;
+    }
 }
 
 QSize TSvcGrid::sizeHint() const

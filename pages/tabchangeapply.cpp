@@ -6,7 +6,7 @@
 #include <QTabWidget>
 
 TTabChangeApply::TTabChangeApply(QTabWidget* pages, TPropertyFrame* page)
-    : QObject(pages), m_pages(pages), m_page(page), m_lastTab(pages->currentWidget())
+    : TTabShowHook(pages), m_pages(pages), m_page(page), m_lastTab(pages->currentWidget())
 {
     connect(pages, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
 }
@@ -21,22 +21,10 @@ void TTabChangeApply::Quietly(const std::function<void()>& change)
         m_lastTab = m_pages->currentWidget();
 }
 
-void TTabChangeApply::ShowControl(QWidget* control)
+void TTabChangeApply::ShowTabForRefusal(QWidget* tab)
 {
-    QWidget* child = control;
-    for (QWidget* w = control ? control->parentWidget() : nullptr; w; child = w, w = w->parentWidget()) {
-        // A tab page's parent is the tab widget's stack, whose parent is the tab widget.
-        auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget());
-        if (!tabs || tabs->indexOf(child) < 0)
-            continue;
-        // Tab widgets that apply nothing on a change may switch more than the view when their tab changes
-        // (the protocol of a link): they are left alone.
-        auto* changes = tabs->findChild<TTabChangeApply*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!changes)
-            continue;
-        changes->m_failedTab = child;
-        changes->Quietly([&] { tabs->setCurrentWidget(child); });
-    }
+    m_failedTab = tab;
+    Quietly([&] { m_pages->setCurrentWidget(tab); });
 }
 
 void TTabChangeApply::tabChanged()

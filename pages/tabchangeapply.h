@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "editor/refusedcontrol.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -17,8 +18,8 @@ class TPropertyFrame;
 //
 //   m_tabs = new TTabChangeApply(Pages, this);
 //   m_tabs->Quietly([&] { Pages->setCurrentWidget(TabSheet1); });   // program changes apply nothing
-//   TTabChangeApply::ShowControl(GridConv);   // before raising for a cell of a grid on another tab
-class TTabChangeApply : public QObject
+//   ShowRefusedControl(SpinEditTimeout);   // before raising for a control on another tab
+class TTabChangeApply : public TTabShowHook
 {
     Q_OBJECT
 public:
@@ -29,9 +30,9 @@ public:
     // Runs a change of the tabs made by the program (showing, hiding, selecting a tab): no apply, and the
     // tab shown afterwards counts as the last one.
     void Quietly(const std::function<void()>& change);
-    // Brings control into sight: every tab page it lies on becomes the current one of its tab widget,
-    // quietly (nothing is applied), and a tab change that is applying stays on it when the apply fails.
-    static void ShowControl(QWidget* control);
+    // The tab of a refused control becomes current quietly (nothing is applied), and a tab change that
+    // is applying stays on it when the apply fails.
+    void ShowTabForRefusal(QWidget* tab) override;
 
 private:
     void tabChanged();

@@ -2,6 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/gridframe.h"
+#include "editor/refusedcontrol.h"
 #include "model/sysutils.h"
 #include "model/tk113.h"
 #include "pages/enterapplies.h"
@@ -68,10 +69,16 @@ constexpr int kTuCountColumn = 6;
 constexpr int kTuTextColumn = 7;
 constexpr int kGroupTextColumn = 3;
 
-constexpr int kReadableDescription = 130;
+// A TU column's title as the grid shows it: centred by the header, so without the blanks that pushed it
+// to the middle of its cell, and on two lines where it is longer than the numbers below it.
+QString tuTitle(const TuColumn& column)
+{
+    QString title = TrimLeft(QString::fromUtf16(column.header));
+    return title.replace(QStringLiteral(" ("), QStringLiteral("\n("));
+}
 
 // The columns before the description fit their titles and their cells (never narrower than designed); the
-// description takes what the grid's view has left beside them, never less than a readable width.
+// description takes what the grid's view has left beside them, never less than its own title.
 void fitDescriptionColumn(TGridFrame* grid, int column)
 {
     QTableWidget* table = grid->Grid();
@@ -85,7 +92,8 @@ void fitDescriptionColumn(TGridFrame* grid, int column)
             table->setColumnWidth(col, contents);
         others += table->columnWidth(col);
     }
-    table->setColumnWidth(column, std::max(kReadableDescription, table->viewport()->width() - others));
+    table->setColumnWidth(column, std::max(table->horizontalHeader()->sectionSizeHint(column),
+                                           table->viewport()->width() - others));
 }
 
 } // namespace
@@ -137,7 +145,7 @@ TTk113Frame::TTk113Frame(QWidget* parent) : TPropertyFrame(parent)
     // The TU table.
     QStringList tuHeaders;
     for (const TuColumn& c : kTuColumns)
-        tuHeaders << QString::fromUtf16(c.header);
+        tuHeaders << tuTitle(c);
     GridFrameTu = NewGroupGrid("GridFrameTu", tuHeaders);
     GridFrameTu->Grid()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GridFrameTu->Grid()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -352,15 +360,19 @@ void TTk113Frame::ParseTuTable()
             const QString text = Format(decont ? kDecontDelayWarning : kTk112DelayWarning, rowNumber, delay);
             const auto answer = Application().MessageBox(
                 text, Application().Title(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoIcon);
-            if (answer != QMessageBox::Ok)
+            if (answer != QMessageBox::Ok) {
+                ShowRefusedCell(GridFrameTu->Grid(), rowNumber - 1, kTuDelayColumn);
                 throw Exception(Format(kFixDelay, rowNumber));
+            }
         }
         const TuColumn& c = kTuColumns[kTuCountColumn];
         const QString cell = GridFrameTu->GetCell(kTuCountColumn, rowNumber - 1);
         qint64 count = 0;
-        if (!TryStrToInt64(cell, count) || count < c.min || count > c.max)
+        if (!TryStrToInt64(cell, count) || count < c.min || count > c.max) {
+            ShowRefusedCell(GridFrameTu->Grid(), rowNumber - 1, kTuCountColumn);
             throw Exception(Format(kGridRowError, rowNumber,
                                    Format(kTuColumnMessage, TrimLeft(QString::fromUtf16(c.header)), cell)));
+        }
         counts.push_back(count);
     });
     const std::vector<TGroupRow> rows = parser.Parse(*GridFrameTu);
@@ -395,6 +407,8 @@ void TTk113Frame::ReadSvcGrid()
         const QString text = SvcGrid->CellText(row);
         qint64 value = 0;
         if (TryStrToInt64(text, value)) {
+            if (value < kDWordRange.Min || value > kDWordRange.Max)
+                ShowRefusedCell(SvcGrid, row, 1);
             CheckIntRange(value, text, SvcGrid->item(row, 0)->text(), kDWordRange.Min, kDWordRange.Max);
             addresses[row] = quint32(value);
         }

@@ -76,7 +76,8 @@ protected:
     {
         QCoreApplication::processEvents();
         for (const QWidget* w : (window ? window : frame.get())->findChildren<QWidget*>()) {
-            if (!w->isVisible() ||
+            // The arrows a tab bar scrolls its titles with carry no text.
+            if (!w->isVisible() || qobject_cast<const QTabBar*>(w->parentWidget()) ||
                 !(qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
                   qobject_cast<const QLineEdit*>(w)))
                 continue;
@@ -476,39 +477,70 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
     if (area.width() >= start.width() && area.height() >= start.height()) {
         EXPECT_EQ(frame->size(), start);
     } else {
+        // A smaller screen: the window takes what the screen leaves it, up to the start size.
         EXPECT_TRUE(area.contains(frame->frameGeometry()));
-        // On a smaller screen the pages are looked at as a larger one would show them.
-        frame->resize(start);
+        const QSize frameExtra = frame->frameGeometry().size() - frame->size();
+        EXPECT_EQ(frame->size(), start.boundedTo(area.size() - frameExtra));
+        // Below 1024×768 the pages are looked at as a larger screen shows them.
+        if (area.width() < 1024 || area.height() < 768)
+            frame->resize(start);
     }
+    const QSize shown = frame->size();
+    // From the laptop width of 1366, where the window opens as wide as its start size, every page shows
+    // whole; in a narrower window a page may scroll sideways, but its buttons stay in sight and its grids
+    // keep every column in view.
+    const bool wide = shown.width() >= start.width();
+    const QString screenTag =
+        shown == start ? QString() : QStringLiteral("%1x%2-").arg(area.width()).arg(area.height());
     frame->activateWindow();
 
     auto* pageArea = frame->findChild<QScrollArea*>(QStringLiteral("DialogView"));
     ASSERT_TRUE(pageArea);
     const auto expectWholeAtStartSize = [&](const QString& shot) {
         QCoreApplication::processEvents();
-        EXPECT_EQ(frame->size(), start);
+        EXPECT_EQ(frame->size(), shown);
         expectTextsFit();
-        EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
+        if (wide) {
+            EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
+        }
         EXPECT_EQ(pageArea->verticalScrollBar()->maximum(), 0);
-        // Every column of every table in sight (tables that never scroll are sized by their pages).
-        for (const QAbstractItemView* table : frame->Page()->findChildren<QAbstractItemView*>()) {
-            if (table->isVisible() && table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
-                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << table->objectName().toStdString();
+        for (const QWidget* button : {frame->Page()->ApplyButton(), frame->Page()->CancelButton()}) {
+            const QRect inView(button->mapTo(pageArea->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(pageArea->viewport()->rect().contains(inView)) << button->objectName().toStdString();
+        }
+        // Every column of every table in sight: a grid that never scrolls sideways lays its columns out
+        // within its view, and one of fixed size makes each as wide as its cells.
+        for (const QTableView* table : frame->Page()->findChildren<QTableView*>()) {
+            if (!table->isVisible())
+                continue;
+            const std::string name = table->objectName().toStdString();
+            if (table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << name;
+                continue;
+            }
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << name;
+            if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                for (int column = 0; column < table->model()->columnCount(); ++column) {
+                    EXPECT_GE(table->columnWidth(column),
+                              static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column))
+                        << name << " " << column;
+                }
             }
         }
         for (const QTabWidget* tabs : frame->Page()->findChildren<QTabWidget*>()) {
-            if (tabs->isVisible()) {
+            if (wide && tabs->isVisible()) {
                 EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->tabBar()->width())
                     << tabs->objectName().toStdString();
             }
         }
         if (!shot.isEmpty())
-            saveScreenshot(frame.get(), shot);
+            saveScreenshot(frame.get(), screenTag + shot);
     };
     const std::map<QString, QString> shots = {
         {QStringLiteral("TTk113Frame"), QStringLiteral("start-size-tk113")},
         {QStringLiteral("TIecClientFrame"), QStringLiteral("start-size-iec-device")},
         {QStringLiteral("TServersConvFrame"), QStringLiteral("start-size-conversions")},
+        {QStringLiteral("TGranitFrame"), QStringLiteral("start-size-granit")},
     };
 
     frame->ExpandNodeFully(controllerFolder(0)->Node());
@@ -518,6 +550,16 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
     int iecLinks = 0;
     for (TCustomFolder* folder : folders) {
         select(folder);
+        // The window's list: every column as wide as its title and its widest text.
+        if (frame->ListView()->isVisible()) {
+            const QTreeView* report = frame->ListView()->ReportView();
+            for (int column = 0; column < report->model()->columnCount(); ++column) {
+                SCOPED_TRACE(folder->GetCaption().toStdString() + " " + std::to_string(column));
+                EXPECT_GE(report->columnWidth(column), report->header()->sectionSizeHint(column));
+                EXPECT_GE(report->columnWidth(column),
+                          static_cast<const QAbstractItemView*>(report)->sizeHintForColumn(column));
+            }
+        }
         if (!frame->Page())
             continue;
         const QString pageClass = QString::fromLatin1(frame->Page()->metaObject()->className());

@@ -522,6 +522,14 @@ TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
     EXPECT_EQ(client->TITIecAddr(), 0u);
     clickCell(grid, 0, 2);
     EXPECT_EQ(hint(), QStringLiteral("17 - 32 (16 - 31)"));
+    // A group far beyond the grid's, while it is typed: numbers beyond 32 bits, not wrapped.
+    typeKeys(QStringLiteral("999999999"));
+    EXPECT_EQ(hint(), QStringLiteral("15999999969 - 15999999984 (15999999968 - 15999999983)"));
+    for (int i = 0; i < 9; ++i)
+        pressKey(Qt::Key_Backspace);
+    typeKeys(QStringLiteral("2"));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(frame->GetCell(2, 0), QStringLiteral("2"));
 
     // A new row with "*" typed as input group, then Apply: stored as 17, shown as "*" again.
     QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
@@ -628,30 +636,33 @@ TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
     }
 }
 
-TEST_F(GranitClientFrameTest, FirstFailedTabChangeReturnsToTheProtocolTab)
+// A tab change whose apply refuses a cell of the TIT grid stays on the grid's tab, with the refused cell
+// current, whichever tab was asked for.
+TEST_F(GranitClientFrameTest, FailedTabChangeStaysOnTheRefusedCell)
 {
     client->SetAfbMapTIEnabled(true);
     ASSERT_TRUE(bind());
     EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
-    // A new row left empty cannot be stored.
-    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    typeKeys(QStringLiteral("5"));
-    showTab(page->TabSheet2);
-    EXPECT_EQ(h.errors().last(),
-              QStringLiteral(
-                  "Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"\"\r\nВозможные значения: 0..15"));
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
-    EXPECT_TRUE(h.modified());
-
-    // From then on a failed change returns to the tab shown before.
-    showTab(page->TabSheet1);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet4);
-    h.Cancel();
-    showTab(page->TabSheet1);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
-    QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    showTab(page->TabSheet2);
-    EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+    QTableView* grid = page->GridAfbTIT->Grid();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // A new row whose AFB is left empty cannot be stored.
+        QTest::mouseClick(page->GridAfbTIT->findChild<QPushButton*>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 1));
+        typeKeys(QStringLiteral("5"));
+        showTab(attempt == 0 ? page->TabSheet2 : page->TabSheet4);
+        EXPECT_EQ(
+            h.errors().last(),
+            QStringLiteral(
+                "Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"\"\r\nВозможные значения: 0..15"));
+        EXPECT_EQ(page->Pages->currentWidget(), page->TabSheet1);
+        // The row the message names: the blank one the grid showed before the row was added.
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+        EXPECT_TRUE(h.modified());
+        h.Cancel();
+    }
 }
 
 } // namespace

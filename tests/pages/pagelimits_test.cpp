@@ -802,7 +802,7 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
              retypeText(shown<QWidget>(h, "NameEdit"), QStringLiteral("T2"));
              typeAndApply("DebugIPEdit", "")(h);
          },
-         fieldMessage("Адрес IP", "", "0.0.0.0..255.255.255.255"),
+         fieldMessage("Наблюдение: Адрес IP", "", "0.0.0.0..255.255.255.255"),
          [](TTervix& t) { return t.Name() + QLatin1Char(' ') + t.DebugIP(); }, "T1 10.0.0.9"},
         {"data supplier address beyond a byte", TrxKind::Server,
          [](TTervix& t) { t.Servers().Items(0)->SetIP(QStringLiteral("10.0.0.1")); },

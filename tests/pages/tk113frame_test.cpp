@@ -361,7 +361,7 @@ TEST_F(Tk113PageTest, AFailingGroupRowIsShownOnItsTab)
 }
 
 // The other columns fit their titles and cells; the description takes the rest of the grid's view, so the
-// whole table is in sight where the view is wide enough, and keeps a readable width where it is not (the
+// whole table is in sight where the view is wide enough, and keeps its title whole where it is not (the
 // grid then scrolls to it).
 TEST_F(Tk113PageTest, DescriptionColumnTakesWhatTheOtherColumnsLeave)
 {
@@ -384,13 +384,14 @@ TEST_F(Tk113PageTest, DescriptionColumnTakesWhatTheOtherColumnsLeave)
                     continue;
                 const QString title = table->horizontalHeaderItem(col)->text();
                 EXPECT_GE(table->columnWidth(col),
-                          table->horizontalHeader()->fontMetrics().horizontalAdvance(title))
+                          table->horizontalHeader()->fontMetrics().size(0, title).width())
                     << title.toStdString();
                 others += table->columnWidth(col);
             }
             const int room = table->viewport()->width() - others;
-            EXPECT_EQ(table->columnWidth(description), std::max(130, room));
-            if (room >= 130) {
+            const int title = table->horizontalHeader()->sectionSizeHint(description);
+            EXPECT_EQ(table->columnWidth(description), std::max(title, room));
+            if (room >= title) {
                 wide = true;
                 EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
             } else {

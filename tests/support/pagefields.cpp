@@ -182,26 +182,7 @@ bool editCell(QAbstractItemView* view, int column, QStringList& tried, const QSt
     const QString text = untried(candidates, tried);
     if (text.isEmpty())
         return false;
-    view->setFocus();
-    view->setCurrentIndex(cell);
-    QCoreApplication::processEvents();
-    if (!view->indexWidget(cell))
-        view->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
-    if (!editor)
-        return false;
-    editor->selectAll();
-    typeText(editor, text);
-    // A click into another cell of the row (or the row below) ends the edit, as it does for a user.
-    QModelIndex other = model->index(0, column == 0 ? 1 : 0);
-    if (!other.isValid())
-        other = model->index(1, column);
-    if (other.isValid())
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
-    else
-        QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    return true;
+    return typeIntoCell(view, column, text);
 }
 
 QString gridState(const QAbstractItemView* view)
@@ -355,6 +336,33 @@ void checkShown(QWidget* root, QWidget* bounds, QStringList& faults)
 }
 
 } // namespace
+
+bool typeIntoCell(QAbstractItemView* view, int column, const QString& text)
+{
+    QAbstractItemModel* model = view->model();
+    const QModelIndex cell = model->index(0, column);
+    view->scrollTo(cell);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    QCoreApplication::processEvents();
+    if (!view->indexWidget(cell))
+        view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    if (!editor)
+        return false;
+    editor->selectAll();
+    typeText(editor, text);
+    // A click into another cell of the row (or the row below) ends the edit, as it does for a user.
+    QModelIndex other = model->index(0, column == 0 ? 1 : 0);
+    if (!other.isValid())
+        other = model->index(1, column);
+    if (other.isValid())
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
+    else
+        QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
 
 QList<QWidget*> inputControls(QWidget* root)
 {

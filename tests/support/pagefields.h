@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QWidget;
 
 // The controls of root that hold a value a user edits: line edits (not read-only, not inside a spin or
@@ -41,6 +42,9 @@ int controlFields(const QWidget* control);
 // is the message that refused the last one, whose numbers are tried first. False when the field has no
 // further value to try (or cannot be edited).
 bool editControl(QWidget* control, int field, QStringList& tried, const QString& refusal = QString());
+// Types text into the cell in row 0 of column of a grid and ends the edit as a user does, by a click into
+// another cell; false when no cell editor opens.
+bool typeIntoCell(QAbstractItemView* view, int column, const QString& text);
 // Whether a control shows the same after a reload as typed: equal texts, or the same number.
 bool sameShown(const QString& a, const QString& b);
 
