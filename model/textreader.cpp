@@ -540,9 +540,9 @@ private:
         }
     }
 
-    void writeText()
+    void writeText(const std::string& text)
     {
-        const qsizetype n = qsizetype(m_text.size());
+        const qsizetype n = qsizetype(text.size());
         if (n <= 255) {
             m_out.writeU8(vaString);
             m_out.writeU8(quint8(n));
@@ -550,7 +550,7 @@ private:
             m_out.writeU8(vaLString);
             m_out.writeU32(quint32(n));
         }
-        m_out.append(m_text.data(), n);
+        m_out.append(text.data(), n);
     }
 
     // --- grammar
@@ -687,20 +687,20 @@ private:
         error(QString::fromLatin1(kInvalidPropertyValue));
     }
 
+    // The pieces joined by "+" are gathered apart from m_text: the token after the string may be a string
+    // of its own (the next value of a list), whose text the tokenizer has then put into m_text.
     void convertString()
     {
-        std::string joined;
-        joined.swap(m_text);
+        m_joined.swap(m_text);
         nextToken();
         while (isChar('+')) {
             nextToken();
             if (m_token != Token::String)
                 error(QString::fromLatin1(kStringExpected));
-            joined += m_text;
+            m_joined += m_text;
             nextToken();
         }
-        m_text.swap(joined);
-        writeText();
+        writeText(m_joined);
     }
 
     void convertFloat()
@@ -835,7 +835,8 @@ private:
     const char* m_tokenStart = nullptr;
     const char* m_tokenEnd = nullptr;
     char m_floatType = 0;
-    std::string m_text;
+    std::string m_text;   // of the last string token
+    std::string m_joined; // of the string being converted
     ByteSink m_out;
     TConversionProgress* m_progress = nullptr;
     qsizetype m_publishAt = std::numeric_limits<qsizetype>::max(); // never without a reader

@@ -1105,3 +1105,54 @@ TEST(StreamingBinary, BinaryDataKeepsEveryDigitOfTheText)
         EXPECT_TRUE(form.endsWith(value + QByteArray(2, '\0'))) << form.toHex(' ').toStdString();
     }
 }
+
+// Strings joined by "+" inside a list: each value of the list keeps its own text, whatever came before it.
+TEST(StreamingBinary, EveryStringOfAListKeepsItsOwnText)
+{
+    using namespace streaming_detail;
+    auto text = [](const QByteArray& s) { return char(vaString) + shortString(s); };
+    auto list = [](const QByteArray& values) { return char(vaList) + values + char(0); };
+    QByteArray manyText = "(";
+    QByteArray manyValues;
+    for (int i = 0; i < 3000; ++i) {
+        manyText += "\n      'n" + QByteArray::number(i) + "' + #1050";
+        manyValues += text("n" + QByteArray::number(i) + "\xCA");
+    }
+    manyText += ")";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        QByteArray value;
+    } cases[] = {
+        {"joined last", "( 'first' 'second' 'third' + 'more' )",
+         list(text("first") + text("second") + text("thirdmore"))},
+        {"joined first", "( 'a' + 'b' 'c' )", list(text("ab") + text("c"))},
+        {"every one joined", "( 'a' + 'b' + 'c'\n  'd' + #1055 'e' )",
+         list(text("abc") + text("d\xCF") + text("e"))},
+        {"among other values", "( 'a' + 'b' 7 'c' ( 'd' 'e' + 'f' ) 'g' )",
+         list(text("ab") + QByteArray::fromHex("0207") + text("c") + list(text("d") + text("ef")) +
+              text("g"))},
+        {"three thousand joined", manyText, list(manyValues)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray source = "object TSample\n  Lines = " + c.text + "\n  S8 = 5\nend\n";
+        // Signature, class and empty component name; the list; S8 as an Int8; the two end marks.
+        const QByteArray expected = "TPF0" + shortString("TSample") + shortString("") + shortString("Lines") +
+                                    c.value + shortString("S8") + QByteArray::fromHex("0205") +
+                                    QByteArray(2, '\0');
+        const QByteArray form = convertTextToBinary(source);
+        EXPECT_EQ(form.size(), expected.size());
+        EXPECT_TRUE(form == expected) << form.left(200).toHex(' ').toStdString();
+
+        // Read back, the list is skipped whole and what follows it is applied.
+        for (const QByteArray& bytes : {source, form}) {
+            TSample s;
+            Skipper skipper;
+            load(s, bytes, &skipper);
+            EXPECT_EQ(skipper.messages, QStringList{"Property Lines does not exist"});
+            EXPECT_EQ(s.s8, 5);
+        }
+    }
+}
