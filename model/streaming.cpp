@@ -15,7 +15,7 @@ namespace {
 const char kLineError[] = "%s on line %d";
 const char kCannotOpen[] = "Cannot open file \"%s\". %s";
 
-TStreamFormat detectFormat(const QByteArray& bytes)
+TStreamFormat detectFormat(QByteArrayView bytes)
 {
     if (bytes.startsWith(kSignature))
         return TStreamFormat::Binary;
@@ -36,6 +36,43 @@ TStreamFormat detectFormat(const QByteArray& bytes)
     default:
         return TStreamFormat::Auto;
     }
+}
+
+// The form of a stored object whose first bytes are `start`. Those already decide whether it can be one:
+// what cannot is refused before anything more is read.
+TStreamFormat checkedFormat(QByteArrayView start, TStreamFormat format)
+{
+    if (format == TStreamFormat::Auto)
+        format = detectFormat(start);
+    const bool noSignature =
+        format == TStreamFormat::Binary && start.size() >= kSignature.size() && !start.startsWith(kSignature);
+    if ((format != TStreamFormat::Binary && format != TStreamFormat::Text) || noSignature)
+        throw EReadError(QString::fromLatin1(kInvalidStreamFormat));
+    return format;
+}
+
+QByteArray readStart(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(Format(QString::fromLatin1(kCannotOpen), file.fileName(), file.errorString()));
+    return file.read(kReadBlock);
+}
+
+// Reads the rest of an open file whose first block, already read, is `start`. A text is converted as it is
+// read; the binary form, which we never write, is read whole.
+void readRest(TPersistent& root, QFile& file, QByteArray start, TStreamFormat format,
+              const TReaderErrorHandler& onError)
+{
+    if (format == TStreamFormat::Text) {
+        const QByteArray binary = convertTextToBinary(file, start, file.size());
+        start.clear();
+        file.close();
+        ComponentReader(binary, onError).readRoot(root);
+        return;
+    }
+    start += file.readAll();
+    file.close();
+    ComponentReader(start, onError).readRoot(root);
 }
 
 // Reads the file's text, whose first block is `start`, converting it on a second thread while this one
@@ -107,55 +144,33 @@ EParserError::EParserError(const QString& message, int line)
 void ReadComponentBytes(TPersistent& root, const QByteArray& bytes, TStreamFormat format,
                         const TReaderErrorHandler& onError)
 {
-    if (format == TStreamFormat::Auto)
-        format = detectFormat(bytes);
-    switch (format) {
-    case TStreamFormat::Binary:
+    if (checkedFormat(bytes, format) == TStreamFormat::Binary)
         ComponentReader(bytes, onError).readRoot(root);
-        return;
-    case TStreamFormat::Text:
+    else
         ComponentReader(convertTextToBinary(bytes), onError).readRoot(root);
-        return;
-    default:
-        throw EReadError(QString::fromLatin1(kInvalidStreamFormat));
-    }
 }
 
 TPersistent& ReadComponentFile(TPersistent& root, const QString& fileName, TStreamFormat format,
                                const TReaderErrorHandler& onError)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(Format(QString::fromLatin1(kCannotOpen), fileName, file.errorString()));
-    // The first block tells the form. A text is converted as it is read; the binary form, which we never
-    // write, is read whole.
-    QByteArray bytes = file.read(kReadBlock);
-    if (format == TStreamFormat::Auto)
-        format = detectFormat(bytes);
-    if (format == TStreamFormat::Text) {
-        const QByteArray binary = convertTextToBinary(file, bytes, file.size());
-        bytes.clear();
-        file.close();
-        ComponentReader(binary, onError).readRoot(root);
-        return root;
-    }
-    bytes += file.readAll();
-    file.close();
-    ReadComponentBytes(root, bytes, format, onError);
+    QByteArray start = readStart(file);
+    format = checkedFormat(start, format);
+    readRest(root, file, std::move(start), format, onError);
     return root;
 }
 
 void ReadDocumentFile(TPersistent& root, const QString& fileName, const std::function<void()>& restore,
                       const TReaderErrorHandler& onError)
 {
-    {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly) && file.size() >= pipelineSettings().minTextSize) {
-            const QByteArray start = file.read(kReadBlock);
-            if (detectFormat(start) == TStreamFormat::Text &&
-                readConvertingBeside(root, file, start, restore, onError))
-                return;
-        }
+    QFile file(fileName);
+    QByteArray start = readStart(file);
+    const TStreamFormat format = checkedFormat(start, TStreamFormat::Auto);
+    if (format == TStreamFormat::Text && file.size() >= pipelineSettings().minTextSize) {
+        if (readConvertingBeside(root, file, start, restore, onError))
+            return;
+        // Read in turn, from the first block on.
+        file.seek(start.size());
     }
-    ReadComponentFile(root, fileName, TStreamFormat::Auto, onError);
+    readRest(root, file, std::move(start), format, onError);
 }

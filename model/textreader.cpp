@@ -170,6 +170,7 @@ private:
 
     void startReading(const QByteArray& start)
     {
+        checkHeaderKeyword(start);
         m_buffer.reserve(std::max(kReadBlock, start.size()));
         m_p = m_buffer.constData();
         m_end = m_p + m_buffer.size();
@@ -198,12 +199,42 @@ private:
     }
 
     [[noreturn]] void error(const QString& message) const { throw EParserError(message, m_line); }
+    [[noreturn]] void errorNoHeader() const
+    {
+        error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")));
+    }
     [[noreturn]] void errorChar(char expected) const
     {
         error(Format(QString::fromLatin1(kCharExpected), QString(QLatin1Char(expected))));
     }
 
     // --- input
+
+    // Raises the error that a text whose first token is not "object", "inherited" or "inline" ends with,
+    // where `start` already shows that token: reading on would bring nothing but the rest of its line,
+    // which may be all of a large file. A string token is left to the tokenizer, whose error comes first.
+    void checkHeaderKeyword(QByteArrayView start)
+    {
+        qsizetype at = 0;
+        int line = 1;
+        for (; at < start.size() && quint8(start[at]) < 33; ++at)
+            line += start[at] == '\n';
+        if (at == start.size() || start[at] == '#' || start[at] == '\'')
+            return;
+        qsizetype end = at;
+        while (end < start.size() && isIdentChar(start[end]))
+            ++end;
+        const QByteArrayView word = start.sliced(at, end - at);
+        constexpr qsizetype kLongestKeyword = 9;
+        if (end == start.size() && word.size() <= kLongestKeyword)
+            return; // the word may go on
+        if (!isAsciiLetter(start[at]) ||
+            !(sameAsciiName("object", word) || sameAsciiName("inherited", word) ||
+              sameAsciiName("inline", word))) {
+            m_line = line;
+            errorNoHeader();
+        }
+    }
 
     // A token never runs over a line end, so a token that starts before the last line end in the buffer
     // lies in the buffer whole. Moves the unread rest of the buffer to its start and reads on, until the
@@ -570,7 +601,7 @@ private:
         else if (isSymbol("inline"))
             flags |= kPrefixInline;
         else if (!isSymbol("object"))
-            error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")));
+            errorNoHeader();
         nextToken();
 
         checkSymbol();
