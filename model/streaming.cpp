@@ -4,7 +4,12 @@
 
 #include <QFile>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -76,16 +81,21 @@ void readRest(TPersistent& root, QFile& file, QByteArray start, TStreamFormat fo
 }
 
 // Reads the file's text, whose first block is `start`, converting it on a second thread while this one
-// applies it. False where the binary form outgrew its buffer: `root` is then restored and nothing raised.
+// applies it. False where the binary form cannot be held (beyond what the reader can address, or where the
+// system has no memory for it): `root` is then restored and nothing raised.
 bool readConvertingBeside(TPersistent& root, QFile& file, const QByteArray& start,
                           const std::function<void()>& restore, const TReaderErrorHandler& onError)
 {
     const TPipelineSettings& settings = pipelineSettings();
-    const qsizetype capacity =
-        settings.capacity >= 0 ? settings.capacity : qsizetype(file.size() / 4 * 3) + 64;
-    // The converter writes through `out` while the reader reads the same bytes: it never grows or moves.
-    QByteArray binary(capacity, Qt::Uninitialized);
-    char* const out = binary.data();
+    // The reader addresses the binary form with an int.
+    const qsizetype limit =
+        settings.capacity >= 0
+            ? settings.capacity
+            : qsizetype(std::min<qint64>(maxBinarySize(file.size()), std::numeric_limits<int>::max()));
+    // The converter writes while the reader reads the same bytes: they grow in place, never move.
+    TReservedBytes binary;
+    if (!binary.reserve(limit, std::min(limit, expectedBinarySize(file.size()))))
+        return false;
     TConversionProgress progress;
     bool full = false;
     std::exception_ptr convertError;
@@ -93,7 +103,7 @@ bool readConvertingBeside(TPersistent& root, QFile& file, const QByteArray& star
     try {
         converter = std::thread([&] {
             try {
-                convertTextToBinary(file, start, out, capacity, progress);
+                convertTextToBinary(file, start, binary, progress);
             } catch (const TSinkFull&) {
                 full = true;
             } catch (...) {
@@ -106,7 +116,7 @@ bool readConvertingBeside(TPersistent& root, QFile& file, const QByteArray& star
     }
     std::exception_ptr applyError;
     try {
-        ComponentReader(binary, progress, onError).readRoot(root);
+        ComponentReader(binary.bytes(), progress, onError).readRoot(root);
     } catch (...) {
         applyError = std::current_exception();
     }
@@ -132,6 +142,42 @@ TPipelineSettings& pipelineSettings()
 {
     static TPipelineSettings settings;
     return settings;
+}
+
+TReservedBytes::~TReservedBytes()
+{
+    if (m_data)
+        munmap(m_data, size_t(m_reserved));
+}
+
+bool TReservedBytes::reserve(qsizetype limit, qsizetype first)
+{
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype reserved = (std::max<qsizetype>(limit, 1) + page - 1) / page * page;
+    // Reserved address space costs no memory until it is committed.
+    void* const data =
+        mmap(nullptr, size_t(reserved), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data == MAP_FAILED)
+        return false;
+    m_data = static_cast<char*>(data);
+    m_limit = limit;
+    m_reserved = reserved;
+    return commit(first);
+}
+
+bool TReservedBytes::commit(qsizetype size)
+{
+    if (size <= m_committed)
+        return true;
+    if (size > m_limit)
+        return false;
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype wanted = std::max(size, m_committed + m_committed / 2);
+    const qsizetype committed = std::min((wanted + page - 1) / page * page, m_reserved);
+    if (mprotect(m_data + m_committed, size_t(committed - m_committed), PROT_READ | PROT_WRITE) != 0)
+        return false;
+    m_committed = committed;
+    return true;
 }
 
 } // namespace streaming_detail

@@ -115,16 +115,9 @@ const char* readDecimalCode(const char* p, const char* end, quint32& code)
     return p;
 }
 
-qsizetype expectedBinarySize(qint64 textSize)
-{
-    return qsizetype(textSize / 2) + 64;
-}
-
 class TextToBinary
 {
 public:
-    // The binary form of a document is well under half its text (names and numbers shrink, every Cyrillic
-    // letter goes from five characters to one byte), so the output seldom needs to grow.
     explicit TextToBinary(const QByteArray& text)
         : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
           m_out(expectedBinarySize(text.size()))
@@ -140,11 +133,10 @@ public:
         startReading(start);
     }
 
-    // Writes into a fixed buffer read as it is written: what is final is published to `progress`.
-    TextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+    // Writes into bytes read as they are written: what is final is published to `progress`.
+    TextToBinary(QIODevice& device, const QByteArray& start, TReservedBytes& out,
                  TConversionProgress& progress)
-        : m_device(&device), m_buffer(start), m_out(out, capacity), m_progress(&progress),
-          m_publishAt(kPublishBatch)
+        : m_device(&device), m_buffer(start), m_out(out), m_progress(&progress), m_publishAt(kPublishBatch)
     {
         startReading(start);
     }
@@ -887,10 +879,24 @@ QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint6
     return TextToBinary(device, start, size).convert();
 }
 
-qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, TReservedBytes& out,
                               TConversionProgress& progress)
 {
-    return TextToBinary(device, start, out, capacity, progress).convertInto();
+    return TextToBinary(device, start, out, progress).convertInto();
+}
+
+// The binary form of a document is well under half its text (names and numbers shrink, every Cyrillic
+// letter goes from five characters to one byte), so the output seldom needs to grow.
+qsizetype expectedBinarySize(qint64 textSize)
+{
+    return qsizetype(textSize / 2) + 64;
+}
+
+// A float as short as "0d" becomes nine bytes; no other token makes more per character, and names, blanks
+// and marks make at most one byte per character.
+qint64 maxBinarySize(qint64 textSize)
+{
+    return textSize / 2 * 9 + 9 + 64;
 }
 
 qsizetype TConversionProgress::available(qsizetype needed)
