@@ -100,8 +100,8 @@ TTrxFrame::TTrxFrame(QWidget* parent)
 {
 }
 
-TTrxFrame::TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument)
-    : TConfigFrame(parent), m_startDocument(std::move(startDocument)),
+TTrxFrame::TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents)
+    : TConfigFrame(parent), m_documents(std::move(documents)),
       m_paramUpload(std::make_unique<TParamUpload>(*this)),
       m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
@@ -453,11 +453,7 @@ void TTrxFrame::NewDocument()
 
 void TTrxFrame::LoadDocument(const QString& fileName)
 {
-    std::unique_ptr<TTervixDoc> document = m_startDocument->Take(fileName);
-    if (!document) {
-        document = std::make_unique<TTervixDoc>();
-        document->Open(fileName);
-    }
+    std::unique_ptr<TTervixDoc> document = m_documents->Open(fileName);
     forgetControllers();
     m_document = std::move(document);
 }

@@ -210,9 +210,10 @@ protected:
     void acFileSaveDataExecute();
     void acHelpAboutExecute();
 
-private:
-    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument);
+    // `documents` reads every document the window opens, starting with the recent one.
+    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents);
 
+private:
     void buildLog();
     void buildStatusPanels();
     void createTrxActions();
@@ -224,8 +225,8 @@ private:
     void forgetControllers();
 
     std::unique_ptr<TTervixDoc> m_document;
-    // The document the window last had, read while the window is built and shown.
-    std::unique_ptr<TDocumentPreload> m_startDocument;
+    // Reads the documents opened; the one the window last had while the window is built and shown.
+    std::unique_ptr<TDocumentPreload> m_documents;
     TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
     TNetSettings m_netSettings;
     std::unique_ptr<TParamUpload> m_paramUpload;

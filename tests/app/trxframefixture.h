@@ -5,6 +5,7 @@
 
 #include "trxfolderframe.h"
 
+#include "app/documentpreload.h"
 #include "app/trxframe.h"
 #include "editor/listview.h"
 #include "editor/treeview.h"
@@ -44,6 +45,13 @@ inline QSettings programSettings()
 class TestTrxFrame : public TTrxFrame
 {
 public:
+    TestTrxFrame() = default;
+    // Reads the documents it opens with `documents`.
+    explicit TestTrxFrame(std::unique_ptr<TDocumentPreload> documents)
+        : TTrxFrame(nullptr, std::move(documents))
+    {
+    }
+
     int searches = 0;
     bool realSearch = false;
 
