@@ -54,9 +54,7 @@ bool TDocumentPreload::FileState::operator==(const FileState& other) const
 
 std::optional<TDocumentPreload::FileState> TDocumentPreload::stateOf(const QString& fileName)
 {
-    struct stat s
-    {
-    };
+    struct stat s = {};
     if (stat(QFile::encodeName(fileName).constData(), &s) != 0 || !S_ISREG(s.st_mode))
         return std::nullopt;
     return FileState{s.st_dev, s.st_ino, s.st_size, s.st_mtim, s.st_ctim};

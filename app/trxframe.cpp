@@ -95,8 +95,10 @@ QSize TTrxFrame::StartSize()
 }
 
 // The reading of the start document begins before anything of the window is built.
-TTrxFrame::TTrxFrame(QWidget* parent)
-    : TTrxFrame(parent, std::make_unique<TDocumentPreload>(readSetting(kRecentFile)))
+TTrxFrame::TTrxFrame(QWidget* parent) : TTrxFrame(parent, TDocumentPreload::Reader()) {}
+
+TTrxFrame::TTrxFrame(QWidget* parent, TDocumentPreload::Reader readDocument)
+    : TTrxFrame(parent, std::make_unique<TDocumentPreload>(readSetting(kRecentFile), std::move(readDocument)))
 {
 }
 

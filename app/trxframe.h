@@ -2,6 +2,7 @@
 
 #include "net/messages.h"
 #include "net/netsettings.h"
+#include "app/documentpreload.h"
 #include "app/trxfolders.h"
 #include "editor/application.h"
 #include "editor/configframe.h"
@@ -10,7 +11,6 @@
 #include <vector>
 
 class IControllerPage;
-class TDocumentPreload;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -210,10 +210,12 @@ protected:
     void acFileSaveDataExecute();
     void acHelpAboutExecute();
 
-    // `documents` reads every document the window opens, starting with the recent one.
-    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents);
+    // Reads every document it opens with `readDocument`, the recent one while the window is built.
+    TTrxFrame(QWidget* parent, TDocumentPreload::Reader readDocument);
 
 private:
+    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents);
+
     void buildLog();
     void buildStatusPanels();
     void createTrxActions();

@@ -271,10 +271,7 @@ TEST_F(TrxFrameTest, StartShowsTheRecentDocumentAsItIsWhenTheWindowOpensIt)
 TEST_F(TrxFrameTest, TheStartDocumentIsReadBesideTheWindowOnce)
 {
     auto reads = std::make_shared<ReadAccount>();
-    makeFrame = [&] {
-        return std::make_unique<TestTrxFrame>(
-            std::make_unique<TDocumentPreload>(docPath, ReadAccount::reader(reads)));
-    };
+    makeFrame = [&] { return std::make_unique<TestTrxFrame>(ReadAccount::reader(reads)); };
     start(docPath);
     EXPECT_EQ(reads->onWindowThread(), std::vector<bool>{false});
     EXPECT_EQ(frame->FileName(), docPath);
@@ -293,9 +290,7 @@ TEST_F(TrxFrameTest, TheStartDocumentIsReadBesideTheWindowOnce)
 TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
 {
     const QByteArray first = fileBytes(docPath);
-    struct stat firstTimes
-    {
-    };
+    struct stat firstTimes = {};
     ASSERT_EQ(stat(QFile::encodeName(docPath).constData(), &firstTimes), 0);
     // Another name of as many letters: the same size.
     auto coded = [](const QString& text) {
@@ -334,18 +329,18 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
         reads->holdAt(ReadAccount::AfterReading);
         if (c.change == Change::ReadingFails)
             reads->failBesideTheWindow();
-        auto documents = std::make_unique<TDocumentPreload>(docPath, ReadAccount::reader(reads));
-        ASSERT_TRUE(reads->waitHeldAt(ReadAccount::BeforeReading));
-        if (c.change == Change::RewrittenWhileReading)
-            rewriteInPlace(docPath, second.left(second.size() / 2));
-        reads->release(ReadAccount::BeforeReading);
-        ASSERT_TRUE(reads->waitHeldAt(ReadAccount::AfterReading));
-        if (c.change == Change::RewrittenAfterReading || c.change == Change::RewrittenWhileReading)
-            rewriteInPlace(docPath, second, &firstTimes);
-        reads->release(ReadAccount::AfterReading);
-
-        makeFrame = [&] { return std::make_unique<TestTrxFrame>(std::move(documents)); };
-        start(docPath);
+        makeFrame = [&] { return std::make_unique<TestTrxFrame>(ReadAccount::reader(reads)); };
+        // The window is built; the reading beside it is held where the file changes.
+        start(docPath, [&](TTrxFrame&) {
+            ASSERT_TRUE(reads->waitHeldAt(ReadAccount::BeforeReading));
+            if (c.change == Change::RewrittenWhileReading)
+                rewriteInPlace(docPath, second.left(second.size() / 2));
+            reads->release(ReadAccount::BeforeReading);
+            ASSERT_TRUE(reads->waitHeldAt(ReadAccount::AfterReading));
+            if (c.change == Change::RewrittenAfterReading || c.change == Change::RewrittenWhileReading)
+                rewriteInPlace(docPath, second, &firstTimes);
+            reads->release(ReadAccount::AfterReading);
+        });
         EXPECT_EQ(reads->onWindowThread(), (std::vector<bool>{false, true}));
         EXPECT_EQ(nodeTexts(root()->Node()), c.shown);
         EXPECT_EQ(frame->Document()->Tervixs().Count(), c.shown.size());

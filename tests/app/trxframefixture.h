@@ -5,7 +5,6 @@
 
 #include "trxfolderframe.h"
 
-#include "app/documentpreload.h"
 #include "app/trxframe.h"
 #include "editor/listview.h"
 #include "editor/treeview.h"
@@ -46,9 +45,8 @@ class TestTrxFrame : public TTrxFrame
 {
 public:
     TestTrxFrame() = default;
-    // Reads the documents it opens with `documents`.
-    explicit TestTrxFrame(std::unique_ptr<TDocumentPreload> documents)
-        : TTrxFrame(nullptr, std::move(documents))
+    // Reads the documents it opens with `readDocument`.
+    explicit TestTrxFrame(TDocumentPreload::Reader readDocument) : TTrxFrame(nullptr, std::move(readDocument))
     {
     }
 
