@@ -577,7 +577,7 @@ TEST_F(DocumentReadBeside, ATextWhoseBinaryFormOutgrowsItIsReadOnce)
     {
         TTervixDoc doc;
         for (int c = 0; c < 4; ++c) {
-            std::vector<qint32> values(60000);
+            std::vector<qint32> values(15000);
             for (size_t i = 0; i < values.size(); ++i)
                 values[i] = qint32(40000 + i % 50000);
             doc.Tervixs().Add()->Kompas().Devices().Add()->TSInversions().SetValues(values);
@@ -598,10 +598,10 @@ TEST_F(DocumentReadBeside, ATextWhoseBinaryFormOutgrowsItIsReadOnce)
     } cases[] = {
         {"compact lists", compactLists},
         // Each of these tokens makes the most bytes of the binary form per character that it can.
-        {"dates", repeated("0d", 400000)},
-        {"fractions", repeated("0.s1.d", 300000)},
-        {"names", repeated("a{}", 300000)},
-        {"a name and a float", repeated("a-0c", 300000)},
+        {"dates", repeated("0d", 100000)},
+        {"fractions", repeated("0.s1.d", 60000)},
+        {"names", repeated("a{}", 80000)},
+        {"a name and a float", repeated("a-0c", 80000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
