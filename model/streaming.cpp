@@ -167,10 +167,10 @@ bool TReservedBytes::reserve(qsizetype limit, qsizetype first)
 
 bool TReservedBytes::commit(qsizetype size)
 {
-    if (size <= m_committed)
-        return true;
     if (size > m_limit)
         return false;
+    if (size <= m_committed)
+        return true;
     const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
     const qsizetype wanted = std::max(size, m_committed + m_committed / 2);
     const qsizetype committed = std::min((wanted + page - 1) / page * page, m_reserved);

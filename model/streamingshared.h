@@ -142,15 +142,15 @@ public:
     // Commits at least the first `size` bytes; false beyond the limit or where the system has no memory.
     bool commit(qsizetype size);
     char* data() const { return m_data; }
-    qsizetype committed() const { return m_committed; }
+    qsizetype committed() const { return std::min(m_committed, m_limit); }
     // All the bytes up to the limit, without a copy; only those written may be read.
     QByteArray bytes() const { return QByteArray::fromRawData(m_data, m_limit); }
 
 private:
     char* m_data = nullptr;
     qsizetype m_limit = 0;
-    qsizetype m_reserved = 0; // whole pages
-    qsizetype m_committed = 0;
+    qsizetype m_reserved = 0;  // whole pages
+    qsizetype m_committed = 0; // whole pages, or all that is reserved
 };
 
 // Appends to a byte array without a capacity check in Qt for every byte: both the text writer and the
