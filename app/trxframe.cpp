@@ -96,13 +96,15 @@ QSize TTrxFrame::StartSize()
 }
 
 // The reading of the start document begins before anything of the window is built.
-TTrxFrame::TTrxFrame(QWidget* parent)
-    : TTrxFrame(parent, std::make_unique<TDocumentPreload>(readSetting(kRecentFile)))
+TTrxFrame::TTrxFrame(QWidget* parent) : TTrxFrame(parent, TDocumentPreload::Reader()) {}
+
+TTrxFrame::TTrxFrame(QWidget* parent, TDocumentPreload::Reader readDocument)
+    : TTrxFrame(parent, std::make_unique<TDocumentPreload>(readSetting(kRecentFile), std::move(readDocument)))
 {
 }
 
-TTrxFrame::TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument)
-    : TConfigFrame(parent), m_startDocument(std::move(startDocument)),
+TTrxFrame::TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents)
+    : TConfigFrame(parent), m_documents(std::move(documents)),
       m_paramUpload(std::make_unique<TParamUpload>(*this)),
       m_onlineWatch(std::make_unique<TOnlineWatch>(*this))
 {
@@ -456,11 +458,7 @@ void TTrxFrame::NewDocument()
 
 void TTrxFrame::LoadDocument(const QString& fileName)
 {
-    std::unique_ptr<TTervixDoc> document = m_startDocument->Take(fileName);
-    if (!document) {
-        document = std::make_unique<TTervixDoc>();
-        document->Open(fileName);
-    }
+    std::unique_ptr<TTervixDoc> document = m_documents->Open(fileName);
     forgetControllers();
     m_document = std::move(document);
 }

@@ -2,6 +2,7 @@
 
 #include "net/messages.h"
 #include "net/netsettings.h"
+#include "app/documentpreload.h"
 #include "app/trxfolders.h"
 #include "editor/application.h"
 #include "editor/configframe.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class IControllerPage;
-class TDocumentPreload;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -221,8 +221,11 @@ protected:
     void acFileSaveDataExecute();
     void acHelpAboutExecute();
 
+    // Reads every document it opens with `readDocument`, the recent one while the window is built.
+    TTrxFrame(QWidget* parent, TDocumentPreload::Reader readDocument);
+
 private:
-    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> startDocument);
+    TTrxFrame(QWidget* parent, std::unique_ptr<TDocumentPreload> documents);
 
     void buildLog();
     void buildStatusPanels();
@@ -238,8 +241,8 @@ private:
     void updatePageLock();
 
     std::unique_ptr<TTervixDoc> m_document;
-    // The document the window last had, read while the window is built and shown.
-    std::unique_ptr<TDocumentPreload> m_startDocument;
+    // Reads the documents opened; the one the window last had while the window is built and shown.
+    std::unique_ptr<TDocumentPreload> m_documents;
     TTrxCommonFolder* m_commonFolder = nullptr; // owned by the editor window's root list
     TNetSettings m_netSettings;
     std::unique_ptr<TParamUpload> m_paramUpload;

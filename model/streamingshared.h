@@ -126,14 +126,44 @@ struct TSinkFull
 {
 };
 
+// Bytes that grow at an address that never changes, so that a reader may read what is written while more
+// is: address space for the most they may take is reserved at once, and memory is committed as they grow.
+class TReservedBytes
+{
+public:
+    TReservedBytes() = default;
+    ~TReservedBytes();
+    TReservedBytes(const TReservedBytes&) = delete;
+    TReservedBytes& operator=(const TReservedBytes&) = delete;
+
+    // Reserves room for up to `limit` bytes and commits the first `first`; false where the system has no
+    // such room.
+    bool reserve(qsizetype limit, qsizetype first);
+    // Commits at least the first `size` bytes; false beyond the limit or where the system has no memory.
+    bool commit(qsizetype size);
+    char* data() const { return m_data; }
+    qsizetype committed() const { return std::min(m_committed, m_limit); }
+    // All the bytes up to the limit, without a copy; only those written may be read.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_data, m_limit); }
+
+private:
+    char* m_data = nullptr;
+    qsizetype m_limit = 0;
+    qsizetype m_reserved = 0;  // whole pages
+    qsizetype m_committed = 0; // whole pages, or all that is reserved
+};
+
 // Appends to a byte array without a capacity check in Qt for every byte: both the text writer and the
 // text-to-binary converter emit millions of small pieces for a large installation.
 class ByteSink
 {
 public:
     explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
-    // Writes into `capacity` bytes at `storage`, which never move: more raises TSinkFull.
-    ByteSink(char* storage, qsizetype capacity) : m_data(storage), m_capacity(capacity), m_fixed(true) {}
+    // Writes into `storage`, whose bytes never move: beyond what it can commit raises TSinkFull.
+    explicit ByteSink(TReservedBytes& storage)
+        : m_data(storage.data()), m_capacity(storage.committed()), m_reserved(&storage)
+    {
+    }
 
     Q_ALWAYS_INLINE char* reserve(qsizetype n)
     {
@@ -201,8 +231,12 @@ private:
     // Out of line, so that the appends around it stay small enough to inline.
     Q_NEVER_INLINE void grow(qsizetype n)
     {
-        if (m_fixed)
-            throw TSinkFull();
+        if (m_reserved) {
+            if (!m_reserved->commit(m_size + n))
+                throw TSinkFull();
+            m_capacity = m_reserved->committed();
+            return;
+        }
         const qsizetype capacity = std::max(m_capacity + m_capacity / 2, m_size + n);
         m_bytes.reserve(capacity);
         m_bytes.resize(capacity);
@@ -214,7 +248,7 @@ private:
     char* m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
-    bool m_fixed = false;
+    TReservedBytes* m_reserved = nullptr;
 };
 
 inline bool isIntegerType(quint8 type)
@@ -327,8 +361,8 @@ private:
     std::atomic<qint64> m_state{0};
 };
 
-// When a document's text is converted on a second thread while it is applied: from this text size on,
-// into a buffer of `capacity` bytes (negative: three quarters of the text). Tests change them.
+// When a document's text is converted on a second thread while it is applied: from this text size on, into
+// at most `capacity` bytes (negative: as many as the text can make). Tests change them.
 struct TPipelineSettings
 {
     qint64 minTextSize = 1024 * 1024;
@@ -336,10 +370,15 @@ struct TPipelineSettings
 };
 TPipelineSettings& pipelineSettings();
 
-// Converts as convertTextToBinary does, into `capacity` bytes at `out`, publishing to `progress` the
-// output that is final every few kilobytes; returns the length of the binary form. Raises TSinkFull
-// where the binary form would not fit. Does not finish `progress`.
-qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+// How many bytes the binary form of a document's text of `textSize` bytes usually takes, and the most the
+// binary form of any text of that size can take.
+qsizetype expectedBinarySize(qint64 textSize);
+qint64 maxBinarySize(qint64 textSize);
+
+// Converts as convertTextToBinary does, into `out`, publishing to `progress` the output that is final every
+// few kilobytes; returns the length of the binary form. Raises TSinkFull where `out` can hold no more. Does
+// not finish `progress`.
+qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, TReservedBytes& out,
                               TConversionProgress& progress);
 
 } // namespace streaming_detail

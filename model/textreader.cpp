@@ -115,16 +115,9 @@ const char* readDecimalCode(const char* p, const char* end, quint32& code)
     return p;
 }
 
-qsizetype expectedBinarySize(qint64 textSize)
-{
-    return qsizetype(textSize / 2) + 64;
-}
-
 class TextToBinary
 {
 public:
-    // The binary form of a document is well under half its text (names and numbers shrink, every Cyrillic
-    // letter goes from five characters to one byte), so the output seldom needs to grow.
     explicit TextToBinary(const QByteArray& text)
         : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
           m_out(expectedBinarySize(text.size()))
@@ -140,11 +133,10 @@ public:
         startReading(start);
     }
 
-    // Writes into a fixed buffer read as it is written: what is final is published to `progress`.
-    TextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+    // Writes into bytes read as they are written: what is final is published to `progress`.
+    TextToBinary(QIODevice& device, const QByteArray& start, TReservedBytes& out,
                  TConversionProgress& progress)
-        : m_device(&device), m_buffer(start), m_out(out, capacity), m_progress(&progress),
-          m_publishAt(kPublishBatch)
+        : m_device(&device), m_buffer(start), m_out(out), m_progress(&progress), m_publishAt(kPublishBatch)
     {
         startReading(start);
     }
@@ -170,6 +162,7 @@ private:
 
     void startReading(const QByteArray& start)
     {
+        checkHeaderKeyword(start);
         m_buffer.reserve(std::max(kReadBlock, start.size()));
         m_p = m_buffer.constData();
         m_end = m_p + m_buffer.size();
@@ -198,12 +191,42 @@ private:
     }
 
     [[noreturn]] void error(const QString& message) const { throw EParserError(message, m_line); }
+    [[noreturn]] void errorNoHeader() const
+    {
+        error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")));
+    }
     [[noreturn]] void errorChar(char expected) const
     {
         error(Format(QString::fromLatin1(kCharExpected), QString(QLatin1Char(expected))));
     }
 
     // --- input
+
+    // Raises the error that a text whose first token is not "object", "inherited" or "inline" ends with,
+    // where `start` already shows that token: reading on would bring nothing but the rest of its line,
+    // which may be all of a large file. A string token is left to the tokenizer, whose error comes first.
+    void checkHeaderKeyword(QByteArrayView start)
+    {
+        qsizetype at = 0;
+        int line = 1;
+        for (; at < start.size() && quint8(start[at]) < 33; ++at)
+            line += start[at] == '\n';
+        if (at == start.size() || start[at] == '#' || start[at] == '\'')
+            return;
+        qsizetype end = at;
+        while (end < start.size() && isIdentChar(start[end]))
+            ++end;
+        const QByteArrayView word = start.sliced(at, end - at);
+        constexpr qsizetype kLongestKeyword = 9;
+        if (end == start.size() && word.size() <= kLongestKeyword)
+            return; // the word may go on
+        if (!isAsciiLetter(start[at]) ||
+            !(sameAsciiName("object", word) || sameAsciiName("inherited", word) ||
+              sameAsciiName("inline", word))) {
+            m_line = line;
+            errorNoHeader();
+        }
+    }
 
     // A token never runs over a line end, so a token that starts before the last line end in the buffer
     // lies in the buffer whole. Moves the unread rest of the buffer to its start and reads on, until the
@@ -540,9 +563,9 @@ private:
         }
     }
 
-    void writeText()
+    void writeText(const std::string& text)
     {
-        const qsizetype n = qsizetype(m_text.size());
+        const qsizetype n = qsizetype(text.size());
         if (n <= 255) {
             m_out.writeU8(vaString);
             m_out.writeU8(quint8(n));
@@ -550,7 +573,7 @@ private:
             m_out.writeU8(vaLString);
             m_out.writeU32(quint32(n));
         }
-        m_out.append(m_text.data(), n);
+        m_out.append(text.data(), n);
     }
 
     // --- grammar
@@ -570,7 +593,7 @@ private:
         else if (isSymbol("inline"))
             flags |= kPrefixInline;
         else if (!isSymbol("object"))
-            error(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")));
+            errorNoHeader();
         nextToken();
 
         checkSymbol();
@@ -687,20 +710,20 @@ private:
         error(QString::fromLatin1(kInvalidPropertyValue));
     }
 
+    // The pieces joined by "+" are gathered apart from m_text: the token after the string may be a string
+    // of its own (the next value of a list), whose text the tokenizer has then put into m_text.
     void convertString()
     {
-        std::string joined;
-        joined.swap(m_text);
+        m_joined.swap(m_text);
         nextToken();
         while (isChar('+')) {
             nextToken();
             if (m_token != Token::String)
                 error(QString::fromLatin1(kStringExpected));
-            joined += m_text;
+            m_joined += m_text;
             nextToken();
         }
-        m_text.swap(joined);
-        writeText();
+        writeText(m_joined);
     }
 
     void convertFloat()
@@ -835,7 +858,8 @@ private:
     const char* m_tokenStart = nullptr;
     const char* m_tokenEnd = nullptr;
     char m_floatType = 0;
-    std::string m_text;
+    std::string m_text;   // of the last string token
+    std::string m_joined; // of the string being converted
     ByteSink m_out;
     TConversionProgress* m_progress = nullptr;
     qsizetype m_publishAt = std::numeric_limits<qsizetype>::max(); // never without a reader
@@ -855,10 +879,24 @@ QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint6
     return TextToBinary(device, start, size).convert();
 }
 
-qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, char* out, qsizetype capacity,
+qsizetype convertTextToBinary(QIODevice& device, const QByteArray& start, TReservedBytes& out,
                               TConversionProgress& progress)
 {
-    return TextToBinary(device, start, out, capacity, progress).convertInto();
+    return TextToBinary(device, start, out, progress).convertInto();
+}
+
+// The binary form of a document is well under half its text (names and numbers shrink, every Cyrillic
+// letter goes from five characters to one byte), so the output seldom needs to grow.
+qsizetype expectedBinarySize(qint64 textSize)
+{
+    return qsizetype(textSize / 2) + 64;
+}
+
+// A float as short as "0d" becomes nine bytes; no other token makes more per character, and names, blanks
+// and marks make at most one byte per character.
+qint64 maxBinarySize(qint64 textSize)
+{
+    return textSize / 2 * 9 + 9 + 64;
 }
 
 qsizetype TConversionProgress::available(qsizetype needed)

@@ -21,14 +21,23 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+#include <QThread>
 #include <QUdpSocket>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -87,6 +96,96 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
+}
+
+// Reads documents as the window does and keeps account of it: one entry per reading, telling whether it ran
+// on the window's thread. The reading beside the window can be held before and after it reads the file, so
+// that a test changes the file at that point, and made to fail as a disk would.
+class ReadAccount
+{
+public:
+    enum Point { BeforeReading, AfterReading };
+
+    static TDocumentPreload::Reader reader(const std::shared_ptr<ReadAccount>& account)
+    {
+        return
+            [account](TTervixDoc& document, const QString& fileName) { account->read(document, fileName); };
+    }
+
+    void holdAt(Point point) { m_held[point] = true; }
+    // Waits until the reading beside the window is held at `point`.
+    bool waitHeldAt(Point point)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_reached[point]; });
+    }
+    void release(Point point)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held[point] = false;
+        }
+        m_changed.notify_all();
+    }
+    void failBesideTheWindow() { m_fail = true; }
+    std::vector<bool> onWindowThread()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
+
+private:
+    void read(TTervixDoc& document, const QString& fileName)
+    {
+        const bool window = QThread::currentThread() == QCoreApplication::instance()->thread();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_reads.push_back(window);
+        }
+        if (window) {
+            document.Open(fileName);
+            return;
+        }
+        pass(BeforeReading);
+        try {
+            if (m_fail)
+                throw EReadError(QStringLiteral("Ошибка чтения с диска"));
+            document.Open(fileName);
+        } catch (...) {
+            pass(AfterReading);
+            throw;
+        }
+        pass(AfterReading);
+    }
+    // A test that stops early never releases: the hold then ends by itself.
+    void pass(Point point)
+    {
+        std::unique_lock lock(m_mutex);
+        m_reached[point] = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return !m_held[point]; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_reads;
+    bool m_held[2] = {false, false};
+    bool m_reached[2] = {false, false};
+    bool m_fail = false;
+};
+
+// Writes `bytes` over the file in place (the same inode) and puts its times back as they were in `times`,
+// as a copy that keeps times does.
+void rewriteInPlace(const QString& path, const QByteArray& bytes, const struct stat* times = nullptr)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    if (times) {
+        const timespec kept[2] = {times->st_atim, times->st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), kept, 0), 0);
+    }
 }
 
 QByteArray paramFile(TTervix& controller, int index, QString* name = nullptr)
@@ -168,6 +267,89 @@ TEST_F(TrxFrameTest, StartShowsTheRecentDocumentAsItIsWhenTheWindowOpensIt)
     ASSERT_EQ(frame->Document()->Tervixs().Count(), 1);
     EXPECT_EQ(controller(0)->Name(), QStringLiteral("ПС Южная"));
     EXPECT_EQ(nodeTexts(root()->Node()), QStringList{QStringLiteral("ПС Южная")});
+}
+
+// The document the window starts with is read beside the window while it is built, and only there.
+TEST_F(TrxFrameTest, TheStartDocumentIsReadBesideTheWindowOnce)
+{
+    auto reads = std::make_shared<ReadAccount>();
+    makeFrame = [&] { return std::make_unique<TestTrxFrame>(ReadAccount::reader(reads)); };
+    start(docPath);
+    EXPECT_EQ(reads->onWindowThread(), std::vector<bool>{false});
+    EXPECT_EQ(frame->FileName(), docPath);
+    EXPECT_EQ(nodeTexts(root()->Node()),
+              (QStringList{QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"),
+                           QStringLiteral("Без адреса")}));
+
+    // What was read beside is handed over once: opening the file again reads it again.
+    frame->OpenFile(docPath);
+    EXPECT_EQ(reads->onWindowThread(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(frame->Document()->Tervixs().Count(), 3);
+}
+
+// A start document that changed while it was read beside the window, even in place with its old size and
+// times, or whose reading there failed, is read again: the window shows the file as it is, or nothing.
+TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
+{
+    const QByteArray first = fileBytes(docPath);
+    struct stat firstTimes = {};
+    ASSERT_EQ(stat(QFile::encodeName(docPath).constData(), &firstTimes), 0);
+    // Another name of as many letters: the same size.
+    auto coded = [](const QString& text) {
+        QByteArray codes;
+        for (const QChar ch : text)
+            codes += '#' + QByteArray::number(ch.unicode());
+        return codes;
+    };
+    const QByteArray second =
+        QByteArray(first).replace(coded(QStringLiteral("Северная")), coded(QStringLiteral("Западная")));
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second.size(), first.size());
+    const QStringList firstNames{QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"),
+                                 QStringLiteral("Без адреса")};
+    const QStringList secondNames{QStringLiteral("ПС Западная"), QStringLiteral("10.0.0.2"),
+                                  QStringLiteral("Без адреса")};
+    enum class Change { RewrittenAfterReading, RewrittenWhileReading, ReadingFails, NoDocument };
+    const struct
+    {
+        const char* name;
+        Change change;
+        QStringList shown;
+    } cases[] = {
+        {"rewritten in place after it was read, its times put back", Change::RewrittenAfterReading,
+         secondNames},
+        {"read half-written, then completed with its old times", Change::RewrittenWhileReading, secondNames},
+        {"its reading fails", Change::ReadingFails, firstNames},
+        // Not worth a message at start, as when the window opens it itself.
+        {"a file that is no document", Change::NoDocument, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rewriteInPlace(docPath, c.change == Change::NoDocument ? first.left(300) : first, &firstTimes);
+        auto reads = std::make_shared<ReadAccount>();
+        reads->holdAt(ReadAccount::BeforeReading);
+        reads->holdAt(ReadAccount::AfterReading);
+        if (c.change == Change::ReadingFails)
+            reads->failBesideTheWindow();
+        makeFrame = [&] { return std::make_unique<TestTrxFrame>(ReadAccount::reader(reads)); };
+        // The window is built; the reading beside it is held where the file changes.
+        start(docPath, [&](TTrxFrame&) {
+            ASSERT_TRUE(reads->waitHeldAt(ReadAccount::BeforeReading));
+            if (c.change == Change::RewrittenWhileReading)
+                rewriteInPlace(docPath, second.left(second.size() / 2));
+            reads->release(ReadAccount::BeforeReading);
+            ASSERT_TRUE(reads->waitHeldAt(ReadAccount::AfterReading));
+            if (c.change == Change::RewrittenAfterReading || c.change == Change::RewrittenWhileReading)
+                rewriteInPlace(docPath, second, &firstTimes);
+            reads->release(ReadAccount::AfterReading);
+        });
+        EXPECT_EQ(reads->onWindowThread(), (std::vector<bool>{false, true}));
+        EXPECT_EQ(nodeTexts(root()->Node()), c.shown);
+        EXPECT_EQ(frame->Document()->Tervixs().Count(), c.shown.size());
+        EXPECT_EQ(frame->FileName(), c.shown.isEmpty() ? QString() : docPath);
+        frame.reset();
+    }
+    EXPECT_TRUE(boxes.requests().empty());
 }
 
 TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)

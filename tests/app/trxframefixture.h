@@ -44,6 +44,12 @@ inline QSettings programSettings()
 class TestTrxFrame : public TTrxFrame
 {
 public:
+    TestTrxFrame() = default;
+    // Reads the documents it opens with `readDocument`.
+    explicit TestTrxFrame(TDocumentPreload::Reader readDocument) : TTrxFrame(nullptr, std::move(readDocument))
+    {
+    }
+
     int searches = 0;
     bool realSearch = false;
 

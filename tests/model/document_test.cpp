@@ -568,3 +568,55 @@ TEST_F(DocumentReadBeside, ADocumentThatHoldsSomethingOrASubclassIsReadInTurn)
     ASSERT_EQ(holding.Tervixs().Count(), 1);
     EXPECT_EQ(holding.Tervixs()[0]->Name(), "kept");
 }
+
+TEST_F(DocumentReadBeside, ATextWhoseBinaryFormOutgrowsItIsReadOnce)
+{
+    QTemporaryDir dir;
+    // The values of a controller's lists on one line each: five digits and a blank become five bytes.
+    QByteArray compactLists;
+    {
+        TTervixDoc doc;
+        for (int c = 0; c < 4; ++c) {
+            std::vector<qint32> values(15000);
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = qint32(40000 + i % 50000);
+            doc.Tervixs().Add()->Kompas().Devices().Add()->TSInversions().SetValues(values);
+        }
+        for (const QByteArray& line : textLines(ComponentToText(doc))) {
+            const QByteArray value = line.trimmed();
+            const bool inList = !value.isEmpty() && isdigit(value[0]);
+            compactLists += inList ? value + ' ' : "\r\n" + line;
+        }
+    }
+    auto repeated = [](const QByteArray& value, int count) {
+        return kEmptyDocument.chopped(5) + "  Extra = (" + value.repeated(count) + ")\r\nend\r\n";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"compact lists", compactLists},
+        // Each of these tokens makes the most bytes of the binary form per character that it can.
+        {"dates", repeated("0d", 100000)},
+        {"fractions", repeated("0.s1.d", 60000)},
+        {"names", repeated("a{}", 80000)},
+        {"a name and a float", repeated("a-0c", 80000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype binarySize = streaming_detail::convertTextToBinary(c.text).size();
+        ASSERT_GT(binarySize, c.text.size() / 4 * 3);
+        EXPECT_LE(binarySize, streaming_detail::maxBinarySize(c.text.size()));
+        const QString path = dir.filePath("dense.tvx");
+        writeFile(path, c.text);
+        expectSameOutcome<TTervixDoc>(path);
+
+        beside();
+        TTervixDoc doc;
+        int restored = 0;
+        ReadDocumentFile(
+            doc, path, [&] { ++restored; }, [](const QString&, bool& handled) { handled = true; });
+        EXPECT_EQ(restored, 0) << "the document was read again";
+    }
+}

@@ -1,4 +1,5 @@
 #include "model/component.h"
+#include "model/document.h"
 #include "model/integerlist.h"
 #include "model/proptable.h"
 #include "model/streaming.h"
@@ -11,8 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 // The engine is generic: these small classes give it one property of every kind, so that each writing
 // and reading rule can be shown on a short text. The real document classes are covered in document_test.
@@ -891,6 +902,112 @@ TEST(StreamingFile, SyntaxErrorFarIntoTheFileReportsItsLineAndAppliesNothing)
     EXPECT_EQ(s.items.Count(), 0);
 }
 
+// A named pipe that gives a reader `first` and then nothing more until the reader is done with it (or, for a
+// reader that waits for more, until a generous limit has passed; then the pipe ends).
+class HeldPipe
+{
+public:
+    HeldPipe(const QString& path, const QByteArray& first) : m_path(path)
+    {
+        m_ok = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (m_ok)
+            m_writer = std::thread([this, first] { write(first); });
+    }
+    ~HeldPipe() { release(); }
+    bool ok() const { return m_ok; }
+    // Ends the pipe; false when it had to end on its own, because its reader asked for more than `first`.
+    bool release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        if (m_writer.joinable())
+            m_writer.join();
+        return !m_timedOut;
+    }
+
+private:
+    void write(const QByteArray& first)
+    {
+        // A reader that closes early makes the write fail instead of ending the program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const QByteArray path = QFile::encodeName(m_path);
+        const int fd = ::open(path.constData(), O_WRONLY);
+        for (qsizetype done = 0; fd >= 0 && done < first.size();) {
+            const ssize_t n = ::write(fd, first.constData() + done, size_t(first.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        std::unique_lock lock(m_mutex);
+        m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_released; });
+        if (fd >= 0)
+            ::close(fd);
+        // A reader that opens the pipe again would wait for a writer for ever: end each such opening.
+        while (!m_released) {
+            const int again = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (again >= 0)
+                ::close(again);
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    }
+
+    QString m_path;
+    bool m_ok = false;
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    bool m_timedOut = false;
+};
+
+TEST(StreamingFile, AFileThatCannotBeADocumentIsRefusedFromItsFirstBlock)
+{
+    const qsizetype block = streaming_detail::kReadBlock;
+    const struct
+    {
+        const char* name;
+        QByteArray first;
+        const char* message;
+    } cases[] = {
+        {"letters", QByteArray(block, 'a'), "Invalid stream format"},
+        {"line feed first", "\nobject TSample\n" + QByteArray(block, ' '), "Invalid stream format"},
+        {"binary without its signature", "\xFF" + QByteArray(block, 'a'), "Invalid stream format"},
+        {"a word that is no header", "i" + QByteArray(block, 'a'), "OBJECT expected on line 1"},
+        {"after blank lines", " \r\n\r\n\tobjects TSample" + QByteArray(block, ' '),
+         "OBJECT expected on line 3"},
+        {"a number first", "\r\n  12 " + QByteArray(block, ' '), "OBJECT expected on line 2"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        for (const bool document : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (document ? ", as the window opens it" : ""));
+            const QString path = dir.filePath(document ? "held.tvx" : "held.bin");
+            QFile::remove(path);
+            HeldPipe pipe(path, c.first.left(block));
+            ASSERT_TRUE(pipe.ok());
+            QString message;
+            try {
+                if (document)
+                    TTervixDoc().Open(path);
+                else {
+                    TSample s;
+                    ReadComponentFile(s, path, TStreamFormat::Auto, {});
+                }
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
+            EXPECT_TRUE(pipe.release()) << "the reader waited for more than the first block";
+            EXPECT_EQ(message, c.message);
+        }
+    }
+}
+
 TEST(StreamingFile, BinaryFormLongerThanABlockIsReadWhole)
 {
     QByteArray b = "TPF0";
@@ -1103,5 +1220,56 @@ TEST(StreamingBinary, BinaryDataKeepsEveryDigitOfTheText)
             value += char(length >> (8 * i));
         value += bytes;
         EXPECT_TRUE(form.endsWith(value + QByteArray(2, '\0'))) << form.toHex(' ').toStdString();
+    }
+}
+
+// Strings joined by "+" inside a list: each value of the list keeps its own text, whatever came before it.
+TEST(StreamingBinary, EveryStringOfAListKeepsItsOwnText)
+{
+    using namespace streaming_detail;
+    auto text = [](const QByteArray& s) { return char(vaString) + shortString(s); };
+    auto list = [](const QByteArray& values) { return char(vaList) + values + char(0); };
+    QByteArray manyText = "(";
+    QByteArray manyValues;
+    for (int i = 0; i < 3000; ++i) {
+        manyText += "\n      'n" + QByteArray::number(i) + "' + #1050";
+        manyValues += text("n" + QByteArray::number(i) + "\xCA");
+    }
+    manyText += ")";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        QByteArray value;
+    } cases[] = {
+        {"joined last", "( 'first' 'second' 'third' + 'more' )",
+         list(text("first") + text("second") + text("thirdmore"))},
+        {"joined first", "( 'a' + 'b' 'c' )", list(text("ab") + text("c"))},
+        {"every one joined", "( 'a' + 'b' + 'c'\n  'd' + #1055 'e' )",
+         list(text("abc") + text("d\xCF") + text("e"))},
+        {"among other values", "( 'a' + 'b' 7 'c' ( 'd' 'e' + 'f' ) 'g' )",
+         list(text("ab") + QByteArray::fromHex("0207") + text("c") + list(text("d") + text("ef")) +
+              text("g"))},
+        {"three thousand joined", manyText, list(manyValues)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray source = "object TSample\n  Lines = " + c.text + "\n  S8 = 5\nend\n";
+        // Signature, class and empty component name; the list; S8 as an Int8; the two end marks.
+        const QByteArray expected = "TPF0" + shortString("TSample") + shortString("") + shortString("Lines") +
+                                    c.value + shortString("S8") + QByteArray::fromHex("0205") +
+                                    QByteArray(2, '\0');
+        const QByteArray form = convertTextToBinary(source);
+        EXPECT_EQ(form.size(), expected.size());
+        EXPECT_TRUE(form == expected) << form.left(200).toHex(' ').toStdString();
+
+        // Read back, the list is skipped whole and what follows it is applied.
+        for (const QByteArray& bytes : {source, form}) {
+            TSample s;
+            Skipper skipper;
+            load(s, bytes, &skipper);
+            EXPECT_EQ(skipper.messages, QStringList{"Property Lines does not exist"});
+            EXPECT_EQ(s.s8, 5);
+        }
     }
 }
