@@ -425,10 +425,18 @@ QString TTrxFrame::GetFileVersionText()
 void TTrxFrame::OpenStartDocument()
 {
     const QString recent = readSetting(kRecentFile);
-    if (!recent.isEmpty() && QFileInfo(recent).isFile())
-        OpenFile(recent);
-    else
+    if (!recent.isEmpty() && QFileInfo(recent).isFile()) {
+        try {
+            OpenFile(recent);
+        } catch (const std::exception& e) {
+            // The file last worked on is there but cannot be read: the empty document shown in its place
+            // says why, as an Open would. No search follows: the user has a file to see to.
+            AppException(e);
+            return;
+        }
+    } else {
         NewFile();
+    }
     if (m_document && m_document->Tervixs().Count() == 0)
         acDeviceSearchExecute();
 }

@@ -228,19 +228,22 @@ TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
         QString expectedFile;
         int controllers;
         int searches;
+        bool error; // said in a box
     };
     const Case cases[] = {
-        {"no value", QString(), QString(), 0, 1},
-        {"missing file", dir.filePath(QStringLiteral("нет.tvx")), QString(), 0, 1},
-        {"a folder, not a file", dir.path(), QString(), 0, 1},
-        {"document without controllers", emptyPath, emptyPath, 0, 1},
-        {"document with controllers", docPath, docPath, 3, 0},
-        // Not worth a message: the user gets an empty document.
-        {"document that cannot be read", brokenPath, QString(), 0, 0},
+        {"no value", QString(), QString(), 0, 1, false},
+        {"missing file", dir.filePath(QStringLiteral("нет.tvx")), QString(), 0, 1, false},
+        {"a folder, not a file", dir.path(), QString(), 0, 1, false},
+        {"document without controllers", emptyPath, emptyPath, 0, 1, false},
+        {"document with controllers", docPath, docPath, 3, 0, false},
+        // The user gets an empty document and is told why.
+        {"document that cannot be read", brokenPath, QString(), 0, 0, true},
     };
+    boxes.allowUnanswered();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         programSettings().clear();
+        const size_t before = boxes.requests().size();
         start(c.recentFile);
         EXPECT_EQ(frame->FileName(), c.expectedFile);
         EXPECT_EQ(frame->windowTitle(), c.expectedFile.isEmpty()
@@ -250,9 +253,9 @@ TEST_F(TrxFrameTest, StartOpensTheRecentDocumentOrSearchesForControllers)
         EXPECT_EQ(frame->searches, c.searches);
         EXPECT_EQ(frame->Folder(), root());
         EXPECT_FALSE(frame->Modified());
+        EXPECT_EQ(boxes.requests().size() - before, c.error ? 1u : 0u);
         frame.reset();
     }
-    EXPECT_TRUE(boxes.requests().empty());
 }
 
 // The window reads its start document while it is being built; a file changed meanwhile is shown as it is
@@ -288,7 +291,7 @@ TEST_F(TrxFrameTest, TheStartDocumentIsReadBesideTheWindowOnce)
 }
 
 // A start document that changed while it was read beside the window, even in place with its old size and
-// times, or whose reading there failed, is read again: the window shows the file as it is, or nothing.
+// times, or whose reading there failed, is read again: the window shows the file as it is, or says why not.
 TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
 {
     const QByteArray first = fileBytes(docPath);
@@ -320,9 +323,9 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
          secondNames},
         {"read half-written, then completed with its old times", Change::RewrittenWhileReading, secondNames},
         {"its reading fails", Change::ReadingFails, firstNames},
-        // Not worth a message at start, as when the window opens it itself.
         {"a file that is no document", Change::NoDocument, {}},
     };
+    boxes.allowUnanswered();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rewriteInPlace(docPath, c.change == Change::NoDocument ? first.left(300) : first, &firstTimes);
@@ -347,9 +350,17 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
         EXPECT_EQ(nodeTexts(root()->Node()), c.shown);
         EXPECT_EQ(frame->Document()->Tervixs().Count(), c.shown.size());
         EXPECT_EQ(frame->FileName(), c.shown.isEmpty() ? QString() : docPath);
+        // The empty document shown in place of the file comes with the reason, in a box and in the log.
+        if (c.shown.isEmpty()) {
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+            EXPECT_FALSE(boxes.requests()[0].text.isEmpty());
+            EXPECT_TRUE(frame->Output()->toPlainText().contains(boxes.requests()[0].text));
+        } else {
+            EXPECT_TRUE(boxes.requests().empty());
+        }
         frame.reset();
     }
-    EXPECT_TRUE(boxes.requests().empty());
 }
 
 TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
