@@ -4,6 +4,7 @@
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
 #include "editor/refusedcontrol.h"
+#include "model/files/fieldlimits.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -608,8 +609,8 @@ void TGranitClientFrame::storeAfbMapTI()
             QString Title;
             qint64 Max;
         } columns[] = {{QStringLiteral("АФБ"), kAfbCount - 1},
-                       {QStringLiteral("Вх. группа"), kAnyInputGroup},
-                       {QStringLiteral("Вых. группа"), kAfbCount}};
+                       {QStringLiteral("Вх. группа"), kGranitAfbLocalAddressRange.Max},
+                       {QStringLiteral("Вых. группа"), kGranitAfbCountRange.Max}};
         for (int row = 0; row < GridAfbTIT->GetRowCount(); ++row) {
             for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
                 const QString text = GridAfbTIT->GetCell(column, row);

@@ -29,6 +29,11 @@ inline constexpr TFieldRange kSecondsAsMsRange{0, qint64(std::numeric_limits<qui
 // The largest magnitude of a 4-byte IEEE 754 single that a file carries for a real number.
 inline constexpr double kSingleMax = double(std::numeric_limits<float>::max());
 
+// granit.dat: one pair of an AFB's TI cell, input group (17 is "any") and output group, each in a byte
+// that the controller reads only up to these.
+inline constexpr TFieldRange kGranitAfbLocalAddressRange{0, 17};
+inline constexpr TFieldRange kGranitAfbCountRange{0, 16};
+
 // kompas.dat. The controller builds a device's tables in buffers of 32 groups of 8 objects.
 inline constexpr TFieldRange kKompasGroupsRange{0, 32};
 inline constexpr TFieldRange kKompasNumGroupTSRange = kKompasGroupsRange;

@@ -39,9 +39,7 @@ constexpr quint8 kSporadicProto = 3;
 constexpr int kAfbCount = 16;
 constexpr int kAfbPairsPerCell = 2;
 // Local address 17 stands for "any input group"; it only makes sense when the cell's other pair has it too.
-constexpr qint32 kAnyInputGroup = 17;
-constexpr qint32 kMaxAfbLocalAddress = kAnyInputGroup;
-constexpr qint32 kMaxAfbCount = 16;
+constexpr qint32 kAnyInputGroup = kGranitAfbLocalAddressRange.Max;
 constexpr qint32 kMaxAfbTSValue = 255;
 
 std::vector<TGranitClient*> devicesOfSide(const TGranitClients& clients, bool slave)
@@ -206,13 +204,15 @@ void writeAfbMapTI(TBinaryWriter& stream, const TAddressMap& map)
     for (int i = 0; i < map.Count(); ++i) {
         const TAddressMapItem& item = *map.Items(i);
         const qint32 source = item.SourceAddress();
-        const qint32 local = item.LocalAddress();
-        const qint32 count = item.Count();
+        // A group the controller cannot read is refused rather than sent as 0: the device would lose the
+        // pair without a word.
+        requireFieldRange(item.LocalAddress(), kGranitAfbLocalAddressRange, "AfbMapTI LocalAddress");
+        requireFieldRange(item.Count(), kGranitAfbCountRange, "AfbMapTI Count");
         TCell& cell = cells[source >= 0 && source < kAfbCount ? source : 0];
         for (TPair& pair : cell) {
             if (pair.localAddress == 0) {
-                pair.localAddress = quint8(local >= 0 && local <= kMaxAfbLocalAddress ? local : 0);
-                pair.count = quint8(count >= 0 && count <= kMaxAfbCount ? count : 0);
+                pair.localAddress = quint8(item.LocalAddress());
+                pair.count = quint8(item.Count());
                 break;
             }
         }
@@ -238,10 +238,9 @@ void readAfbMaps(TDataFile& file, TGranitClient& device)
     for (int pair = 0; pair < kAfbCount * kAfbPairsPerCell; ++pair) {
         const qint32 local = qint32(file.ReadByte());
         const qint32 count = qint32(file.ReadByte());
+        // A group beyond what the controller reads is taken as it is held; the writer refuses it, so the
+        // user sees it and corrects it.
         if (local >= 1 && count >= 1) {
-            // The writer could not carry such a pair back (it writes 0 instead), so it is not taken.
-            requireFieldRange(local, 0, kMaxAfbLocalAddress, "AfbMapTI LocalAddress");
-            requireFieldRange(count, 0, kMaxAfbCount, "AfbMapTI Count");
             TAddressMapItem& item = *ti.Add();
             item.SetSourceAddress(pair / kAfbPairsPerCell);
             item.SetLocalAddress(local);

@@ -93,7 +93,7 @@ void mixedGranit(TTervix& t)
     addAfbTI(granit, 3, 2, 2);  // both pairs of AFB 3 are taken
     addAfbTI(granit, 20, 5, 3); // no such AFB: counts as AFB 0
     addAfbTI(granit, 5, 17, 1); // "any input group" in one pair only
-    addAfbTI(granit, 7, 18, 5); // no such input group
+    addAfbTI(granit, 7, 0, 5);  // no input group: written, but no pair for the reader
 
     TGranitClient& kp2 = addDevice(clients, true);
     kp2.SetProto(1);
@@ -480,19 +480,6 @@ TEST(GranitFiles, BadFilesAreRefusedAndChangeNothing)
          "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
          " E0930400 0000 00000000 00000000 00000000000000000000000000000000 0000",
          "Stream read error"},
-        // AFB 1 of the TI table with input group 18, then with a count of 17
-        {"granit.dat",
-         "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
-         " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 12020000"
-         " 00000000000000000000000000000000000000000000000000000000 "
-         "00000000000000000000000000000000000000000000000000000000",
-         "AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
-        {"granit.dat",
-         "0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000 00 00 00"
-         " E0930400 0000 00000000 00000000 00000000000000000000000000000000 00000000 01110000"
-         " 00000000000000000000000000000000000000000000000000000000 "
-         "00000000000000000000000000000000000000000000000000000000",
-         "AfbMapTI Count (17) вне диапазона от 0 до 16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bytes);
@@ -542,6 +529,25 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
              setAfbMapTS(addDevice(g, false), {1, 256});
          },
          "Параметры устройств Гранит ПУ: AfbMapTS (256) вне диапазона от 0 до 255"},
+        // Sent as 0 the pair would be gone from the device without a word.
+        {"AFB TI input group beyond any", kGranitDat,
+         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, 18, 2); },
+         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
+        {"AFB TI negative input group", kGranitDat,
+         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, -1, 2); },
+         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (-1) вне диапазона от 0 до 17"},
+        {"AFB TI output group beyond 16", kGranitDat,
+         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, 3, 17); },
+         "Параметры устройств Гранит ПУ: AfbMapTI Count (17) вне диапазона от 0 до 16"},
+        // a third pair for one AFB is not written, but a value no file can hold is refused all the same
+        {"AFB TI output group beyond 16 in a third pair", kGranitDat,
+         [](TGranitClients& g) {
+             TGranitClient& device = addDevice(g, false);
+             addAfbTI(device, 4, 1, 1);
+             addAfbTI(device, 4, 2, 2);
+             addAfbTI(device, 4, 3, 300);
+         },
+         "Параметры устройств Гранит ПУ: AfbMapTI Count (300) вне диапазона от 0 до 16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

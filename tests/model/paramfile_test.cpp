@@ -290,6 +290,19 @@ QByteArray iec104File(int count)
     return stream.data();
 }
 
+// granit.dat with one device whose AFB 1 holds input group 18 with output group 2, and input group 3 with
+// output group 17: pairs the controller reads only up to input group 17 and output group 16.
+QByteArray granitFarAfbGroups()
+{
+    // protocol 3 | address 7 | response 5000 | 3 retries | flags 0 | TS poll 60000 | TIT poll 300000 |
+    // IEC addresses 0, 1, 1001, 10001 | no meanders, no preamble | link 300000 ms | settings word 0 |
+    // no pause | no common period | AFB TS map of zeros | AFB TI table
+    return hexBytes("0600 01 03 07 88130000 03 00000000 60EA0000 E0930400 00000000 01000000 E9030000 11270000"
+                    " 00 00 00 E0930400 0000 00000000 00000000 00000000000000000000000000000000"
+                    " 00000000 12020311 00000000 00000000 00000000 00000000 00000000 00000000"
+                    " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000");
+}
+
 } // namespace
 
 // What a controller holds is read as it holds it, so that the user sees it and can correct it: a value that
@@ -359,6 +372,19 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
              EXPECT_EQ(t.Modem().IecAddrLevel(), 4100u);
          },
          "Параметры модема: LevelQueryPeriod (0) вне диапазона от 1 до 65535"},
+        {"granit.dat: AFB TI groups beyond the controller's", kGranitDat, granitFarAfbGroups(),
+         [](const TTervix& t) {
+             ASSERT_EQ(t.GranitClients().Count(), 1);
+             const TAddressMap& map = t.GranitClients().Items(0)->AfbMapTI();
+             ASSERT_EQ(map.Count(), 2);
+             EXPECT_EQ(map.Items(0)->SourceAddress(), 1);
+             EXPECT_EQ(map.Items(0)->LocalAddress(), 18);
+             EXPECT_EQ(map.Items(0)->Count(), 2);
+             EXPECT_EQ(map.Items(1)->SourceAddress(), 1);
+             EXPECT_EQ(map.Items(1)->LocalAddress(), 3);
+             EXPECT_EQ(map.Items(1)->Count(), 17);
+         },
+         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,6 +414,7 @@ TEST(ParamImportChecks, ADamagedFileChangesNothingWhereAWriterAlreadyRefusesWhat
         {kKompasDat, kompasPollFile({{"A", 0}}), kompasPollFile({{"A", 1}}).left(30)},
         {kIec104Dat, iec104File(9), iec104File(2).left(20)},
         {kModemDat, modemHalfSecond, modemHalfSecond.left(12)},
+        {kGranitDat, granitFarAfbGroups(), granitFarAfbGroups().left(100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.name);
