@@ -8,6 +8,7 @@
 #include "app/trxfolders.h"
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/benchwindow.h"
 #include "editor/listview.h"
 #include "editor/treeview.h"
 #include "model/document.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,27 +55,6 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Starts on an empty document without searching for controllers.
-class QuietStartFrame : public TTrxFrame
-{
-protected:
-    void acDeviceSearchExecute() override {}
-};
-
-std::unique_ptr<TTrxFrame> openWindow(int onlineIntervalMs)
-{
-    auto frame = std::make_unique<QuietStartFrame>();
-    // Nothing leaves loopback.
-    frame->NetSettings().SendGuard = [](const QHostAddress& address) { return address.isLoopback(); };
-    frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
-    frame->NetSettings().OnlineIntervalMs = onlineIntervalMs;
-    frame->Init();
-    frame->resize(900, 700);
-    frame->show();
-    QCoreApplication::processEvents();
-    return frame;
-}
-
 // Opens the document and lets the event loop show it, as the user would see it.
 bool openAndShow(TTrxFrame& frame, const QString& path, int controllers)
 {
@@ -92,7 +71,7 @@ void BM_OpenEmptyControllers(benchmark::State& state)
     const int controllers = int(state.range(0));
     const QString path = installation(controllers);
     // The watch's ticks would fall into what is measured.
-    auto frame = openWindow(3600000);
+    auto frame = openBenchWindow(3600000);
     for (auto _ : state) {
         state.PauseTiming();
         frame->SetModified(false);
@@ -110,7 +89,7 @@ void BM_WatchOnLargeInstallation(benchmark::State& state)
 {
     const QString path = installation(kLarge);
     for (auto _ : state) {
-        auto frame = openWindow(5000);
+        auto frame = openBenchWindow(5000);
         if (!openAndShow(*frame, path, kLarge)) {
             state.SkipWithError("the window does not show every controller");
             return;

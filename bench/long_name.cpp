@@ -6,13 +6,13 @@
 #include "app/trxfolders.h"
 #include "app/trxframe.h"
 #include "bench/benchapplication.h"
+#include "bench/benchwindow.h"
 #include "editor/listview.h"
 #include "editor/treeview.h"
 #include "model/document.h"
 #include "ratioreporter.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,27 +25,6 @@ namespace {
 constexpr qsizetype kNameLength = 100'000'000;
 
 QString g_path;
-
-// Starts on an empty document without searching for controllers.
-class QuietStartFrame : public TTrxFrame
-{
-protected:
-    void acDeviceSearchExecute() override {}
-};
-
-std::unique_ptr<TTrxFrame> openWindow()
-{
-    auto frame = std::make_unique<QuietStartFrame>();
-    frame->NetSettings().SendGuard = [](const QHostAddress& address) { return address.isLoopback(); };
-    frame->NetSettings().BroadcastAddress = QStringLiteral("127.255.255.255");
-    // The watch's ticks would fall into what is measured.
-    frame->NetSettings().OnlineIntervalMs = 3600000;
-    frame->Init();
-    frame->resize(900, 700);
-    frame->show();
-    QCoreApplication::processEvents();
-    return frame;
-}
 
 void BM_ReadDocument(benchmark::State& state)
 {
@@ -61,7 +40,7 @@ void BM_ReadDocument(benchmark::State& state)
 // with an empty document.
 void BM_OpenUntilFirstPaint(benchmark::State& state)
 {
-    auto frame = openWindow();
+    auto frame = openBenchWindow(3600000);
     for (auto _ : state) {
         state.PauseTiming();
         frame->SetModified(false);
