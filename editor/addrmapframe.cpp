@@ -3,8 +3,8 @@
 #include "editor/application.h"
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
-#include "editor/showntext.h"
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/addressmap.h"
 #include "model/sysutils.h"
 

@@ -2,8 +2,8 @@
 
 #include "editor/application.h"
 #include "editor/configframe.h"
-#include "editor/showntext.h"
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/addressmap.h"
 #include "model/servers.h"
 #include "model/sysutils.h"

@@ -1,8 +1,8 @@
 #include "pages/granitcontrols.h"
 
 #include "editor/propertyframe.h"
-#include "editor/showntext.h"
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/granit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
@@ -61,13 +61,15 @@ QLineEdit* NewHexEdit(QWidget* parent, const char* name)
 
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
 {
-    const bool tooLong = NormalizeHex(edit->text()).size() > kMaxHexDigits;
-    if (!acceptable(edit->text()) || tooLong)
+    const QString text = edit->text();
+    if (!acceptable(text)) {
         ShowRefusedControl(const_cast<QLineEdit*>(edit));
-    if (!acceptable(edit->text()))
-        throw Exception(Format(message, QuotedText(edit->text())));
-    if (tooLong)
+        throw Exception(Format(message, QuotedText(text)));
+    }
+    if (NormalizeHex(text).size() > kMaxHexDigits) {
+        ShowRefusedControl(const_cast<QLineEdit*>(edit));
         throw Exception(Format(kHexTooLong, label));
+    }
 }
 
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty)

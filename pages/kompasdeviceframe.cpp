@@ -2,8 +2,8 @@
 
 #include "editor/application.h"
 #include "editor/configframe.h"
-#include "editor/showntext.h"
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/kompas.h"
 #include "model/sysutils.h"
 #include "pages/formtuforpunu.h"

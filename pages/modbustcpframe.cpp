@@ -1,7 +1,7 @@
 #include "pages/modbustcpframe.h"
 
-#include "editor/showntext.h"
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/modbustcp.h"
 #include "pages/intfield.h"
 #include "pages/messages.h"

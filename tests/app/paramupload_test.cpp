@@ -116,6 +116,20 @@ protected:
         });
     }
 
+    // A controller with servers made by hand whose signal list names a signal of the supplier, which
+    // answers: an update rebuilds its servers as the supplier alone.
+    void startWithHandMadeServers(const QStringList& servers)
+    {
+        supplier->answer(QStringLiteral("Ток"), 200, 2);
+        startWith([&servers](TTervixDoc& doc) {
+            uploadDocument(doc);
+            TTervix* c = doc.Tervixs().Items(0);
+            for (const QString& ip : servers)
+                c->Servers().Add()->SetIP(ip);
+            c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+        });
+    }
+
     void upload(int controllerIndex)
     {
         select(controllerFolder(controllerIndex));
@@ -564,13 +578,7 @@ TEST_F(ParamUploadTest, ResolvedUploadWithAistAndSignalList)
 
 TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsController)
 {
-    supplier->answer(QStringLiteral("Ток"), 200, 2);
-    startWith([](TTervixDoc& doc) {
-        uploadDocument(doc);
-        TTervix* c = doc.Tervixs().Items(0);
-        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
-        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
-    });
+    startWithHandMadeServers({QStringLiteral("192.168.1.2")});
     TCustomFolder* group = block(0, TrxKind::ServerGroup);
     ASSERT_NE(group, nullptr);
     group->SetExpanded(true);
@@ -593,14 +601,7 @@ TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsControll
 
 TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
 {
-    supplier->answer(QStringLiteral("Ток"), 200, 2);
-    startWith([](TTervixDoc& doc) {
-        uploadDocument(doc);
-        TTervix* c = doc.Tervixs().Items(0);
-        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
-        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.3"));
-        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
-    });
+    startWithHandMadeServers({QStringLiteral("192.168.1.2"), QStringLiteral("192.168.1.3")});
     TCustomFolder* group = block(0, TrxKind::ServerGroup);
     ASSERT_NE(group, nullptr);
     select(group);
@@ -630,13 +631,7 @@ TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
 
 TEST_F(ParamUploadTest, AnExpandedServerGroupShowsTheRebuiltServersInTheTree)
 {
-    supplier->answer(QStringLiteral("Ток"), 200, 2);
-    startWith([](TTervixDoc& doc) {
-        uploadDocument(doc);
-        TTervix* c = doc.Tervixs().Items(0);
-        c->Servers().Add()->SetIP(QStringLiteral("192.168.1.2"));
-        c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
-    });
+    startWithHandMadeServers({QStringLiteral("192.168.1.2")});
     TCustomFolder* group = block(0, TrxKind::ServerGroup);
     ASSERT_NE(group, nullptr);
     group->SetExpanded(true);
