@@ -38,13 +38,19 @@ QByteArray firstPiece(int size, const QByteArray& data)
     return reply;
 }
 
+constexpr int kAnswerTimeoutMs = 10000;
+// Long enough for the first answer of a silence case to arrive on a busy machine.
+constexpr int kSilenceTimeoutMs = 1000;
+
 class ParamDownloadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         settings.ServicePort = FreeUdpPort();
-        settings.ServiceReplyTimeoutMs = 300;
+        // Generous, so that a busy machine never makes an answer late; the cases that wait for silence
+        // shorten it themselves.
+        settings.ServiceReplyTimeoutMs = kAnswerTimeoutMs;
         settings.SendGuard = LoopbackOnly;
         fake = fakes.Thread().AddFake(QHostAddress(QStringLiteral("127.0.0.2")));
         auto owned = std::make_unique<TReadBackHandler>(settings.ServicePort);
@@ -87,6 +93,7 @@ TEST_F(ParamDownloadTest, ReplyScriptsForOneFile)
         TReadBackHandler::Script script;
         const char* lineEnd; // after "Чтение файла common.dat ..."
         QByteArray kept;     // the file in the set, or none
+        bool endsInSilence = false;
     };
     const Case cases[] = {
         {"honest", TReadBackHandler::HonestReplies(abc), " OK", abc},
@@ -119,7 +126,8 @@ TEST_F(ParamDownloadTest, ReplyScriptsForOneFile)
         {"silence after the first piece",
          {firstPiece(3, hexBytes("01 02 03 F9"))},
          "неизвестная ошибка ошибка таймаута",
-         none},
+         none,
+         true},
         {"pieces past the size",
          {firstPiece(3, hexBytes("01 02")), piece('+', hexBytes("03 F9")), piece('+', hexBytes("00")),
           piece('+', hexBytes("00")), piece('+', hexBytes("00")), QByteArray("-")},
@@ -144,6 +152,7 @@ TEST_F(ParamDownloadTest, ReplyScriptsForOneFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handler->SetScript(QStringLiteral("common.dat"), c.script);
+        settings.ServiceReplyTimeoutMs = c.endsInSilence ? kSilenceTimeoutMs : kAnswerTimeoutMs;
         files.Clear();
         log.lines.clear();
         EXPECT_EQ(read(QStringLiteral("common.dat")), !c.kept.isNull());
@@ -175,6 +184,7 @@ TEST_F(ParamDownloadTest, NoAnswerToTheFirstRequestEndsTheWholeRun)
     TFakeFaults faults;
     faults.Silent = true;
     fake->SetFaults(faults);
+    settings.ServiceReplyTimeoutMs = kSilenceTimeoutMs;
     DownloadParams(QStringLiteral("127.0.0.2"), settings, files, log);
     EXPECT_EQ(log.lines, (QStringList{QStringLiteral("Чтение файла common.dat ..."),
                                       QStringLiteral("Ошибка связи: нет ответа")}));
@@ -218,7 +228,9 @@ TEST_F(ParamDownloadTest, ALateEndOfAnEarlierFileIsNotTheNextFilesAnswer)
     // The end of comm.dat comes after the read gave up on it; debug.dat must still be read whole.
     handler->SetScript(QStringLiteral("comm.dat"), {firstPiece(3, hexBytes("01 02 03 F9"))});
     handler->SetFile(QStringLiteral("debug.dat"), hexBytes("04 05"));
+    settings.ServiceReplyTimeoutMs = kSilenceTimeoutMs;
     EXPECT_FALSE(read(QStringLiteral("comm.dat")));
+    settings.ServiceReplyTimeoutMs = kAnswerTimeoutMs;
     // The late "-", sent by hand to the socket the read used.
     QUdpSocket late;
     ASSERT_EQ(
