@@ -12,7 +12,11 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QUdpSocket>
 
 namespace {
@@ -74,7 +78,10 @@ template <class F> auto logOnFailure(TTrxFrame& frame, const QString& line, F&& 
 
 } // namespace
 
-TParamUpload::TParamUpload(TTrxFrame& frame) : m_frame(frame) {}
+TParamUpload::TParamUpload(TTrxFrame& frame)
+    : m_frame(frame), m_clock([] { return QDeadlineTimer::current().deadline(); })
+{
+}
 
 // --- The command
 
@@ -83,12 +90,19 @@ void TParamUpload::Execute(bool all)
     if (m_frame.CancelRequested())
         return;
     if (m_frame.ParamBusy()) {
+        // The first press of a double click turns the command into "Отмена" under the pointer; the second
+        // press only repeats the start, it is no cancel.
+        if (m_startPress &&
+            m_clock() - *m_startPress < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return;
         // This press is the "Отмена" of the update that runs; it sees the flag at its next check.
         m_frame.SetCancelRequested(true);
         m_frame.acDeviceParam()->setEnabled(false);
         Application().ProcessMessages();
         return;
     }
+    m_startPress = m_clock();
+    const auto started = qScopeGuard([this] { m_startPress.reset(); });
     m_frame.ApplyChanges();
 
     QBuffer stream;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QBuffer;
 class TCustomFolder;
 class TTervix;
@@ -20,6 +23,10 @@ public:
 
     // The command handler of both actions.
     void Execute(bool all);
+    // Milliseconds on a clock that only goes forward; it tells the second press of a double click from a
+    // cancel. Tests set a clock of their own.
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
     // Updates one controller. True when the archive was sent; false when the user cancelled, here or on
     // the old-format question. Every failure is an exception.
     bool UpdateParams(TTervix& controller, QBuffer& stream);
@@ -46,6 +53,9 @@ private:
     TCustomFolder* serverGroupFolder(const TTervix& controller) const;
 
     TTrxFrame& m_frame;
+    Clock m_clock;
+    // When the press came that started the update that runs.
+    std::optional<qint64> m_startPress;
     // Signal-list entries the last signal-list resolution could not fill.
     int m_unfilledSignals = 0;
     bool m_groupSubfoldersLoaded = false;

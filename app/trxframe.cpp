@@ -1,6 +1,7 @@
 #include "app/trxframe.h"
 
 #include "app/appimages.h"
+#include "app/commandshortcuts.h"
 #include "app/connectiontest.h"
 #include "app/documentpreload.h"
 #include "app/firmwareupdate.h"
@@ -324,6 +325,7 @@ void TTrxFrame::createTrxActions()
          "File",
          [this] { acFileSaveDataExecute(); }},
     };
+    std::vector<QAction*> withShortcut;
     for (const Def& d : defs) {
         QAction* action = CreateAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption),
                                        QString::fromUtf8(d.caption), d.execute);
@@ -333,7 +335,11 @@ void TTrxFrame::createTrxActions()
         // Shortcuts work wherever the focus is in the window.
         addAction(action);
         *d.action = action;
+        if (!d.shortcut.isEmpty())
+            withShortcut.push_back(action);
     }
+    // Also where a text field has the focus that the desktop's key bindings would give the key to.
+    new TCommandShortcuts(this, std::move(withShortcut));
     m_acViewOnline->setCheckable(true);
     m_acOneExpanded->setCheckable(true);
 }

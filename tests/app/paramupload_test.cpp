@@ -15,11 +15,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -465,6 +468,9 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
     });
     // Without the cancel the upload would wait far longer than the limit below.
     frame->NetSettings().NameReplyTimeoutMs = 30000;
+    // The cancel comes later than the second press of a double click would.
+    qint64 now = 0;
+    frame->ParamUpload().SetClock([&now] { return now; });
     struct Seen
     {
         bool busy = false;
@@ -496,6 +502,7 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
             frame->acFileNew()->trigger();
             frame->acEditDelete()->trigger();
             seen.foldersAfterNew = int(root()->Subfolders().size());
+            now += QGuiApplication::styleHints()->mouseDoubleClickInterval();
             frame->acDeviceParam()->trigger();
         });
     QElapsedTimer timer;
@@ -523,6 +530,63 @@ TEST_F(ParamUploadTest, CancelDuringTheResolutionSendsNothingAndCommandsComeBack
     for (QAction* a :
          {frame->acDeviceParam(), frame->acDeviceRestart(), frame->acEditDelete(), frame->acFileNew()})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+// A double click on "Обновить параметры" presses, a moment after the update started, the "Отмена" the
+// button has just become. Presses are timed on the upload's clock from the press that started the update.
+TEST_F(ParamUploadTest, SecondPressOfADoubleClickLeavesTheUpdateRunning)
+{
+    startWith([](TTervixDoc& doc) {
+        uploadDocument(doc);
+        doc.Tervixs().Items(0)->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+    });
+    qint64 now = 1000000;
+    frame->ParamUpload().SetClock([&now] { return now; });
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    ASSERT_GT(interval, 1);
+    ASSERT_NO_FATAL_FAILURE(openPage(controllerFolder(0), "TDeviceFrame"));
+    auto* button = control<QPushButton>("Button3");
+    ASSERT_TRUE(button);
+
+    const struct
+    {
+        const char* what;
+        std::vector<int> pressesAfterStart;
+        bool cancels;
+    } cases[] = {
+        {"second press of a double click", {interval - 1}, false},
+        {"press once the interval is over", {interval}, true},
+        {"press after a double click", {1, interval}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->Output()->clear();
+        const int sentBefore = tftp->requestCount();
+        const int boxesBefore = int(boxes.requests().size());
+        if (!c.cancels)
+            boxes.answer(QMessageBox::No);
+        const qint64 start = now;
+        QStringList captions;
+        // While the update waits for the supplier's answer; then the answer comes.
+        supplier->raw(QStringLiteral("Ток"), [&](const FakeDataSupplier::Request& request) {
+            for (const int after : c.pressesAfterStart) {
+                now = start + after;
+                captions.append(button->text());
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            return QList<QByteArray>{FakeDataSupplier::reply(request.sequence, 200, 2, 0)};
+        });
+
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        EXPECT_EQ(captions, QStringList(int(c.pressesAfterStart.size()), QStringLiteral("Отмена")));
+        EXPECT_EQ(logged(kCancelled), c.cancels);
+        EXPECT_EQ(tftp->requestCount() - sentBefore, c.cancels ? 0 : 1);
+        EXPECT_EQ(boxes.texts().mid(boxesBefore), c.cancels ? QStringList() : QStringList{kRestartQuestion});
+        EXPECT_FALSE(frame->IsBusy());
+        EXPECT_FALSE(frame->CancelRequested());
+        now += 100000;
+    }
 }
 
 TEST_F(ParamUploadTest, ResolvedUploadWithAistAndSignalList)
