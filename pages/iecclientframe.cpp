@@ -558,9 +558,9 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     COMPortCB->setCurrentIndex(c->IO());
     LoadIntField(SpinEditTimeout, c->Timeo());
     LoadIntField(SpinEditRetries, c->Retries());
-    IPEdit->setText(ShownText(c->IP()));
+    SetFieldText(*IPEdit, c->IP());
     LoadIntField(PortEdit, c->Port());
-    IPEditReserve->setText(ShownText(c->IPReserve()));
+    SetFieldText(*IPEditReserve, c->IPReserve());
     LoadIntField(PortEditReserve, c->PortReserve());
     CBReserveConnection->setChecked(c->UseIPReserve());
     // A size the combo has no item for is kept as loaded.
@@ -622,11 +622,11 @@ void TIecClientFrame::ApplyChanges()
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
-    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : EditedText(IPEdit->text(), c->IP());
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : FieldText(*IPEdit, c->IP());
     const QString ipReserve =
         connects && CBReserveConnection->isChecked()
             ? ReadIPField(IPEditReserve, GroupFieldLabel(CBReserveConnection->text(), kIPAddressLabel))
-            : EditedText(IPEditReserve->text(), c->IPReserve());
+            : FieldText(*IPEditReserve, c->IPReserve());
 
     c->SetSlave(slave);
     c->SetLan(lan);

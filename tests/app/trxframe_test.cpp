@@ -476,11 +476,14 @@ TEST_F(TrxFrameTest, AHugeNameIsShownCutAndKeptWhole)
     ASSERT_EQ(frame->FileName(), copyPath);
     EXPECT_TRUE(fileBytes(copyPath) == fileBytes(hugePath));
 
-    // The controller's page shows the name cut; applying another field leaves the name whole.
+    // The controller's page shows the name cut, read-only, as no field edits that much; applying another
+    // field leaves the name whole.
     select(controllerFolder(1));
     auto* nameEdit = control<QLineEdit>("NameEdit");
     ASSERT_TRUE(nameEdit);
     EXPECT_EQ(nameEdit->text(), shown);
+    EXPECT_TRUE(nameEdit->isReadOnly());
+    EXPECT_FALSE(nameEdit->toolTip().isEmpty());
     auto* addressEdit = control<QLineEdit>("AddressEdit");
     addressEdit->selectAll();
     QTest::keyClicks(addressEdit, QStringLiteral("10.0.0.7"));
