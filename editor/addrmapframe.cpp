@@ -45,7 +45,7 @@ QVariant TAddrMapModel::data(const QModelIndex& index, int role) const
     if (role == Qt::EditRole)
         return cell;
     if (role == Qt::ToolTipRole)
-        return TooLongToEditHint(cell);
+        return TooLongToEditTip(cell);
     return QVariant();
 }
 

@@ -114,6 +114,8 @@ QVariant TListModel::data(const QModelIndex& index, int role) const
         if (column - 1 < item->SubItems().size())
             return ShownText(item->SubItems()[column - 1]);
         return QString();
+    case Qt::ToolTipRole:
+        return column == 0 ? TooLongToEditTip(item->Caption()) : QVariant();
     case Qt::EditRole:
         if (column == 0)
             return item->Caption();

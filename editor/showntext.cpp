@@ -88,6 +88,11 @@ QString TooLongToEditHint(const QString& text)
     return text.size() > kEditedTextLength ? tooLongToEdit() : QString();
 }
 
+QVariant TooLongToEditTip(const QString& text)
+{
+    return text.size() > kEditedTextLength ? QVariant(tooLongToEdit()) : QVariant();
+}
+
 void SetFieldText(QLineEdit& edit, const QString& text)
 {
     const bool cut = text.size() > std::min<qsizetype>(edit.maxLength(), kEditedTextLength);
@@ -155,6 +160,9 @@ void SetItemText(QTreeWidgetItem& item, int column, const QString& text)
     const bool cut = text.size() > kShownTextLength;
     if (cut || item.data(column, kWholeTextRole).isValid())
         item.setData(column, kWholeTextRole, cut ? QVariant(text) : QVariant());
+    const QString hint = TooLongToEditHint(text);
+    if (!hint.isEmpty() || !item.toolTip(column).isEmpty())
+        item.setToolTip(column, hint);
     item.setText(column, shown);
 }
 

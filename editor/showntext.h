@@ -8,6 +8,7 @@ class QModelIndex;
 class QPlainTextEdit;
 class QTableWidgetItem;
 class QTreeWidgetItem;
+class QVariant;
 
 // The most characters of a text from a document or a controller that any view shows. Laying out a text of
 // millions of characters holds the window for minutes, and a few hundred million crash Qt's text layout;
@@ -52,3 +53,5 @@ bool FitsEditor(const QModelIndex& index);
 void WriteEditorText(QAbstractItemModel& model, const QModelIndex& index, const QString& text);
 // The tooltip of a field or item whose text is too long to edit; empty for any other text.
 QString TooLongToEditHint(const QString& text);
+// The same as a model gives it: nothing for a text that can be edited.
+QVariant TooLongToEditTip(const QString& text);

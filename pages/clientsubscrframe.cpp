@@ -90,7 +90,7 @@ QVariant TClientMapModel::data(const QModelIndex& index, int role) const
         return {};
     const TAddressMapItem& item = *m->Items(index.row());
     if (role == Qt::ToolTipRole && index.column() == ColSource)
-        return TooLongToEditHint(item.Source());
+        return TooLongToEditTip(item.Source());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {

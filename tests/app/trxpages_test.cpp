@@ -393,4 +393,37 @@ TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheTreeAndOnThePage)
     }
 }
 
+// The list's in-place editor too starts from the whole caption (a subscriber without an address shows
+// its name first): typed at its end, nothing before is lost.
+TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheList)
+{
+    const QString longName = QString(4995, u'ж') + QStringLiteral("конец");
+    TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
+    subscriber->SetIP(QString());
+    subscriber->SetName(longName);
+    subscriberFolder(0)->UpdateNode();
+    // The list is filled when its folder is shown.
+    clickNode(block(0, TrxKind::SubscrRoot));
+    idle();
+    const TListItem* row = listRowOf(subscriberFolder(0));
+    ASSERT_TRUE(row);
+    const QModelIndex index = frame->ListView()->IndexOf(row);
+    EXPECT_EQ(index.data().toString(), longName.left(4096) + QChar(0x2026));
+    QAbstractItemView* view = frame->ListView()->CurrentView();
+    frame->activateWindow();
+    view->setFocus();
+    view->setCurrentIndex(index);
+    idle();
+    frame->acEditRename()->trigger();
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->text() == longName) << editor->text().size();
+    QTest::keyClick(editor, Qt::Key_End);
+    typeText(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    idle();
+    EXPECT_TRUE(subscriber->Name() == longName + u'x') << subscriber->Name().size();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/showntext.h"
 
+#include "editor/addrmapframe.h"
 #include "editor/gridframe.h"
 
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -173,49 +176,72 @@ TEST(ShownTextTest, AMemoKeepsEveryLineTheUserDidNotChange)
 }
 
 // A grid cell shows a long text cut; its editor starts from the whole text, and one too long for the
-// editor opens none.
+// editor opens none. The same for the item grids and the model grids.
 TEST(ShownTextTest, AGridCellShowsALongTextCutAndEditsItWhole)
 {
     const QString longText = repeated(4999, u'ы') + u'Я';
     const QString tooLong = repeated(32768, u'ц');
-    TGridFrame frame;
-    QTableWidget* grid = frame.Grid();
-    grid->setColumnCount(2);
-    frame.SetRowCount(2);
-    frame.SetCell(1, 0, longText);
-    frame.SetCell(1, 1, tooLong);
-    ASSERT_TRUE(grid->item(0, 1));
-    EXPECT_EQ(grid->item(0, 1)->text(), repeated(4096, u'ы') + kEllipsis);
-    EXPECT_TRUE(frame.GetCell(1, 0) == longText);
-    EXPECT_TRUE(frame.GetCell(1, 1) == tooLong);
+    TGridFrame itemGrid;
+    itemGrid.Grid()->setColumnCount(2);
+    itemGrid.SetRowCount(2);
+    TAddrMapFrame modelGrid;
+    const struct
+    {
+        const char* what;
+        QTableView* view;
+        std::function<void(QPoint, const QString&)> set;
+        std::function<QString(QPoint)> get;
+        QPoint cell; // column, row
+        QPoint other;
+    } cases[] = {
+        {"item grid", itemGrid.Grid(),
+         [&](QPoint at, const QString& t) { itemGrid.SetCell(at.x(), at.y(), t); },
+         [&](QPoint at) { return itemGrid.GetCell(at.x(), at.y()); }, QPoint(1, 0), QPoint(1, 1)},
+        {"model grid", modelGrid.Grid(),
+         [&](QPoint at, const QString& t) { modelGrid.SetCell(at.x(), at.y(), t); },
+         [&](QPoint at) { return modelGrid.GetCell(at.x(), at.y()); }, QPoint(0, 0), QPoint(1, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTableView* view = c.view;
+        const QModelIndex cell = view->model()->index(c.cell.y(), c.cell.x());
+        const QModelIndex other = view->model()->index(c.other.y(), c.other.x());
+        c.set(c.cell, longText);
+        c.set(c.other, tooLong);
+        EXPECT_EQ(cell.data().toString(), repeated(4096, u'ы') + kEllipsis);
+        EXPECT_TRUE(c.get(c.cell) == longText);
+        EXPECT_TRUE(c.get(c.other) == tooLong);
 
-    grid->editItem(grid->item(0, 1));
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
-    ASSERT_TRUE(editor);
-    EXPECT_TRUE(editor->text() == longText);
-    QTest::keyClick(editor, Qt::Key_End);
-    QTest::keyClicks(editor, QStringLiteral("x"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(frame.GetCell(1, 0) == longText + u'x') << frame.GetCell(1, 0).size();
+        const auto openEditor = [&] {
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            return qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        };
+        QLineEdit* editor = openEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->text() == longText);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "x");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(c.get(c.cell) == longText + u'x') << c.get(c.cell).size();
+        // Its editor now starts from what the user made of the text, not the text the cell was given.
+        editor = openEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->text() == longText + u'x');
+        QTest::keyClick(editor, Qt::Key_Escape);
 
-    // Its editor now starts from what the user made of the text, not the text the cell was given.
-    grid->editItem(grid->item(0, 1));
-    editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
-    ASSERT_TRUE(editor);
-    EXPECT_TRUE(editor->text() == longText + u'x');
-    QTest::keyClick(editor, Qt::Key_Escape);
+        view->setCurrentIndex(other);
+        view->edit(other);
+        EXPECT_FALSE(view->indexWidget(other));
+        EXPECT_FALSE(other.data(Qt::ToolTipRole).toString().isEmpty());
+        EXPECT_TRUE(c.get(c.other) == tooLong);
 
-    grid->setCurrentCell(1, 1);
-    grid->editItem(grid->item(1, 1));
-    EXPECT_FALSE(grid->indexWidget(grid->model()->index(1, 1)));
-    EXPECT_FALSE(grid->item(1, 1)->toolTip().isEmpty());
-    EXPECT_TRUE(frame.GetCell(1, 1) == tooLong);
-
-    // A short text set later leaves nothing of the long one behind.
-    frame.SetCell(1, 1, QStringLiteral("Группа ТС"));
-    EXPECT_EQ(frame.GetCell(1, 1), QStringLiteral("Группа ТС"));
-    EXPECT_TRUE(grid->item(1, 1)->toolTip().isEmpty());
-    EXPECT_EQ(EditorText(grid->model()->index(1, 1)), QStringLiteral("Группа ТС"));
+        // A short text set later leaves nothing of the long one behind.
+        c.set(c.other, QStringLiteral("17"));
+        EXPECT_EQ(c.get(c.other), QStringLiteral("17"));
+        EXPECT_TRUE(other.data(Qt::ToolTipRole).toString().isEmpty());
+        EXPECT_EQ(EditorText(other), QStringLiteral("17"));
+    }
 }
 
 } // namespace
