@@ -17,6 +17,9 @@ const QChar kEllipsis(0x2026);
 const QString kTooLongToEdit = QStringLiteral(
     "Текст длиннее %d символов: показано только его начало, изменить его здесь нельзя. Он сохраняется "
     "целиком.");
+const QString kLineTooLongToEdit = QStringLiteral(
+    "В тексте есть строка длиннее %d символов: показано только её начало, изменить текст здесь нельзя. Он "
+    "сохраняется целиком.");
 // Set on a field that shows its text cut and leaves it as it is; the page may make a field read-only of
 // its own accord, and that stays.
 const char* const kCutProperty = "tervixTextCut";
@@ -43,9 +46,14 @@ QString shownLines(const QString& text)
     return lines.join(u'\n');
 }
 
-QString tooLongToEdit()
+QString tooLongToEdit(const QString& message = kTooLongToEdit)
 {
-    return Format(kTooLongToEdit, int(kEditedTextLength));
+    return Format(message, int(kEditedTextLength));
+}
+
+QString tooLongToEditHint(const QString& text)
+{
+    return text.size() > kEditedTextLength ? tooLongToEdit() : QString();
 }
 
 bool isCut(const QWidget& field)
@@ -54,12 +62,12 @@ bool isCut(const QWidget& field)
 }
 
 // Marks a field as showing its text cut, or no longer, and keeps its read-only state and tooltip in step.
-template <class Edit> void markCut(Edit& field, bool cut)
+template <class Edit> void markCut(Edit& field, bool cut, const QString& message)
 {
     if (cut) {
         field.setReadOnly(true);
         field.setProperty(kCutProperty, true);
-        field.setToolTip(tooLongToEdit());
+        field.setToolTip(tooLongToEdit(message));
     } else if (isCut(field)) {
         field.setReadOnly(false);
         field.setProperty(kCutProperty, QVariant());
@@ -83,11 +91,6 @@ QString ShownText(const QString& text)
     return shown;
 }
 
-QString TooLongToEditHint(const QString& text)
-{
-    return text.size() > kEditedTextLength ? tooLongToEdit() : QString();
-}
-
 QVariant TooLongToEditTip(const QString& text)
 {
     return text.size() > kEditedTextLength ? QVariant(tooLongToEdit()) : QVariant();
@@ -96,7 +99,7 @@ QVariant TooLongToEditTip(const QString& text)
 void SetFieldText(QLineEdit& edit, const QString& text)
 {
     const bool cut = text.size() > std::min<qsizetype>(edit.maxLength(), kEditedTextLength);
-    markCut(edit, cut);
+    markCut(edit, cut, kTooLongToEdit);
     edit.setText(cut ? ShownText(text) : text);
 }
 
@@ -108,7 +111,7 @@ QString FieldText(const QLineEdit& edit, const QString& stored)
 void SetMemoText(QPlainTextEdit& memo, const QString& text)
 {
     const bool cut = hasLongLine(text, kEditedTextLength);
-    markCut(memo, cut);
+    markCut(memo, cut, kLineTooLongToEdit);
     memo.setPlainText(cut ? shownLines(text) : text);
     memo.setProperty(kMemoShownProperty, memo.toPlainText());
 }
@@ -148,7 +151,7 @@ void SetCellText(QTableWidgetItem& cell, const QString& text)
     const bool cut = text.size() > kShownTextLength;
     if (cut || cell.data(kWholeTextRole).isValid())
         cell.setData(kWholeTextRole, cut ? QVariant(text) : QVariant());
-    const QString hint = TooLongToEditHint(text);
+    const QString hint = tooLongToEditHint(text);
     if (!hint.isEmpty() || !cell.toolTip().isEmpty())
         cell.setToolTip(hint);
     cell.setText(shown);
@@ -160,7 +163,7 @@ void SetItemText(QTreeWidgetItem& item, int column, const QString& text)
     const bool cut = text.size() > kShownTextLength;
     if (cut || item.data(column, kWholeTextRole).isValid())
         item.setData(column, kWholeTextRole, cut ? QVariant(text) : QVariant());
-    const QString hint = TooLongToEditHint(text);
+    const QString hint = tooLongToEditHint(text);
     if (!hint.isEmpty() || !item.toolTip(column).isEmpty())
         item.setToolTip(column, hint);
     item.setText(column, shown);

@@ -51,7 +51,5 @@ QString EditorText(const QModelIndex& index);
 bool FitsEditor(const QModelIndex& index);
 // Writes what the user made of an item through its model; the whole text kept for the editor goes.
 void WriteEditorText(QAbstractItemModel& model, const QModelIndex& index, const QString& text);
-// The tooltip of a field or item whose text is too long to edit; empty for any other text.
-QString TooLongToEditHint(const QString& text);
-// The same as a model gives it: nothing for a text that can be edited.
+// The tooltip a model gives for an item whose text is too long to edit; nothing for any other text.
 QVariant TooLongToEditTip(const QString& text);

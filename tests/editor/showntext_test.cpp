@@ -90,7 +90,11 @@ TEST(ShownTextTest, AFieldEditsItsWholeTextAndLeavesOneTooLongForItAsStored)
         QLineEdit edit;
         SetFieldText(edit, c.stored);
         EXPECT_EQ(edit.isReadOnly(), c.readOnly);
-        EXPECT_EQ(edit.toolTip().isEmpty(), !c.readOnly);
+        EXPECT_EQ(edit.toolTip(), c.readOnly
+                                      ? QStringLiteral("Текст длиннее 32767 символов: показано только его "
+                                                       "начало, изменить его здесь нельзя. Он "
+                                                       "сохраняется целиком.")
+                                      : QString());
         EXPECT_TRUE(edit.text() == (c.readOnly ? ShownText(c.stored) : c.stored)) << edit.text().size();
         QTest::keyClick(&edit, Qt::Key_End);
         QTest::keyClicks(&edit, c.typedAtEnd);
@@ -168,7 +172,9 @@ TEST(ShownTextTest, AMemoKeepsEveryLineTheUserDidNotChange)
     }
     // The memo shows a line too long to edit cut, as views do, and says why.
     EXPECT_TRUE(memo.isReadOnly());
-    EXPECT_FALSE(memo.toolTip().isEmpty());
+    EXPECT_EQ(memo.toolTip(),
+              QStringLiteral("В тексте есть строка длиннее 32767 символов: показано только её "
+                             "начало, изменить текст здесь нельзя. Он сохраняется целиком."));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\n") + repeated(4096, u'b') + kEllipsis);
     SetMemoText(memo, QStringLiteral("a"));
     EXPECT_FALSE(memo.isReadOnly());
