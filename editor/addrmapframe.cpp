@@ -39,8 +39,13 @@ QVariant TAddrMapModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return ShownText(m_rows[size_t(index.row())][size_t(index.column())]);
+    const QString& cell = m_rows[size_t(index.row())][size_t(index.column())];
+    if (role == Qt::DisplayRole)
+        return ShownText(cell);
+    if (role == Qt::EditRole)
+        return cell;
+    if (role == Qt::ToolTipRole)
+        return TooLongToEditTip(cell);
     return QVariant();
 }
 
@@ -48,8 +53,7 @@ bool TAddrMapModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
         return false;
-    const QString& cell = m_rows[size_t(index.row())][size_t(index.column())];
-    SetCell(index.row(), index.column(), EditedText(value.toString(), cell));
+    SetCell(index.row(), index.column(), value.toString());
     return true;
 }
 

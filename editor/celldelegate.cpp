@@ -1,6 +1,7 @@
 #include "editor/celldelegate.h"
 
 #include "editor/application.h"
+#include "editor/showntext.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ int CellEditorHeight()
 QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex& index) const
 {
+    // A text longer than the editor holds would come back cut.
+    if (!FitsEditor(index))
+        return nullptr;
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     const QPersistentModelIndex cell(index);
@@ -29,13 +33,13 @@ QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         if (!cell.isValid())
             return;
         m_writing = true;
-        model->setData(cell, text, Qt::EditRole);
+        WriteEditorText(*model, cell, text);
         m_writing = false;
         if (m_onEdit)
             runGuarded([&] { m_onEdit(cell, text); });
     });
     if (m_onOpen)
-        runGuarded([&] { m_onOpen(index, index.data(Qt::EditRole).toString()); });
+        runGuarded([&] { m_onOpen(index, EditorText(index)); });
     return edit;
 }
 
@@ -44,14 +48,14 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     if (m_writing)
         return;
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->setText(index.data(Qt::EditRole).toString());
+        edit->setText(EditorText(index));
 }
 
 void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        if (index.data(Qt::EditRole).toString() != edit->text())
-            model->setData(index, edit->text(), Qt::EditRole);
+        if (EditorText(index) != edit->text())
+            WriteEditorText(*model, index, edit->text());
     }
 }
 

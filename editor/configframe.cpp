@@ -97,6 +97,21 @@ public:
         return size;
     }
 
+    // The editor starts from the whole caption, not the cut one the view shows.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        return FitsEditor(index) ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(EditorText(index));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* edit = qobject_cast<QLineEdit*>(editor))
@@ -201,9 +216,9 @@ private:
 void setControlText(QWidget* control, const QString& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
+        SetFieldText(*edit, text);
     else
-        control->setProperty("text", text);
+        control->setProperty("text", ShownText(text));
 }
 
 } // namespace
@@ -932,13 +947,11 @@ void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
     // An editor still open while the window goes must not reach a document that may be gone already.
     if (!folder || m_destroying || IsBusy())
         return;
-    // Confirming a cut caption as it was shown keeps the name whole.
-    const QString name = EditedText(text, folder->GetCaption());
-    folder->Rename(name);
+    folder->Rename(text);
     if (m_page && folder == m_folder) {
         if (QWidget* nameControl = m_page->GetNameControl()) {
             const bool pageModified = m_pageModified;
-            setControlText(nameControl, ShownText(name));
+            setControlText(nameControl, text);
             SetPageModified(pageModified);
         }
     }
@@ -952,7 +965,7 @@ void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
     TFolderItem* row = item->Data();
     if (!row || m_destroying || IsBusy() || !row->CanRename())
         return;
-    row->Rename(EditedText(text, row->GetCaption()));
+    row->Rename(text);
     m_modified = true;
     if (auto* subfolderRow = dynamic_cast<TSubfolderItem*>(row); subfolderRow && subfolderRow->Subfolder())
         subfolderRow->Subfolder()->UpdateNode();

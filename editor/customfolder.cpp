@@ -73,7 +73,7 @@ void TCustomFolder::UpdateNode()
 {
     if (!m_node)
         return;
-    m_node->setText(0, ShownText(GetCaption()));
+    SetItemText(*m_node, 0, GetCaption());
     m_node->SetImageIndexes(GetImageIndex(), GetSelectedIndex());
     m_node->SetHasChildren(HasSubfolders());
 }

@@ -109,11 +109,18 @@ QVariant TListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
         if (column == 0)
             return ShownText(item->Caption());
         if (column - 1 < item->SubItems().size())
             return ShownText(item->SubItems()[column - 1]);
+        return QString();
+    case Qt::ToolTipRole:
+        return column == 0 ? TooLongToEditTip(item->Caption()) : QVariant();
+    case Qt::EditRole:
+        if (column == 0)
+            return item->Caption();
+        if (column - 1 < item->SubItems().size())
+            return item->SubItems()[column - 1];
         return QString();
     case Qt::DecorationRole: {
         const TImageList* images =

@@ -290,13 +290,13 @@ QString TAistPropertyFrame::MemoText(const TAistAddressMap& map)
 
 void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map)
 {
-    memo->setPlainText(ShownLines(MemoText(map)));
+    SetMemoText(*memo, MemoText(map));
 }
 
 void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const
 {
     TAistAddressMap parsed;
-    const QStringList lines = EditedLines(memo->toPlainText(), MemoText(map)).split(u'\n');
+    const QStringList lines = ::MemoText(*memo, MemoText(map)).split(u'\n');
     for (int number = 0; number < lines.size(); ++number) {
         QString line = lines[number];
         if (line.endsWith(u'\r'))

@@ -88,16 +88,18 @@ QVariant TClientMapModel::data(const QModelIndex& index, int role) const
     const TAddressMap* m = map();
     if (!m || !index.isValid() || index.row() >= m->Count())
         return {};
+    const TAddressMapItem& item = *m->Items(index.row());
+    if (role == Qt::ToolTipRole && index.column() == ColSource)
+        return TooLongToEditTip(item.Source());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const TAddressMapItem& item = *m->Items(index.row());
     switch (index.column()) {
     case ColAddress:
         return QString::number(item.LocalAddress());
     case ColBit:
         return item.LocalBitNo() == 0 ? QString() : QString::number(item.LocalBitNo());
     case ColSource:
-        return ShownText(item.Source());
+        return role == Qt::DisplayRole ? ShownText(item.Source()) : item.Source();
     default:
         return {};
     }
@@ -121,7 +123,7 @@ bool TClientMapModel::setData(const QModelIndex& index, const QVariant& value, i
             item.SetLocalBitNo(Trim(text).isEmpty() ? 0 : quint8(ReadIntText(text, kBitLabel, 0, 255)));
             break;
         case ColSource:
-            item.SetSource(EditedText(text, item.Source()));
+            item.SetSource(text);
             break;
         default:
             return false;

@@ -158,10 +158,10 @@ void TDeviceFrame::SetFolder(TCustomFolder* folder)
     TTervix* const tervix = this->tervix();
     if (!tervix)
         return;
-    NameEdit->setText(ShownText(tervix->Name()));
-    AddressEdit->setText(ShownText(tervix->SourceIP()));
+    SetFieldText(*NameEdit, tervix->Name());
+    SetFieldText(*AddressEdit, tervix->SourceIP());
     DebugCheck->setChecked(tervix->Debug());
-    DebugIPEdit->setText(ShownText(tervix->DebugIP()));
+    SetFieldText(*DebugIPEdit, tervix->DebugIP());
     LoadIntField(DebugPortEdit, tervix->DebugPort());
     cbIgnoreAnswerIP->setChecked(tervix->IgnoreAnswerIP());
     ShowModel();
@@ -177,9 +177,9 @@ void TDeviceFrame::ApplyChanges()
     const QString debugIP =
         DebugCheck->isChecked()
             ? ReadIPField(DebugIPEdit, GroupFieldLabel(DebugCheck->text(), kIPAddressLabel))
-            : EditedText(DebugIPEdit->text(), tervix->DebugIP());
-    tervix->SetName(EditedText(NameEdit->text(), tervix->Name()));
-    tervix->SetSourceIP(EditedText(AddressEdit->text(), tervix->SourceIP()));
+            : FieldText(*DebugIPEdit, tervix->DebugIP());
+    tervix->SetName(FieldText(*NameEdit, tervix->Name()));
+    tervix->SetSourceIP(FieldText(*AddressEdit, tervix->SourceIP()));
     tervix->SetDebug(DebugCheck->isChecked());
     if (tervix->Debug()) {
         tervix->SetDebugIP(debugIP);

@@ -74,7 +74,7 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
 
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
 {
-    edit->setText(empty ? QString() : ShownText(NormalizeHex(text)));
+    SetFieldText(*edit, empty ? QString() : NormalizeHex(text));
 }
 
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,

@@ -41,7 +41,7 @@ const QString kAll = QStringLiteral("Все");
 const QString kPortLabel = QStringLiteral("TCP/IP Порт");
 const QString kGenTsAddrLabel = QStringLiteral("Адрес (ВАК)");
 const QString kGenTsValueLabel = QStringLiteral("Значение ТС при потери связи");
-const QString kGenTsPauseLabel = QStringLiteral("Пауза перед установкой значения");
+const QString kGenTsPauseLabel = QStringLiteral("Пауза перед установкой значения при потере связи");
 
 QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
 {
@@ -343,17 +343,12 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     LabelGenReserveTs->setObjectName(QStringLiteral("LabelGenReserveTs"));
     auto* genTs = new QGridLayout(GroupBoxGenTs);
     genTs->addWidget(CheckBoxGenerateReserveTs, 0, 3);
-    addRow(genTs, 1, NewCaption(QStringLiteral("Адрес (ВАК)"), SpinEditGenTsAddr, GroupBoxGenTs),
-           SpinEditGenTsAddr);
+    addRow(genTs, 1, NewCaption(kGenTsAddrLabel, SpinEditGenTsAddr, GroupBoxGenTs), SpinEditGenTsAddr);
     genTs->addWidget(SpinEditGenReserveTsAddr, 1, 3);
-    addRow(genTs, 2,
-           NewCaption(QStringLiteral("Значение ТС при потери связи"), SpinEditGenTsVal, GroupBoxGenTs),
-           SpinEditGenTsVal);
+    addRow(genTs, 2, NewCaption(kGenTsValueLabel, SpinEditGenTsVal, GroupBoxGenTs), SpinEditGenTsVal);
     genTs->addWidget(SpinEditGenReserveTsVal, 2, 3);
-    addRow(genTs, 3,
-           NewCaption(QStringLiteral("Пауза перед установкой значения при потере связи"), SpinEditGenTsPause,
-                      GroupBoxGenTs),
-           SpinEditGenTsPause, unitLabel(QStringLiteral("с"), GroupBoxGenTs));
+    addRow(genTs, 3, NewCaption(kGenTsPauseLabel, SpinEditGenTsPause, GroupBoxGenTs), SpinEditGenTsPause,
+           unitLabel(QStringLiteral("с"), GroupBoxGenTs));
     genTs->addWidget(SpinEditGenReserveTsPause, 3, 3);
     genTs->addWidget(LabelGenReserveTs, 3, 4);
     genTs->addWidget(new QLabel(QStringLiteral("Пауза при восстановлении связи - 3 сек"), GroupBoxGenTs), 4,
@@ -558,9 +553,9 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     COMPortCB->setCurrentIndex(c->IO());
     LoadIntField(SpinEditTimeout, c->Timeo());
     LoadIntField(SpinEditRetries, c->Retries());
-    IPEdit->setText(ShownText(c->IP()));
+    SetFieldText(*IPEdit, c->IP());
     LoadIntField(PortEdit, c->Port());
-    IPEditReserve->setText(ShownText(c->IPReserve()));
+    SetFieldText(*IPEditReserve, c->IPReserve());
     LoadIntField(PortEditReserve, c->PortReserve());
     CBReserveConnection->setChecked(c->UseIPReserve());
     // A size the combo has no item for is kept as loaded.
@@ -622,11 +617,11 @@ void TIecClientFrame::ApplyChanges()
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
-    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : EditedText(IPEdit->text(), c->IP());
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : FieldText(*IPEdit, c->IP());
     const QString ipReserve =
         connects && CBReserveConnection->isChecked()
             ? ReadIPField(IPEditReserve, GroupFieldLabel(CBReserveConnection->text(), kIPAddressLabel))
-            : EditedText(IPEditReserve->text(), c->IPReserve());
+            : FieldText(*IPEditReserve, c->IPReserve());
 
     c->SetSlave(slave);
     c->SetLan(lan);

@@ -248,7 +248,7 @@ void TKompasDeviceFrame::SetFolder(TCustomFolder* folder)
         return;
     const TKompasDevice& d = *device;
     LoadIntField(AddressEdit, d.Address());
-    NameEdit->setText(ShownText(d.Name()));
+    SetFieldText(*NameEdit, d.Name());
     DisableCheck->setChecked(d.Disabled());
     LoadIntField(GroupTSEdit, d.NumGroupTS());
     LoadIntField(GroupTITEdit, d.NumGroupTIT());
@@ -341,7 +341,7 @@ void TKompasDeviceFrame::ApplyChanges()
         return quint16(ReadIntField(edit, label, range));
     };
 
-    d.SetName(EditedText(NameEdit->text(), d.Name()));
+    d.SetName(FieldText(*NameEdit, d.Name()));
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
     d.SetNumGroupTS(readGroups(0));
     d.SetNumGroupTIT(readGroups(1));

@@ -101,7 +101,7 @@ void TModbusTCPFrame::SetFolder(TCustomFolder* folder)
     if (!d)
         return;
     rgMasterSlave->SetItemIndex(d->Slave() ? 1 : 0);
-    edIP_Address->setText(ShownText(d->IP()));
+    SetFieldText(*edIP_Address, d->IP());
     LoadIntField(edIP_Port, d->Port());
     LoadIntField(spDeviceAddress, d->DeviceAddress());
     LoadIntField(seAnsTimeout, d->AnsTimeout());

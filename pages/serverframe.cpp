@@ -61,7 +61,7 @@ void TServerFrame::SetFolder(TCustomFolder* folder)
     TServer* const server = this->server();
     if (!server)
         return;
-    IPEdit->setText(ShownText(server->IP()));
+    SetFieldText(*IPEdit, server->IP());
     LoadIntField(PortEdit, server->Port());
 }
 

@@ -49,7 +49,7 @@ void TServersListFrame::SetFolder(TCustomFolder* folder)
     // The editor would take CR and LF each for a line end of its own.
     QString text = tervix->ServersList();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(ShownLines(text));
+    SetMemoText(*Memo1, text);
     m_loading = false;
 }
 
@@ -61,7 +61,7 @@ void TServersListFrame::ApplyChanges()
     // The editor hands back LF line ends; the list keeps CR LF.
     QString shown = tervix->ServersList();
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QString text = EditedLines(Memo1->toPlainText(), shown);
+    QString text = MemoText(*Memo1, shown);
     text.replace(u'\n', QStringLiteral("\r\n"));
     tervix->SetServersList(Trim(text));
     TPropertyFrame::ApplyChanges();

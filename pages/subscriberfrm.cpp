@@ -93,8 +93,8 @@ void TSubscriberFrm::SetFolder(TCustomFolder* folder)
     TSubscriber* const subscriber = this->subscriber();
     if (!subscriber)
         return;
-    NameEdit->setText(ShownText(subscriber->Name()));
-    IPEdit->setText(ShownText(subscriber->IP()));
+    SetFieldText(*NameEdit, subscriber->Name());
+    SetFieldText(*IPEdit, subscriber->IP());
     LoadIntField(PortEdit, subscriber->Port());
     LoadIntField(MaxCountEdit, subscriber->MaxCount());
     LoadIntField(MaxMergeEdit, subscriber->MaxMerge());
@@ -108,7 +108,7 @@ void TSubscriberFrm::ApplyChanges()
     if (!subscriber)
         return;
     const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
-    subscriber->SetName(EditedText(NameEdit->text(), subscriber->Name()));
+    subscriber->SetName(FieldText(*NameEdit, subscriber->Name()));
     subscriber->SetIP(ip);
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));
     subscriber->SetMaxCount(

@@ -460,14 +460,12 @@ TEST_F(TrxFrameTest, AHugeNameIsShownCutAndKeptWhole)
     frame->TreeView()->viewport()->repaint();
     frame->ListView()->CurrentView()->viewport()->repaint();
     EXPECT_EQ(controllerFolder(1)->Node()->text(0), shown);
-    const TListItem* row = nullptr;
-    for (int i = 0; i < frame->ListView()->Count() && !row; ++i) {
-        const auto* folderRow = dynamic_cast<const TSubfolderItem*>(frame->ListView()->Item(i)->Data());
-        if (folderRow && folderRow->Subfolder() == controllerFolder(1))
-            row = frame->ListView()->Item(i);
-    }
+    const TListItem* row = listRowOf(controllerFolder(1));
     ASSERT_TRUE(row);
     EXPECT_EQ(frame->ListView()->IndexOf(row).data().toString(), shown);
+    // Both say why their editor does not open on it.
+    EXPECT_FALSE(controllerFolder(1)->Node()->toolTip(0).isEmpty());
+    EXPECT_FALSE(frame->ListView()->IndexOf(row).data(Qt::ToolTipRole).toString().isEmpty());
 
     // Saved under another name, the file is the one that was opened.
     const QString copyPath = dir.filePath(QStringLiteral("копия.tvx"));
@@ -476,11 +474,14 @@ TEST_F(TrxFrameTest, AHugeNameIsShownCutAndKeptWhole)
     ASSERT_EQ(frame->FileName(), copyPath);
     EXPECT_TRUE(fileBytes(copyPath) == fileBytes(hugePath));
 
-    // The controller's page shows the name cut; applying another field leaves the name whole.
+    // The controller's page shows the name cut, read-only, as no field edits that much; applying another
+    // field leaves the name whole.
     select(controllerFolder(1));
     auto* nameEdit = control<QLineEdit>("NameEdit");
     ASSERT_TRUE(nameEdit);
     EXPECT_EQ(nameEdit->text(), shown);
+    EXPECT_TRUE(nameEdit->isReadOnly());
+    EXPECT_FALSE(nameEdit->toolTip().isEmpty());
     auto* addressEdit = control<QLineEdit>("AddressEdit");
     addressEdit->selectAll();
     QTest::keyClicks(addressEdit, QStringLiteral("10.0.0.7"));

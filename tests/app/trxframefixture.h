@@ -118,6 +118,17 @@ protected:
         return childOfKind(controllerFolder(controllerIndex), kind);
     }
 
+    // The row of the list shown that stands for folder f, or none.
+    const TListItem* listRowOf(const TCustomFolder* f) const
+    {
+        for (int i = 0; i < frame->ListView()->Count(); ++i) {
+            const auto* folderRow = dynamic_cast<const TSubfolderItem*>(frame->ListView()->Item(i)->Data());
+            if (folderRow && folderRow->Subfolder() == f)
+                return frame->ListView()->Item(i);
+        }
+        return nullptr;
+    }
+
     // The control of the page shown, by its objectName.
     template <class W> W* control(const char* name)
     {

@@ -318,15 +318,15 @@ TEST_F(TrxPagesTest, ASubscriberRenamedInTheTreeKeepsItsNewNameOnTheNextApply)
     EXPECT_EQ(subscriber->IP(), QStringLiteral("10.0.0.10"));
 }
 
-// A name longer than any view shows: the tree and the page show it cut; left as shown it stays whole, typed
-// over it is the new name, whether the user edits it in the tree or on the page.
-TEST_F(TrxPagesTest, ALongSubscriberNameStaysWholeUnlessTheUserTypesANewOne)
+// A name longer than any view shows: the tree shows it cut, its editor and the page edit it whole. Left
+// alone it stays whole; typed at its end it keeps every character before; typed over it is the new name.
+TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheTreeAndOnThePage)
 {
-    const QString longName = QString(3 * kShownTextLength, u'ж') + QStringLiteral("конец");
-    const QString shown = longName.left(kShownTextLength) + QChar(0x2026);
+    const QString longName = QString(4995, u'ж') + QStringLiteral("конец");
+    const QString shown = longName.left(4096) + QChar(0x2026);
     TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
 
-    const auto renameInTree = [&](const QString* typed) {
+    const auto renameInTree = [&](const QString& typed, bool over) {
         frame->activateWindow();
         frame->TreeView()->setFocus();
         idle();
@@ -335,18 +335,26 @@ TEST_F(TrxPagesTest, ALongSubscriberNameStaysWholeUnlessTheUserTypesANewOne)
         auto* editor =
             qobject_cast<QLineEdit*>(frame->TreeView()->indexWidget(frame->TreeView()->currentIndex()));
         ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->text(), shown);
-        if (typed) {
+        EXPECT_TRUE(editor->text() == longName) << editor->text().size();
+        if (over)
             editor->selectAll();
-            typeText(editor, *typed);
-        }
+        else
+            QTest::keyClick(editor, Qt::Key_End);
+        typeText(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
         idle();
     };
-    const auto applyOnPage = [&](const QString* typed) {
-        EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), shown);
-        if (typed)
-            retypeText(control<QLineEdit>("NameEdit"), *typed);
+    const auto applyOnPage = [&](const QString& typed, bool over) {
+        auto* nameEdit = control<QLineEdit>("NameEdit");
+        EXPECT_TRUE(nameEdit->text() == longName) << nameEdit->text().size();
+        EXPECT_FALSE(nameEdit->isReadOnly());
+        if (over) {
+            retypeText(nameEdit, typed);
+        } else {
+            nameEdit->setFocus();
+            QTest::keyClick(nameEdit, Qt::Key_End);
+            typeText(nameEdit, typed);
+        }
         retypeText(control<QLineEdit>("IPEdit"), QStringLiteral("10.0.0.10"));
         idle();
         QTest::mouseClick(frame->Page()->ApplyButton(), Qt::LeftButton);
@@ -356,14 +364,17 @@ TEST_F(TrxPagesTest, ALongSubscriberNameStaysWholeUnlessTheUserTypesANewOne)
     const struct
     {
         const char* what;
-        std::function<void(const QString*)> edit;
-        const QString* typed;
-        const QString& expected;
+        std::function<void(const QString&, bool)> edit;
+        QString typed;
+        bool over;
+        QString expected;
     } cases[] = {
-        {"tree, confirmed as shown", renameInTree, nullptr, longName},
-        {"tree, typed over", renameInTree, &typed, typed},
-        {"page, another field applied", applyOnPage, nullptr, longName},
-        {"page, typed over", applyOnPage, &typed, typed},
+        {"tree, confirmed as it was", renameInTree, QString(), false, longName},
+        {"tree, typed at its end", renameInTree, QStringLiteral("x"), false, longName + u'x'},
+        {"tree, typed over", renameInTree, typed, true, typed},
+        {"page, another field applied", applyOnPage, QString(), false, longName},
+        {"page, typed at its end", applyOnPage, QStringLiteral("x"), false, longName + u'x'},
+        {"page, typed over", applyOnPage, typed, true, typed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,13 +384,46 @@ TEST_F(TrxPagesTest, ALongSubscriberNameStaysWholeUnlessTheUserTypesANewOne)
         frame->Page()->Reload();
         idle();
         EXPECT_EQ(subscriberFolder(0)->Node()->text(0), shown);
-        ASSERT_NO_FATAL_FAILURE(c.edit(c.typed));
+        ASSERT_NO_FATAL_FAILURE(c.edit(c.typed, c.over));
         EXPECT_TRUE(subscriber->Name() == c.expected) << subscriber->Name().size();
         EXPECT_EQ(subscriberFolder(0)->Node()->text(0), ShownText(c.expected));
         // Away and back, so that the next case starts on a fresh page.
         clickNode(controllerFolder(0));
         idle();
     }
+}
+
+// The list's in-place editor too starts from the whole caption (a subscriber without an address shows
+// its name first): typed at its end, nothing before is lost.
+TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheList)
+{
+    const QString longName = QString(4995, u'ж') + QStringLiteral("конец");
+    TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
+    subscriber->SetIP(QString());
+    subscriber->SetName(longName);
+    subscriberFolder(0)->UpdateNode();
+    // The list is filled when its folder is shown.
+    clickNode(block(0, TrxKind::SubscrRoot));
+    idle();
+    const TListItem* row = listRowOf(subscriberFolder(0));
+    ASSERT_TRUE(row);
+    const QModelIndex index = frame->ListView()->IndexOf(row);
+    EXPECT_EQ(index.data().toString(), longName.left(4096) + QChar(0x2026));
+    QAbstractItemView* view = frame->ListView()->CurrentView();
+    frame->activateWindow();
+    view->setFocus();
+    view->setCurrentIndex(index);
+    idle();
+    frame->acEditRename()->trigger();
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->text() == longName) << editor->text().size();
+    QTest::keyClick(editor, Qt::Key_End);
+    typeText(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    idle();
+    EXPECT_TRUE(subscriber->Name() == longName + u'x') << subscriber->Name().size();
 }
 
 } // namespace

@@ -20,8 +20,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -319,6 +323,62 @@ TEST_F(AistPageTest, TheLinkStateCellSwitchesTheLinkStateChannel)
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
+}
+
+// A long comment is shown and kept whole: editing another line, or typing at the end of its own, never
+// stores it cut.
+TEST_F(AistPageTest, ALongCommentIsKeptWholeWhateverLineIsEdited)
+{
+    const QString comment = QString(5000, u'к') + u'!';
+    TAist& aist = tervix->Aist();
+    const struct
+    {
+        const char* what;
+        QPlainTextEdit* TAistPropertyFrame::*memo;
+        std::function<TAistAddressMap&()> map;
+        int line;
+        QString typed;
+        int entry;
+        QString expected;
+    } cases[] = {{"transmit, the line before edited",
+                  &TAistPropertyFrame::Memo, [&]() -> auto& {return aist.AddressMap();
+}
+, 0, QStringLiteral("0"), 1, comment
+} // namespace
+, {"transmit, typed at the end of the comment",
+   &TAistPropertyFrame::Memo, [&]() -> auto& {return aist.AddressMap();
+}
+, 1, QStringLiteral("x"), 1, comment + u'x'
+}
+, {"receive, a line added after it",
+   &TAistPropertyFrame::MemoRecv, [&]() -> auto& {return aist.AddressMapRecv();
+}
+, 0, QStringLiteral("\nT: 10 = 1000"), 0, comment
+}
+,
+}
+;
+for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    aist.AddressMap().Clear();
+    aist.AddressMapRecv().Clear();
+    addEntry(aist.AddressMap(), AistSourceBit, 1, QStringLiteral("100"));
+    addEntry(aist.AddressMap(), AistSourceWord, 3, QStringLiteral("300"));
+    addEntry(aist.AddressMapRecv(), AistSourceWord, 9, QStringLiteral("900"));
+    aist.AddressMap().Items(1)->SetComment(comment);
+    aist.AddressMapRecv().Items(0)->SetComment(comment);
+    ASSERT_EQ(h.Bind<TAistPropertyFrame>(TrxKind::Aist, tervix), page);
+    QPlainTextEdit* memo = page->*c.memo;
+    memo->setFocus();
+    QTextCursor cursor(memo->document()->findBlockByNumber(c.line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    typeText(memo, c.typed);
+    EXPECT_TRUE(h.Apply());
+    ASSERT_GT(c.map().Count(), c.entry);
+    const QString stored = c.map().Items(c.entry)->Comment();
+    EXPECT_TRUE(stored == c.expected) << stored.size() << " characters";
+}
 }
 
 } // namespace

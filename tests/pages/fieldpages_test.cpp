@@ -24,6 +24,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +372,79 @@ TEST_F(FieldPagesTest, SignalListIsStoredTrimmedWithCrLfLineEnds)
     EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(tervix->ServersList(), QStringLiteral("// первая\r\n\r\nS: 1 = 2"));
+}
+
+// Typed at the end of one line of a memo, as a user does.
+void typeAtEndOfLine(QPlainTextEdit* memo, int line, const QString& text)
+{
+    memo->setFocus();
+    QTextCursor cursor(memo->document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    typeText(memo, text);
+}
+
+// The list shows every line whole: a line of thousands of characters beside short ones is never stored cut,
+// whatever the user changes and whether or not anything was typed.
+TEST_F(FieldPagesTest, SignalListKeepsALongLineWholeWhateverIsEdited)
+{
+    const QString longLine = QStringLiteral("// ") + QString(5016, u'д') + u'!';
+    ASSERT_EQ(longLine.size(), 5020);
+    const QString stored = QStringLiteral("S: 1 = 2\r\n") + longLine + QStringLiteral("\r\nS: 3 = 4");
+    TServersListFrame* page = nullptr;
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+        QString expected;
+    } cases[] = {
+        {"applied with nothing typed", [&] { page->ApplyChanges(); }, stored},
+        {"a character typed and taken back",
+         [&] {
+             typeAtEndOfLine(page->Memo1, 2, QStringLiteral("5"));
+             QTest::keyClick(page->Memo1, Qt::Key_Backspace);
+             EXPECT_TRUE(h.Apply());
+         },
+         stored},
+        {"the first line edited",
+         [&] {
+             typeAtEndOfLine(page->Memo1, 0, QStringLiteral(" comment"));
+             EXPECT_TRUE(h.Apply());
+         },
+         QStringLiteral("S: 1 = 2 comment\r\n") + longLine + QStringLiteral("\r\nS: 3 = 4")},
+        {"the long line typed at its end",
+         [&] {
+             typeAtEndOfLine(page->Memo1, 1, QStringLiteral("x"));
+             EXPECT_TRUE(h.Apply());
+         },
+         QStringLiteral("S: 1 = 2\r\n") + longLine + QStringLiteral("x\r\nS: 3 = 4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tervix->SetServersList(stored);
+        page = h.Bind<TServersListFrame>(TrxKind::ServersList, tervix);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->Memo1->document()->findBlockByNumber(1).text() == longLine);
+        c.edit();
+        EXPECT_TRUE(tervix->ServersList() == c.expected) << tervix->ServersList().size() << " characters";
+    }
+}
+
+// The controller's name is edited whole on its page: typed at its end, nothing before is lost.
+TEST_F(FieldPagesTest, ControllerPageEditsALongNameWhole)
+{
+    const QString name = QString(4995, u'ж') + QStringLiteral("конец");
+    ASSERT_EQ(name.size(), 5000);
+    tervix->SetName(name);
+    auto* page = h.Bind<TDeviceFrame>(TrxKind::Tervix, tervix);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->NameEdit->text() == name);
+    page->NameEdit->setFocus();
+    QTest::keyClick(page->NameEdit, Qt::Key_End);
+    typeText(page->NameEdit, QStringLiteral("x"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(tervix->Name().size(), 5001);
+    EXPECT_TRUE(tervix->Name() == name + u'x');
 }
 
 } // namespace

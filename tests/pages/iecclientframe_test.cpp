@@ -442,6 +442,45 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     EXPECT_EQ(page->AddrMap->GetRowCount(), 1);
 }
 
+// The refusal names a generated-TS pause by its whole caption; the reserve column by the main one's.
+TEST_F(IecPageTest, AGeneratedTsPauseIsRefusedByItsWholeCaption)
+{
+    client->SetSlave(true);
+    client->SetLan(true);
+    client->SetUseIPReserve(true);
+    client->SetIPReserve(QStringLiteral("10.0.0.2"));
+    client->SetGenerateTS(true);
+    client->SetGenerateReserveTS(true);
+    client->SetGenTSPause(5000);
+    client->SetGenReserveTSPause(6000);
+    const struct
+    {
+        VclSpinEdit* TIecClientFrame::*spin;
+        const char* message;
+    } cases[] = {
+        {&TIecClientFrame::SpinEditGenTsPause,
+         "Недопустимое значение поля \"Пауза перед установкой значения при потере связи\": \"7201\"\r\n"
+         "Возможные значения: 0..7200"},
+        {&TIecClientFrame::SpinEditGenReserveTsPause,
+         "Недопустимое значение поля \"Резерв: Пауза перед установкой значения при потере связи\": "
+         "\"7201\"\r\nВозможные значения: 0..7200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        bind();
+        VclSpinEdit* spin = page->*c.spin;
+        showTabOf(page->Pages, spin);
+        ASSERT_TRUE(spin->isEnabled());
+        retypeText(spin, QStringLiteral("7201"));
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(QApplication::focusWidget(), spin);
+        h.Cancel();
+    }
+    EXPECT_EQ(client->GenTSPause(), 5000u);
+    EXPECT_EQ(client->GenReserveTSPause(), 6000u);
+}
+
 // The stop option is shown in one box or the other; the box that does not hold this link's value holds no
 // other link's either, so changing role or protocol never brings a value over from the link shown before.
 TEST_F(IecPageTest, TheStopOptionNeverComesFromTheLinkShownBefore)
