@@ -28,11 +28,6 @@ const char kTextTooLarge[] = "Документ слишком велик: его
                              "%s байт — больше, чем можно прочитать";
 const char kNoMemory[] = "Недостаточно памяти, чтобы прочитать документ (%s байт)";
 
-// Beside the binary form, a document's objects take memory: allowed for as this many bytes per character of
-// its text, and a margin for the program around it.
-constexpr qint64 kObjectBytesPerTextByte = 1;
-constexpr qint64 kAddressSpaceMargin = 256 * 1024 * 1024;
-
 TStreamFormat detectFormat(QByteArrayView bytes)
 {
     if (bytes.startsWith(kSignature))
@@ -102,12 +97,12 @@ void readRest(TPersistent& root, QFile& file, QByteArray start, TStreamFormat fo
         ComponentReader(binary, onError).readRoot(root);
         return;
     }
-    if (file.size() > kMaxBinarySize)
+    if (file.size() > pipelineSettings().binaryLimit)
         refuseBinaryTooLarge(file.size());
     // A file whose size the system does not tell (a pipe) is read up to that limit.
     start.reserve(std::max<qint64>(start.size(), file.size()));
     for (QByteArray block; !(block = file.read(kReadBlock)).isEmpty();) {
-        if (block.size() > kMaxBinarySize - start.size())
+        if (block.size() > pipelineSettings().binaryLimit - start.size())
             refuseBinaryTooLarge(start.size() + block.size());
         start += block;
     }
@@ -140,7 +135,7 @@ qsizetype reservationFor(qint64 textSize)
     const TPipelineSettings& settings = pipelineSettings();
     if (settings.capacity >= 0)
         return settings.capacity;
-    const qint64 most = std::min(maxBinarySize(textSize), kMaxBinarySize);
+    const qint64 most = std::min(maxBinarySize(textSize), settings.binaryLimit);
     const qint64 room = addressSpaceLeft() - textSize * kObjectBytesPerTextByte - kAddressSpaceMargin;
     if (room >= most)
         return qsizetype(most);
@@ -194,7 +189,7 @@ bool readConvertingBeside(TPersistent& root, QFile& file, const QByteArray& star
     if (convertError)
         std::rethrow_exception(convertError);
     // Full at the most the reader can hold: read in turn it would run full there too.
-    if (full && limit == kMaxBinarySize)
+    if (full && limit == pipelineSettings().binaryLimit)
         refuseTextTooLarge(file.size());
     if (full)
         return false;
@@ -239,14 +234,14 @@ void TPipelineCounters::noteTextBuffer(qsizetype size)
 
 void refuseBinaryTooLarge(qint64 size)
 {
-    throw EReadError(
-        Format(QString::fromUtf8(kBinaryTooLarge), QString::number(size), QString::number(kMaxBinarySize)));
+    throw EReadError(Format(QString::fromUtf8(kBinaryTooLarge), QString::number(size),
+                            QString::number(pipelineSettings().binaryLimit)));
 }
 
 void refuseTextTooLarge(qint64 textSize)
 {
-    throw EReadError(
-        Format(QString::fromUtf8(kTextTooLarge), QString::number(textSize), QString::number(kMaxBinarySize)));
+    throw EReadError(Format(QString::fromUtf8(kTextTooLarge), QString::number(textSize),
+                            QString::number(pipelineSettings().binaryLimit)));
 }
 
 TReservedBytes::~TReservedBytes()
@@ -299,7 +294,7 @@ void ReadComponentBytes(TPersistent& root, const QByteArray& bytes, TStreamForma
                         const TReaderErrorHandler& onError)
 {
     const bool binary = checkedFormat(bytes, format) == TStreamFormat::Binary;
-    if (binary && bytes.size() > kMaxBinarySize)
+    if (binary && bytes.size() > pipelineSettings().binaryLimit)
         refuseBinaryTooLarge(bytes.size());
     reportingShortMemory(bytes.size(), [&] {
         ComponentReader(binary ? bytes : convertTextToBinary(bytes), onError).readRoot(root);

@@ -38,11 +38,8 @@ constexpr int kMaxDepth = 64;
 constexpr qsizetype kReadBlock = 256 * 1024;
 // Names (classes, properties, identifier values) are short strings of the binary form.
 constexpr qsizetype kMaxNameLength = 255;
-// The reader addresses the binary form with an int: no longer binary form can be read.
-constexpr qint64 kMaxBinarySize = std::numeric_limits<int>::max();
-
 // Refusals of a document too large for the reader: a binary form of `size` bytes, and a text of `textSize`
-// bytes whose binary form runs past kMaxBinarySize.
+// bytes whose binary form runs past the most the reader can hold.
 [[noreturn]] void refuseBinaryTooLarge(qint64 size);
 [[noreturn]] void refuseTextTooLarge(qint64 textSize);
 
@@ -357,7 +354,7 @@ void checkTextStart(QByteArrayView start);
 
 // The binary form of a document's text: the whole text at once, or read from `device` a block at a time
 // (`start` holding the bytes already read, `size` the length of the whole text). A binary form that would
-// pass kMaxBinarySize is refused as soon as it does.
+// pass the most the reader can hold is refused as soon as it does.
 QByteArray convertTextToBinary(const QByteArray& text);
 QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size);
 
@@ -386,13 +383,19 @@ private:
 
 // When a document's text is converted on a second thread while it is applied: from this text size on, into
 // at most `capacity` bytes (negative: as many as the text can make), with `addressSpace` bytes of address
-// space left to the process (negative: as its limit leaves). Tests change them.
+// space left to the process (negative: as its limit leaves). `binaryLimit` is the longest binary form the
+// reader can hold: it addresses it with an int. Tests change them.
 struct TPipelineSettings
 {
     qint64 minTextSize = 1024 * 1024;
     qsizetype capacity = -1;
     qint64 addressSpace = -1;
+    qint64 binaryLimit = std::numeric_limits<int>::max();
 };
+// Beside the binary form, a document's objects take memory: allowed for, where the address space is
+// limited, as this many bytes per character of its text, with a margin for the program around it.
+constexpr qint64 kObjectBytesPerTextByte = 1;
+constexpr qint64 kAddressSpaceMargin = 256 * 1024 * 1024;
 TPipelineSettings& pipelineSettings();
 
 // What the readings of documents' texts did, so that a reading that fell back, or a buffer that costs more

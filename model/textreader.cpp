@@ -120,7 +120,7 @@ class TextToBinary
 public:
     explicit TextToBinary(const QByteArray& text)
         : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
-          m_textSize(text.size()), m_out(expectedBinarySize(text.size()), kMaxBinarySize)
+          m_textSize(text.size()), m_out(expectedBinarySize(text.size()), pipelineSettings().binaryLimit)
     {
     }
 
@@ -129,7 +129,8 @@ public:
     // length of the whole text.
     TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
         : m_device(&device), m_buffer(start), m_textSize(size),
-          m_out(std::min<qint64>(expectedBinarySize(size), kMaxBinarySize), kMaxBinarySize)
+          m_out(std::min<qint64>(expectedBinarySize(size), pipelineSettings().binaryLimit),
+                pipelineSettings().binaryLimit)
     {
         startReading(start);
     }
