@@ -164,8 +164,9 @@ void report(benchmark::State& state, const QString& path, qint64 limitKiB = 0)
                        : std::string(outcome.message));
 }
 
-// About 390 MB of text, under a limit of 2,000,000 KiB of address space: more than the document needs read
-// by one thread, less than it needs beside a reservation of the most its binary form could take.
+// About 390 MB of text, without a limit and under limits of address space (KiB): 2,000,000 is more than the
+// document needs read by one thread, less than it needs beside a reservation of the most its binary form
+// could take; 600,000 leaves room for little more than the document; 400,000 is too little for it.
 void BM_LargeDocumentUnderAddressSpaceLimit(benchmark::State& state)
 {
     static const QString path = installation("large.tvx", 388 * kMiB);
@@ -208,6 +209,8 @@ void BM_ClassNameOfAGibibyte(benchmark::State& state)
 BENCHMARK(BM_LargeDocumentUnderAddressSpaceLimit)
     ->Arg(0)
     ->Arg(2'000'000)
+    ->Arg(600'000)
+    ->Arg(400'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
