@@ -30,13 +30,10 @@ std::unique_ptr<TTervixDoc> TDocumentPreload::Open(const QString& fileName)
     if (m_document.valid()) {
         std::future<std::unique_ptr<TTervixDoc>> preloaded = std::move(m_document);
         preloaded.wait();
-        if (fileName == m_fileName && stateOf(fileName) == m_state) {
-            try {
-                return preloaded.get();
-            } catch (...) {
-                // The file may have been changing while it was read: its own error is the one to show.
-            }
-        }
+        // A file that did not change since that reading began gives what it gave then, a document or an
+        // error: reading it again would only take as long and as much memory once more.
+        if (fileName == m_fileName && stateOf(fileName) == m_state)
+            return preloaded.get();
     }
     auto document = std::make_unique<TTervixDoc>();
     m_read(*document, fileName);

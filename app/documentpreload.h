@@ -15,8 +15,8 @@ class TTervixDoc;
 // Reads the documents the window opens. The first, the one the program starts with, is read on a thread of
 // its own while the window is built, so that opening it then waits only for what is left of the reading. That
 // document is handed over only where its file is still the one that was read: same file, size and times,
-// down to the change time, which no copy or restore of a file can put back. Otherwise, and where that reading
-// failed, the file is read again the usual way.
+// down to the change time, which no copy or restore of a file can put back; so is the error where that
+// reading failed. Otherwise the file is read again the usual way.
 class TDocumentPreload
 {
 public:

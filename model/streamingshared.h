@@ -20,6 +20,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,12 @@ const char kNestingTooDeep[] = "Nesting too deep";
 constexpr int kMaxDepth = 64;
 // The text of a document is read in blocks of this size.
 constexpr qsizetype kReadBlock = 256 * 1024;
+// Names (classes, properties, identifier values) are short strings of the binary form.
+constexpr qsizetype kMaxNameLength = 255;
+// Refusals of a document too large for the reader: a binary form of `size` bytes, and a text of `textSize`
+// bytes whose binary form runs past the most the reader can hold.
+[[noreturn]] void refuseBinaryTooLarge(qint64 size);
+[[noreturn]] void refuseTextTooLarge(qint64 textSize);
 
 // Value tags of the binary form.
 enum TValueType : quint8 {
@@ -158,7 +165,12 @@ private:
 class ByteSink
 {
 public:
-    explicit ByteSink(qsizetype capacity = 64 * 1024) { grow(capacity); }
+    // Beyond `max` bytes raises TSinkFull.
+    explicit ByteSink(qsizetype capacity = 64 * 1024, qsizetype max = std::numeric_limits<qsizetype>::max())
+        : m_max(max)
+    {
+        grow(std::min(capacity, max));
+    }
     // Writes into `storage`, whose bytes never move: beyond what it can commit raises TSinkFull.
     explicit ByteSink(TReservedBytes& storage)
         : m_data(storage.data()), m_capacity(storage.committed()), m_reserved(&storage)
@@ -237,7 +249,9 @@ private:
             m_capacity = m_reserved->committed();
             return;
         }
-        const qsizetype capacity = std::max(m_capacity + m_capacity / 2, m_size + n);
+        if (n > m_max - m_size)
+            throw TSinkFull();
+        const qsizetype capacity = std::min(std::max(m_capacity + m_capacity / 2, m_size + n), m_max);
         m_bytes.reserve(capacity);
         m_bytes.resize(capacity);
         m_data = m_bytes.data();
@@ -248,6 +262,7 @@ private:
     char* m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
+    qsizetype m_max = std::numeric_limits<qsizetype>::max();
     TReservedBytes* m_reserved = nullptr;
 };
 
@@ -333,8 +348,13 @@ private:
     std::unordered_map<const TEnumInfo*, std::vector<QByteArray>> m_enums;
 };
 
+// Raises the error that a text whose first bytes are `start` ends with where those bytes already show that
+// it cannot be a stored object.
+void checkTextStart(QByteArrayView start);
+
 // The binary form of a document's text: the whole text at once, or read from `device` a block at a time
-// (`start` holding the bytes already read, `size` the length of the whole text).
+// (`start` holding the bytes already read, `size` the length of the whole text). A binary form that would
+// pass the most the reader can hold is refused as soon as it does.
 QByteArray convertTextToBinary(const QByteArray& text);
 QByteArray convertTextToBinary(QIODevice& device, const QByteArray& start, qint64 size);
 
@@ -362,13 +382,38 @@ private:
 };
 
 // When a document's text is converted on a second thread while it is applied: from this text size on, into
-// at most `capacity` bytes (negative: as many as the text can make). Tests change them.
+// at most `capacity` bytes (negative: as many as the text can make), with `addressSpace` bytes of address
+// space left to the process (negative: as its limit leaves). `binaryLimit` is the longest binary form the
+// reader can hold: it addresses it with an int. Tests change them.
 struct TPipelineSettings
 {
     qint64 minTextSize = 1024 * 1024;
     qsizetype capacity = -1;
+    qint64 addressSpace = -1;
+    qint64 binaryLimit = std::numeric_limits<int>::max();
 };
+// Beside the binary form, a document's objects take memory: allowed for, where the address space is
+// limited, as this many bytes per character of its text, with a margin for the program around it.
+constexpr qint64 kObjectBytesPerTextByte = 1;
+constexpr qint64 kAddressSpaceMargin = 256 * 1024 * 1024;
 TPipelineSettings& pipelineSettings();
+
+// What the readings of documents' texts did, so that a reading that fell back, or a buffer that costs more
+// than it should, shows: readings converted beside and in turn, the last address space reserved, how often
+// memory was committed to it, and the largest buffer that held the text being converted.
+struct TPipelineCounters
+{
+    std::atomic<int> beside{0};
+    std::atomic<int> inTurn{0};
+    std::atomic<const void*> reservedAt{nullptr};
+    std::atomic<qsizetype> reservedSize{0};
+    std::atomic<qint64> commits{0};
+    std::atomic<qsizetype> largestTextBuffer{0};
+
+    void reset();
+    void noteTextBuffer(qsizetype size);
+};
+TPipelineCounters& pipelineCounters();
 
 // How many bytes the binary form of a document's text of `textSize` bytes usually takes, and the most the
 // binary form of any text of that size can take.

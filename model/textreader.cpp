@@ -120,7 +120,7 @@ class TextToBinary
 public:
     explicit TextToBinary(const QByteArray& text)
         : m_p(text.constData()), m_end(text.constData() + text.size()), m_complete(m_end),
-          m_out(expectedBinarySize(text.size()))
+          m_textSize(text.size()), m_out(expectedBinarySize(text.size()), pipelineSettings().binaryLimit)
     {
     }
 
@@ -128,7 +128,9 @@ public:
     // than the text, is held whole. `start` holds the bytes already read from the device; `size` is the
     // length of the whole text.
     TextToBinary(QIODevice& device, const QByteArray& start, qint64 size)
-        : m_device(&device), m_buffer(start), m_out(expectedBinarySize(size))
+        : m_device(&device), m_buffer(start), m_textSize(size),
+          m_out(std::min<qint64>(expectedBinarySize(size), pipelineSettings().binaryLimit),
+                pipelineSettings().binaryLimit)
     {
         startReading(start);
     }
@@ -143,7 +145,11 @@ public:
 
     QByteArray convert()
     {
-        convertAll();
+        try {
+            convertAll();
+        } catch (const TSinkFull&) {
+            refuseTextTooLarge(m_textSize);
+        }
         return m_out.take();
     }
 
@@ -159,10 +165,14 @@ private:
 
     // Output is published in pieces of about this size, so that the reader does not wait on every value.
     static constexpr qsizetype kPublishBatch = 16 * 1024;
+    // Where no line ends in the text read so far, a token that starts this far before the end of what is
+    // read either lies in it whole or is longer than any name.
+    static constexpr qsizetype kTokenRoom = 64 * 1024;
+    static_assert(kTokenRoom > kMaxNameLength && 2 * kTokenRoom <= kReadBlock);
 
     void startReading(const QByteArray& start)
     {
-        checkHeaderKeyword(start);
+        checkTextStart(start);
         m_buffer.reserve(std::max(kReadBlock, start.size()));
         m_p = m_buffer.constData();
         m_end = m_p + m_buffer.size();
@@ -202,44 +212,24 @@ private:
 
     // --- input
 
-    // Raises the error that a text whose first token is not "object", "inherited" or "inline" ends with,
-    // where `start` already shows that token: reading on would bring nothing but the rest of its line,
-    // which may be all of a large file. A string token is left to the tokenizer, whose error comes first.
-    void checkHeaderKeyword(QByteArrayView start)
-    {
-        qsizetype at = 0;
-        int line = 1;
-        for (; at < start.size() && quint8(start[at]) < 33; ++at)
-            line += start[at] == '\n';
-        if (at == start.size() || start[at] == '#' || start[at] == '\'')
-            return;
-        qsizetype end = at;
-        while (end < start.size() && isIdentChar(start[end]))
-            ++end;
-        const QByteArrayView word = start.sliced(at, end - at);
-        constexpr qsizetype kLongestKeyword = 9;
-        if (end == start.size() && word.size() <= kLongestKeyword)
-            return; // the word may go on
-        if (!isAsciiLetter(start[at]) ||
-            !(sameAsciiName("object", word) || sameAsciiName("inherited", word) ||
-              sameAsciiName("inline", word))) {
-            m_line = line;
-            errorNoHeader();
-        }
-    }
-
     // A token never runs over a line end, so a token that starts before the last line end in the buffer
     // lies in the buffer whole. Moves the unread rest of the buffer to its start and reads on, until the
-    // buffer holds a line end again or the text is read to its end.
-    void fill()
+    // buffer holds a line end again, or holds room enough for the longest name (blanks and what cannot be
+    // a document are passed over a block at a time, however long their line), or the text is read to its
+    // end. With `wholeLine`, reads on to the line end whatever the length: a string or a number in its
+    // place is taken whole.
+    void fill(bool wholeLine = false)
     {
         const qsizetype rest = m_end - m_p;
         std::memmove(m_buffer.data(), m_p, size_t(rest));
         m_buffer.resize(rest);
-        while (m_device) {
+        for (qsizetype from = 0; m_device;) {
+            if (lastLineEnd(from) >= 0 || (!wholeLine && m_buffer.size() >= 2 * kTokenRoom))
+                break;
             if (m_buffer.capacity() - m_buffer.size() < kReadBlock / 2)
-                m_buffer.reserve(m_buffer.capacity() * 2); // a line longer than the buffer
-            const qsizetype from = m_buffer.size();
+                m_buffer.reserve(
+                    std::max(m_buffer.capacity() * 2, kReadBlock)); // a line longer than the buffer
+            from = m_buffer.size();
             m_buffer.resize(m_buffer.capacity());
             const qint64 n = m_device->read(m_buffer.data() + from, m_buffer.size() - from);
             if (n < 0)
@@ -247,13 +237,20 @@ private:
             m_buffer.resize(from + qsizetype(n));
             if (n == 0)
                 m_device = nullptr;
-            else if (lastLineEnd(from) >= 0)
-                break;
         }
+        pipelineCounters().noteTextBuffer(m_buffer.capacity());
         m_p = m_buffer.constData();
         m_end = m_p + m_buffer.size();
         const qsizetype lineEnd = m_device ? lastLineEnd(0) : m_buffer.size() - 1;
-        m_complete = m_p + lineEnd + 1;
+        m_cut = m_device && lineEnd < 0;
+        m_complete = m_cut ? m_end - kTokenRoom : m_p + lineEnd + 1;
+    }
+
+    // Makes the line of the token at m_p lie in the buffer whole.
+    Q_NEVER_INLINE void fillLine()
+    {
+        fill(true);
+        m_tokenStart = m_p;
     }
 
     // The offset of the last line end in the buffer from `from` on, -1 when there is none.
@@ -309,6 +306,8 @@ private:
 
     void nextToken()
     {
+        if (m_token == Token::String && m_p == m_tokenStart) [[unlikely]]
+            readString(); // a string the grammar passed over without taking it
         skipBlanks();
         // A local cursor, which stays in a register: stores through m_p would make it reload every byte.
         const char* p = m_p;
@@ -325,14 +324,18 @@ private:
             p = skipIdentChars(p + 1, end);
             m_token = Token::Symbol;
         } else if (c == '#' || c == '\'') {
-            readString();
+            // Read only where a string may stand (readString): what it is decides nothing elsewhere, and
+            // it may run to the end of a very long line.
             m_token = Token::String;
-            p = m_p;
+            m_tokenEnd = p;
+            return;
         } else if (c == '$') {
             ++p;
             while (p < end && hexValue(*p) >= 0)
                 ++p;
             m_token = Token::Integer;
+            if (p == end && m_cut) [[unlikely]]
+                return nextTokenOfWholeLine();
         } else if (c == '-' || isDigit(c)) {
             ++p;
             while (p < end && isDigit(*p))
@@ -343,6 +346,8 @@ private:
                 ++p;
                 m_token = Token::Float;
             }
+            if (p == end && m_cut) [[unlikely]]
+                return nextTokenOfWholeLine();
             m_tokenEnd = p;
             if (p < end) {
                 switch (*p) {
@@ -372,9 +377,18 @@ private:
         m_tokenEnd = p;
     }
 
-    // Apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes, written without blanks. The
-    // text is kept in Windows-1251, as the document's strings are: a code the code page cannot hold is '?'.
-    // Kept out of nextToken, so that the far more frequent names and numbers do not pay for its registers.
+    // A number that runs to the end of what is read, on a line longer than that.
+    Q_NEVER_INLINE void nextTokenOfWholeLine()
+    {
+        m_p = m_tokenStart;
+        fillLine();
+        nextToken();
+    }
+
+    // The string token at m_p: apostrophe-quoted runs ('' inside stands for ') and #nnn / #$hh codes,
+    // written without blanks. The text is kept in Windows-1251, as the document's strings are: a code the
+    // code page cannot hold is '?'. Kept out of nextToken, so that the far more frequent names and numbers
+    // do not pay for its registers.
     Q_NEVER_INLINE void readString()
     {
         // A local cursor: stores into the text could otherwise alias m_p and force a reload per byte.
@@ -415,6 +429,8 @@ private:
                         ++p;
                     m_text.append(run, size_t(p - run));
                     if (p == end || *p != '\'') {
+                        if (p == end && m_cut)
+                            return readStringOfWholeLine();
                         m_p = p;
                         error(QString::fromLatin1(kInvalidString));
                     }
@@ -430,7 +446,15 @@ private:
                 break;
             }
         }
+        if (p == end && m_cut)
+            return readStringOfWholeLine();
         m_p = p;
+    }
+    // A string that runs to the end of what is read, on a line longer than that.
+    Q_NEVER_INLINE void readStringOfWholeLine()
+    {
+        fillLine();
+        readString();
     }
 
     QByteArrayView tokenText() const { return QByteArrayView(m_tokenStart, m_tokenEnd - m_tokenStart); }
@@ -444,6 +468,13 @@ private:
     {
         if (m_token != Token::Symbol)
             error(QString::fromLatin1(kIdentifierExpected));
+    }
+    // A name goes into a short string: one longer is refused where it passes that, not where it ends.
+    void checkName() const
+    {
+        checkSymbol();
+        if (tokenText().size() > kMaxNameLength)
+            error(QString::fromLatin1(kInvalidPropertyValue));
     }
     void checkChar(char c) const
     {
@@ -540,7 +571,7 @@ private:
 
     void writeShortString(QByteArrayView s)
     {
-        if (s.size() > 255)
+        if (s.size() > kMaxNameLength)
             error(QString::fromLatin1(kInvalidPropertyValue));
         m_out.writeU8(quint8(s.size()));
         m_out.writeBytes(s);
@@ -596,14 +627,14 @@ private:
             errorNoHeader();
         nextToken();
 
-        checkSymbol();
+        checkName();
         // Copies: reading the next token may move the text in the buffer.
         QByteArray className = tokenText().toByteArray();
         QByteArray objectName;
         nextToken();
         if (isChar(':')) {
             nextToken();
-            checkSymbol();
+            checkName();
             objectName = std::exchange(className, tokenText().toByteArray());
             nextToken();
         }
@@ -639,23 +670,23 @@ private:
 
     void convertProperty(int depth)
     {
-        checkSymbol();
         // The dotted path goes straight out as a short string; its length byte is filled in at the end.
         const qsizetype lengthAt = m_out.size();
         m_out.writeU8(0);
-        m_out.append(tokenText());
-        nextToken();
+        auto appendName = [&] {
+            checkName();
+            m_out.append(tokenText());
+            if (m_out.size() - lengthAt - 1 > kMaxNameLength)
+                error(QString::fromLatin1(kInvalidPropertyValue));
+            nextToken();
+        };
+        appendName();
         while (isChar('.')) {
             nextToken();
-            checkSymbol();
             m_out.append('.');
-            m_out.append(tokenText());
-            nextToken();
+            appendName();
         }
-        const qsizetype length = m_out.size() - lengthAt - 1;
-        if (length > 255)
-            error(QString::fromLatin1(kInvalidPropertyValue));
-        m_out.patchU8(lengthAt, quint8(length));
+        m_out.patchU8(lengthAt, quint8(m_out.size() - lengthAt - 1));
         checkChar('=');
         nextToken();
         convertValue(depth + 1);
@@ -714,12 +745,14 @@ private:
     // of its own (the next value of a list), whose text the tokenizer has then put into m_text.
     void convertString()
     {
+        readString();
         m_joined.swap(m_text);
         nextToken();
         while (isChar('+')) {
             nextToken();
             if (m_token != Token::String)
                 error(QString::fromLatin1(kStringExpected));
+            readString();
             m_joined += m_text;
             nextToken();
         }
@@ -851,8 +884,10 @@ private:
     const char* m_p = nullptr;
     const char* m_end = nullptr;
     const char* m_complete = nullptr;
+    bool m_cut = false;            // no line end in the buffer: the text goes on past m_end on its line
     QIODevice* m_device = nullptr; // null once the whole text is in the buffer
     QByteArray m_buffer;
+    qint64 m_textSize = 0;
     int m_line = 1;
     Token m_token = Token::End;
     const char* m_tokenStart = nullptr;
@@ -868,6 +903,27 @@ private:
 } // namespace
 
 namespace streaming_detail {
+
+// Reading on would bring nothing but the rest of the first token's line, which may be all of a large file.
+void checkTextStart(QByteArrayView start)
+{
+    qsizetype at = 0;
+    int line = 1;
+    for (; at < start.size() && quint8(start[at]) < 33; ++at)
+        line += start[at] == '\n';
+    if (at == start.size())
+        return;
+    qsizetype end = at;
+    while (end < start.size() && isIdentChar(start[end]))
+        ++end;
+    const QByteArrayView word = start.sliced(at, end - at);
+    constexpr qsizetype kLongestKeyword = 9;
+    if (end == start.size() && word.size() <= kLongestKeyword)
+        return; // the word may go on
+    if (!isAsciiLetter(start[at]) ||
+        !(sameAsciiName("object", word) || sameAsciiName("inherited", word) || sameAsciiName("inline", word)))
+        throw EParserError(Format(QString::fromLatin1(kSymbolExpected), QStringLiteral("OBJECT")), line);
+}
 
 QByteArray convertTextToBinary(const QByteArray& text)
 {

@@ -291,8 +291,9 @@ TEST_F(TrxFrameTest, TheStartDocumentIsReadBesideTheWindowOnce)
 }
 
 // A start document that changed while it was read beside the window, even in place with its old size and
-// times, or whose reading there failed, is read again: the window shows the file as it is, or says why not.
-TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
+// times, is read again: the window shows the file as it is. One that did not change and failed there is
+// not read again: the window says why, with the error of that reading.
+TEST_F(TrxFrameTest, AStartDocumentChangedWhileReadBesideIsReadAgainAndOneThatFailedIsNot)
 {
     const QByteArray first = fileBytes(docPath);
     struct stat firstTimes = {};
@@ -308,8 +309,6 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
         QByteArray(first).replace(coded(QStringLiteral("Северная")), coded(QStringLiteral("Западная")));
     ASSERT_NE(second, first);
     ASSERT_EQ(second.size(), first.size());
-    const QStringList firstNames{QStringLiteral("ПС Северная"), QStringLiteral("10.0.0.2"),
-                                 QStringLiteral("Без адреса")};
     const QStringList secondNames{QStringLiteral("ПС Западная"), QStringLiteral("10.0.0.2"),
                                   QStringLiteral("Без адреса")};
     enum class Change { RewrittenAfterReading, RewrittenWhileReading, ReadingFails, NoDocument };
@@ -318,16 +317,23 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
         const char* name;
         Change change;
         QStringList shown;
+        std::vector<bool> readsOnWindowThread;
     } cases[] = {
-        {"rewritten in place after it was read, its times put back", Change::RewrittenAfterReading,
-         secondNames},
-        {"read half-written, then completed with its old times", Change::RewrittenWhileReading, secondNames},
-        {"its reading fails", Change::ReadingFails, firstNames},
-        {"a file that is no document", Change::NoDocument, {}},
+        {"rewritten in place after it was read, its times put back",
+         Change::RewrittenAfterReading,
+         secondNames,
+         {false, true}},
+        {"read half-written, then completed with its old times",
+         Change::RewrittenWhileReading,
+         secondNames,
+         {false, true}},
+        {"its reading fails", Change::ReadingFails, {}, {false}},
+        {"a file that is no document", Change::NoDocument, {}, {false}},
     };
     boxes.allowUnanswered();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const size_t boxesBefore = boxes.requests().size();
         rewriteInPlace(docPath, c.change == Change::NoDocument ? first.left(300) : first, &firstTimes);
         auto reads = std::make_shared<ReadAccount>();
         reads->holdAt(ReadAccount::BeforeReading);
@@ -346,18 +352,22 @@ TEST_F(TrxFrameTest, AStartDocumentChangedOrFailingWhileReadBesideIsReadAgain)
                 rewriteInPlace(docPath, second, &firstTimes);
             reads->release(ReadAccount::AfterReading);
         });
-        EXPECT_EQ(reads->onWindowThread(), (std::vector<bool>{false, true}));
+        EXPECT_EQ(reads->onWindowThread(), c.readsOnWindowThread);
         EXPECT_EQ(nodeTexts(root()->Node()), c.shown);
         EXPECT_EQ(frame->Document()->Tervixs().Count(), c.shown.size());
         EXPECT_EQ(frame->FileName(), c.shown.isEmpty() ? QString() : docPath);
         // The empty document shown in place of the file comes with the reason, in a box and in the log.
         if (c.shown.isEmpty()) {
-            ASSERT_EQ(boxes.requests().size(), 1u);
-            EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
-            EXPECT_FALSE(boxes.requests()[0].text.isEmpty());
-            EXPECT_TRUE(frame->Output()->toPlainText().contains(boxes.requests()[0].text));
+            ASSERT_EQ(boxes.requests().size(), boxesBefore + 1);
+            const auto& box = boxes.requests().back();
+            EXPECT_EQ(box.icon, QMessageBox::Critical);
+            EXPECT_FALSE(box.text.isEmpty());
+            if (c.change == Change::ReadingFails) {
+                EXPECT_EQ(box.text, QStringLiteral("Ошибка чтения с диска"));
+            }
+            EXPECT_TRUE(frame->Output()->toPlainText().contains(box.text));
         } else {
-            EXPECT_TRUE(boxes.requests().empty());
+            EXPECT_EQ(boxes.requests().size(), boxesBefore);
         }
         frame.reset();
     }

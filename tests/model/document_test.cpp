@@ -620,3 +620,130 @@ TEST_F(DocumentReadBeside, ATextWhoseBinaryFormOutgrowsItIsReadOnce)
         EXPECT_EQ(restored, 0) << "the document was read again";
     }
 }
+
+namespace {
+
+// Whether the address lies in a mapping of the process.
+bool mapped(const void* address)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const quintptr at = quintptr(address);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at &&
+            at < range[1].toULongLong(nullptr, 16))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The binary form of a large text is converted into address space reserved once, committed a few times as
+// it grows, and given back whatever the reading's end; the reading in turn is never taken in its place.
+TEST_F(DocumentReadBeside, TheReservedBufferIsUsedCommittedInFewStepsAndGivenBack)
+{
+    QTemporaryDir dir;
+    const QByteArray large = largeText();
+    QByteArray broken = large;
+    broken.chop(QByteArray("end\r\n").size());
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        qsizetype capacity;
+        int readInTurn;
+    } cases[] = {
+        {"a document", large, -1, 0},
+        {"a document whose text breaks off", broken, -1, 0},
+        {"a binary form that outgrows its buffer", large, 4096, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("doc.tvx");
+        writeFile(path, c.text);
+        beside(c.capacity);
+        streaming_detail::TPipelineCounters& counters = streaming_detail::pipelineCounters();
+        counters.reset();
+        TTervixDoc doc;
+        try {
+            doc.Open(path);
+        } catch (const Exception&) {
+        }
+        const void* reservedAt = counters.reservedAt;
+        EXPECT_FALSE(mapped(reservedAt)) << "the reserved address space is still mapped";
+        EXPECT_EQ(counters.beside, 1);
+        EXPECT_EQ(counters.inTurn, c.readInTurn);
+        EXPECT_NE(reservedAt, nullptr);
+        EXPECT_GE(counters.commits, 1);
+        EXPECT_LE(counters.commits, 8) << "memory committed for every few values";
+    }
+}
+
+// Under a limit of address space, the reservation gives way to the document: it takes what the document's
+// objects leave, or none at all, and the document is read once, by two threads or by one.
+TEST_F(DocumentReadBeside, UnderAnAddressSpaceLimitTheReservationGivesWayAndTheDocumentIsReadOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray text = largeText();
+    const QString path = dir.filePath("doc.tvx");
+    writeFile(path, text);
+    inTurn();
+    const Outcome expected = open<TTervixDoc>(path);
+    ASSERT_TRUE(expected.error.isEmpty());
+    const qint64 most = streaming_detail::maxBinarySize(text.size());
+    const qint64 expectedBinary = streaming_detail::expectedBinarySize(text.size());
+    // What the document's objects and the program around it are left.
+    const qint64 kept =
+        text.size() * streaming_detail::kObjectBytesPerTextByte + streaming_detail::kAddressSpaceMargin;
+    const struct
+    {
+        const char* name;
+        qint64 addressSpace;
+        int beside;
+        bool wholeReservation;
+    } cases[] = {
+        {"no limit", -1, 1, true},
+        {"room for the most the text can make", kept + most, 1, true},
+        {"room for less", kept + 3 * expectedBinary, 1, false},
+        {"room for too little", kept + expectedBinary, 0, false},
+        {"no room at all", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beside();
+        streaming_detail::pipelineSettings().addressSpace = c.addressSpace;
+        streaming_detail::TPipelineCounters& counters = streaming_detail::pipelineCounters();
+        counters.reset();
+        const Outcome got = open<TTervixDoc>(path);
+        EXPECT_EQ(got.error.toStdString(), "");
+        EXPECT_TRUE(got.text == expected.text) << "the document read is not the one in the file";
+        // Read once: by two threads, or by one, never by both.
+        EXPECT_EQ(counters.beside, c.beside);
+        EXPECT_EQ(counters.inTurn, 1 - c.beside);
+        if (c.beside) {
+            EXPECT_EQ(counters.reservedSize >= most, c.wholeReservation);
+        }
+    }
+}
+
+// Where the system refuses the address space, the document is read in turn: whole, never left empty.
+TEST_F(DocumentReadBeside, AReservationTheSystemRefusesLeavesTheDocumentToReadingInTurn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.tvx");
+    writeFile(path, largeText());
+    inTurn();
+    const Outcome expected = open<TTervixDoc>(path);
+    ASSERT_GT(expected.text.size(), kEmptyDocument.size() * 10);
+    // More than any address space holds.
+    beside(qsizetype(1) << 60);
+    streaming_detail::pipelineCounters().reset();
+    const Outcome got = open<TTervixDoc>(path);
+    EXPECT_EQ(streaming_detail::pipelineCounters().inTurn, 1);
+    EXPECT_EQ(streaming_detail::pipelineCounters().beside, 0);
+    EXPECT_EQ(got.error.toStdString(), "");
+    EXPECT_TRUE(got.text == expected.text) << "the document read is not the one in the file";
+}

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <thread>
 
 // The engine is generic: these small classes give it one property of every kind, so that each writing
@@ -982,6 +983,18 @@ TEST(StreamingFile, AFileThatCannotBeADocumentIsRefusedFromItsFirstBlock)
         {"after blank lines", " \r\n\r\n\tobjects TSample" + QByteArray(block, ' '),
          "OBJECT expected on line 3"},
         {"a number first", "\r\n  12 " + QByteArray(block, ' '), "OBJECT expected on line 2"},
+        {"a quote never closed", " '" + QByteArray(block, 'a'), "OBJECT expected on line 1"},
+        {"a character code first", "\r\n#1050" + QByteArray(block, '1'), "OBJECT expected on line 2"},
+        // A token that cannot be what stands in its place is refused where it shows that.
+        {"a class name longer than any", "object " + QByteArray(block, 'a'),
+         "Invalid property value on line 1"},
+        {"a string for the class name", "object '" + QByteArray(block, 'a'), "Identifier expected on line 1"},
+        {"a property name longer than any", "object TSample\r\n  " + QByteArray(block, 'a'),
+         "Invalid property value on line 2"},
+        {"a path longer than any", "object TSample\r\n  Block." + QByteArray(block, 'a'),
+         "Invalid property value on line 2"},
+        {"a value name longer than any", "object TSample\r\n  Color = " + QByteArray(block, 'a'),
+         "Invalid property value on line 2"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -1005,6 +1018,202 @@ TEST(StreamingFile, AFileThatCannotBeADocumentIsRefusedFromItsFirstBlock)
             EXPECT_TRUE(pipe.release()) << "the reader waited for more than the first block";
             EXPECT_EQ(message, c.message);
         }
+    }
+}
+
+// Blanks, and a line far longer than a block, are read a block at a time: only the strings and numbers that
+// run across blocks are held whole, where they stand as values.
+TEST(StreamingFile, BlanksAndLongLinesAreReadInBoundedMemory)
+{
+    const qsizetype many = 4 * 1024 * 1024;
+    const QByteArray blanks(many, ' ');
+    const QByteArray codes = QByteArray("#1050").repeated(60000);
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        const char* message; // empty: read
+        QString readText;
+        bool bounded;
+    } cases[] = {
+        {"blanks before the header", " " + blanks + "object TSample\r\n  S8 = 5\r\nend\r\n", "", {}, true},
+        {"nothing but blanks", " " + blanks, "OBJECT expected on line 1", {}, true},
+        {"blanks and line ends", "\r\n" + blanks + "\r\n" + blanks, "OBJECT expected on line 3", {}, true},
+        {"blanks after a string on its line", "object TSample\r\n  Text = 'abc'" + blanks + "S8 = 5 end\r\n",
+         "", QStringLiteral("abc"), true},
+        {"a string running across blocks",
+         "object TSample\r\n  Text = " + QByteArray(200 * 1024, ' ') + "'" + QByteArray(300 * 1024, 'x') +
+             "' + #1050\r\n  S8 = 5\r\nend\r\n",
+         "", QString(300 * 1024, u'x') + u'К', false},
+        {"codes running across blocks", "object TSample\r\n  S8 = 5 Text = " + codes + "\r\nend\r\n", "",
+         QString(60000, u'К'), false},
+        {"a number running across blocks",
+         "object TSample\r\n  S8 = " + QByteArray(300 * 1024, '0') + "5\r\nend\r\n",
+         "",
+         {},
+         false},
+        {"a string never closed after blanks",
+         "object TSample\r\n  Text = " + blanks + "'abc",
+         "Invalid string constant on line 2",
+         {},
+         true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.tvx");
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.text), c.text.size());
+        file.close();
+        for (const bool beside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (beside ? ", converted beside" : ", in turn"));
+            streaming_detail::pipelineCounters().reset();
+            streaming_detail::pipelineSettings().minTextSize =
+                beside ? 0 : std::numeric_limits<qint64>::max();
+            TSample s;
+            QString message;
+            try {
+                if (beside)
+                    ReadDocumentFile(s, path, [] {}, {});
+                else
+                    ReadComponentFile(s, path, TStreamFormat::Auto, {});
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
+            streaming_detail::pipelineSettings() = {};
+            EXPECT_EQ(message.toStdString(), c.message);
+            if (message.isEmpty()) {
+                EXPECT_EQ(s.s8, 5);
+                EXPECT_EQ(s.text, c.readText);
+            }
+            if (c.bounded) {
+                EXPECT_LE(streaming_detail::pipelineCounters().largestTextBuffer, 1024 * 1024);
+            }
+        }
+    }
+}
+
+// The reader addresses the binary form with an int: a document whose binary form is longer is refused with
+// its size and that limit, a binary file from its size, a text as soon as its binary form passes the limit.
+TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.tvx");
+    auto write = [&](const QByteArray& bytes, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+               file.resize(size);
+    };
+    auto messageOf = [&](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+
+    // 2 GiB and 64 bytes, nearly all a hole: refused before anything beyond the first block is read.
+    ASSERT_TRUE(write("TPF0", (qint64(2) << 30) + 64));
+    const QString overTwoGiB = QStringLiteral(
+        "Документ слишком велик: он занимает 2147483712 байт, а прочитать можно не больше 2147483647 байт");
+    EXPECT_EQ(messageOf([&] { TTervixDoc().Open(path); }), overTwoGiB);
+    EXPECT_EQ(messageOf([&] {
+                  TSample s;
+                  ReadComponentFile(s, path, TStreamFormat::Auto, {});
+              }),
+              overTwoGiB);
+
+    // The same limit, lowered: a binary form and a text just within it are read, one byte more is refused.
+    QByteArray binary = QByteArray("TPF0") + char(7) + "TSample" + char(0) + char(4) + "Text" + char(12);
+    const qsizetype textLength = 70000;
+    binary += QByteArray::fromHex("70110100") + QByteArray(textLength, 'b') + QByteArray(2, '\0');
+    const QByteArray text = sampleText("  Text = '" + QByteArray(textLength, 't') + "'\r\n");
+    const qsizetype textBinary = streaming_detail::convertTextToBinary(text).size();
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 limit;
+        QString message;
+    } cases[] = {
+        {"binary at the limit", binary, binary.size(), {}},
+        {"binary over the limit", binary, binary.size() - 1,
+         QStringLiteral("Документ слишком велик: он занимает %1 байт, а прочитать можно не больше %2 байт")
+             .arg(binary.size())
+             .arg(binary.size() - 1)},
+        {"text at the limit", text, textBinary, {}},
+        {"text over the limit", text, textBinary - 1,
+         QStringLiteral(
+             "Документ слишком велик: его текст (%1 байт) в двоичной форме занял бы больше %2 байт "
+             "— больше, чем можно прочитать")
+             .arg(text.size())
+             .arg(textBinary - 1)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(c.bytes, c.bytes.size()));
+        for (const int way : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + (way == 0   ? ", in memory"
+                                                : way == 1 ? ", in turn"
+                                                           : ", beside"));
+            streaming_detail::pipelineSettings().binaryLimit = c.limit;
+            streaming_detail::pipelineSettings().minTextSize =
+                way == 2 ? 0 : std::numeric_limits<qint64>::max();
+            streaming_detail::pipelineCounters().reset();
+            TSample s;
+            int restored = 0;
+            const QString message = messageOf([&] {
+                if (way == 0)
+                    load(s, c.bytes);
+                else if (way == 1)
+                    ReadComponentFile(s, path, TStreamFormat::Auto, {});
+                else
+                    ReadDocumentFile(s, path, [&] { ++restored; }, {});
+            });
+            const int besides = streaming_detail::pipelineCounters().beside;
+            const int inTurn = streaming_detail::pipelineCounters().inTurn;
+            streaming_detail::pipelineSettings() = {};
+            EXPECT_EQ(message, c.message);
+            // Converted beside, what was applied is for the caller to set back.
+            if (way != 2 || c.message.isEmpty()) {
+                EXPECT_EQ(s.text.size(), c.message.isEmpty() ? textLength : 0);
+            }
+            if (way == 2 && c.bytes == text) {
+                EXPECT_EQ(besides, 1);
+                EXPECT_EQ(inTurn, 0) << "the text was read again";
+                EXPECT_EQ(restored, c.message.isEmpty() ? 0 : 1);
+            }
+        }
+    }
+}
+
+// Where the system has no memory for a document, the reading says so in words, whichever way it reads.
+TEST(StreamingFile, MemoryRunningOutIsReportedInWords)
+{
+    QTemporaryDir dir;
+    const QByteArray text = sampleText("  S8 = 5\r\n  Unknown = 1\r\n");
+    const QString path = writeTemporary(dir, text);
+    ASSERT_FALSE(path.isEmpty());
+    // The handler of a property that cannot be applied is where the reading takes memory of its own.
+    const TReaderErrorHandler noMemory = [](const QString&, bool&) { throw std::bad_alloc(); };
+    const QString expected =
+        QStringLiteral("Недостаточно памяти, чтобы прочитать документ (%1 байт)").arg(text.size());
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "beside" : "in turn");
+        streaming_detail::pipelineSettings().minTextSize = beside ? 0 : std::numeric_limits<qint64>::max();
+        TSample s;
+        QString message;
+        try {
+            if (beside)
+                ReadDocumentFile(
+                    s, path, [] {}, noMemory);
+            else
+                ReadComponentFile(s, path, TStreamFormat::Auto, noMemory);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        streaming_detail::pipelineSettings() = {};
+        EXPECT_EQ(message, expected);
     }
 }
 
