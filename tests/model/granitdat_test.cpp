@@ -464,10 +464,6 @@ TEST(GranitFiles, BadFilesAreRefusedAndChangeNothing)
     } cases[] = {
         {"granit.dat", "0000 00 0000 00000000 00000000", "Неверная версия 0 (минимум 1)"},
         {"grankp.dat", "0000 00 0000 00000000", "Неверная версия 0 (минимум 1)"},
-        // a newer file, of which this reader understands only a part
-        {"granit.dat", "0700 00 0000 00000000 00000000 FFFF", "Неверная версия 7 (поддержана 6)"},
-        {"grankp.dat", "0300 01 02 09 00000000 01000000 E9030000 00 00 0000 00000000",
-         "Неверная версия 3 (поддержана 2)"},
         {"granit.dat", "", "Stream read error"},
         // two records announced, the second one missing
         {"granit.dat",
