@@ -384,7 +384,9 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
              EXPECT_EQ(map.Items(1)->LocalAddress(), 3);
              EXPECT_EQ(map.Items(1)->Count(), 17);
          },
-         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
+         "Параметры устройств Гранит ПУ: Устройство \"Гранит: адрес 7\", АФБ 1, Вх. группа 18, Вых. группа "
+         "2: "
+         "Вх. группа (18) вне диапазона от 1 до 17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
