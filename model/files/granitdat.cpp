@@ -259,9 +259,9 @@ void readAfbMaps(TDataFile& file, TGranitClient& device)
     for (int pair = 0; pair < kAfbCount * kAfbPairsPerCell; ++pair) {
         const qint32 local = qint32(file.ReadByte());
         const qint32 count = qint32(file.ReadByte());
-        // Whatever the controller holds is taken as it is held; what the writer cannot send back as it was
-        // (a group beyond those the controller reads, "any input group" in the first pair only), it refuses,
-        // so the user sees it and corrects it.
+        // A pair with both groups is taken as the controller holds it; what the writer cannot send back as
+        // it was (a group beyond those the controller reads, "any input group" in the first pair only), it
+        // refuses, so the user sees it and corrects it.
         if (local >= 1 && count >= 1) {
             TAddressMapItem& item = *ti.Add();
             item.SetSourceAddress(pair / kAfbPairsPerCell);
