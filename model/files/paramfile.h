@@ -7,9 +7,9 @@
 // What every parameter file shares: its version word and the rule its reader follows. A reader first
 // resets the part of the model the file describes, then reads the version; a version below the reader's
 // minimum is refused at once, one above its maximum is applied as far as the reader understands it and
-// then reported (a few readers refuse it before reading). The import takes a file when its reader ends
-// without an error or with ENewerVersion, so any other failure of a reader changes nothing in the
-// controller: a controller with newer firmware keeps what this program understands of its files.
+// then reported (a reader that reads nothing of a newer file refuses it). The import takes a file when its
+// reader ends without an error or with ENewerVersion, so any other failure of a reader changes nothing in
+// the controller: a controller with newer firmware keeps what this program understands of its files.
 
 // A file newer than its reader, read as far as the reader understands it: what was read stands, and the
 // message is reported.
