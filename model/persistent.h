@@ -116,6 +116,9 @@ struct TClassInfo {
     std::vector<TPropInfo> ownProperties;
     // Collection items only: builds an item with its plain constructor.
     Factory createItem;
+    // Builds an object of the class as a reader of a document starts it, before it applies anything; empty
+    // where the class cannot be built alone. A value a document leaves out comes back as this object's.
+    std::function<std::unique_ptr<TPersistent>()> createInitial;
 
     bool inheritsFrom(const TClassInfo& other) const;
     // Inherited properties first, then the class's own, in declaration order.

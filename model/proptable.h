@@ -3,6 +3,7 @@
 #include "model/persistent.h"
 
 #include <concepts>
+#include <memory>
 #include <type_traits>
 
 // Builds a class's property table from member pointers or getter/setter
@@ -224,7 +225,17 @@ public:
         return *this;
     }
 
-    TClassInfo build() { return std::move(m_info); }
+    TClassInfo build()
+    {
+        // An item starts from its plain constructor (see itemFactory), any other object from its default
+        // one.
+        using Initial = std::unique_ptr<TPersistent>;
+        if constexpr (std::is_base_of_v<TCollectionItem, C> && std::is_constructible_v<C, TCollection*>)
+            m_info.createInitial = []() -> Initial { return std::make_unique<C>(nullptr); };
+        else if constexpr (std::is_default_constructible_v<C>)
+            m_info.createInitial = []() -> Initial { return std::make_unique<C>(); };
+        return std::move(m_info);
+    }
 
 private:
     static const C& self(const TPersistent& o) { return static_cast<const C&>(o); }

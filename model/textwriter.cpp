@@ -90,6 +90,9 @@ private:
     {
         const TPropInfo* prop;
         QByteArray name;
+        // A string property that an object starts with a text of: left out when empty, it would come back
+        // as that text, so an empty one is written too.
+        bool writeEmpty = false;
     };
 
     // Published properties in declaration order, inherited first, then the defined ones.
@@ -98,12 +101,15 @@ private:
         auto it = m_plans.find(&info);
         if (it != m_plans.end())
             return it->second;
+        const std::unique_ptr<TPersistent> initial = info.createInitial ? info.createInitial() : nullptr;
         std::vector<Entry> entries;
         const std::vector<const TPropInfo*>& props = info.properties();
         for (const bool defined : {false, true})
             for (const TPropInfo* p : props)
                 if (p->defined == defined && p->writable)
-                    entries.push_back({p, p->name.toLatin1()});
+                    entries.push_back(
+                        {p, p->name.toLatin1(),
+                         initial && p->kind == TPropKind::String && !p->getStr(*initial).isEmpty()});
         return m_plans.emplace(&info, std::move(entries)).first->second;
     }
 
@@ -146,10 +152,13 @@ private:
             }
             case TPropKind::String: {
                 const QString s = p.getStr(object);
-                if (s.isEmpty())
+                if (s.isEmpty() && !e.writeEmpty)
                     break;
                 beginLine(level, e.name);
-                writeString(s, level + 1);
+                if (s.isEmpty())
+                    put("''");
+                else
+                    writeString(s, level + 1);
                 put("\r\n");
                 break;
             }

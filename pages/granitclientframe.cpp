@@ -602,24 +602,25 @@ void TGranitClientFrame::storeAfbMapTI()
         }
     };
     try {
-        // Every cell holds what the controller file can: AFB 0 to 15, input groups up to 17 (any), output
-        // groups up to 16. A cell blanked while painted is refused naming its row and column.
+        // Every cell holds what the controller file can: AFB 0 to 15, input groups 1 to 17 (any), output
+        // groups 1 to 16. A cell blanked while painted is refused naming its row and column.
         const struct
         {
             QString Title;
-            qint64 Max;
-        } columns[] = {{QStringLiteral("АФБ"), kAfbCount - 1},
-                       {QStringLiteral("Вх. группа"), kGranitAfbLocalAddressRange.Max},
-                       {QStringLiteral("Вых. группа"), kGranitAfbCountRange.Max}};
+            TFieldRange Range;
+        } columns[] = {{QStringLiteral("АФБ"), kGranitAfbRange},
+                       {QStringLiteral("Вх. группа"), kGranitAfbLocalAddressRange},
+                       {QStringLiteral("Вых. группа"), kGranitAfbCountRange}};
         for (int row = 0; row < GridAfbTIT->GetRowCount(); ++row) {
             for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
                 const QString text = GridAfbTIT->GetCell(column, row);
+                const TFieldRange range = columns[column].Range;
                 qint64 value = 0;
-                if (!TryStrToInt64(text, value) || value < 0 || value > columns[column].Max) {
+                if (!TryStrToInt64(text, value) || !range.Contains(value)) {
                     ShowRefusedCell(GridAfbTIT->Grid(), row, column);
                     throw Exception(
                         Format(kGridRowError, row + 1,
-                               BadFieldValueMessage(columns[column].Title, text, 0, columns[column].Max)));
+                               BadFieldValueMessage(columns[column].Title, text, range.Min, range.Max)));
                 }
             }
         }

@@ -322,7 +322,9 @@ void skipDataSources(TDataFile& file)
         file.skip(int(count) * kTSSourceSize);
     else if (kind == kTITSourceList)
         file.skip(int(count) * kTITSourceSize);
-    else
+    // An empty list has nothing to skip whatever its kind; of a full one of another kind nobody knows
+    // where it ends.
+    else if (count != 0)
         throw Exception(Format(kUnknownSourceListKind, kind));
 }
 } // namespace

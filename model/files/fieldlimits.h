@@ -29,10 +29,12 @@ inline constexpr TFieldRange kSecondsAsMsRange{0, qint64(std::numeric_limits<qui
 // The largest magnitude of a 4-byte IEEE 754 single that a file carries for a real number.
 inline constexpr double kSingleMax = double(std::numeric_limits<float>::max());
 
-// granit.dat: one pair of an AFB's TI cell, input group (17 is "any") and output group, each in a byte
-// that the controller reads only up to these.
-inline constexpr TFieldRange kGranitAfbLocalAddressRange{0, 17};
-inline constexpr TFieldRange kGranitAfbCountRange{0, 16};
+// granit.dat: the AFB TI table has a cell for each of a device's 16 AFBs; a pair of a cell holds an input
+// group (17 is "any") and an output group, each in a byte that the controller reads only up to these. 0 is
+// no group: such a pair is an empty one, which the next pair of the AFB takes.
+inline constexpr TFieldRange kGranitAfbRange{0, 15};
+inline constexpr TFieldRange kGranitAfbLocalAddressRange{1, 17};
+inline constexpr TFieldRange kGranitAfbCountRange{1, 16};
 
 // kompas.dat. The controller builds a device's tables in buffers of 32 groups of 8 objects.
 inline constexpr TFieldRange kKompasGroupsRange{0, 32};

@@ -15,6 +15,12 @@
 
 namespace {
 const QString kHexLengthField = QStringLiteral("Длина %s в байтах");
+// One pair of the AFB TI table as the device page's grid shows it, then what is wrong with it.
+const QString kAfbTIPair = QStringLiteral("Устройство \"%s\", АФБ %d, Вх. группа %s, Вых. группа %d: ");
+const QString kAfbTIThirdPair = QStringLiteral("у АФБ уже две пары групп, больше контроллер не принимает");
+const QString kAfbTIAnyInputGroupAlone =
+    QStringLiteral("Вх. группа * в первой паре АФБ требует Вх. группу * и во второй паре");
+const QString kAnyInputGroupText = QStringLiteral("*");
 
 constexpr quint16 kGranitDatVersion = 6;
 constexpr quint16 kGranitDatVersionMin = 1;
@@ -192,7 +198,17 @@ void writeAfbMapTS(TBinaryWriter& stream, const TIntCollection& map)
     }
 }
 
-void writeAfbMapTI(TBinaryWriter& stream, const TAddressMap& map)
+QString afbTIPairName(const TGranitClient& device, qint32 afb, qint32 input, qint32 output)
+{
+    const QString inputText = input == kAnyInputGroup ? kAnyInputGroupText : QString::number(input);
+    return Format(kAfbTIPair, device.DisplayName(), afb, inputText, output);
+}
+
+// Every pair reaches the file so that reading it back gives the pair again, or the device is refused naming
+// the pair: the controller would otherwise lose it without a word. A pair without a group would be taken by
+// the next pair of its AFB or passed over when read back; a cell with "any input group" in its first pair
+// only is one the controller is never sent.
+void writeAfbMapTI(TBinaryWriter& stream, const TGranitClient& device)
 {
     struct TPair
     {
@@ -201,25 +217,30 @@ void writeAfbMapTI(TBinaryWriter& stream, const TAddressMap& map)
     };
     using TCell = std::array<TPair, kAfbPairsPerCell>;
     std::array<TCell, kAfbCount> cells{};
+    const TAddressMap& map = device.AfbMapTI();
     for (int i = 0; i < map.Count(); ++i) {
         const TAddressMapItem& item = *map.Items(i);
-        const qint32 source = item.SourceAddress();
-        // A group the controller cannot read is refused rather than sent as 0: the device would lose the
-        // pair without a word.
-        requireFieldRange(item.LocalAddress(), kGranitAfbLocalAddressRange, "AfbMapTI LocalAddress");
-        requireFieldRange(item.Count(), kGranitAfbCountRange, "AfbMapTI Count");
-        TCell& cell = cells[source >= 0 && source < kAfbCount ? source : 0];
-        for (TPair& pair : cell) {
-            if (pair.localAddress == 0) {
-                pair.localAddress = quint8(item.LocalAddress());
-                pair.count = quint8(item.Count());
-                break;
-            }
-        }
+        const qint32 afb = item.SourceAddress();
+        const qint32 input = item.LocalAddress();
+        const qint32 output = item.Count();
+        const auto fieldOfPair = [&](const char* field) {
+            return afbTIPairName(device, afb, input, output) + QString::fromUtf8(field);
+        };
+        requireFieldRange(afb, kGranitAfbRange, [&] { return fieldOfPair("АФБ"); });
+        requireFieldRange(input, kGranitAfbLocalAddressRange, [&] { return fieldOfPair("Вх. группа"); });
+        requireFieldRange(output, kGranitAfbCountRange, [&] { return fieldOfPair("Вых. группа"); });
+        TCell& cell = cells[size_t(afb)];
+        const auto freePair =
+            std::find_if(cell.begin(), cell.end(), [](const TPair& pair) { return pair.localAddress == 0; });
+        if (freePair == cell.end())
+            throw Exception(afbTIPairName(device, afb, input, output) + kAfbTIThirdPair);
+        *freePair = {quint8(input), quint8(output)};
     }
-    for (TCell& cell : cells) {
+    for (size_t afb = 0; afb < cells.size(); ++afb) {
+        const TCell& cell = cells[afb];
         if (cell[0].localAddress == kAnyInputGroup && cell[1].localAddress != kAnyInputGroup)
-            cell = TCell{};
+            throw Exception(afbTIPairName(device, qint32(afb), cell[0].localAddress, cell[0].count) +
+                            kAfbTIAnyInputGroupAlone);
         for (const TPair& pair : cell) {
             stream.writeU8(pair.localAddress);
             stream.writeU8(pair.count);
@@ -238,8 +259,9 @@ void readAfbMaps(TDataFile& file, TGranitClient& device)
     for (int pair = 0; pair < kAfbCount * kAfbPairsPerCell; ++pair) {
         const qint32 local = qint32(file.ReadByte());
         const qint32 count = qint32(file.ReadByte());
-        // A group beyond what the controller reads is taken as it is held; the writer refuses it, so the
-        // user sees it and corrects it.
+        // A pair with both groups is taken as the controller holds it; what the writer cannot send back as
+        // it was (a group beyond those the controller reads, "any input group" in the first pair only), it
+        // refuses, so the user sees it and corrects it.
         if (local >= 1 && count >= 1) {
             TAddressMapItem& item = *ti.Add();
             item.SetSourceAddress(pair / kAfbPairsPerCell);
@@ -273,7 +295,7 @@ void TTervix::WriteGranitDat(TBinaryWriter& stream)
     stream.writeU32(commonPeriod ? clients.MasterCommonPollPeriod() : 0);
     for (const TGranitClient* device : masters) {
         writeAfbMapTS(stream, device->AfbMapTS());
-        writeAfbMapTI(stream, device->AfbMapTI());
+        writeAfbMapTI(stream, *device);
     }
 }
 

@@ -35,8 +35,8 @@ void TModbusTCPDevices::ReadModbusTcpDat(TDataFile& file)
     Clear();
     const quint32 version = file.ReadWord();
     requireMinVersion(version, kModbusTcpDatVersion);
-    // Unlike the other files, a newer one is not read at all: the device list stays empty.
-    requireMaxVersion(version, kModbusTcpDatVersion);
+    // Unlike the other files, a newer one is not read at all, so there is nothing of it to take.
+    refuseNewerVersion(version, kModbusTcpDatVersion);
 
     const quint32 count = file.ReadByte();
     for (quint32 i = 0; i < count; ++i) {

@@ -111,6 +111,12 @@ void requireMinVersion(quint32 version, quint32 minimum)
 void requireMaxVersion(quint32 version, quint32 maximum)
 {
     if (version > maximum)
+        throw ENewerVersion(Format(kInvalidVersionMax, version, maximum));
+}
+
+void refuseNewerVersion(quint32 version, quint32 maximum)
+{
+    if (version > maximum)
         throw Exception(Format(kInvalidVersionMax, version, maximum));
 }
 
@@ -138,8 +144,9 @@ void TTervix::GetParamFile(int index, QString& fileName, bool oldFormat, TBinary
 void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
 {
     // Each file is first read into a copy of the controller: a file its reader refuses, wherever the
-    // reader stops, changes nothing. What only a writer refuses is taken as the controller holds it and
-    // refused when the controller's files are written, so the user sees it and can correct it.
+    // reader stops, changes nothing. A newer file that was read as far as its reader understands it is
+    // taken that far and then reported. What only a writer refuses is taken as the controller holds it
+    // and refused when the controller's files are written, so the user sees it and can correct it.
     for (const TImportStep& step : kImportOrder) {
         TDataFile* file = params.Find(QString::fromLatin1(step.name));
         if (!file || !step.read)
@@ -150,7 +157,11 @@ void TTervix::LoadDownloadedParams(TDownloadedParams& params, QStringList* log)
             {
                 TTervix copy(nullptr);
                 copy.Assign(*this);
-                step.read(copy, *file, companion);
+                try {
+                    step.read(copy, *file, companion);
+                } catch (const ENewerVersion&) {
+                    // Read again below, where the same message is logged.
+                }
             }
             file->seek(0);
             if (companion)

@@ -390,10 +390,10 @@ TEST_F(TrxFrameTest, ControllersShowTheirWholeSubtrees)
                      QStringLiteral("Аист"), QStringLiteral("Подписчики данных"),
                      QStringLiteral("Поставщики данных"), QStringLiteral("Устройства Modbus(tcp)")}));
     const QStringList deep = subtreeTexts(controllerFolder(0)->Node());
-    // The KOMPAS device without a name was stored without one and so reads back with the default name.
-    for (const char* text :
-         {"D1 (отключено)", "МТК-20: адрес 3", "КП Гранит: адрес 4", "Конус ПУ: 9", "Диспетчер", "1-2048",
-          "10.0.0.5 : 10000", "Сигналы списком", "(100-107) -> (500-507)", "TM800A", "TM512", "I-7017"})
+    // The KOMPAS device without a name reads back without one, captioned by its address.
+    for (const char* text : {"Устройство КП 5 (отключено)", "МТК-20: адрес 3", "КП Гранит: адрес 4",
+                             "Конус ПУ: 9", "Диспетчер", "1-2048", "10.0.0.5 : 10000", "Сигналы списком",
+                             "(100-107) -> (500-507)", "TM800A", "TM512", "I-7017"})
         EXPECT_TRUE(deep.contains(QString::fromUtf8(text))) << text;
 
     // A document written by hand: every list of its controller reaches the tree.
@@ -1398,7 +1398,7 @@ TEST_F(TrxFrameTest, UpAndDownMoveControllersAndDevicesInTheTreeAndTheDocument)
          kompas,
          {QStringLiteral("5"), QStringLiteral("7")},
          {QStringLiteral("7"), QStringLiteral("5")},
-         {QStringLiteral("КП-2"), QStringLiteral("D1 (отключено)")}},
+         {QStringLiteral("КП-2"), QStringLiteral("Устройство КП 5 (отключено)")}},
         {"Granit device down past a KP",
          [&] { return childOf(block(0, TrxKind::GranitRoot), 0); },
          false,

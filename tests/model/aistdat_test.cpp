@@ -377,19 +377,6 @@ TEST(AistDat, DamagedOrForeignFilesAreRefusedAndTheBlockStays)
     }
 }
 
-TEST(AistDat, NewerFileIsRefusedWhole)
-{
-    TTervixCollection tervixs;
-    TTervix& t = *tervixs.Add();
-    // version 9, with a field this reader does not know after the options: what this reader understands
-    // of it would be written back without that field, so none of it is taken
-    const std::string bytes =
-        concat({"0300 0200", kTransmitEntries, " 0900", kReceiveEntries, kSettings, " FF"});
-    EXPECT_EQ(importParamFile(t, kAistDat.name, hexBytes(bytes.c_str())),
-              QStringList{failureLine(kAistDat.name, QStringLiteral("Неверная версия 9 (поддержана 8)"))});
-    EXPECT_EQ(propertyDifference(t.Aist(), TAist()), QString());
-}
-
 TEST(AistDat, ImportTouchesOnlyTheAistBlock)
 {
     TTervixCollection tervixs;

@@ -280,25 +280,3 @@ TEST(BasicFiles, ShortOrTooOldFilesAreRefusedAndChangeNothing)
     }
 }
 
-TEST(BasicFiles, NewerFilesAreRefusedWhole)
-{
-    const struct
-    {
-        const char* file;
-        const char* bytes;
-        const char* message;
-    } cases[] = {
-        {"comm.dat", "0200 F8 0A 02 01 C0A80114 A10F", "Неверная версия 2 (поддержана 1)"},
-        {"modem.dat", "0500 07 C409 0200 0600 0A00 3075 0500 C0D40100 983A0000 04100000 FFFF",
-         "Неверная версия 5 (поддержана 4)"},
-        {"debug.dat", "0200 01 0A000005 0202", "Неверная версия 2 (поддержана 1)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        TTervixCollection tervixs;
-        TTervix& t = *tervixs.Add();
-        EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
-        const TTervix& untouched = *tervixs.Add();
-        EXPECT_EQ(propertyDifference(untouched, t), QString());
-    }
-}

@@ -571,8 +571,9 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTakeAndChangesNothing)
         {"extension version 2", "0200 0000 00 0DDA 0200", "0100", "Неверная версия 2 (минимум 3)"},
         {"signal list shorter than its length", "0200 0000 00 0DDA 0400 0500 4142", "0100",
          "Stream read error"},
-        {"source list kind 2", "0200 0000 01 0A000002 1027 00 0DDA 0400 0000 0000 02", "0100",
-         "Неизвестный вид списка источников данных 2"},
+        // one source in a list of kind 2: where it ends is unknown
+        {"source list kind 2", "0200 0000 01 0A000002 1027 00 0DDA 0400 0000 0100 02 CA00 A10F0000 0000 01",
+         "0100", "Неизвестный вид списка источников данных 2"},
         {"caption shorter than its length",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 00000000 00000000 0000 05 41", "0100",
          "Stream read error"},
@@ -583,8 +584,6 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTakeAndChangesNothing)
         {"conversion limit infinite",
          "0200 0000 00 0DDA 0400 0000 0100 00000000 00000000 0000807F 00000000 0000 00", "0100",
          "Преобразование \"\": IRLow (inf) вне диапазона от -3.4028235e+38 до 3.4028235e+38"},
-        {"newer extension", "0200 0000 00 0DDA 0500 0000 0000 0000", "0100",
-         "Неверная версия 5 (поддержана 4)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,6 +600,40 @@ TEST_F(ClientFiles, ReaderRefusesWhatItCannotTakeAndChangesNothing)
         EXPECT_EQ(propertyDifference(target.Servers(), t->Servers()), QString());
         EXPECT_EQ(propertyDifference(target.ServerConversions(), t->ServerConversions()), QString());
     }
+}
+
+// An empty list skips nothing whatever its kind, so the rest of the file reads as it was written.
+TEST_F(ClientFiles, EmptySourceListOfAnUnknownKindIsTaken)
+{
+    // version 2 | target 0 | 2 servers: 10.0.0.2:10000 with a range subscription 1, 32 items to 10, and
+    // 10.0.0.3:10001 without | extension DA0D, version 4 | signal list "A"
+    const QByteArray data = hexBytes("0200 0000 02 0A000002 1027 01 00 0100 2000 0A00 FFFF 0A000003 1127 00"
+                                     " 0DDA 0400 0100 41"
+                                     // first server: an empty TS list of kind 2, a TIT list of 1 source
+                                     " 0000 02 0100 01 CA00 A10F0000"
+                                     // second server: a TS list of 1 source, an empty TIT list
+                                     " 0100 00 D007 03 00 A00F0000 0000 01"
+                                     // 1 conversion "B", 0 to 100 from 0 to 1 | 1 channel range: 1000, 4, 0
+                                     " 0100 00000000 0000C842 00000000 0000803F 0000 01 42"
+                                     " 0100 E8030000 0400 0000");
+    TTervix& target = *tervixs.Add();
+    EXPECT_EQ(importParamFiles(target, {{kDataName, data}, {kMapName, hexBytes("0100")}}), QStringList());
+    ASSERT_EQ(target.Servers().Count(), 2);
+    const TServer& first = *target.Servers().Items(0);
+    EXPECT_EQ(first.IP(), "10.0.0.2");
+    ASSERT_EQ(first.Subscrs().Count(), 1);
+    EXPECT_EQ(first.Subscrs().Items(0)->StartingAddress(), 1);
+    EXPECT_EQ(first.Subscrs().Items(0)->Count(), 32);
+    EXPECT_EQ(first.Subscrs().Items(0)->TargetAddress(), 10);
+    EXPECT_EQ(target.Servers().Items(1)->Port(), 10001);
+    EXPECT_EQ(target.ServersList(), "A");
+    ASSERT_EQ(target.ServerConversions().Count(), 1);
+    EXPECT_EQ(target.ServerConversions().Items(0)->Caption(), "B");
+    EXPECT_EQ(target.ServerConversions().Items(0)->EUHigh(), 100);
+    ASSERT_EQ(target.ServerChannelConv().Count(), 1);
+    EXPECT_EQ(target.ServerChannelConv().Items(0)->StartAddress(), 1000u);
+    EXPECT_EQ(target.ServerChannelConv().Items(0)->ChannelCount(), 4);
+    EXPECT_EQ(target.ServerChannelConv().Items(0)->ConvIndex(), 0);
 }
 
 TEST_F(ClientFiles, OlderExtensionHasNoConversions)

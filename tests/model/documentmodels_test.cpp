@@ -1,6 +1,8 @@
 #include "model/document.h"
 #include "model/streaming.h"
+#include "model/streamingshared.h"
 #include "support/modelfill.h"
+#include "support/paramfiletesting.h"
 
 #include <QFile>
 
@@ -126,34 +128,77 @@ TEST(DocumentModels, SubscriberAddressZeroComesFromAddNeverFromTheLoader)
     EXPECT_EQ(doc.skipped, QStringList());
 }
 
-TEST(DocumentModels, EmptiedAddressComesBackAsTheConstructorsValue)
+// Empty strings are left out, except where an object starts with a text: there an emptied value is
+// written as such, so that it comes back empty from either form and never as the constructor's value.
+TEST(DocumentModels, EmptiedTextsComeBackEmptyFromEitherForm)
 {
-    // Empty strings are not written, so a reload gives the item's constructor value, not the emptied one.
     const struct Case
     {
         const char* name;
         std::function<void(TTervix&)> empty;
         std::function<QString(const TTervix&)> read;
-        QString expected;
+        // The line the emptied value is written on; null: none.
+        const char* line;
     } cases[] = {
         {"Modbus TCP device", [](TTervix& t) { t.ModbusTCPDevices().Add()->SetIP(""); },
-         [](const TTervix& t) { return t.ModbusTCPDevices()[0]->IP(); }, "192.168.0.101"},
+         [](const TTervix& t) { return t.ModbusTCPDevices()[0]->IP(); }, "IP = ''"},
         {"data supplier", [](TTervix& t) { t.Servers().Add()->SetIP(""); },
-         [](const TTervix& t) { return t.Servers()[0]->IP(); }, "0.0.0.0"},
+         [](const TTervix& t) { return t.Servers()[0]->IP(); }, "IP = ''"},
         {"IEC client", [](TTervix& t) { t.IecClients().Add()->SetIP(""); },
-         [](const TTervix& t) { return t.IecClients()[0]->IP(); }, "255.255.255.255"},
+         [](const TTervix& t) { return t.IecClients()[0]->IP(); }, "IP = ''"},
         {"Granit meander", [](TTervix& t) { t.GranitClients().Add()->SetMeandrIn(""); },
-         [](const TTervix& t) { return t.GranitClients()[0]->MeandrIn(); }, "0AAA"},
-        // Add's "0.0.0.0" is not the constructor's value: an emptied subscriber address stays empty.
+         [](const TTervix& t) { return t.GranitClients()[0]->MeandrIn(); }, "MeandrIn = ''"},
+        {"KOMPAS device", [](TTervix& t) { t.Kompas().Devices().Add()->SetName(""); },
+         [](const TTervix& t) { return t.Kompas().Devices()[0]->Name(); }, "Name = ''"},
+        // Add's "0.0.0.0" is not the constructor's value: a subscriber starts without an address.
         {"subscriber", [](TTervix& t) { t.Subscribers().Add()->SetIP(""); },
-         [](const TTervix& t) { return t.Subscribers()[0]->IP(); }, ""},
+         [](const TTervix& t) { return t.Subscribers()[0]->IP(); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingDoc doc;
-        doc.read(savedWith(c.empty));
-        EXPECT_EQ(c.read(doc.controller()), c.expected);
-        EXPECT_EQ(doc.skipped, QStringList());
+        const QByteArray text = savedWith(c.empty);
+        if (c.line)
+            EXPECT_TRUE(text.contains(QByteArray(" ") + c.line + "\r\n")) << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains("''")) << text.toStdString();
+        for (const QByteArray& form : {text, streaming_detail::convertTextToBinary(text)}) {
+            SCOPED_TRACE(form.left(4).toStdString());
+            RecordingDoc doc;
+            doc.read(form);
+            EXPECT_EQ(c.read(doc.controller()), QString());
+            EXPECT_EQ(doc.skipped, QStringList());
+        }
+    }
+}
+
+// A KOMPAS device a controller holds without a name keeps it through the document: the controller's files
+// are refused for it by name after saving and opening, rather than written with a name the controller never
+// had.
+TEST(DocumentModels, NamelessKompasDeviceReadBackStaysNamelessThroughSaveAndOpen)
+{
+    TTervixDoc doc;
+    TTervix& t = *doc.Tervixs().Add();
+    TKompasDevice& device = *t.Kompas().Devices().Add();
+    device.SetName(QStringLiteral("A"));
+    device.SetBlock(1);
+    QByteArray kompas = writeParamFile(t, kKompasDat);
+    // The name follows the version, mode, count, address, the four group counts and the two block fields.
+    kompas.replace(4 + 7, 8, QByteArray(8, ' '));
+    EXPECT_EQ(importParamFile(t, kKompasDat.name, kompas), QStringList());
+    ASSERT_EQ(t.Kompas().Devices()[0]->Name(), QString());
+    const QString refusal = QStringLiteral("Параметры контроллера: Имя устройства 1 не указано");
+    ASSERT_EQ(paramFileError(t, kKompasDat), refusal);
+
+    const QByteArray text = ComponentToText(doc);
+    for (const QByteArray& form : {text, streaming_detail::convertTextToBinary(text)}) {
+        SCOPED_TRACE(form.left(4).toStdString());
+        RecordingDoc opened;
+        opened.read(form);
+        EXPECT_EQ(opened.skipped, QStringList());
+        TTervix& reopened = *opened.Tervixs()[0];
+        ASSERT_EQ(reopened.Kompas().Devices().Count(), 1);
+        EXPECT_EQ(reopened.Kompas().Devices()[0]->Name(), QString());
+        EXPECT_EQ(paramFileError(reopened, kKompasDat), refusal);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 void removeSide(TGranitClients& clients, bool slave)
@@ -89,11 +92,9 @@ void mixedGranit(TTervix& t)
     granit.SetMessPreamble(QStringLiteral("ff01"));
     setAfbMapTS(granit, {0, 2, 16, -3});
     addAfbTI(granit, 3, 1, 4);
+    addAfbTI(granit, 7, 2, 5);
     addAfbTI(granit, 3, 17, 16);
-    addAfbTI(granit, 3, 2, 2);  // both pairs of AFB 3 are taken
-    addAfbTI(granit, 20, 5, 3); // no such AFB: counts as AFB 0
-    addAfbTI(granit, 5, 17, 1); // "any input group" in one pair only
-    addAfbTI(granit, 7, 0, 5);  // no input group: written, but no pair for the reader
+    addAfbTI(granit, 0, 5, 3);
 
     TGranitClient& kp2 = addDevice(clients, true);
     kp2.SetProto(1);
@@ -164,10 +165,9 @@ TEST(GranitFiles, WrittenExactlyAndReadBack)
          " 0000000000000000000000000000000000000000000000000000000000000000"
          // second device: AFB TS map 0, 2, 16, 0 (below 1), then nothing
          " 00021000000000000000000000000000"
-         // AFB TI cells of two pairs (input group, output group): AFB 0 gets 5/3 of the item for AFB 20;
-         // AFB 3 gets 1/4 and 17/16, its third item is dropped; AFB 5 with "any input group" in one pair
-         // only is cleared; AFB 7 keeps output group 5 under input group 0
-         " 05030000 00000000 00000000 01041110 00000000 00000000 00000000 00050000"
+         // AFB TI cells of two pairs (input group, output group): AFB 0 5/3; AFB 3 1/4 and 17/16 in the
+         // order of the items; AFB 7 2/5
+         " 05030000 00000000 00000000 01041110 00000000 00000000 00000000 02050000"
          " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000",
          [](TGranitClients& g) {
              removeSide(g, true);
@@ -180,10 +180,12 @@ TEST(GranitFiles, WrittenExactlyAndReadBack)
              granit.SetMeandrOut(QStringLiteral("0AAA"));
              granit.SetMessPreamble(QStringLiteral("FF01"));
              setAfbMapTS(granit, {0, 2, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+             // in the order of the cells
              granit.AfbMapTI().Clear();
              addAfbTI(granit, 0, 5, 3);
              addAfbTI(granit, 3, 1, 4);
              addAfbTI(granit, 3, 17, 16);
+             addAfbTI(granit, 7, 2, 5);
          }},
         {"grankp.dat, no devices", kGranKpDat, [](TTervix&) {},
          // version 2 | 0 devices | settings word 0 | no pause
@@ -464,10 +466,6 @@ TEST(GranitFiles, BadFilesAreRefusedAndChangeNothing)
     } cases[] = {
         {"granit.dat", "0000 00 0000 00000000 00000000", "Неверная версия 0 (минимум 1)"},
         {"grankp.dat", "0000 00 0000 00000000", "Неверная версия 0 (минимум 1)"},
-        // a newer file, of which this reader understands only a part
-        {"granit.dat", "0700 00 0000 00000000 00000000 FFFF", "Неверная версия 7 (поддержана 6)"},
-        {"grankp.dat", "0300 01 02 09 00000000 01000000 E9030000 00 00 0000 00000000",
-         "Неверная версия 3 (поддержана 2)"},
         {"granit.dat", "", "Stream read error"},
         // two records announced, the second one missing
         {"granit.dat",
@@ -490,6 +488,123 @@ TEST(GranitFiles, BadFilesAreRefusedAndChangeNothing)
         mixedGranit(before);
         EXPECT_EQ(importParamFile(t, c.file, hexBytes(c.bytes)), QStringList{failureLine(c.file, c.message)});
         EXPECT_EQ(propertyDifference(before, t), QString());
+    }
+}
+
+namespace {
+
+// granit.dat of one Granit device at address 33 whose AFB 2 holds the given 4 bytes of the TI table as the
+// controller sent them; every other cell is empty.
+QByteArray granitWithAfb2Cell(const char* cell)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    TGranitClient& device = addDevice(source.GranitClients(), false);
+    device.SetProto(3);
+    device.SetAddress(33);
+    QByteArray bytes = writeParamFile(source, kGranitDat);
+    // The TI table of 16 cells of 4 bytes ends the file.
+    bytes.replace(bytes.size() - 64 + 2 * 4, 4, hexBytes(cell));
+    return bytes;
+}
+
+} // namespace
+
+// Every pair of an AFB TI table reaches the controller so that reading granit.dat back gives it again, or
+// writing is refused naming the device, the AFB and the pair: no pair is dropped, moved or zeroed without a
+// word, and a cell the controller's own file holds is never written back as something else.
+TEST(GranitDat, EveryAfbTIPairReadsBackOrIsRefusedByName)
+{
+    using Pairs = std::vector<std::array<qint32, 3>>; // AFB, input group, output group
+    const struct
+    {
+        const char* what;
+        Pairs pairs;
+        // Instead of the pairs: AFB 2's cell of a file read back from the controller (input group, output
+        // group, twice).
+        const char* heldCell;
+        // Null: written and read back equal.
+        const char* refusal;
+    } cases[] = {
+        {"two pairs on one AFB", {{3, 1, 4}, {3, 16, 16}}, nullptr, nullptr},
+        {"any input group in both pairs", {{15, 17, 3}, {15, 17, 2}}, nullptr, nullptr},
+        {"any input group in the second pair only", {{0, 5, 2}, {0, 17, 3}}, nullptr, nullptr},
+        {"held: any input group in the second pair only", {}, "0502 1103", nullptr},
+        {"held: any input group in the first pair only",
+         {},
+         "1103 0502",
+         "АФБ 2, Вх. группа *, Вых. группа 3: Вх. группа * в первой паре АФБ требует Вх. группу * и во "
+         "второй "
+         "паре"},
+        {"any input group alone",
+         {{5, 17, 1}},
+         nullptr,
+         "АФБ 5, Вх. группа *, Вых. группа 1: Вх. группа * в первой паре АФБ требует Вх. группу * и во "
+         "второй "
+         "паре"},
+        {"AFB outside 0..15",
+         {{16, 5, 3}},
+         nullptr,
+         "АФБ 16, Вх. группа 5, Вых. группа 3: АФБ (16) вне диапазона от 0 до 15"},
+        {"negative AFB",
+         {{-1, 5, 3}},
+         nullptr,
+         "АФБ -1, Вх. группа 5, Вых. группа 3: АФБ (-1) вне диапазона от 0 до 15"},
+        {"third pair of one AFB",
+         {{4, 1, 1}, {4, 2, 2}, {4, 3, 3}},
+         nullptr,
+         "АФБ 4, Вх. группа 3, Вых. группа 3: у АФБ уже две пары групп, больше контроллер не принимает"},
+        {"input group 0",
+         {{7, 0, 5}, {7, 2, 6}},
+         nullptr,
+         "АФБ 7, Вх. группа 0, Вых. группа 5: Вх. группа (0) вне диапазона от 1 до 17"},
+        {"output group 0",
+         {{8, 3, 0}},
+         nullptr,
+         "АФБ 8, Вх. группа 3, Вых. группа 0: Вых. группа (0) вне диапазона от 1 до 16"},
+        {"input group beyond any",
+         {{1, 18, 2}},
+         nullptr,
+         "АФБ 1, Вх. группа 18, Вых. группа 2: Вх. группа (18) вне диапазона от 1 до 17"},
+        {"output group beyond 16",
+         {{1, 3, 17}},
+         nullptr,
+         "АФБ 1, Вх. группа 3, Вых. группа 17: Вых. группа (17) вне диапазона от 1 до 16"},
+        // what no file can hold is named before the pair that has no place
+        {"output group beyond a byte in a third pair",
+         {{4, 1, 1}, {4, 2, 2}, {4, 3, 300}},
+         nullptr,
+         "АФБ 4, Вх. группа 3, Вых. группа 300: Вых. группа (300) вне диапазона от 1 до 16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixCollection tervixs;
+        TTervix& t = *tervixs.Add();
+        if (c.heldCell) {
+            EXPECT_EQ(importParamFile(t, kGranitDat.name, granitWithAfb2Cell(c.heldCell)), QStringList());
+        } else {
+            TGranitClient& device = addDevice(t.GranitClients(), false);
+            device.SetProto(3);
+            device.SetAddress(33);
+            for (const auto& [afb, input, output] : c.pairs)
+                addAfbTI(device, afb, input, output);
+        }
+        if (c.refusal) {
+            EXPECT_EQ(paramFileError(t, kGranitDat),
+                      QStringLiteral("Параметры устройств Гранит ПУ: Устройство \"Гранит: адрес 33\", ") +
+                          QString::fromUtf8(c.refusal));
+            continue;
+        }
+        const QByteArray bytes = writeParamFile(t, kGranitDat);
+        if (c.heldCell) {
+            EXPECT_EQ(bytes.toHex(' '), granitWithAfb2Cell(c.heldCell).toHex(' '));
+        }
+        TTervix& readBack = *tervixs.Add();
+        EXPECT_EQ(importParamFile(readBack, kGranitDat.name, bytes), QStringList());
+        ASSERT_EQ(readBack.GranitClients().Count(), 1);
+        const TAddressMap& written = t.GranitClients().Items(0)->AfbMapTI();
+        EXPECT_EQ(written.Count(), c.heldCell ? 2 : int(c.pairs.size()));
+        EXPECT_EQ(propertyDifference(written, readBack.GranitClients().Items(0)->AfbMapTI()), QString());
     }
 }
 
@@ -529,25 +644,6 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
              setAfbMapTS(addDevice(g, false), {1, 256});
          },
          "Параметры устройств Гранит ПУ: AfbMapTS (256) вне диапазона от 0 до 255"},
-        // Sent as 0 the pair would be gone from the device without a word.
-        {"AFB TI input group beyond any", kGranitDat,
-         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, 18, 2); },
-         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
-        {"AFB TI negative input group", kGranitDat,
-         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, -1, 2); },
-         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (-1) вне диапазона от 0 до 17"},
-        {"AFB TI output group beyond 16", kGranitDat,
-         [](TGranitClients& g) { addAfbTI(addDevice(g, false), 1, 3, 17); },
-         "Параметры устройств Гранит ПУ: AfbMapTI Count (17) вне диапазона от 0 до 16"},
-        // a third pair for one AFB is not written, but a value no file can hold is refused all the same
-        {"AFB TI output group beyond 16 in a third pair", kGranitDat,
-         [](TGranitClients& g) {
-             TGranitClient& device = addDevice(g, false);
-             addAfbTI(device, 4, 1, 1);
-             addAfbTI(device, 4, 2, 2);
-             addAfbTI(device, 4, 3, 300);
-         },
-         "Параметры устройств Гранит ПУ: AfbMapTI Count (300) вне диапазона от 0 до 16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -141,7 +141,6 @@ TEST(IcpDat, ReaderFollowsTheVersionRule)
         const char* message;
     } cases[] = {
         {"0000 0000", "Неверная версия 0 (минимум 1)"},
-        {"0200 0000", "Неверная версия 2 (поддержана 1)"},
         {"0100 0100 00000000 E803", "Stream read error"},
     };
     for (const auto& c : cases) {

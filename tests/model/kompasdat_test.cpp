@@ -503,37 +503,6 @@ TEST(KompasDat, DamagedOrForeignFilesAreRefusedAndChangeNothing)
     }
 }
 
-TEST(KompasDat, NewerFilesAreRefusedWhole)
-{
-    TTervixCollection tervixs;
-    TTervix& source = *tervixs.Add();
-    nonDefaultKompas(source);
-    QByteArray newer = writeParamFile(source, kKompasDat, false);
-    newer[0] = 13;
-    newer += hexBytes("FFFFFFFF");
-    const struct
-    {
-        const char* what;
-        QByteArray bytes;
-        const char* message;
-    } cases[] = {
-        // What this reader understands of it would be written back without the rest.
-        {"version 13 with a section after the options", newer, "Неверная версия 13 (поддержана 12)"},
-        // poll mode, no devices, then every section this reader knows
-        {"version 3075 without devices", hexBytes("030C 00 00 00000000 00000000"),
-         "Неверная версия 3075 (поддержана 12)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TTervix& t = *tervixs.Add();
-        addDevice(t, QStringLiteral("A"), 1);
-        EXPECT_EQ(importParamFile(t, kKompasDat.name, c.bytes),
-                  QStringList{failureLine(kKompasDat.name, QString::fromUtf8(c.message))});
-        ASSERT_EQ(t.Kompas().Devices().Count(), 1);
-        EXPECT_EQ(t.Kompas().Devices().Items(0)->Name(), "A");
-    }
-}
-
 TEST(KompasDat, ImportTouchesOnlyTheKompasBlock)
 {
     TTervixCollection tervixs;

@@ -185,21 +185,27 @@ TEST(KonusFiles, OlderAndNewerVersions)
              EXPECT_FALSE(d.TsRadioEnabled());
              EXPECT_EQ(d.TsRadioAddr(), 9001u);
          }},
-        // A newer file is refused whole.
+        // A newer file is taken as far as it is understood, then reported.
         {"konus.dat version 4", "konus.dat", "0400 00 01000000 01 64000000 50230000 FFFF",
          "Неверная версия 4 (поддержана 3)",
          [](const TTervix& t) {
-             TKonusDevices before;
-             fillWithDistinctValues(before, 3);
-             EXPECT_EQ(propertyDifference(t.KonusDevices(), before), QString());
+             const TKonusDevices& d = t.KonusDevices();
+             EXPECT_EQ(d.Count(), 0);
+             EXPECT_EQ(d.Options(), 1u);
+             EXPECT_EQ(d.RTSActiveValue(), 1);
+             EXPECT_EQ(d.RTSPause(), 100u);
+             EXPECT_TRUE(d.TsRadioEnabled());
+             EXPECT_EQ(d.TsRadioAddr(), 9040u);
          }},
         {"konpu.dat version 2", "konpu.dat",
          "0200 01 00000000 6400 E0930400 00 00 05000000 00000000 00000000",
          "Неверная версия 2 (поддержана 1)",
          [](const TTervix& t) {
-             TKonusPuPu before;
-             fillWithDistinctValues(before, 3);
-             EXPECT_EQ(propertyDifference(t.KonusPuPu(), before), QString());
+             const TKonusPuPu& link = t.KonusPuPu();
+             EXPECT_EQ(link.ReceiveTimeout(), 100);
+             EXPECT_EQ(link.LinkTimeout(), 300);
+             EXPECT_EQ(link.TSGroups().Count() + link.TITGroups().Count(), 0);
+             EXPECT_EQ(link.LinkStateIecAddr(), 5u);
          }},
         {"konpu.dat with two links: the last one counts", "konpu.dat",
          "0100 02 01000000 6400 E0930400 01 0100 01000000 00 05000000 00000000 00000000"

@@ -156,8 +156,6 @@ TEST(ModbusDat, ShortOldAndNewerFilesAreRefusedAndChangeNothing)
         {"version 0", "0000 01 03 1000 00", "Неверная версия 0 (минимум 1)"},
         {"ends inside the second device", "0100 02 03 1000 00 04 10", "Stream read error"},
         {"ends inside a subscription", "0100 01 03 1000 02 01 0200 0300 0400 01 0500", "Stream read error"},
-        {"version 2 is refused whole", "0200 01 03 1000 01 01 0200 0300 0400",
-         "Неверная версия 2 (поддержана 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -384,7 +384,9 @@ TEST(ParamImportChecks, ValuesOnlyAWriterRefusesAreReadAndRefusedWhenWritten)
              EXPECT_EQ(map.Items(1)->LocalAddress(), 3);
              EXPECT_EQ(map.Items(1)->Count(), 17);
          },
-         "Параметры устройств Гранит ПУ: AfbMapTI LocalAddress (18) вне диапазона от 0 до 17"},
+         "Параметры устройств Гранит ПУ: Устройство \"Гранит: адрес 7\", АФБ 1, Вх. группа 18, Вых. группа "
+         "2: "
+         "Вх. группа (18) вне диапазона от 1 до 17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,4 +468,146 @@ TEST_F(ParamImport, EveryFailingFileIsLoggedInImportOrderChangesNothingAndTheRes
 
     // Without a log the failures are still swallowed.
     EXPECT_NO_THROW(import(params, nullptr));
+}
+
+namespace {
+
+// `bytes` with the 16-bit word at `at` one higher, and a section no reader knows after the end: the file as
+// a newer firmware holds it.
+QByteArray newerAt(QByteArray bytes, qsizetype at)
+{
+    TBinaryReader word(bytes, int(at));
+    const quint16 version = quint16(word.readU16() + 1);
+    bytes[at] = char(version & 0xFF);
+    bytes[at + 1] = char(version >> 8);
+    return bytes + hexBytes("EEEEEEEE");
+}
+
+// iec104.dat of version 1 (the peers and nothing after them) with one peer, whose block has the given
+// version.
+QByteArray iec104WithBlockVersion(quint16 blockVersion)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    TIecClient& peer = *source.IecClients().Add();
+    peer.SetLan(true);
+    peer.SetSlave(true);
+    peer.SetIP(QStringLiteral("10.0.0.1"));
+    peer.SetAddrState(77);
+    peer.Map().Add()->SetLocalAddress(5);
+    TBinaryWriter stream;
+    stream.writeU16(1);
+    stream.writeU8(1);
+    stream.writeIP(peer.IP());
+    stream.writeU16(peer.Port());
+    TIecClients::WriteClientBlock(peer, stream);
+    QByteArray bytes = stream.data();
+    // after the version, the count, the address and the port
+    bytes[9] = char(blockVersion);
+    return bytes;
+}
+
+} // namespace
+
+// A controller with newer firmware than this program knows must not lose every setting of a file this
+// program partly understands: a file newer than its reader is taken as far as the reader understands it,
+// then reported. A reader that tests the version before reading takes nothing of a newer file, and a newer
+// file that is damaged changes nothing either.
+TEST(ParamImportVersions, ANewerFileIsTakenAsFarAsItsReaderUnderstandsIt)
+{
+    TTervixCollection tervixs;
+    TTervix& supplier = *tervixs.Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    supplier.Kompas().Devices().Add()->SetName(QStringLiteral("D1"));
+    TTervix& source = *tervixs.Add();
+    fillEveryParamBlock(source);
+    TBinaryWriter archive;
+    source.SaveParamArchive(archive, false);
+    QStringList names;
+    const std::unique_ptr<TDownloadedParams> files = archiveFiles(archive.data(), names);
+    const auto held = [&](const char* name) { return files->Find(QString::fromLatin1(name))->data(); };
+    const QByteArray clientMap = held("client.map");
+
+    // aist.dat: its version follows the address map (layout, mode, count, 7 bytes an entry); client.dat:
+    // the extension's version follows the extension's identifier.
+    const QByteArray aist = held("aist.dat");
+    const qsizetype aistVersionAt = 6 + 7 * TBinaryReader(aist, 4).readU16();
+    const QByteArray client = held("client.dat");
+    const QByteArray extension = hexBytes("0DDA 0400");
+    ASSERT_EQ(client.count(extension), 1);
+    const qsizetype clientVersionAt = client.indexOf(extension) + 2;
+
+    const QByteArray modbusTcp = held("modbustcp.dat");
+    const QByteArray kompas = held("kompas.dat");
+    const struct
+    {
+        const char* file;
+        QByteArray current;
+        QByteArray newer;
+        // What the newer file is logged with; null: it is taken without a word.
+        const char* message;
+        // Whether what the reader understood is taken; otherwise the controller stays as it was.
+        bool taken;
+    } cases[] = {
+        {"comm.dat", held("comm.dat"), newerAt(held("comm.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"subscr.dat", held("subscr.dat"), newerAt(held("subscr.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"kompas.dat", kompas, newerAt(kompas, 0), "Неверная версия 13 (поддержана 12)", true},
+        {"modem.dat", held("modem.dat"), newerAt(held("modem.dat"), 0), "Неверная версия 5 (поддержана 4)",
+         true},
+        {"debug.dat", held("debug.dat"), newerAt(held("debug.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"modbus.dat", held("modbus.dat"), newerAt(held("modbus.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"aist.dat", aist, newerAt(aist, aistVersionAt), "Неверная версия 9 (поддержана 8)", true},
+        {"iec104.dat", held("iec104.dat"), newerAt(held("iec104.dat"), 0),
+         "Неверная версия 13 (поддержана 12)", true},
+        {"iec104.dat", iec104WithBlockVersion(2), iec104WithBlockVersion(3),
+         "Неверная версия 3 (поддержана 2)", true},
+        {"iec101.dat", held("iec101.dat"), newerAt(held("iec101.dat"), 0),
+         "Неверная версия 10 (поддержана 9)", true},
+        {"granit.dat", held("granit.dat"), newerAt(held("granit.dat"), 0), "Неверная версия 7 (поддержана 6)",
+         true},
+        {"grankp.dat", held("grankp.dat"), newerAt(held("grankp.dat"), 0), "Неверная версия 3 (поддержана 2)",
+         true},
+        {"tk113.dat", held("tk113.dat"), newerAt(held("tk113.dat"), 0), "Неверная версия 4 (поддержана 3)",
+         true},
+        {"konus.dat", held("konus.dat"), newerAt(held("konus.dat"), 0), "Неверная версия 4 (поддержана 3)",
+         true},
+        {"konpu.dat", held("konpu.dat"), newerAt(held("konpu.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"tm800a.dat", held("tm800a.dat"), newerAt(held("tm800a.dat"), 0), "Неверная версия 2 (поддержана 1)",
+         true},
+        {"tm512.dat", held("tm512.dat"), newerAt(held("tm512.dat"), 0), "Неверная версия 4 (поддержана 3)",
+         true},
+        {"icp.dat", held("icp.dat"), newerAt(held("icp.dat"), 0), "Неверная версия 2 (поддержана 1)", true},
+        {"client.dat", client, newerAt(client, clientVersionAt), "Неверная версия 5 (поддержана 4)", true},
+        // Read only after its version is tested.
+        {"modbustcp.dat", modbusTcp, newerAt(modbusTcp, 0), "Неверная версия 2 (поддержана 1)", false},
+        // Newer, and ending inside the first device.
+        {"kompas.dat", kompas, newerAt(kompas, 0).left(20), "Stream read error", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.message);
+        const bool pair = QLatin1StringView(c.file) == QLatin1StringView("client.dat");
+        const auto import = [&](TTervix& t, const QByteArray& bytes) {
+            return pair ? importParamFiles(t, {{QStringLiteral("client.dat"), bytes},
+                                               {QStringLiteral("client.map"), clientMap}})
+                        : importParamFile(t, QString::fromLatin1(c.file), bytes);
+        };
+        // Three controllers that hold the same other values: one as it was, one that takes the current
+        // file, one that takes the newer one.
+        TTervix& before = *tervixs.Add();
+        TTervix& current = *tervixs.Add();
+        TTervix& newer = *tervixs.Add();
+        for (TTervix* each : {&before, &current, &newer})
+            fillWithDistinctValues(*each, 7);
+        EXPECT_EQ(import(current, c.current), QStringList());
+        ASSERT_NE(propertyDifference(before, current), QString()) << "the file holds nothing";
+
+        const QString name = pair ? QStringLiteral("client.dat/client.map") : QString::fromLatin1(c.file);
+        EXPECT_EQ(import(newer, c.newer), QStringList{failureLine(name, QString::fromUtf8(c.message))});
+        EXPECT_EQ(propertyDifference(c.taken ? current : before, newer), QString());
+    }
 }

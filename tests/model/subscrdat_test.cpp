@@ -192,8 +192,6 @@ TEST(SubscrDat, ShortOldAndNewerFilesAreRefusedAndChangeNothing)
          "Stream read error"},
         {"ends inside a range", "0100 1027 01 0A000001 5000 C8 01 03 0100 0008 0A00 1400 0B00",
          "Stream read error"},
-        {"version 2 is refused whole", "0200 1027 01 0A000001 5000 C8 01 02 0100 0008 0A00 1400",
-         "Неверная версия 2 (поддержана 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

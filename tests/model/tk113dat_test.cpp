@@ -310,11 +310,6 @@ TEST(Tk113Dat, BadFilesAreRefusedAndChangeNothing)
     } cases[] = {
         {"0000 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 00",
          "Неверная версия 0 (минимум 1)"},
-        // a newer file, of which this reader understands only a part
-        {"0400 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 01 89130000 01 01 0100 0100 0100 "
-         "E803"
-         " 88130000 FFFF",
-         "Неверная версия 4 (поддержана 3)"},
         {"", "Stream read error"},
         // the second TU record ends early
         {"0300 00000000 401F 60EA0000 D1070000 00000000 00000000 00 00 00 02 89130000 01 01 0100 0100 0100 "

@@ -134,7 +134,6 @@ TEST(Tm512Dat, ReaderRefusesWhatTheModelCannotHold)
         const char* message;
     } cases[] = {
         {"version 0", "0000 0000", "Неверная версия 0 (минимум 1)"},
-        {"newer version", "0400 0000", "Неверная версия 4 (поддержана 3)"},
         // a TS group count of 300 in the word, the model holds 8 bits
         {"group count", "0300 0100 01000000 8813 30750000 0000 2C01 01000000",
          "TsGroupCount (300) вне диапазона от 0 до 255"},

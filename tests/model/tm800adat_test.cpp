@@ -114,7 +114,6 @@ TEST(Tm800aDat, ReaderFollowsTheVersionRule)
         const char* message;
     } cases[] = {
         {"version 0", QStringLiteral("0000") + body, "Неверная версия 0 (минимум 1)"},
-        {"newer version", QStringLiteral("0200") + body, "Неверная версия 2 (поддержана 1)"},
         {"ends inside the device", QStringLiteral("0100 00000000 8813"), "Stream read error"},
     };
     for (const auto& c : cases) {

@@ -607,13 +607,13 @@ TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
         // An empty cell is no number.
         {QStringLiteral("4"), QString(),
          QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"Вых. группа\": \"\"\r\nВозможные "
-                        "значения: 0..16")},
+                        "значения: 1..16")},
         {QStringLiteral("16"), QStringLiteral("1"),
          QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"АФБ\": \"16\"\r\nВозможные значения: "
                         "0..15")},
         {QStringLiteral("4"), QStringLiteral("17"),
          QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"Вых. группа\": \"17\"\r\nВозможные "
-                        "значения: 0..16")},
+                        "значения: 1..16")},
     };
     click(page->CBAfbTIT);
     click(page->CheckBoxAllowOfflineTU);

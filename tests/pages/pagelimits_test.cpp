@@ -852,7 +852,7 @@ TEST_F(PageLimitsTest, ValuesOnceAcceptedAndThenChangedOrRefusedAtUploadAreStore
              typeCell(grid, 0, 2, QStringLiteral("2"));
              h.Apply();
          },
-         QStringLiteral("Ошибка: строка 1, ") + fieldMessage("Вх. группа", "", "0..17"),
+         QStringLiteral("Ошибка: строка 1, ") + fieldMessage("Вх. группа", "", "1..17"),
          [](TTervix& t) { return number(t.GranitClients().Items(0)->AfbMapTI().Count()); }, "0"},
         {"Granit KP link time-out beyond 31 bits", TrxKind::GranitKP,
          [](TTervix& t) { t.GranitClients().Items(1)->SetLinkTimeout(300); },
