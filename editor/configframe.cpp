@@ -1530,7 +1530,7 @@ void TConfigFrame::fitListAbovePage()
     // Enough for the column titles and a few rows.
     constexpr int kFewRows = 96;
     const int total = m_dialogSplitter->height() - m_dialogSplitter->handleWidth();
-    const QSize page = m_pageHost->minimumSizeHint();
+    const QSize page = m_page->UnscrolledSize();
     int needed = page.height();
     if (page.width() > m_dialogView->width())
         needed += m_dialogView->horizontalScrollBar()->sizeHint().height();
