@@ -574,6 +574,7 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
         {QStringLiteral("TIecClientFrame"), QStringLiteral("start-size-iec-device")},
         {QStringLiteral("TServersConvFrame"), QStringLiteral("start-size-conversions")},
         {QStringLiteral("TGranitFrame"), QStringLiteral("start-size-granit")},
+        {QStringLiteral("TGranitClientFrame"), QStringLiteral("start-size-granit-device")},
     };
 
     frame->ExpandNodeFully(controllerFolder(0)->Node());
