@@ -77,6 +77,11 @@ public:
         return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
     }
 
+    // Where the controls' height follows their width (wrapped texts, tabs holding such), the page gives
+    // them that height, not the one they would take at the width of their hint.
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return widget() ? widget()->heightForWidth(width) : -1; }
+
     QSize minimumSizeHint() const override
     {
         if (!widget())
@@ -85,6 +90,21 @@ public:
         // Enough height to scroll through the controls with the scroll bar's buttons.
         const int least = 4 * fontMetrics().height();
         return QSize(body.width(), std::min(body.height(), least));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The controls ask for another size (a role that shows fewer of them, another tab): so does the area,
+        // which a scroll area does not do of itself.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            // At once, as if the controls lay in the page itself: a page shown with fewer controls is never
+            // drawn at the size the earlier ones took.
+            if (QLayout* page = parentWidget() ? parentWidget()->layout() : nullptr)
+                page->activate();
+        }
+        return QScrollArea::eventFilter(watched, event);
     }
 };
 
@@ -171,7 +191,7 @@ void TPropertyFrame::SetStandardLayout(QLayout* content)
     m_body->setObjectName(QStringLiteral("PageBody"));
     auto* grid = new QGridLayout(m_body);
     // Below the controls, 10 pixels more than the spacing before Apply and Cancel.
-    grid->setContentsMargins(16, 11, 16, 6 + 10 + 6);
+    grid->setContentsMargins(16, 11, 16, 6 + 10);
     // One spacing for both directions: nested layouts take theirs from it, and a grid with two
     // different spacings hands them none.
     grid->setSpacing(6);
