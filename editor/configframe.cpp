@@ -1667,7 +1667,7 @@ bool TConfigFrame::event(QEvent* event)
         return true;
     }
     const bool result = QMainWindow::event(event);
-    if (m_fitWhenFramed)
+    if (m_fitWhenFramed && !m_destroying)
         fitOnceFramed();
     return result;
 }
