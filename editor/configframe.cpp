@@ -1543,7 +1543,7 @@ void TConfigFrame::fitListAbovePage()
     // Enough for the column titles and a few rows.
     constexpr int kFewRows = 96;
     const int total = m_dialogSplitter->height() - m_dialogSplitter->handleWidth();
-    const QSize page = m_pageHost->minimumSizeHint();
+    const QSize page = m_page->UnscrolledSize();
     int needed = page.height();
     if (page.width() > m_dialogView->width())
         needed += m_dialogView->horizontalScrollBar()->sizeHint().height();
@@ -1679,7 +1679,10 @@ bool TConfigFrame::event(QEvent* event)
         Application().SetHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
-    return QMainWindow::event(event);
+    const bool result = QMainWindow::event(event);
+    if (m_fitWhenFramed && !m_destroying)
+        fitOnceFramed();
+    return result;
 }
 
 void TConfigFrame::showEvent(QShowEvent* event)
@@ -1689,8 +1692,12 @@ void TConfigFrame::showEvent(QShowEvent* event)
         return;
     // Before the window reaches the screen: with a large scale factor on a small screen the first size
     // would leave the status bar and the log below the screen's edge.
-    if (!event->spontaneous() && windowState() == Qt::WindowNoState)
-        fitToScreen();
+    if (!event->spontaneous() && windowState() == Qt::WindowNoState) {
+        fitToScreen(testAttribute(Qt::WA_Moved));
+        // A window manager puts its frame (title bar, borders) around the window only after it is mapped, and
+        // the frame must fit as well.
+        m_fitWhenFramed = frameGeometry() == geometry();
+    }
     m_activated = true;
     // Runs once the window has been shown and painted.
     QMetaObject::invokeMethod(
@@ -1714,11 +1721,11 @@ void TConfigFrame::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (m_fitOnRestore && windowState() == Qt::WindowNoState) {
         m_fitOnRestore = false;
-        fitToScreen();
+        fitToScreen(testAttribute(Qt::WA_Moved));
     }
 }
 
-void TConfigFrame::fitToScreen()
+void TConfigFrame::fitToScreen(bool moveIntoArea)
 {
     const QScreen* screen = this->screen();
     if (!screen)
@@ -1730,7 +1737,7 @@ void TConfigFrame::fitToScreen()
     const QSize fitting = size().boundedTo(area.size() - frameExtra).expandedTo(minimumSize());
     if (fitting != size())
         resize(fitting);
-    if (!testAttribute(Qt::WA_Moved))
+    if (!moveIntoArea)
         return;
     // A window placed partly off the free area is moved into it, as far as its size allows.
     const QRect frame = frameGeometry();
@@ -1738,6 +1745,17 @@ void TConfigFrame::fitToScreen()
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     if (QPoint(x, y) != frame.topLeft())
         move(x, y);
+}
+
+void TConfigFrame::fitOnceFramed()
+{
+    if (frameGeometry() == geometry())
+        return;
+    m_fitWhenFramed = false;
+    if (windowState() != Qt::WindowNoState)
+        return;
+    // The manager placed the window before it knew the frame; the frame may reach beyond the area too.
+    fitToScreen(true);
 }
 
 void TConfigFrame::closeEvent(QCloseEvent* event)

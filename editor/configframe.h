@@ -281,8 +281,10 @@ private:
     void deleteListRows();
     void renameSelected();
     void shiftNode(int delta);
-    // Brings the window's size, and its place once it has one, into the free area of its screen.
-    void fitToScreen();
+    // Brings the window's size, and with moveIntoArea its place, into the free area of its screen.
+    void fitToScreen(bool moveIntoArea);
+    // Fits the window again once the window manager has put its frame around it.
+    void fitOnceFramed();
     void goHistory(int step);
     void refresh();
     void treeNodeRenamed(TTreeNode* node, const QString& text);
@@ -321,6 +323,8 @@ private:
     bool m_activated = false;
     // The window left maximized or minimized and waits for the size it returns to.
     bool m_fitOnRestore = false;
+    // Shown, but without the frame the window manager draws around it yet: the first fit could not count it.
+    bool m_fitWhenFramed = false;
     bool m_showProperties = false;
     int m_sortColumn = 0;
     bool m_sortAscending = false;

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -51,6 +53,60 @@ private:
 };
 
 } // namespace
+
+// The page's own controls scroll here where the window leaves the page less height than they take; Apply
+// and Cancel lie outside, always in sight. Its width is the controls' least width, so that sideways the
+// window's page area scrolls the whole page as before; only where a scroll bar beside the controls leaves
+// them too little width do they scroll sideways here too.
+class TPageScrollArea : public QScrollArea
+{
+public:
+    explicit TPageScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("PageScrollArea"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // The controls inside take the focus, the area itself is no stop of the Tab key.
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        // Unlike a scroll area's usual hint, as large as the controls want.
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+
+    // Where the controls' height follows their width (wrapped texts, tabs holding such), the page gives
+    // them that height, not the one they would take at the width of their hint.
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return widget() ? widget()->heightForWidth(width) : -1; }
+
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        const QSize body = widget()->minimumSizeHint();
+        // Enough height to scroll through the controls with the scroll bar's buttons.
+        const int least = 4 * fontMetrics().height();
+        return QSize(body.width(), std::min(body.height(), least));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The controls ask for another size (a role that shows fewer of them, another tab): so does the area,
+        // which a scroll area does not do of itself.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            // At once, as if the controls lay in the page itself: a page shown with fewer controls is never
+            // drawn at the size the earlier ones took.
+            if (QLayout* page = parentWidget() ? parentWidget()->layout() : nullptr)
+                page->activate();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 TPropertyFrame::TPropertyFrame(QWidget* parent)
     : QWidget(parent), m_image(new QLabel(this)), m_applyButton(new QPushButton(kApply, this)),
@@ -95,6 +151,11 @@ void TPropertyFrame::lockChildren(QWidget* parent)
     for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow())
             continue;
+        // The scroll area stays usable: the controls inside it are locked.
+        if (child == m_scrollArea) {
+            lockChildren(m_body);
+            continue;
+        }
         // A widget that holds a command button cannot be disabled whole: its other children are.
         if (!child->findChildren<TActionLink*>(kActionLinkName).isEmpty()) {
             if (!child->findChild<TActionLink*>(kActionLinkName, Qt::FindDirectChildrenOnly))
@@ -126,8 +187,11 @@ void TPropertyFrame::SetConfigFrame(TConfigFrame* frame)
 
 void TPropertyFrame::SetStandardLayout(QLayout* content)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(16, 11, 16, 11);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("PageBody"));
+    auto* grid = new QGridLayout(m_body);
+    // Below the controls, 10 pixels more than the spacing before Apply and Cancel.
+    grid->setContentsMargins(16, 11, 16, 6 + 10);
     // One spacing for both directions: nested layouts take theirs from it, and a grid with two
     // different spacings hands them none.
     grid->setSpacing(6);
@@ -135,14 +199,32 @@ void TPropertyFrame::SetStandardLayout(QLayout* content)
     grid->setColumnMinimumWidth(0, 32 + 10);
     grid->addWidget(m_image, 0, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->addLayout(content, 0, 1);
+    grid->setColumnStretch(1, 1);
+    m_scrollArea = new TPageScrollArea(this);
+    m_scrollArea->setWidget(m_body);
+
     auto* buttons = new QHBoxLayout;
+    m_buttonRow = buttons;
+    buttons->setContentsMargins(16, 0, 16, 11);
+    buttons->setSpacing(6);
     buttons->addWidget(m_applyButton);
     buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
-    grid->addItem(new QSpacerItem(0, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(1, 1);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(m_scrollArea);
+    page->addLayout(buttons);
+    page->addStretch(1);
+}
+
+QSize TPropertyFrame::UnscrolledSize() const
+{
+    if (!m_scrollArea)
+        return minimumSizeHint();
+    const QSize body = m_body->minimumSizeHint();
+    const QSize buttons = m_buttonRow->minimumSize();
+    return QSize(std::max(body.width(), buttons.width()), body.height() + buttons.height());
 }
 
 void TPropertyFrame::keyPressEvent(QKeyEvent* event)

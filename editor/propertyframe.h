@@ -16,6 +16,7 @@ class QLayout;
 class QPushButton;
 class TConfigFrame;
 class TCustomFolder;
+class TPageScrollArea;
 
 // The base of every property page: the window binds it once (SetConfigFrame), hands it the current folder
 // (SetFolder), asks it to write its controls into the document object (ApplyChanges) or to read the object
@@ -55,13 +56,18 @@ public:
     void SetLocked(bool locked);
     bool Locked() const { return m_locked; }
 
+    // The least size at which the page shows every control without scrolling.
+    QSize UnscrolledSize() const;
+
     QLabel* Image() const { return m_image; }
     QPushButton* ApplyButton() const { return m_applyButton; }
     QPushButton* CancelButton() const { return m_cancelButton; }
 
 protected:
     // The usual arrangement: the kind's icon at the top left, the page's own controls beside it, Apply and
-    // Cancel below them. Pages that need another arrangement place the three controls themselves.
+    // Cancel below them. Icon and controls scroll where the page is given less height than they take, the
+    // buttons stay in sight below them. Pages that need another arrangement place the three controls
+    // themselves.
     void SetStandardLayout(QLayout* content);
     // Enter applies through the default Apply button while it is enabled.
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +84,9 @@ private:
     bool m_locked = false;
     // The controls a lock disabled, each with whether it was enabled of its own.
     std::vector<std::pair<QPointer<QWidget>, bool>> m_lockedControls;
+    TPageScrollArea* m_scrollArea = nullptr;
+    QWidget* m_body = nullptr;
+    QLayout* m_buttonRow = nullptr;
     QLabel* m_image;
     QPushButton* m_applyButton;
     QPushButton* m_cancelButton;

@@ -156,6 +156,8 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     ProtocolGroup->addTab(tab101, QStringLiteral("МЭК 60870-5-101"));
     ProtocolGroup->addTab(tab104, QStringLiteral("МЭК 60870-5-104"));
     (new QVBoxLayout(GroupBox4))->addWidget(ProtocolGroup);
+    // The protocol tab shown is the link's protocol: a refused field on the other tab never switches it.
+    KeepChosenTabOnRefusal(ProtocolGroup);
     m_masterOnly = {ipLabel,      IPEdit,          timeoutLabel,          SpinEditTimeout,     timeoutUnit,
                     retriesLabel, SpinEditRetries, CheckBoxEnableSuspend, SpinEditSuspendTime, suspendUnit};
 
@@ -534,6 +536,29 @@ bool TIecClientFrame::isLan() const
     return ProtocolGroup->currentIndex() == 1;
 }
 
+quint16 TIecClientFrame::readPort() const
+{
+    const QString label = protocolFieldLabel(PortEdit, kPortLabel);
+    try {
+        return quint16(ReadIntField(PortEdit, label, 0, 65535));
+    } catch (const EConvertError&) {
+        // The conversion's own message names no field: out of sight, the field is named with its tab.
+        if (label == kPortLabel)
+            throw;
+        throw Exception(BadFieldValueMessage(label, PortEdit->text(), 0, 65535));
+    }
+}
+
+QString TIecClientFrame::protocolFieldLabel(const QWidget* field, const QString& label) const
+{
+    const int current = ProtocolGroup->currentIndex();
+    for (int i = 0; i < ProtocolGroup->count(); ++i) {
+        if (i != current && ProtocolGroup->widget(i)->isAncestorOf(field))
+            return GroupFieldLabel(ProtocolGroup->tabText(i), label);
+    }
+    return label;
+}
+
 void TIecClientFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
@@ -629,10 +654,13 @@ void TIecClientFrame::ApplyChanges()
                                    QStringLiteral("Адрес устройства"), kIecAddrRange)));
     c->SetIO(0);
     // iec101.dat holds the answer time-out in 16 bits.
-    c->SetTimeo(qint32(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), kIecTimeoRange)));
-    c->SetRetries(qint32(ReadIntField(SpinEditRetries, QStringLiteral("Повторы"), kIecRetriesRange)));
+    c->SetTimeo(qint32(ReadIntField(SpinEditTimeout,
+                                    protocolFieldLabel(SpinEditTimeout, QStringLiteral("Таймаут ответа")),
+                                    kIecTimeoRange)));
+    c->SetRetries(qint32(ReadIntField(
+        SpinEditRetries, protocolFieldLabel(SpinEditRetries, QStringLiteral("Повторы")), kIecRetriesRange)));
     c->SetIP(ip);
-    c->SetPort(quint16(ReadIntField(PortEdit, kPortLabel, 0, 65535)));
+    c->SetPort(quint16(readPort()));
     c->SetIPReserve(ipReserve);
     c->SetPortReserve(quint16(
         ReadIntField(PortEditReserve, GroupFieldLabel(CBReserveConnection->text(), kPortLabel), 0, 65535)));
@@ -660,7 +688,9 @@ void TIecClientFrame::ApplyChanges()
         else if (RadioGroup1->ItemIndex() == 2)
             c->SetGeneratePoll(true);
         c->SetSuspendTime(quint32(
-            ReadIntField(SpinEditSuspendTime, QStringLiteral("Приостановка опроса"), 0, 0xFFFFFFFFLL, 1000)));
+            ReadIntField(SpinEditSuspendTime,
+                         protocolFieldLabel(SpinEditSuspendTime, QStringLiteral("Приостановка опроса")), 0,
+                         0xFFFFFFFFLL, 1000)));
         c->SetSuspendwoReply(CheckBoxEnableSuspend->isChecked() && c->SuspendTime() > 0);
     } else {
         c->SetPeriodicalyPoll(false);

@@ -129,6 +129,9 @@ private:
     TIecClient* client() const;
     bool isSlave() const;
     bool isLan() const;
+    // A field on the protocol tab not chosen stays out of sight when refused: its name says on which tab.
+    QString protocolFieldLabel(const QWidget* field, const QString& label) const;
+    quint16 readPort() const;
 
     void IPEditChange();
     void OnModify();

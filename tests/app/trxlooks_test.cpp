@@ -94,7 +94,7 @@ protected:
         QCoreApplication::processEvents();
         expectTextsFit();
         const QSize page = frame->Page()->size();
-        const QSize wanted = frame->Page()->minimumSizeHint();
+        const QSize wanted = frame->Page()->UnscrolledSize();
         EXPECT_GE(page.width(), wanted.width());
         EXPECT_GE(page.height(), wanted.height());
         saveScreenshot(frame.get(), screenshot);
@@ -481,10 +481,14 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
         EXPECT_TRUE(area.contains(frame->frameGeometry()));
         const QSize frameExtra = frame->frameGeometry().size() - frame->size();
         EXPECT_EQ(frame->size(), start.boundedTo(area.size() - frameExtra));
-        // Below 1024×768 the pages are looked at as a larger screen shows them.
-        if (area.width() < 1024 || area.height() < 768)
-            frame->resize(start);
     }
+    // A screen scaled below 1024×768 (a laptop screen at 125 % leaves 1093×614): the window stays as the
+    // screen leaves it, a page may scroll, but Apply and Cancel stay in reach. Other screens below that size
+    // have the pages looked at as a larger screen shows them.
+    const bool small = area.width() < 1024 || area.height() < 768;
+    const bool whole = !small || frame->devicePixelRatio() == 1;
+    if (small && whole)
+        frame->resize(start);
     const QSize shown = frame->size();
     // From the laptop width of 1366, where the window opens as wide as its start size, every page shows
     // whole; in a narrower window a page may scroll sideways, but its buttons stay in sight and its grids
@@ -503,11 +507,40 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
         if (wide) {
             EXPECT_EQ(pageArea->horizontalScrollBar()->maximum(), 0);
         }
-        EXPECT_EQ(pageArea->verticalScrollBar()->maximum(), 0);
-        for (const QWidget* button : {frame->Page()->ApplyButton(), frame->Page()->CancelButton()}) {
-            const QRect inView(button->mapTo(pageArea->viewport(), QPoint(0, 0)), button->size());
-            EXPECT_TRUE(pageArea->viewport()->rect().contains(inView)) << button->objectName().toStdString();
+        // The page area and the page's own scroll area.
+        QList<QScrollArea*> scrolling = pageArea->findChildren<QScrollArea*>();
+        scrolling.prepend(pageArea);
+        if (whole) {
+            for (const QScrollArea* view : scrolling) {
+                if (view->isVisible()) {
+                    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0) << view->objectName().toStdString();
+                }
+            }
         }
+        // Both buttons wholly in the window and in the visible part of every view they lie in, the page
+        // scrolled to its top and to its bottom.
+        for (const int end : {0, 1}) {
+            for (QScrollArea* view : scrolling) {
+                QScrollBar* bar = view->verticalScrollBar();
+                bar->setValue(end ? bar->maximum() : 0);
+            }
+            QCoreApplication::processEvents();
+            for (const QWidget* button : {frame->Page()->ApplyButton(), frame->Page()->CancelButton()}) {
+                SCOPED_TRACE(button->objectName().toStdString() + (end ? " at the bottom" : " at the top"));
+                EXPECT_TRUE(button->isVisible());
+                EXPECT_TRUE(
+                    frame->rect().contains(QRect(button->mapTo(frame.get(), QPoint(0, 0)), button->size())));
+                for (const QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+                    if (const auto* view = qobject_cast<const QAbstractScrollArea*>(w)) {
+                        const QRect inView(button->mapTo(view->viewport(), QPoint(0, 0)), button->size());
+                        EXPECT_TRUE(view->viewport()->rect().contains(inView))
+                            << view->objectName().toStdString();
+                    }
+                }
+            }
+        }
+        for (QScrollArea* view : scrolling)
+            view->verticalScrollBar()->setValue(0);
         // Every column of every table in sight: a grid that never scrolls sideways lays its columns out
         // within its view, and one of fixed size makes each as wide as its cells.
         for (const QTableView* table : frame->Page()->findChildren<QTableView*>()) {
@@ -541,6 +574,7 @@ TEST_F(TrxLooksTest, StartSizeShowsEveryPageWholeOnEveryTab)
         {QStringLiteral("TIecClientFrame"), QStringLiteral("start-size-iec-device")},
         {QStringLiteral("TServersConvFrame"), QStringLiteral("start-size-conversions")},
         {QStringLiteral("TGranitFrame"), QStringLiteral("start-size-granit")},
+        {QStringLiteral("TGranitClientFrame"), QStringLiteral("start-size-granit-device")},
     };
 
     frame->ExpandNodeFully(controllerFolder(0)->Node());

@@ -100,6 +100,67 @@ TEST_F(IecPageTest, SwitchingTheProtocolSwapsOnlyTheOtherProtocolsDefaultSizes)
     EXPECT_EQ(sizes(page), (std::vector<int>{1, 2, 1, 1}));
 }
 
+// A refused field on the protocol tab the user did not choose: the protocol stays as chosen with its sizes,
+// the protocol tabs take the focus, and the message says on which tab the field is. Corrected there, the
+// chosen protocol is stored.
+TEST_F(IecPageTest, ARefusedFieldOnTheOtherProtocolTabLeavesTheChosenProtocol)
+{
+    struct Case
+    {
+        bool lan;
+        const char* field;
+        QString typed;
+        QString good;
+        QString message;
+    };
+    const std::vector<int> sizes101{1, 2, 1, 1};
+    const std::vector<int> sizes104{2, 3, 2, 1};
+    const Case cases[] = {
+        {true, "PortEdit", QStringLiteral("70000"), QStringLiteral("2405"),
+         QStringLiteral("Недопустимое значение поля \"МЭК 60870-5-104: TCP/IP Порт\": \"70000\"\r\n"
+                        "Возможные значения: 0..65535")},
+        {true, "PortEdit", QStringLiteral("abc"), QStringLiteral("2405"),
+         QStringLiteral("Недопустимое значение поля \"МЭК 60870-5-104: TCP/IP Порт\": \"abc\"\r\n"
+                        "Возможные значения: 0..65535")},
+        {false, "SpinEditTimeout", QStringLiteral("50"), QStringLiteral("5000"),
+         QStringLiteral("Недопустимое значение поля \"МЭК 60870-5-101: Таймаут ответа\": \"50\"\r\n"
+                        "Возможные значения: 100..65535")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + (" " + c.typed.toStdString()));
+        client->SetSlave(true);
+        client->SetLan(c.lan);
+        client->SetFldCmn(c.lan ? 2 : 1);
+        client->SetFldObj(c.lan ? 3 : 2);
+        client->SetFldCot(c.lan ? 2 : 1);
+        client->SetFldLnk(1);
+        bind();
+        const int fieldTab = c.lan ? 1 : 0;
+        const int chosen = 1 - fieldTab;
+        auto* field = h.find<QWidget>(QString::fromLatin1(c.field));
+        retypeText(field, c.typed);
+        chooseProtocol(page, chosen);
+        const std::vector<int> chosenSizes = chosen == 1 ? sizes104 : sizes101;
+        EXPECT_EQ(sizes(page), chosenSizes);
+
+        EXPECT_FALSE(h.Apply());
+        ASSERT_FALSE(h.errors().isEmpty());
+        EXPECT_EQ(h.errors().last(), c.message);
+        EXPECT_EQ(page->ProtocolGroup->currentIndex(), chosen);
+        EXPECT_EQ(sizes(page), chosenSizes);
+        EXPECT_EQ(page->window()->focusWidget(), page->ProtocolGroup->tabBar());
+
+        // The user goes to the field's tab, corrects it and comes back to his protocol.
+        chooseProtocol(page, fieldTab);
+        retypeText(field, c.good);
+        chooseProtocol(page, chosen);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Lan(), chosen == 1);
+        EXPECT_EQ((std::vector<int>{client->FldCmn(), client->FldObj(), client->FldCot(), client->FldLnk()}),
+                  chosenSizes);
+    }
+}
+
 TEST_F(IecPageTest, RoleAndProtocolDecideWhatIsShown)
 {
     struct Case

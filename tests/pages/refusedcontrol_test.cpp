@@ -1,7 +1,7 @@
 // Every page, each field, text and grid column in turn given a number no field holds, the tabs that hold it
 // switched away (inner ones first; an outer tab change applies), then Apply: wherever the page refuses it,
 // the control is on show with every tab, outer and inner, that holds it, and has the focus (a grid with the
-// refused cell current); and the message names that field alone.
+// refused cell current), unless a tab that is a value holds it; and the message names that field alone.
 
 #include "everypage.h"
 #include "pages/vclspinedit.h"
@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -193,10 +195,22 @@ protected:
 
 TEST_P(RefusedControlTest, EveryRefusalShowsItsControlOnItsTabsWithTheFocus)
 {
-    const auto [count, inside] =
-        refuseEveryField(true, [](QWidget* typedInto, QWidget* focused, int column, const QString&) {
+    const auto [count, inside] = refuseEveryField(
+        true, [this](QWidget* typedInto, QWidget* focused, int column, const QString& message) {
             if (!focused) {
-                ADD_FAILURE() << "no field has the focus";
+                // A tab that is itself a value (a link's protocol) stays as the user chose it: its tab bar
+                // has the focus, and the message says on which tab the field is.
+                bool kept = false;
+                for (const auto& [tabs, tab] : tabsHolding(typedInto)) {
+                    if (tabs->currentWidget() == tab || page->window()->focusWidget() != tabs->tabBar())
+                        continue;
+                    kept = true;
+                    EXPECT_TRUE(tabs->tabBar()->isVisible()) << tabs->objectName().toStdString();
+                    EXPECT_TRUE(message.contains(tabs->tabText(tabs->indexOf(tab)))) << message.toStdString();
+                }
+                if (!kept) {
+                    ADD_FAILURE() << "no field has the focus";
+                }
                 return;
             }
             EXPECT_TRUE(focused->isVisible()) << controlName(focused).toStdString();
@@ -263,6 +277,96 @@ TEST_P(RefusedControlTest, EveryRefusalNamesItsFieldAloneOnThePage)
         }
     });
     RecordProperty("names", int(fieldsNamed.size()));
+}
+
+// Whether every scroll area that holds w shows all of it.
+bool inEveryView(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(p);
+        if (area && area->widget() && area->widget()->isAncestorOf(w) &&
+            !area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size())))
+            return false;
+    }
+    return true;
+}
+
+// Scrolls every scroll area that holds w to the end that leaves w out of sight; false when none can.
+bool scrollAway(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area)
+            continue;
+        for (const int value : {0, area->verticalScrollBar()->maximum()}) {
+            area->verticalScrollBar()->setValue(value);
+            QCoreApplication::processEvents();
+            if (!inEveryView(w))
+                return true;
+        }
+    }
+    return false;
+}
+
+// On a window too low for the page, a field refused where it lies scrolled out of sight, by Apply or by a
+// change of tab that applies: it comes back into view on its tab with the focus.
+TEST(RefusedControlScrollTest, ARefusedFieldOnAScrolledPageComesIntoViewWithTheFocus)
+{
+    struct Case
+    {
+        int kind;
+        const char* field;
+        const char* typed;
+        // Whether the page scrolls the field out of sight in the low window (the KP page is short).
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {TrxKind::GranitPU, "SpinEditTitPollTime", "0", true},
+        {TrxKind::GranitPU, "EditMeandrIn", "GG", true},
+        {TrxKind::GranitPU, "EditMeandrOut", "1 2", true},
+        {TrxKind::GranitPU, "EditPreamble", "X", true},
+        {TrxKind::GranitKP, "EditMeandrIn", "GG", false},
+        {TrxKind::GranitKP, "EditPreamble", "X", true},
+    };
+    TGranitClients clients;
+    TGranitClient* client = clients.Add();
+    client->SetDisableTITPoll(false);
+    client->SetTITPollPeriod(5000);
+    PageHarness h;
+    h.frame()->resize(900, 280);
+    for (const Case& c : cases) {
+        for (const bool byTab : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + (byTab ? " by a change of tab" : " by Apply") + " on page " +
+                         std::to_string(c.kind));
+            TPropertyFrame* page = h.Bind<TPropertyFrame>(c.kind, client);
+            ASSERT_TRUE(page);
+            auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("Pages"));
+            ASSERT_TRUE(tabs);
+            auto* field = h.find<QWidget>(QString::fromLatin1(c.field));
+            ASSERT_TRUE(field);
+            showControl(field);
+            retypeText(field, QString::fromLatin1(c.typed));
+            const qsizetype before = h.errors().size();
+            if (byTab) {
+                // Another tab's title clicked: the change applies first.
+                const int other = tabs->currentIndex() == 0 ? 1 : 0;
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(other).center());
+            } else {
+                ASSERT_EQ(scrollAway(field), c.scrolls);
+                page->ApplyButton()->setFocus();
+                h.Apply();
+            }
+            QCoreApplication::processEvents();
+            ASSERT_EQ(h.errors().size(), before + 1);
+            EXPECT_TRUE(field->isVisible());
+            EXPECT_TRUE(inEveryView(field));
+            QWidget* focus = page->window()->focusWidget();
+            EXPECT_TRUE(focus && (focus == field || field->isAncestorOf(focus)));
+            h.frame()->SetPageModified(true);
+            h.Cancel();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, RefusedControlTest, ::testing::ValuesIn(kRows),
