@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 const QString kApply = QStringLiteral("Применить");
@@ -37,6 +39,16 @@ public:
         connect(action, &QAction::changed, this, &TActionLink::update);
         connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
         update();
+    }
+
+    // Whether the button follows a command of the window rather than one of the page it is on.
+    bool FollowsWindowCommand(const QWidget* page) const
+    {
+        for (const QObject* owner = m_action->parent(); owner; owner = owner->parent()) {
+            if (owner == page)
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -156,8 +168,11 @@ void TPropertyFrame::lockChildren(QWidget* parent)
             lockChildren(m_body);
             continue;
         }
-        // A widget that holds a command button cannot be disabled whole: its other children are.
-        if (!child->findChildren<TActionLink*>(kActionLinkName).isEmpty()) {
+        // A widget that holds a button of a window command cannot be disabled whole: its other children are.
+        // The page's own commands act on what the page shows, and are locked with it.
+        const QList<TActionLink*> links = child->findChildren<TActionLink*>(kActionLinkName);
+        if (std::any_of(links.begin(), links.end(),
+                        [this](const TActionLink* link) { return link->FollowsWindowCommand(this); })) {
             if (!child->findChild<TActionLink*>(kActionLinkName, Qt::FindDirectChildrenOnly))
                 lockChildren(child);
             continue;

@@ -51,8 +51,8 @@ public:
     }
 
     // A locked page takes no input: every control is disabled except the buttons bound to the window's
-    // commands, which follow their commands. Unlocking gives each control back the state it had; the page's
-    // own enable rules are not run again.
+    // commands, which follow their commands (buttons of the page's own actions are locked too). Unlocking
+    // gives each control back the state it had; the page's own enable rules are not run again.
     void SetLocked(bool locked);
     bool Locked() const { return m_locked; }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
@@ -300,9 +301,54 @@ TEST_F(OnlineWatchTest, ATickDueWhileTheLastStillPollsFinishesItAndEveryControll
     EXPECT_FALSE(dimmed(kLast));
 }
 
+// A tick over a large installation takes many turns of the event loop; none of them has the window
+// recompute its commands, which would cost a walk of the selection per turn.
+TEST_F(OnlineWatchTest, TheTurnsOfATickLeaveTheCommandsAlone)
+{
+    class CountingFrame : public TestTrxFrame
+    {
+    public:
+        void UpdateActions() override
+        {
+            ++updates;
+            TestTrxFrame::UpdateActions();
+        }
+        int updates = 0;
+    };
+    makeFrame = [] { return std::make_unique<CountingFrame>(); };
+    constexpr int kCount = 1000;
+    QStringList addresses;
+    for (int i = 0; i < kCount; ++i)
+        addresses.append(Format(QStringLiteral("127.0.%d.%d"), 1 + i / 250, 1 + i % 250));
+    TFakeController* last = fake(addresses.back());
+    startOn(addresses);
+    auto& counting = static_cast<CountingFrame&>(*frame);
+    idle();
+
+    const int before = counting.updates;
+    // The window's own loop, which goes idle between turns as it does in use. The test's look at the watch
+    // is quiet work too, so that every command update counted is one the watch caused.
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    frame->AddQuietObject(&look);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!frame->OnlineWatch().Polling() && !last->Received().empty())
+            loop.quit();
+    });
+    look.start();
+    // Only should the tick never end: the loop ends and the test fails.
+    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+    frame->OnlineTimerTimer();
+    loop.exec();
+    ASSERT_FALSE(frame->OnlineWatch().Polling());
+    // A turn sends a poll or two: a thousand polls take hundreds of turns.
+    EXPECT_LT(counting.updates - before, kCount / 10);
+}
+
 // Answers find their controllers through an index by address. While nothing in the document changes, the
-// answers of a tick cost no more than one build of it.
-TEST_F(OnlineWatchTest, AnUnchangedDocumentIsIndexedAtMostOncePerTick)
+// answers of a tick cost no more than one build of it, and later ticks use the one built.
+TEST_F(OnlineWatchTest, AnUnchangedDocumentIsIndexedOnceAcrossTicks)
 {
     QStringList addresses;
     std::vector<TFakeController*> all;
@@ -311,11 +357,13 @@ TEST_F(OnlineWatchTest, AnUnchangedDocumentIsIndexedAtMostOncePerTick)
         all.push_back(fake(addresses.back()));
     }
     startOn(addresses);
+    tick(all, all);
+    const int firstBuilds = frame->OnlineWatch().State().IndexBuilds();
+    EXPECT_GE(firstBuilds, 1);
+    EXPECT_LE(firstBuilds, ticks);
     for (int round = 0; round < 3; ++round)
         tick(all, all);
-    const int builds = frame->OnlineWatch().State().IndexBuilds();
-    EXPECT_GE(builds, 1);
-    EXPECT_LE(builds, ticks);
+    EXPECT_EQ(frame->OnlineWatch().State().IndexBuilds(), firstBuilds);
 }
 
 // A command that gives a controller another address says nothing to the watch; the answer from the new

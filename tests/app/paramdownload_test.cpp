@@ -14,17 +14,22 @@
 #include "support/peers/readbackhandler.h"
 #include "support/shiftkey.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QAbstractSpinBox>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -46,6 +51,35 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
+// Whether each named control of the page is enabled.
+QMap<QString, bool> enabledStates(const QWidget* page)
+{
+    QMap<QString, bool> states;
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty())
+            states.insert(w->objectName(), w->isEnabled());
+    }
+    return states;
+}
+
+// The controls of the page that take input, apart from its Apply and Cancel, which follow the window's
+// commands.
+QStringList controlsTakingInput(const TPropertyFrame* page)
+{
+    QStringList names;
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+                           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+                           qobject_cast<const QAbstractItemView*>(w) ||
+                           qobject_cast<const QPlainTextEdit*>(w);
+        if (input && w->isEnabled() && w->window() == page->window() && w != page->ApplyButton() &&
+            w != page->CancelButton())
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    }
+    return names;
+}
+
 class ParamDownloadCommandTest : public TrxFrameFixture
 {
 protected:
@@ -64,13 +98,16 @@ protected:
     }
 
     // A default controller "Цель" at 127.0.0.2 and the supplier; the controller's KOMPAS folder is shown.
-    void startWindow()
+    // adjust may change the document before it is written.
+    void startWindow(const std::function<void(TTervixDoc&)>& adjust = {})
     {
         TTervixDoc doc;
         TTervix* target = doc.Tervixs().Add();
         target->SetName(QStringLiteral("Цель"));
         target->SetSourceIP(QStringLiteral("127.0.0.2"));
         addSupplier(doc.Tervixs());
+        if (adjust)
+            adjust(doc);
         doc.DoSave(docPath);
         start(docPath, [this](TTrxFrame& f) {
             TNetSettings& s = f.NetSettings();
@@ -357,6 +394,113 @@ TEST_F(ParamDownloadCommandTest, NothingTypedIsLostToTheReadBack)
     EXPECT_TRUE(control<QLineEdit>("NameEdit")->isEnabled());
     EXPECT_TRUE(control<QLineEdit>("DebugIPEdit")->isEnabled());
     EXPECT_EQ(control<QLineEdit>("DebugIPEdit")->text(), QStringLiteral("10.0.0.31"));
+}
+
+// While a controller is read back, its pages take no input, whichever control holds it; every other object
+// shows its page with the states its own rules give, wherever the user comes from.
+TEST_F(ParamDownloadCommandTest, OnlyTheReadBackControllersPagesAreLockedAndOthersKeepTheirOwnStates)
+{
+    serveFullController();
+    startWindow([](TTervixDoc& doc) {
+        TTervix& target = *doc.Tervixs().Items(0);
+        fillEveryParamBlock(target);
+        target.SetName(QStringLiteral("Цель"));
+        target.SetSourceIP(QStringLiteral("127.0.0.2"));
+        TTervix& other = *doc.Tervixs().Add();
+        other.SetName(QStringLiteral("Другой"));
+        other.SetSourceIP(QStringLiteral("10.0.0.3"));
+    });
+    frame->NetSettings().ServiceReplyTimeoutMs = 20000;
+    // Pages the two controllers share, each filled otherwise: the target's level query is on, the other's
+    // off.
+    const int kinds[] = {TrxKind::Modem, TrxKind::CommPort, TrxKind::Aist};
+    QMap<int, QMap<QString, bool>> ownStates;
+    for (const int kind : kinds) {
+        select(block(2, kind));
+        ownStates[kind] = enabledStates(frame->Page());
+    }
+    const auto mapSubscription = [this] {
+        return childOf(childOfKind(block(0, TrxKind::ServerGroup), TrxKind::Server), 1);
+    };
+    ASSERT_EQ(mapSubscription()->GetKind(), TrxKind::ClientSubscr);
+
+    fake->SetFaults({.Held = true});
+    fake->ClearReceived();
+    struct Seen
+    {
+        bool acted = false;
+        QMap<int, QStringList> lockedInputs;
+        QMap<int, QMap<QString, bool>> otherStates;
+        QStringList mapInputs;
+    } seen;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (seen.acted || fake->Received().empty())
+            return;
+        seen.acted = true;
+        for (const int kind : kinds) {
+            clickNode(block(0, kind));
+            seen.lockedInputs[kind] = controlsTakingInput(frame->Page());
+            clickNode(block(2, kind));
+            seen.otherStates[kind] = enabledStates(frame->Page());
+        }
+        // A page whose own buttons act on what it shows.
+        clickNode(mapSubscription());
+        seen.mapInputs = controlsTakingInput(frame->Page());
+        fake->SetFaults({});
+        fake->SendHeld();
+    });
+    user.start();
+    download();
+    user.stop();
+
+    ASSERT_TRUE(seen.acted);
+    for (const int kind : kinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(seen.lockedInputs[kind], QStringList());
+        EXPECT_EQ(seen.otherStates[kind], ownStates[kind]);
+    }
+    EXPECT_EQ(seen.mapInputs, QStringList());
+}
+
+// Started on any page of the controller, the read-back ends on the controller's page, which shows what came.
+TEST_F(ParamDownloadCommandTest, AReadBackStartedBelowTheControllerEndsOnItsPage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<TCustomFolder*(TCustomFolder*)> start; // from the controller's folder
+    };
+    const Case cases[] = {
+        {"modem", [](TCustomFolder* c) { return childOfKind(c, TrxKind::Modem); }},
+        {"KOMPAS device", [](TCustomFolder* c) { return childOf(childOfKind(c, TrxKind::KompasRoot), 0); }},
+        {"client subscription",
+         [](TCustomFolder* c) {
+             return childOf(childOfKind(childOfKind(c, TrxKind::ServerGroup), TrxKind::Server), 0);
+         }},
+    };
+    serveFullController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        startWindow([](TTervixDoc& doc) {
+            TTervix& target = *doc.Tervixs().Items(0);
+            fillEveryParamBlock(target);
+            target.SetName(QStringLiteral("Цель"));
+            target.SetSourceIP(QStringLiteral("127.0.0.2"));
+            target.SetDebug(false);
+        });
+        select(c.start(controllerFolder(0)));
+        frame->acDeviceParamDownload()->trigger();
+        idle();
+        EXPECT_EQ(frame->Folder(), controllerFolder(0));
+        ASSERT_TRUE(frame->Page());
+        EXPECT_EQ(control<QLineEdit>("DebugIPEdit")->text(), QStringLiteral("10.0.0.31"));
+        EXPECT_TRUE(control<QCheckBox>("DebugCheck")->isChecked());
+        EXPECT_TRUE(controller(0)->Debug());
+        frame->SetModified(false);
+    }
 }
 
 // What is typed on the page goes into the controller before the read-back starts; what cannot go in stops

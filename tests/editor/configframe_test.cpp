@@ -16,9 +16,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,6 +475,87 @@ TEST_F(ConfigFrameTest, PageAreaAndListFollowTheKind)
     EXPECT_TRUE(frame->ListView()->isHidden());
     EXPECT_FALSE(frame->DialogView()->isHidden());
     EXPECT_EQ(frame->Page(), nullptr);
+}
+
+// Drags a splitter's first handle by delta pixels, as the user does with the mouse.
+void dragSplitter(QSplitter* splitter, int delta)
+{
+    QSplitterHandle* handle = splitter->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->rect().center();
+    const QPoint to =
+        from + (splitter->orientation() == Qt::Horizontal ? QPoint(delta, 0) : QPoint(0, delta));
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// The list above a page and the tree beside it give up room only while the page needs it, never below a
+// few rows or a readable width, and take back what the user gave them once there is room again; what the
+// user dragged to stays through other folders and resizes.
+TEST_F(ConfigFrameTest, TheListHeightAndTreeWidthTheUserChoseAreKept)
+{
+    start(docPath);
+    auto* treeSplitter = frame->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    QSplitter* listSplitter = frame->DialogSplitter();
+    ASSERT_NE(treeSplitter, nullptr);
+    const auto listHeight = [&] { return listSplitter->sizes().value(0); };
+    const auto treeWidth = [&] { return treeSplitter->sizes().value(0); };
+    const auto pageSide = [&] { return treeSplitter->sizes().value(1); };
+    const auto resize = [&](int width, int height) {
+        frame->resize(width, height);
+        QCoreApplication::processEvents();
+    };
+    frame->ShowFolder(folder({QStringLiteral("Север")}));
+    // The page asks for more height than a short window leaves beside a full list.
+    frame->Page()->setMinimumHeight(300);
+    resize(1400, 900);
+    ASSERT_FALSE(frame->ListView()->isHidden());
+    ASSERT_FALSE(frame->DialogView()->isHidden());
+    const int wideTree = treeWidth();
+    const int tallList = listHeight();
+    // On a narrow window the tree leaves the widest pages their 820 pixels, down to a width of 160.
+    resize(1000, 900);
+    EXPECT_LT(treeWidth(), wideTree);
+    EXPECT_EQ(pageSide() + treeSplitter->handleWidth(), 820);
+    resize(700, 900);
+    EXPECT_EQ(treeWidth(), 160);
+    resize(1400, 900);
+    EXPECT_EQ(treeWidth(), wideTree);
+
+    // On a short window the list gives up height for the page, keeping its titles and a few rows.
+    QHeaderView* header = frame->ListView()->ReportView()->header();
+    const int fewRows = header->sizeHint().height() + 2 * frame->ListView()->ReportView()->sizeHintForRow(0);
+    resize(1400, 500);
+    EXPECT_LT(listHeight(), tallList);
+    EXPECT_GE(listHeight(), fewRows);
+    EXPECT_GE(frame->DialogView()->viewport()->height(), 300);
+    resize(1400, 300);
+    EXPECT_GE(listHeight(), fewRows);
+    EXPECT_EQ(listHeight(), 96);
+    resize(1400, 900);
+    EXPECT_EQ(listHeight(), tallList);
+
+    // What the user drags to is kept, on other folders and through resizes; the tree keeps it also where
+    // the window is narrow.
+    dragSplitter(listSplitter, 30);
+    dragSplitter(treeSplitter, -40);
+    const int chosenList = listHeight();
+    const int chosenTree = treeWidth();
+    EXPECT_EQ(chosenList, tallList + 30);
+    EXPECT_EQ(chosenTree, wideTree - 40);
+    frame->ShowFolder(folder({QStringLiteral("Север"), QStringLiteral("Датчик 1")}));
+    frame->ShowFolder(folder({QStringLiteral("Юг")}));
+    frame->Page()->setMinimumHeight(300);
+    resize(1000, 600);
+    EXPECT_EQ(treeWidth(), chosenTree);
+    resize(1400, 900);
+    EXPECT_EQ(listHeight(), chosenList);
+    EXPECT_EQ(treeWidth(), chosenTree);
 }
 
 TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)

@@ -4,7 +4,9 @@
 #include "editor/treeview.h"
 #include "model/sysutils.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,29 @@ TEST_F(FolderTest, RefreshItemsOnlyRebuildsShownRows)
     ASSERT_EQ(host.list.Count(), 2);
     EXPECT_EQ(host.list.Item(0)->Caption(), QStringLiteral("новое имя"));
     EXPECT_EQ(host.list.Item(1)->Caption(), QStringLiteral("К.2"));
+}
+
+// A folder's rows leave the list in one step, whether the folder builds them again or is freed: one by one,
+// each would move every row after it, and a folder of many thousand rows would hold the window up.
+TEST_F(FolderTest, AFoldersRowsLeaveTheListInOneStep)
+{
+    TFolderView view;
+    view.AddColumn(0, QStringLiteral("Имя"), 100);
+    auto root = makeRoot(QStringLiteral("К"), 6, &view);
+    root->LoadItems();
+    ASSERT_EQ(host.list.Count(), 6);
+    QAbstractItemModel* model = host.list.ReportView()->model();
+    int removals = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++removals; });
+
+    root->RefreshItems();
+    EXPECT_EQ(host.list.Count(), 6);
+    EXPECT_EQ(removals, 1);
+    removals = 0;
+    root.reset();
+    EXPECT_EQ(host.list.Count(), 0);
+    EXPECT_EQ(removals, 1);
 }
 
 TEST_F(FolderTest, MovingIntoAnUnloadedFolderFreesTheMovedOne)

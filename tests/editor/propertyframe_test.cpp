@@ -1,11 +1,13 @@
 #include "editor/propertyframe.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -71,6 +73,56 @@ TEST(PropertyFrameTest, EnableChildControlsReachesNestedControls)
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
     // Colours are not touched.
     EXPECT_EQ(inner->palette(), QApplication::palette(inner));
+}
+
+// However a page nests its controls, a lock leaves live only the buttons of the window's commands, which
+// keep following them; unlocking gives every control the state it had.
+TEST(PropertyFrameTest, ALockedPageLeavesOnlyTheButtonsOfTheWindowsCommandsLive)
+{
+    QWidget window;
+    QAction command(&window);
+    auto* page = new TPropertyFrame(&window);
+    QAction pageAction(page);
+    struct Control
+    {
+        const char* name;
+        QWidget* widget;
+        bool liveWhileLocked;
+    };
+    // A group holding a field beside a command button, one holding a field beside a button of the page's
+    // own action, a field of its own and one the page had disabled.
+    auto* mixed = new QGroupBox(page);
+    auto* own = new QGroupBox(page);
+    auto* commandButton = new QPushButton(mixed);
+    SetButtonAction(commandButton, &command);
+    auto* pageButton = new QPushButton(own);
+    SetButtonAction(pageButton, &pageAction);
+    auto* disabled = new QLineEdit(page);
+    disabled->setEnabled(false);
+    const Control controls[] = {
+        {"field beside a command", new QLineEdit(mixed), false},
+        {"command button", commandButton, true},
+        {"field beside a page action", new QLineEdit(own), false},
+        {"page action button", pageButton, false},
+        {"field", new QSpinBox(page), false},
+        {"disabled field", disabled, false},
+    };
+
+    page->SetLocked(true);
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->isEnabled(), c.liveWhileLocked);
+    }
+    command.setEnabled(false);
+    EXPECT_FALSE(commandButton->isEnabled());
+    command.setEnabled(true);
+    EXPECT_TRUE(commandButton->isEnabled());
+
+    page->SetLocked(false);
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->isEnabled(), c.widget != disabled);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -769,6 +770,30 @@ TEST(ClientFilesInADocument, IndexFindsWhatTheListFindsByName)
     EXPECT_EQ(index.Find(QStringLiteral("10.0.0.8")), doc.Tervixs()[6]) << "an unnamed one by its address";
     EXPECT_EQ(index.Find(QString()), doc.Tervixs()[7]);
     EXPECT_EQ(TControllerIndex(nullptr).Find(QStringLiteral("PU")), nullptr);
+}
+
+// The index's own hash keeps a large installation's names apart, so a lookup compares a name or two and
+// never every controller; names equal ignoring letter case hash alike, or they would not be found.
+TEST(ClientFilesInADocument, TheIndexHashSpreadsNamesAndFoldsLetterCase)
+{
+    using Hash = TControllerIndex::SameTextHash;
+    std::set<size_t> hashes;
+    constexpr int kNames = 3000;
+    for (int i = 0; i < kNames; ++i) {
+        hashes.insert(Hash::Of(QStringLiteral("КП%1").arg(i)));
+        hashes.insert(Hash::Of(QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256)));
+    }
+    EXPECT_GE(hashes.size(), size_t(2 * kNames - 2));
+
+    const struct
+    {
+        const char* a;
+        const char* b;
+    } alike[] = {{"КП12", "кп12"}, {"Щит", "щИТ"}, {"Substation", "SUBSTATION"}, {"", ""}};
+    for (const auto& c : alike) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(Hash::Of(QString::fromUtf8(c.a)), Hash::Of(QString::fromUtf8(c.b)));
+    }
 }
 
 // Names the hash cannot tell apart: with every name in one bucket, only the comparison separates them,

@@ -260,14 +260,19 @@ TEST_F(Tk113PageTest, DelaysOutsideTheEquipmentsSetAreAskedAboutRowByRow)
     EXPECT_EQ(h.errors().last(),
               QStringLiteral("Ошибка: строка 2, некорректно заполнена колонка \"Количество\": \"0\""));
 
-    // Cancel stops the apply unwrapped; the groups before the TU table are stored, the rest is not.
+    // Cancel stops the apply unwrapped, with the delay asked about in sight and current; the groups before
+    // the TU table are stored, the rest is not.
     page->GridFrameTu->SetCell(6, 1, QStringLiteral("1"));
     page->ReserveBox->RadioButtonReserveMaster()->click();
     fillRow(page->GridTsGroup, 0, {"4", "5", "6"});
+    page->Pages->setCurrentWidget(page->TabSheetTsGroups);
     h.boxes().answer(QMessageBox::Ok);
     h.boxes().answer(QMessageBox::Cancel);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("Исправьте время задежки в строке 2"));
+    EXPECT_TRUE(page->Pages->currentWidget()->isAncestorOf(page->GridFrameTu));
+    EXPECT_EQ(page->GridFrameTu->Grid()->currentRow(), 1);
+    EXPECT_EQ(page->GridFrameTu->Grid()->currentColumn(), 5);
     EXPECT_EQ(tk.TsGroups().Count(), 1);
     EXPECT_EQ(tk.TuTable()[1]->ExecTime(), 3000);
     EXPECT_TRUE(tk.UseDecontTu());
