@@ -237,9 +237,11 @@ QSize TPropertyFrame::UnscrolledSize() const
 {
     if (!m_scrollArea)
         return minimumSizeHint();
-    const QSize body = m_body->minimumSizeHint();
+    // A minimum size set on the page or on what it shows counts as a layout would count it.
+    const QSize body = m_body->minimumSizeHint().expandedTo(m_body->minimumSize());
     const QSize buttons = m_buttonRow->minimumSize();
-    return QSize(std::max(body.width(), buttons.width()), body.height() + buttons.height());
+    return QSize(std::max(body.width(), buttons.width()), body.height() + buttons.height())
+        .expandedTo(minimumSize());
 }
 
 void TPropertyFrame::keyPressEvent(QKeyEvent* event)
