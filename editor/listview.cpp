@@ -47,11 +47,16 @@ public:
             return false;
         QStyleOptionViewItem option;
         initViewItemOption(&option);
+        const QAbstractItemDelegate* delegate = nullptr;
+        const TRowFit* fit = nullptr;
         for (int row = 0; row < rows; ++row) {
             if (isRowHidden(row, QModelIndex()))
                 continue;
             const QModelIndex index = model()->index(row, column);
-            const auto* fit = dynamic_cast<const TRowFit*>(itemDelegateForIndex(index));
+            if (QAbstractItemDelegate* rowDelegate = itemDelegateForIndex(index); rowDelegate != delegate) {
+                delegate = rowDelegate;
+                fit = dynamic_cast<const TRowFit*>(delegate);
+            }
             if (!fit || !fit->SurelyFits(option, index, width))
                 return false;
         }
