@@ -33,12 +33,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -346,43 +350,72 @@ int startJsonTree(int& argc, char** argv, const QString& path, qint64 startNs)
     return app->exec();
 }
 
-// Starts this program in one of its start-up modes; the time is the one it reports for its first paint.
-void runStart(benchmark::State& state, const QStringList& arguments)
+struct StartTimes
 {
+    double wallMs = 0;
     double cpuMs = 0;
-    for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    QStringList(arguments) << QString::number(nanoseconds(CLOCK_MONOTONIC)));
-        child.waitForFinished(-1);
-        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || times.size() != 2) {
-            state.SkipWithError("the start-up run reported no first paint");
-            return;
-        }
-        state.SetIterationTime(times[0].toDouble() / 1e9);
-        cpuMs += times[1].toDouble() / 1e6;
-    }
-    state.counters["child_cpu_ms"] = cpuMs / double(state.iterations());
+};
+
+// Starts this program in one of its start-up modes: the wall and process CPU time it reports for its first
+// paint, or nothing when it reported none.
+std::optional<StartTimes> startOnce(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList(arguments) << QString::number(nanoseconds(CLOCK_MONOTONIC)));
+    child.waitForFinished(-1);
+    const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || times.size() != 2)
+        return std::nullopt;
+    return StartTimes{times[0].toDouble() / 1e6, times[1].toDouble() / 1e6};
 }
 
-// From main() until the tree shows the installation's controllers.
-void BM_StartUntilDocumentShown(benchmark::State& state)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The medians the start pairs measured, for the lines under the table.
+StartTimes g_startMedian;
+StartTimes g_plainStartMedian;
+
+// From main() until the tree shows the installation's controllers, against a plain Qt program from main()
+// until its tree shows as many controllers read from JSON of the same size. Each iteration is one fresh
+// process of each, the one to go first alternating, so that neither always meets the caches and the load
+// the other left; the counters are medians over the pairs, which a busy machine moves less than means.
+void BM_StartAgainstPlainJsonTree(benchmark::State& state)
 {
     QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
         .setValue(QStringLiteral("RecentFile"), g_path);
-    runStart(state, {QStringLiteral("--start-window")});
+    const QStringList window{QStringLiteral("--start-window")};
+    const QStringList plain{QStringLiteral("--start-json"), g_jsonPath};
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    bool windowFirst = true;
+    for (auto _ : state) {
+        for (const int which : windowFirst ? std::array{0, 1} : std::array{1, 0}) {
+            const std::optional<StartTimes> times = startOnce(which == 0 ? window : plain);
+            if (!times) {
+                state.SkipWithError("a start-up run reported no first paint");
+                return;
+            }
+            wall[which].push_back(times->wallMs);
+            cpu[which].push_back(times->cpuMs);
+        }
+        windowFirst = !windowFirst;
+    }
+    g_startMedian = {median(wall[0]), median(cpu[0])};
+    g_plainStartMedian = {median(wall[1]), median(cpu[1])};
+    state.counters["wall_ms"] = g_startMedian.wallMs;
+    state.counters["cpu_ms"] = g_startMedian.cpuMs;
+    state.counters["plain_wall_ms"] = g_plainStartMedian.wallMs;
+    state.counters["plain_cpu_ms"] = g_plainStartMedian.cpuMs;
 }
 
-// Reference: from main() until a plain tree shows as many controllers read from JSON of the same size.
-void BM_StartPlainJsonTree(benchmark::State& state)
-{
-    runStart(state, {QStringLiteral("--start-json"), g_jsonPath});
-}
-
-BENCHMARK(BM_StartUntilDocumentShown)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartPlainJsonTree)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAgainstPlainJsonTree)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJsonSameShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenUntilFirstLevelShown)->Unit(benchmark::kMillisecond);
@@ -486,11 +519,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QSettings(QStringLiteral("Kalmorant"), QStringLiteral("TervixCfg"))
         .setValue(QStringLiteral("RecentFile"), startPath);
-    reporter.printRatio("BM_StartUntilDocumentShown/iterations:6/manual_time",
-                        "BM_StartPlainJsonTree/iterations:6/manual_time", "wall time; at most 0.75");
-    reporter.printCounterRatio("BM_StartUntilDocumentShown/iterations:6/manual_time",
-                               "BM_StartPlainJsonTree/iterations:6/manual_time", "child_cpu_ms",
-                               "CPU time of the started program; at most 0.75");
+    if (g_plainStartMedian.wallMs > 0 && g_plainStartMedian.cpuMs > 0) {
+        std::printf(
+            "Start until the document is shown / plain Qt start, medians of pairs: wall %.1f / %.1f ms = "
+            "%.2f; process CPU %.1f / %.1f ms = %.2f (at most 0.75)\n",
+            g_startMedian.wallMs, g_plainStartMedian.wallMs, g_startMedian.wallMs / g_plainStartMedian.wallMs,
+            g_startMedian.cpuMs, g_plainStartMedian.cpuMs, g_startMedian.cpuMs / g_plainStartMedian.cpuMs);
+    }
     reporter.printRatio("BM_LoadDocument", "BM_LoadJsonSameShape", "wall time per file; at most 0.40");
     reporter.printCpuRatio("BM_LoadDocument", "BM_LoadJsonSameShape", "CPU time per file; at most 0.40");
     reporter.printRatio("BM_OpenUntilFirstLevelShown", "BM_PlainTreeFirstLevel", "wall time");

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,9 +41,13 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
+#include <list>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,43 +63,166 @@ private:
     bool m_old;
 };
 
+// The sizes of texts as an item view draws them, for views whose rows never wrap their text. Fitting a
+// column asks for the size of every row after each change, and laying out the text is most of that: the
+// tree and the list show the same captions, and captions rarely change.
+class TItemSizes
+{
+public:
+    QSize size(const QStyleOptionViewItem& option)
+    {
+        QStyle* style = styleOf(option);
+        if (m_sizes.size() > kMaxSizes)
+            m_sizes.clear();
+        Key key{option.text, option.font, int(option.features), option.decorationSize};
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+            return *found;
+        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), option.widget);
+        m_sizes.insert(std::move(key), size);
+        return size;
+    }
+
+    // True where the item is surely no wider than `width`, told without laying out its text where it is
+    // made of letters whose widths simply add up: the width of the item without its text, the advances of
+    // its characters, and for each character a quarter of the line height more than any kerning takes.
+    // False says nothing.
+    bool surelyWithin(const QStyleOptionViewItem& option, int width)
+    {
+        if (option.features & QStyleOptionViewItem::WrapText ||
+            option.font.resolveMask() & (QFont::LetterSpacingResolved | QFont::WordSpacingResolved) ||
+            !std::all_of(option.text.cbegin(), option.text.cend(), addsUp))
+            return false;
+        styleOf(option);
+        Advances& advances = advancesOf(option.font);
+        const int base = baseWidth(advances, option);
+        const qreal slack = advances.metrics.height() / 4;
+        qreal text = 0;
+        for (const QChar c : option.text) {
+            auto found = advances.byChar.constFind(c.unicode());
+            if (found == advances.byChar.cend())
+                found = advances.byChar.insert(c.unicode(), advances.metrics.horizontalAdvance(c));
+            text += *found + slack;
+        }
+        // A few pixels more for what a style may add to an item with a text.
+        constexpr int kStyleMargin = 8;
+        return base + qCeil(text) + kStyleMargin <= width;
+    }
+
+private:
+    struct Key
+    {
+        QString text;
+        QFont font;
+        int features;
+        QSize decorationSize;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed)
+        {
+            return qHashMulti(seed, k.text, k.font, k.features, k.decorationSize.width(),
+                              k.decorationSize.height());
+        }
+    };
+    // What is known of the items drawn in one font.
+    struct Base
+    {
+        int features;
+        QSize decorationSize;
+        int width; // of such an item without its text
+    };
+    struct Advances
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> byChar;
+        std::vector<Base> bases;
+    };
+    static constexpr qsizetype kMaxSizes = 20000;
+
+    // Latin, Greek and Cyrillic letters, digits, punctuation and the ellipsis of a cut text: no marks, no
+    // controls, nothing a shaper joins or reorders.
+    static bool addsUp(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0x7e)
+            return true;
+        if (u >= 0xa0 && u <= 0x4ff)
+            return u != 0xad && !(u >= 0x300 && u <= 0x36f) && !(u >= 0x483 && u <= 0x489);
+        return u >= 0x2010 && u <= 0x2026;
+    }
+
+    // The style that draws the item; what is known of another style's items is forgotten.
+    QStyle* styleOf(const QStyleOptionViewItem& option)
+    {
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        if (style != m_style) {
+            m_sizes.clear();
+            m_advances.clear();
+            m_style = style;
+        }
+        return style;
+    }
+
+    Advances& advancesOf(const QFont& font)
+    {
+        for (Advances& a : m_advances)
+            if (a.font == font)
+                return a;
+        m_advances.push_back(Advances{font, QFontMetricsF(font), {}, {}});
+        return m_advances.back();
+    }
+
+    int baseWidth(Advances& advances, const QStyleOptionViewItem& option)
+    {
+        const int features = int(option.features);
+        for (const Base& b : advances.bases)
+            if (b.features == features && b.decorationSize == option.decorationSize)
+                return b.width;
+        QStyleOptionViewItem empty = option;
+        empty.text.clear();
+        const int width = size(empty).width();
+        advances.bases.push_back(Base{features, option.decorationSize, width});
+        return width;
+    }
+
+    QHash<Key, QSize> m_sizes;
+    std::list<Advances> m_advances;
+    const QStyle* m_style = nullptr;
+};
+
 // Lets the window adjust the font and colours of a folder's node or row before it is drawn, and hands
 // a caption confirmed in the in-place editor to the window instead of writing it into the view: the
 // folder decides what its node and row show afterwards.
-class TFolderDelegate : public QStyledItemDelegate
+class TFolderDelegate : public QStyledItemDelegate, public TRowFit
 {
 public:
     using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;
     using Renamed = std::function<void(const QModelIndex&, const QString&)>;
 
-    // cacheSizes: remembers the size of each caption as drawn; for a view whose rows never wrap their text.
+    // sizes: where the sizes of the captions as drawn are remembered, for a view whose rows never wrap
+    // their text; none measures every time.
     TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent,
-                    bool cacheSizes = false)
+                    std::shared_ptr<TItemSizes> sizes = nullptr)
         : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt)),
-          m_renamed(std::move(renamed)), m_cacheSizes(cacheSizes)
+          m_renamed(std::move(renamed)), m_sizes(std::move(sizes))
     {
     }
 
-    // Fitting the tree's column asks for the size of every shown node after each change; laying out its
-    // text is most of that, and the captions rarely change.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!m_cacheSizes || index.data(Qt::SizeHintRole).isValid())
+        if (!m_sizes || index.data(Qt::SizeHintRole).isValid())
             return QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        if (style != m_sizesStyle || m_sizes.size() > kMaxCachedSizes) {
-            m_sizes.clear();
-            m_sizesStyle = style;
-        }
-        SizeKey key{opt.text, opt.font, int(opt.features), opt.decorationSize};
-        if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
-            return *found;
-        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
-        m_sizes.insert(std::move(key), size);
-        return size;
+        return m_sizes->size(opt);
+    }
+
+    bool SurelyFits(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const override
+    {
+        if (!m_sizes || index.data(Qt::SizeHintRole).isValid())
+            return false;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        return m_sizes->surelyWithin(opt, width);
     }
 
     // The editor starts from the whole caption, not the cut one the view shows.
@@ -131,27 +259,10 @@ protected:
     }
 
 private:
-    struct SizeKey
-    {
-        QString text;
-        QFont font;
-        int features;
-        QSize decorationSize;
-        bool operator==(const SizeKey&) const = default;
-        friend size_t qHash(const SizeKey& k, size_t seed)
-        {
-            return qHashMulti(seed, k.text, k.font, k.features, k.decorationSize.width(),
-                              k.decorationSize.height());
-        }
-    };
-    static constexpr qsizetype kMaxCachedSizes = 20000;
-
     TConfigFrame* m_frame;
     FolderAt m_folderAt;
     Renamed m_renamed;
-    bool m_cacheSizes;
-    mutable QHash<SizeKey, QSize> m_sizes;
-    mutable const QStyle* m_sizesStyle = nullptr;
+    std::shared_ptr<TItemSizes> m_sizes;
 };
 
 const QString kDeleteQuestion = QStringLiteral("Удалить объект и все вложенные объекты?");
@@ -272,6 +383,8 @@ void TConfigFrame::buildControls()
     m_splitter->setChildrenCollapsible(false);
     baseLayout->addWidget(m_splitter);
 
+    // The list's report shows the captions of the tree's nodes once more; its icon view wraps them.
+    const auto captionSizes = std::make_shared<TItemSizes>();
     m_treeView = new TTreeView(m_splitter);
     m_treeView->SetImages(&m_smallObjectImages);
     m_treeView->setItemDelegate(new TFolderDelegate(
@@ -284,7 +397,7 @@ void TConfigFrame::buildControls()
             if (TTreeNode* node = m_treeView->NodeAt(index))
                 runCommand([&] { treeNodeRenamed(node, text); });
         },
-        m_treeView, true));
+        m_treeView, captionSizes));
     m_treeView->SetDragOverHandler(
         [this](QWidget* source, TTreeNode* node) { return dragOver(source, node); });
     m_treeView->SetDropHandler(
@@ -313,7 +426,8 @@ void TConfigFrame::buildControls()
         if (TListItem* item = m_listView->ItemAt(index))
             runCommand([&] { listItemRenamed(item, text); });
     };
-    m_listView->ReportView()->setItemDelegate(new TFolderDelegate(this, rowFolder, rowRenamed, m_listView));
+    m_listView->ReportView()->setItemDelegate(
+        new TFolderDelegate(this, rowFolder, rowRenamed, m_listView, captionSizes));
     m_listView->IconView()->setItemDelegate(new TFolderDelegate(this, rowFolder, rowRenamed, m_listView));
     m_listView->SetCompare([this](const TListItem* a, const TListItem* b) { return CompareListItems(a, b); });
     m_listView->hide();

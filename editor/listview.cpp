@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -33,6 +34,34 @@ class TReportView : public QTreeView
 {
 public:
     TReportView(QWidget* parent, QWidget* source) : QTreeView(parent), m_source(source) {}
+
+    // Whether every row surely fits `width` in `column`, as the rows' delegates tell. Then sizeHintForColumn
+    // cannot ask for more: it measures the shown rows, up to the header's precision. False where a delegate
+    // cannot tell, and where the list has more rows than that precision (checking them all would cost more
+    // than what it saves).
+    bool rowsSurelyFit(int column, int width) const
+    {
+        const int rows = model()->rowCount();
+        const int precision = header()->resizeContentsPrecision();
+        if (precision >= 0 && rows > precision)
+            return false;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QAbstractItemDelegate* delegate = nullptr;
+        const TRowFit* fit = nullptr;
+        for (int row = 0; row < rows; ++row) {
+            if (isRowHidden(row, QModelIndex()))
+                continue;
+            const QModelIndex index = model()->index(row, column);
+            if (QAbstractItemDelegate* rowDelegate = itemDelegateForIndex(index); rowDelegate != delegate) {
+                delegate = rowDelegate;
+                fit = dynamic_cast<const TRowFit*>(delegate);
+            }
+            if (!fit || !fit->SurelyFits(option, index, width))
+                return false;
+        }
+        return true;
+    }
 
 protected:
     void startDrag(Qt::DropActions) override { startRowDrag(this, m_source); }
@@ -398,9 +427,14 @@ void TListView::fitColumns()
     // title, and keeps a width the user gave it beyond that.
     QHeaderView* header = Header();
     const auto* view = static_cast<const QAbstractItemView*>(m_report);
+    const auto* report = static_cast<const TReportView*>(m_report);
     for (int i = 0; i < ColumnCount(); ++i) {
-        const int needed = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
-        if (header->sectionSize(i) < needed)
+        const int width = header->sectionSize(i);
+        const int title = header->sectionSizeHint(i);
+        if (title <= width && report->rowsSurelyFit(i, width))
+            continue;
+        const int needed = std::max(title, view->sizeHintForColumn(i));
+        if (width < needed)
             header->resizeSection(i, needed);
     }
 }

@@ -11,10 +11,25 @@
 class QAbstractItemView;
 class QHeaderView;
 class QListView;
+class QStyleOptionViewItem;
 class QTreeView;
 class TFolderItem;
 class TImageList;
 class TListView;
+
+// What the delegate of the list's report may tell besides the size of a row: that the row surely fits a
+// width, without laying out its text. The columns are fitted after every change of the rows, and laying out
+// the texts of a large list is most of what that costs.
+class TRowFit
+{
+public:
+    // True only where the row's size hint is no wider than `width`; false says nothing.
+    virtual bool SurelyFits(const QStyleOptionViewItem& option, const QModelIndex& index,
+                            int width) const = 0;
+
+protected:
+    ~TRowFit() = default;
+};
 
 // One row of the list: its caption (first column), the texts of the further columns, its image and the
 // folder row it stands for.

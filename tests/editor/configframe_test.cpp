@@ -431,6 +431,71 @@ TEST_F(ConfigFrameTest, FailingStartDocumentGivesAnEmptyDocumentWithoutAMessage)
     EXPECT_EQ(frame->StatusPanel()->text(), QStringLiteral("Готов"));
 }
 
+// The list's columns grow to the widest of their texts and titles, as measuring every row tells, and no
+// further. Most texts are known to fit without laying them out; those that might not are measured.
+TEST_F(ConfigFrameTest, ListColumnsGrowJustToTheirWidestTexts)
+{
+    const auto repeated = [](const QString& piece, int count) { return piece.repeated(count); };
+    QStringList manyShort;
+    for (int i = 0; i < 300; ++i)
+        manyShort << QStringLiteral("Станция %1").arg(i);
+    QStringList oneLongAmongMany = manyShort;
+    // Listed in the middle and sorted last.
+    oneLongAmongMany.insert(150, QStringLiteral("Аллея ") + repeated(QStringLiteral("Ш"), 20));
+    struct Case
+    {
+        const char* what;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {"short names", {QStringLiteral("Юг"), QStringLiteral("Север")}},
+        {"many short names", manyShort},
+        {"one long name among many", oneLongAmongMany},
+        {"8 wide letters", {repeated(QStringLiteral("W"), 8)}},
+        {"12 wide letters", {repeated(QStringLiteral("W"), 12)}},
+        {"14 wide letters", {repeated(QStringLiteral("W"), 14)}},
+        {"16 wide letters", {repeated(QStringLiteral("W"), 16)}},
+        {"24 wide letters", {repeated(QStringLiteral("Ж"), 24)}},
+        {"letters a kerning table moves",
+         {repeated(QStringLiteral("AV"), 7), repeated(QStringLiteral("Т."), 7)}},
+        // The layout moves each tab to the next tab stop, far beyond a letter's width.
+        {"tabs", {QStringLiteral("a\tb\tc\td\te")}},
+        {"letters of a script set apart", {repeated(QStringLiteral("漢字"), 8)}},
+    };
+    const int defaults[] = {160, 70};
+    const auto expectColumnsFit = [&] {
+        const QTreeView* report = frame->ListView()->ReportView();
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(column);
+            const int widest =
+                std::max(report->header()->sectionSizeHint(column),
+                         static_cast<const QAbstractItemView*>(report)->sizeHintForColumn(column));
+            EXPECT_EQ(report->columnWidth(column), std::max(defaults[column], widest));
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Opened with the names (a tab cannot be stored: a space stands for it), then renamed row by row.
+        TestDoc doc;
+        int number = 0;
+        for (const QString& name : c.names)
+            doc.addStation(QString(name).replace(u'\t', u' '), ++number);
+        doc.save(docPath);
+        if (frame)
+            frame->SetModified(false);
+        frame.reset();
+        start(docPath);
+        QCoreApplication::processEvents();
+        TListView* list = frame->ListView();
+        ASSERT_EQ(list->Count(), c.names.size());
+        expectColumnsFit();
+        for (int i = 0; i < list->Count(); ++i)
+            list->Item(i)->SetCaption(c.names[i]);
+        QCoreApplication::processEvents();
+        expectColumnsFit();
+    }
+}
+
 TEST_F(ConfigFrameTest, PageAreaAndListFollowTheKind)
 {
     struct Case
