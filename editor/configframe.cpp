@@ -240,9 +240,11 @@ public:
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
+    // An editor left as it opened renames nothing: what a row shows may be other than the name (a
+    // subscriber's address), and storing it would give the object a name nobody typed.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->text() != EditorText(index))
             m_renamed(index, edit->text());
     }
 

@@ -426,4 +426,33 @@ TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheList)
     EXPECT_TRUE(subscriber->Name() == longName + u'x') << subscriber->Name().size();
 }
 
+// A subscriber with an address shows the address in the list; a rename left as it opened changes nothing,
+// so the address never becomes the name.
+TEST_F(TrxPagesTest, ARenameInTheListLeftAsItOpenedKeepsTheName)
+{
+    TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
+    subscriber->SetName(QStringLiteral("Приёмник"));
+    subscriber->SetIP(QStringLiteral("10.0.0.7"));
+    subscriberFolder(0)->UpdateNode();
+    clickNode(block(0, TrxKind::SubscrRoot));
+    idle();
+    const TListItem* row = listRowOf(subscriberFolder(0));
+    ASSERT_TRUE(row);
+    const QModelIndex index = frame->ListView()->IndexOf(row);
+    ASSERT_EQ(index.data().toString(), QStringLiteral("10.0.0.7"));
+    QAbstractItemView* view = frame->ListView()->CurrentView();
+    frame->activateWindow();
+    view->setFocus();
+    view->setCurrentIndex(index);
+    idle();
+    frame->acEditRename()->trigger();
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    idle();
+    EXPECT_EQ(subscriber->Name(), QStringLiteral("Приёмник"));
+    EXPECT_EQ(subscriber->IP(), QStringLiteral("10.0.0.7"));
+}
+
 } // namespace
