@@ -50,6 +50,29 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         idle();
     }
+
+    // Shows the subscribers in the list and opens the in-place editor of the first one's row with the
+    // window's rename command; what the row shows is passed back in shown.
+    QLineEdit* renameFirstSubscriberInList(QString& shown)
+    {
+        subscriberFolder(0)->UpdateNode();
+        // The list is filled when its folder is shown.
+        clickNode(block(0, TrxKind::SubscrRoot));
+        idle();
+        const TListItem* row = listRowOf(subscriberFolder(0));
+        if (!row)
+            return nullptr;
+        const QModelIndex index = frame->ListView()->IndexOf(row);
+        shown = index.data().toString();
+        QAbstractItemView* view = frame->ListView()->CurrentView();
+        frame->activateWindow();
+        view->setFocus();
+        view->setCurrentIndex(index);
+        idle();
+        frame->acEditRename()->trigger();
+        QCoreApplication::processEvents();
+        return qobject_cast<QLineEdit*>(view->indexWidget(index));
+    }
 };
 
 TEST_F(TrxPagesTest, EveryPageOpensFromTheTreeAppliesAndCancels)
@@ -401,22 +424,9 @@ TEST_F(TrxPagesTest, ALongSubscriberNameIsEditedWholeInTheList)
     TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
     subscriber->SetIP(QString());
     subscriber->SetName(longName);
-    subscriberFolder(0)->UpdateNode();
-    // The list is filled when its folder is shown.
-    clickNode(block(0, TrxKind::SubscrRoot));
-    idle();
-    const TListItem* row = listRowOf(subscriberFolder(0));
-    ASSERT_TRUE(row);
-    const QModelIndex index = frame->ListView()->IndexOf(row);
-    EXPECT_EQ(index.data().toString(), longName.left(4096) + QChar(0x2026));
-    QAbstractItemView* view = frame->ListView()->CurrentView();
-    frame->activateWindow();
-    view->setFocus();
-    view->setCurrentIndex(index);
-    idle();
-    frame->acEditRename()->trigger();
-    QCoreApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QString shown;
+    QLineEdit* editor = renameFirstSubscriberInList(shown);
+    EXPECT_EQ(shown, longName.left(4096) + QChar(0x2026));
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->text() == longName) << editor->text().size();
     QTest::keyClick(editor, Qt::Key_End);
@@ -433,21 +443,9 @@ TEST_F(TrxPagesTest, ARenameInTheListLeftAsItOpenedKeepsTheName)
     TSubscriber* subscriber = controller(0)->Subscribers().Items(0);
     subscriber->SetName(QStringLiteral("Приёмник"));
     subscriber->SetIP(QStringLiteral("10.0.0.7"));
-    subscriberFolder(0)->UpdateNode();
-    clickNode(block(0, TrxKind::SubscrRoot));
-    idle();
-    const TListItem* row = listRowOf(subscriberFolder(0));
-    ASSERT_TRUE(row);
-    const QModelIndex index = frame->ListView()->IndexOf(row);
-    ASSERT_EQ(index.data().toString(), QStringLiteral("10.0.0.7"));
-    QAbstractItemView* view = frame->ListView()->CurrentView();
-    frame->activateWindow();
-    view->setFocus();
-    view->setCurrentIndex(index);
-    idle();
-    frame->acEditRename()->trigger();
-    QCoreApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QString shown;
+    QLineEdit* editor = renameFirstSubscriberInList(shown);
+    ASSERT_EQ(shown, QStringLiteral("10.0.0.7"));
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     idle();
