@@ -2,13 +2,14 @@
 
 #include "model/persistent.h"
 
-#include <cmath>
+#include <bit>
 
 namespace {
 
+// The same bits: -0 and 0 are written differently.
 bool sameDouble(double a, double b)
 {
-    return a == b || (std::isnan(a) && std::isnan(b));
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
 } // namespace
@@ -18,14 +19,11 @@ TObjectState::TObjectState(const TPersistent& object)
     for (const TPropInfo* p : object.classInfo().properties()) {
         if (!p->writable)
             continue;
-        switch (p->kind) {
-        case TPropKind::Integer:
-        case TPropKind::Bool32:
-        case TPropKind::Boolean:
-        case TPropKind::Enum:
-        case TPropKind::Set:
+        if (p->isOrdinal()) {
             m_values.emplace_back(p->getOrd(object));
-            break;
+            continue;
+        }
+        switch (p->kind) {
         case TPropKind::String:
             m_values.emplace_back(p->getStr(object));
             break;
@@ -37,6 +35,8 @@ TObjectState::TObjectState(const TPersistent& object)
             break;
         case TPropKind::IntList:
             m_values.emplace_back(p->getList(object));
+            break;
+        default: // the ordinal kinds, above
             break;
         }
     }
@@ -55,7 +55,9 @@ void TObjectState::Restore(TPersistent& object) const
 {
     // A setter may change another property too (two flags that exclude each other): a second pass puts
     // back what a later setter of the first one overwrote.
-    for (int pass = 0; pass < 3 && restoreChanged(object); ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
+        if (!restoreChanged(object))
+            return;
     }
 }
 
@@ -79,17 +81,14 @@ bool TObjectState::restoreChanged(TPersistent& object) const
         if (!p->writable)
             continue;
         const Value& value = m_values.at(index++);
-        switch (p->kind) {
-        case TPropKind::Integer:
-        case TPropKind::Bool32:
-        case TPropKind::Boolean:
-        case TPropKind::Enum:
-        case TPropKind::Set:
+        if (p->isOrdinal()) {
             if (p->getOrd(object) != std::get<qint64>(value)) {
                 p->setOrd(object, std::get<qint64>(value));
                 changed = true;
             }
-            break;
+            continue;
+        }
+        switch (p->kind) {
         case TPropKind::String:
             if (p->getStr(object) != std::get<QString>(value)) {
                 p->setStr(object, std::get<QString>(value));
@@ -110,6 +109,8 @@ bool TObjectState::restoreChanged(TPersistent& object) const
                 p->setList(object, std::get<std::vector<qint32>>(value));
                 changed = true;
             }
+            break;
+        default: // the ordinal kinds, above
             break;
         }
     }
