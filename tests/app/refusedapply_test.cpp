@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -48,6 +50,13 @@ protected:
     {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
         idle();
+    }
+
+    static void retypeMemo(QPlainTextEdit* memo, const QString& text)
+    {
+        memo->setFocus();
+        memo->selectAll();
+        typeText(memo, text);
     }
 
     // Types a grid row of two cells.
@@ -141,6 +150,18 @@ TEST_F(RefusedApplyTest, ARefusedApplyLeavesTheDocumentAsItWasWhicheverWayItStar
          [&] {
              EXPECT_EQ(control<QLineEdit>("NameEdit")->text(), QStringLiteral("ПС Северная"));
              EXPECT_FALSE(control<QCheckBox>("DebugCheck")->isChecked());
+         }},
+        {"the AIST page, a block of the controller", [&] { return block(0, TrxKind::Aist); }, false,
+         [&] {
+             click(control<QRadioButton>("RadioButtonBoth"));
+             retypeMemo(control<QPlainTextEdit>("Memo"), QStringLiteral("T: 5 = 500"));
+             // A word carries no bit.
+             retypeMemo(control<QPlainTextEdit>("MemoRecv"), QStringLiteral("T: 11.2 = 1100"));
+         },
+         [&] { EXPECT_EQ(control<QPlainTextEdit>("Memo")->toPlainText(), QStringLiteral("T: 5 = 500")); },
+         [&] {
+             EXPECT_TRUE(control<QRadioButton>("ServerCheck")->isChecked());
+             EXPECT_EQ(control<QPlainTextEdit>("Memo")->toPlainText(), QString());
          }},
         {"the TM800A page, a table before the refused one",
          [&] { return childOf(block(0, TrxKind::TM800ARoot), 0); }, true,
