@@ -7,6 +7,7 @@
 #include "editor/folderview.h"
 #include "editor/listview.h"
 #include "editor/messages.h"
+#include "editor/pageapply.h"
 #include "editor/propertyframe.h"
 #include "editor/showntext.h"
 #include "editor/treeview.h"
@@ -1491,7 +1492,7 @@ void TConfigFrame::ApplyChanges()
     if (!m_page)
         return;
     if (m_page->GetModified())
-        m_page->ApplyChanges();
+        ApplyPageEdits(*this, *m_page);
     AfterApply(m_folder);
     SetPageModified(false);
     m_modified = true;

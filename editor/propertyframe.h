@@ -32,7 +32,8 @@ public:
     // Binds the page to folder; pages call this first, then fill their controls from the folder's object.
     virtual void SetFolder(TCustomFolder* folder) { m_folder = folder; }
     // Pages validate and store their controls (the first bad value raises), then call this to refresh the
-    // folder's node and rows.
+    // folder's node and rows. A page writes only into its folder's object and what that object owns: when
+    // the page raises, the window puts back whatever it stored before (ApplyPageEdits).
     virtual void ApplyChanges();
     virtual void Reload() { SetFolder(m_folder); }
 

@@ -108,6 +108,11 @@ QString FieldText(const QLineEdit& edit, const QString& stored)
     return isCut(edit) ? stored : edit.text();
 }
 
+bool ShowsTextCut(const QWidget& field)
+{
+    return isCut(field);
+}
+
 void SetMemoText(QPlainTextEdit& memo, const QString& text)
 {
     const bool cut = hasLongLine(text, kEditedTextLength);

@@ -7,6 +7,7 @@ class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
 class QTableWidgetItem;
+class QWidget;
 class QTreeWidgetItem;
 class QVariant;
 
@@ -31,6 +32,8 @@ QString ShownText(const QString& text);
 // the user made of the text, or the stored text whole where the field could not hold it.
 void SetFieldText(QLineEdit& edit, const QString& text);
 QString FieldText(const QLineEdit& edit, const QString& stored);
+// Whether a field shows its stored text cut: what it shows is no value to check or to store.
+bool ShowsTextCut(const QWidget& field);
 
 // The same for a memo given a text of lines joined by LF: read-only while any line is longer than a field
 // edits. MemoText keeps every line the user did not change exactly as stored, even where the memo would

@@ -176,7 +176,8 @@ void TDeviceFrame::ApplyChanges()
     // The debug address goes into the controller's files only while the output is on.
     const QString debugIP =
         DebugCheck->isChecked()
-            ? ReadIPField(DebugIPEdit, GroupFieldLabel(DebugCheck->text(), kIPAddressLabel))
+            ? ReadIPField(DebugIPEdit, GroupFieldLabel(DebugCheck->text(), kIPAddressLabel),
+                          tervix->DebugIP())
             : FieldText(*DebugIPEdit, tervix->DebugIP());
     tervix->SetName(FieldText(*NameEdit, tervix->Name()));
     tervix->SetSourceIP(FieldText(*AddressEdit, tervix->SourceIP()));

@@ -61,6 +61,8 @@ QLineEdit* NewHexEdit(QWidget* parent, const char* name)
 
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label)
 {
+    if (ShowsTextCut(*edit))
+        return;
     const QString text = edit->text();
     if (!acceptable(text)) {
         ShowRefusedControl(const_cast<QLineEdit*>(edit));
@@ -80,17 +82,17 @@ void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
                     const QLineEdit* preamble)
 {
-    if (meandrIn) {
+    if (meandrIn && !ShowsTextCut(*meandrIn)) {
         const QString text = NormalizeHex(meandrIn->text());
         client.SetMeandrIn(text);
         client.SetMeandrInEmpty(text.isEmpty());
     }
-    if (meandrOut) {
+    if (meandrOut && !ShowsTextCut(*meandrOut)) {
         const QString text = NormalizeHex(meandrOut->text());
         client.SetMeandrOut(text);
         client.SetMeandrOutEmpty(text.isEmpty());
     }
-    if (preamble) {
+    if (preamble && !ShowsTextCut(*preamble)) {
         const QString text = NormalizeHex(preamble->text());
         client.SetMessPreamble(text);
         client.SetMessPreambleEmpty(text.isEmpty());

@@ -21,13 +21,13 @@ QString NormalizeHex(const QString& text);
 QLineEdit* NewHexEdit(QWidget* parent, const char* name);
 // Raises message (formatted with the text as typed) when the trimmed text is not hexadecimal, and
 // "Поле "<label>" длиннее 510 шестнадцатеричных цифр" when its stored form would not fit the controller
-// file's one-byte count of bytes.
+// file's one-byte count of bytes. An edit that shows its stored text cut (too long to edit) is not checked.
 void CheckHexField(const QLineEdit* edit, const QString& message, const QString& label);
 // The edit shows nothing when the field is marked empty, else the stored text in its stored form.
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty);
 
-// Stores the framing texts in their stored form, each marked empty exactly when it is; a null edit
-// leaves its field alone.
+// Stores the framing texts in their stored form, each marked empty exactly when it is; a null edit, or
+// one that shows its stored text cut, leaves its field alone.
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
                     const QLineEdit* preamble);
 

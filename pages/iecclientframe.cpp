@@ -642,10 +642,11 @@ void TIecClientFrame::ApplyChanges()
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
-    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel) : FieldText(*IPEdit, c->IP());
+    const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel, c->IP()) : FieldText(*IPEdit, c->IP());
     const QString ipReserve =
         connects && CBReserveConnection->isChecked()
-            ? ReadIPField(IPEditReserve, GroupFieldLabel(CBReserveConnection->text(), kIPAddressLabel))
+            ? ReadIPField(IPEditReserve, GroupFieldLabel(CBReserveConnection->text(), kIPAddressLabel),
+                          c->IPReserve())
             : FieldText(*IPEditReserve, c->IPReserve());
 
     c->SetSlave(slave);

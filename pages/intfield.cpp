@@ -1,6 +1,7 @@
 #include "pages/intfield.h"
 
 #include "editor/refusedcontrol.h"
+#include "editor/showntext.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 #include "pages/vclspinedit.h"
@@ -147,8 +148,10 @@ quint32 StrToUInt32(const QString& text)
     return quint32(value);
 }
 
-QString ReadIPField(const QLineEdit* edit, const QString& label)
+QString ReadIPField(const QLineEdit* edit, const QString& label, const QString& stored)
 {
+    if (ShowsTextCut(*edit))
+        return stored;
     const QString text = edit->text();
     try {
         std::array<quint8, 4> bytes{};

@@ -68,7 +68,8 @@ quint32 StrToUInt32(const QString& text);
 
 // An IPv4 address that a parameter file writes: the text is checked by the rule the file is written with
 // and returned as typed, or refused with the field message (possible values 0.0.0.0..255.255.255.255).
-QString ReadIPField(const QLineEdit* edit, const QString& label);
+// A field that shows its stored text cut (too long to edit) is not checked: stored comes back as it is.
+QString ReadIPField(const QLineEdit* edit, const QString& label, const QString& stored);
 
 // Milliseconds shown as whole seconds (truncating).
 inline qint64 SecondsFromMs(qint64 ms)

@@ -117,7 +117,7 @@ void TModbusTCPFrame::ApplyChanges()
     TModbusTCPDevice* const d = device();
     if (!d)
         return;
-    const QString ip = ReadIPField(edIP_Address, kIPAddressLabel);
+    const QString ip = ReadIPField(edIP_Address, kIPAddressLabel, d->IP());
     d->SetSlave(rgMasterSlave->ItemIndex() == 1);
     d->SetIP(ip);
     d->SetPort(ReadIntFieldOf<quint16>(edIP_Port, QStringLiteral("Порт")));

@@ -70,7 +70,7 @@ void TServerFrame::ApplyChanges()
     TServer* const server = this->server();
     if (!server)
         return;
-    const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
+    const QString ip = ReadIPField(IPEdit, kIPAddressLabel, server->IP());
     server->SetIP(ip);
     server->SetPort(ReadIntFieldOf<quint16>(PortEdit, QStringLiteral("Порт")));
     TPropertyFrame::ApplyChanges();

@@ -107,7 +107,7 @@ void TSubscriberFrm::ApplyChanges()
     TSubscriber* const subscriber = this->subscriber();
     if (!subscriber)
         return;
-    const QString ip = ReadIPField(IPEdit, kIPAddressLabel);
+    const QString ip = ReadIPField(IPEdit, kIPAddressLabel, subscriber->IP());
     subscriber->SetName(FieldText(*NameEdit, subscriber->Name()));
     subscriber->SetIP(ip);
     subscriber->SetPort(qint32(ReadIntField(PortEdit, QStringLiteral("Порт"), kSubscrPortRange)));

@@ -124,6 +124,7 @@ TEST_F(DevicePagesTest, ANewModbusTcpDeviceShowsItsPageAndABadPortIsReported)
     EXPECT_EQ(frame->Page()->metaObject()->className(), QByteArray("TModbusTCPFrame"));
     TModbusTCPDevice* device = controller(0)->ModbusTCPDevices().Items(0);
     ASSERT_TRUE(device);
+    const QString ip = device->IP();
 
     retypeText(control<QLineEdit>("edIP_Address"), QStringLiteral("10.0.0.77"));
     retypeText(control<QLineEdit>("edIP_Port"), QStringLiteral("x"));
@@ -131,7 +132,9 @@ TEST_F(DevicePagesTest, ANewModbusTcpDeviceShowsItsPageAndABadPortIsReported)
     clickPageButton(frame->Page()->ApplyButton());
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("'x' is not a valid integer value"));
-    EXPECT_EQ(device->IP(), QStringLiteral("10.0.0.77"));
+    // The address before the port is not stored either; the page keeps it.
+    EXPECT_EQ(device->IP(), ip);
+    EXPECT_EQ(control<QLineEdit>("edIP_Address")->text(), QStringLiteral("10.0.0.77"));
     EXPECT_TRUE(frame->PageModified());
 
     // Its tabs change without applying.
@@ -144,6 +147,7 @@ TEST_F(DevicePagesTest, ANewModbusTcpDeviceShowsItsPageAndABadPortIsReported)
     idle();
     clickPageButton(frame->Page()->ApplyButton());
     EXPECT_FALSE(frame->PageModified());
+    EXPECT_EQ(device->IP(), QStringLiteral("10.0.0.77"));
     EXPECT_EQ(device->Port(), 1502);
 }
 

@@ -12,6 +12,7 @@
 #include "support/messageboxanswerer.h"
 #include "support/pageharness.h"
 #include "support/peers/fakecontrollers.h"
+#include "support/qstringprint.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -25,13 +26,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline const QString kProgramTitle = QStringLiteral("TERVIX Configurator");
 

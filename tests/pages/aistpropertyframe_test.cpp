@@ -221,7 +221,7 @@ TEST_F(AistPageTest, ShowsTheMapsAsLinesAndKeepsEntriesWithoutALine)
     EXPECT_EQ(page->Memo->toPlainText(), QStringLiteral("S: 1.0 = 2000\t'первый\nT: 4 = 400, R2"));
 }
 
-TEST_F(AistPageTest, ABadReceiveLineLeavesTheTransmitMapStoredAndNothingAfterIt)
+TEST_F(AistPageTest, ABadReceiveLineLeavesTheAistAsItWas)
 {
     retypeMemo(page->Memo, QStringLiteral("T: 5 = 500"));
     retypeMemo(page->MemoRecv, QStringLiteral("T: 10 = 1000\nT: 11.2 = 1100\n"));
@@ -232,9 +232,11 @@ TEST_F(AistPageTest, ABadReceiveLineLeavesTheTransmitMapStoredAndNothingAfterIt)
     page->CheckBoxListenOnIEC104->click();
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("Для типа T не допустимо указание бита"));
+    // Neither the mode nor the transmit map before the bad line is stored.
     const TAist& aist = tervix->Aist();
-    EXPECT_EQ(aist.Mode(), AistModeServer);
-    EXPECT_EQ(entries(aist.AddressMap()), (QStringList{"T 5.0 <500> c0 ''", "? 2.0 <сумма> c0 ''"}));
+    EXPECT_EQ(aist.Mode(), AistModeClientServer);
+    EXPECT_EQ(entries(aist.AddressMap()),
+              (QStringList{"S 1.0 <100> c0 ''", "? 2.0 <сумма> c0 ''", "T 3.0 <300> c0 ''"}));
     EXPECT_EQ(entries(aist.AddressMapRecv()), QStringList{"T 9.0 <900> c0 ''"});
     EXPECT_EQ(aist.DgmCounterIecAddr(), 66u);
     EXPECT_EQ(aist.ReceiveTimeout(), 3000u);
@@ -246,6 +248,8 @@ TEST_F(AistPageTest, ABadReceiveLineLeavesTheTransmitMapStoredAndNothingAfterIt)
     page->ServerCheck->click();
     EXPECT_FALSE(page->MemoRecv->isEnabled());
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(aist.Mode(), AistModeServer);
+    EXPECT_EQ(entries(aist.AddressMap()), (QStringList{"T 5.0 <500> c0 ''", "? 2.0 <сумма> c0 ''"}));
     EXPECT_EQ(entries(aist.AddressMapRecv()), QStringList{"T 10.0 <1000> c0 ''"});
     EXPECT_EQ(aist.DgmCounterIecAddr(), 77u);
     EXPECT_EQ(aist.ReceiveTimeout(), 500u);

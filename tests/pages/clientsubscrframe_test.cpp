@@ -194,7 +194,8 @@ TEST_F(ClientSubscrFrameTest, ApplyStoresTheRangeAndRefusesWordsBeyondSixteenBit
     EXPECT_EQ(h.errors(),
               QStringList{QStringLiteral(
                   "Недопустимое значение поля \"Количество\": \"70000\"\r\nВозможные значения: 0..65535")});
-    EXPECT_EQ(subscr->StartingAddress(), 300);
+    // The range before the refused count is not stored either.
+    EXPECT_EQ(subscr->StartingAddress(), 1);
     EXPECT_EQ(subscr->Count(), 1);
 
     // The conversion refuses a count whose addresses would run beyond the file's 16 bits.

@@ -78,8 +78,7 @@ TEST_F(FieldPagesTest, ControllerPageStoresTheDebugAddressOnlyWhileWatchingIsOn)
     EXPECT_EQ(tervix->DebugPort(), 4000);
     EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.5"));
 
-    // Watching on: the conversion fails after name, address, the flag and the debug address are stored,
-    // before the NAT option.
+    // Watching on: the conversion of the port fails, and nothing typed before it is stored either.
     click(page->DebugCheck);
     retype(page->NameEdit, QStringLiteral("ПС Южная"));
     retype(page->DebugIPEdit, QStringLiteral("10.0.0.9"));
@@ -87,9 +86,9 @@ TEST_F(FieldPagesTest, ControllerPageStoresTheDebugAddressOnlyWhileWatchingIsOn)
     click(page->cbIgnoreAnswerIP);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'abc' is not a valid integer value"));
-    EXPECT_EQ(tervix->Name(), QStringLiteral("ПС Южная"));
-    EXPECT_TRUE(tervix->Debug());
-    EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(tervix->Name(), QStringLiteral("ПС Северная"));
+    EXPECT_FALSE(tervix->Debug());
+    EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.5"));
     EXPECT_FALSE(tervix->IgnoreAnswerIP());
     EXPECT_EQ(page->DebugPortEdit->text(), QStringLiteral("abc"));
 
@@ -100,6 +99,9 @@ TEST_F(FieldPagesTest, ControllerPageStoresTheDebugAddressOnlyWhileWatchingIsOn)
               rangeMessage(QStringLiteral("Порт"), QStringLiteral("70000"), QStringLiteral("0..65535")));
     retype(page->DebugPortEdit, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(tervix->Name(), QStringLiteral("ПС Южная"));
+    EXPECT_TRUE(tervix->Debug());
+    EXPECT_EQ(tervix->DebugIP(), QStringLiteral("10.0.0.9"));
     EXPECT_EQ(tervix->DebugPort(), 65535);
     EXPECT_TRUE(tervix->IgnoreAnswerIP());
 
@@ -215,15 +217,16 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
         const char* readTimeout;
         const char* activity;
         QString message;
-        int address_, readTimeout_; // stored afterwards
     };
     const Case cases[] = {
-        {"300", "10", "10", rangeMessage("Адрес", "300", "0..255"), modem.Address(), modem.ReadTimeout()},
-        {"7", "x", "10", QStringLiteral("'x' is not a valid integer value"), 7, modem.ReadTimeout()},
-        {"8", "65535", "65536", rangeMessage("Контроль активности модема (мс)", "65536", "0..65535"), 8,
-         65535},
-        {"0", "", "1", QStringLiteral("'' is not a valid integer value"), 0, 65535},
+        {"300", "10", "10", rangeMessage("Адрес", "300", "0..255")},
+        {"7", "x", "10", QStringLiteral("'x' is not a valid integer value")},
+        {"8", "65535", "65536", rangeMessage("Контроль активности модема (мс)", "65536", "0..65535")},
+        {"0", "", "1", QStringLiteral("'' is not a valid integer value")},
     };
+    // A refused apply stores none of the fields, the ones before the refused one included.
+    const int address = modem.Address();
+    const int readTimeout = modem.ReadTimeout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         retype(page->AddressEdit, QString::fromUtf8(c.address));
@@ -231,8 +234,8 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
         retype(page->ActivityTimeoutEdit, QString::fromUtf8(c.activity));
         EXPECT_FALSE(h.Apply());
         EXPECT_EQ(h.errors().last(), c.message);
-        EXPECT_EQ(modem.Address(), c.address_);
-        EXPECT_EQ(modem.ReadTimeout(), c.readTimeout_);
+        EXPECT_EQ(modem.Address(), address);
+        EXPECT_EQ(modem.ReadTimeout(), readTimeout);
     }
 }
 
@@ -277,8 +280,9 @@ TEST_F(FieldPagesTest, SubscriberPageStoresFieldByFieldAndRefusesNumbersTooWideF
     click(page->DisableCheck);
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'5x' is not a valid integer value"));
-    EXPECT_EQ(subscriber->Name(), QStringLiteral("АРМ 2"));
-    EXPECT_EQ(subscriber->IP(), QStringLiteral("10.1.1.1"));
+    // Nor are the name and the address typed before the port.
+    EXPECT_EQ(subscriber->Name(), QStringLiteral("АРМ"));
+    EXPECT_EQ(subscriber->IP(), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(subscriber->Port(), 5000);
     EXPECT_FALSE(subscriber->Disabled());
 
@@ -342,7 +346,7 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     retype(page->CountEdit, QString());
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'' is not a valid integer value"));
-    EXPECT_EQ(subscription->StartingAddress(), 5);
+    EXPECT_EQ(subscription->StartingAddress(), 65535);
     h.Cancel();
     EXPECT_EQ(page->CountEdit->text(), QStringLiteral("16"));
 
@@ -352,10 +356,11 @@ TEST_F(FieldPagesTest, SubscriptionAndServerPagesStoreTheirNumbers)
     retype(serverPage->IPEdit, QStringLiteral("10.0.0.7"));
     retype(serverPage->PortEdit, QStringLiteral("65536"));
     EXPECT_FALSE(h.Apply());
-    EXPECT_EQ(server->IP(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(server->IP(), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(h.errors().last(), rangeMessage("Порт", "65536", "0..65535"));
     retype(serverPage->PortEdit, QStringLiteral("502"));
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(server->IP(), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(server->Port(), 502);
 }
 

@@ -307,22 +307,18 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         VclSpinEdit* spin;
         QString typed;
         QString error;
-        int addressAfter;
     };
     const Case cases[] = {
         {page->SpinEditAddr, QStringLiteral("256"),
          QStringLiteral(
-             "Недопустимое значение поля \"Адрес устройства\": \"256\"\r\nВозможные значения: 0..255"),
-         9},
+             "Недопустимое значение поля \"Адрес устройства\": \"256\"\r\nВозможные значения: 0..255")},
         {page->SpinEditAddr, QStringLiteral("-1"),
          QStringLiteral(
-             "Недопустимое значение поля \"Адрес устройства\": \"-1\"\r\nВозможные значения: 0..255"),
-         9},
+             "Недопустимое значение поля \"Адрес устройства\": \"-1\"\r\nВозможные значения: 0..255")},
         // Seconds that the controller file holds as milliseconds in 32 bits.
         {page->SpinEditLinkTimeout, QStringLiteral("4294968"),
          QStringLiteral("Недопустимое значение поля \"Таймаут связи\": \"4294968\"\r\nВозможные значения: "
-                        "5..4294967"),
-         100},
+                        "5..4294967")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -330,8 +326,8 @@ TEST_F(GranitClientFrameTest, NumbersThatTheDeviceCannotHoldAreRefused)
         QTest::keyClick(c.spin, Qt::Key_Return);
         EXPECT_TRUE(h.modified());
         EXPECT_EQ(h.errors().last(), c.error);
-        // What comes before the bad value is stored.
-        EXPECT_EQ(client->Address(), c.addressAfter);
+        // Nothing is stored, what comes before the bad value included.
+        EXPECT_EQ(client->Address(), 9);
         retypeText(c.spin, QStringLiteral("100"));
     }
     QTest::keyClick(page->SpinEditLinkTimeout, Qt::Key_Return);
@@ -475,8 +471,8 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
 
     // The hint goes with the page.
     h.Cancel();
-    EXPECT_FALSE(grid->isEnabled()); // the bit was stored before the failure
-    click(page->CBAfbTS);
+    // The refused apply stored nothing, the bit before the failure included.
+    EXPECT_TRUE(grid->isEnabled());
     clickCell(grid, 1, 1);
     typeKeys(QStringLiteral("7"));
     EXPECT_EQ(hint(), QStringLiteral("385 - 448"));
@@ -582,7 +578,7 @@ TEST_F(GranitClientFrameTest, TitMapShowsAnyInputGroupAsStarAndStoresIt)
     EXPECT_EQ(client->AfbMapTI().Count(), 2);
 }
 
-TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
+TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyWithNothingStored)
 {
     TAddressMap map;
     auto* item = map.Add();
@@ -625,14 +621,12 @@ TEST_F(GranitClientFrameTest, BadTitCellStopsTheApplyAfterTheTitBit)
         retypeText(page->SpinEditRetries, QStringLiteral("7"));
         EXPECT_FALSE(h.Apply());
         EXPECT_EQ(h.errors().last(), c.error);
-        // Stored up to the TIT bit; the map and the offline TU kept; the star is back.
-        EXPECT_EQ(client->RetryCount(), 7);
-        EXPECT_TRUE(client->GetAfbMapTIEnabled());
+        // Nothing is stored, neither the fields before the TIT map nor its bit; the star is back.
+        EXPECT_EQ(client->RetryCount(), 3);
+        EXPECT_FALSE(client->GetAfbMapTIEnabled());
         EXPECT_EQ(client->AfbMapTI().Items(0)->SourceAddress(), 3);
         EXPECT_FALSE(client->AllowOfflineTU());
         EXPECT_EQ(frame->GetCell(1, 0), QStringLiteral("*"));
-        client->SetRetryCount(3);
-        client->SetAfbMapTIEnabled(false);
     }
 }
 

@@ -4,6 +4,7 @@
 // its text, and optionally press Enter in the open editor.
 
 #include "support/pageharness.h"
+#include "support/qstringprint.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -12,13 +13,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Shows the tab that holds widget, the way a click on the tab would.
 inline void showTabOf(QTabWidget* pages, QWidget* widget)

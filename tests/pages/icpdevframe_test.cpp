@@ -210,11 +210,13 @@ TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
         EXPECT_TRUE(h.modified());
         EXPECT_EQ(h.errors().last(), c.message);
     }
-    EXPECT_EQ(second->RecvTimeout(), 65535u);
+    // A refused apply stores nothing, the time-out before the refused one included.
+    EXPECT_EQ(second->RecvTimeout(), 1000u);
     retypeText(page->SpinEditLinkTimeout, QStringLiteral("4294967"));
     page->CheckBoxLinkChannel->click();
     EXPECT_TRUE(page->SpinEditLinkTsAddr->isEnabled());
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(second->RecvTimeout(), 65535u);
     EXPECT_EQ(second->LinkTimeout(), 4294967000u);
     EXPECT_TRUE(second->LinkStateIecAddrIsSet());
 }

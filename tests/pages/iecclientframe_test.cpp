@@ -427,11 +427,13 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
 }
 
-TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
+TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
 {
     client->SetSlave(false);
     client->SetLan(true);
     client->SetAddrState(5);
+    const qint32 addr = client->Addr();
+    const QString ip = client->IP();
     bind();
     chooseRole(page, 1);
     retypeText(page->SpinEditIec104CommonAddr, QStringLiteral("33"));
@@ -439,9 +441,10 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     retypeText(page->PortEdit, QStringLiteral("abc"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'abc' is not a valid integer value"));
-    EXPECT_TRUE(client->Slave());
-    EXPECT_EQ(client->Addr(), 33);
-    EXPECT_EQ(client->IP(), QStringLiteral("10.1.1.1"));
+    // Neither the role nor the fields typed before the port are stored.
+    EXPECT_FALSE(client->Slave());
+    EXPECT_EQ(client->Addr(), addr);
+    EXPECT_EQ(client->IP(), ip);
     EXPECT_EQ(client->Port(), 2404);
     h.Cancel();
 
@@ -472,8 +475,8 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     }
     EXPECT_EQ(client->IecConnectionWait(), t0);
 
-    // A service channel is an unsigned number: a negative one is refused, not wrapped; the map before it is
-    // stored, the queues after it are not.
+    // A service channel is an unsigned number: a negative one is refused, not wrapped; neither the map
+    // before it nor the queues after it are stored.
     client->QueueParams().Clear();
     bind();
     showTabOf(page->Pages, page->SvcGrid);
@@ -484,8 +487,7 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     EXPECT_TRUE(h.modified());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'-1' is not a valid integer value"));
     EXPECT_EQ(client->AddrState(), 5u);
-    ASSERT_EQ(client->Map().Count(), 1);
-    EXPECT_EQ(client->Map()[0]->Count(), 3);
+    EXPECT_EQ(client->Map().Count(), 0);
     EXPECT_EQ(client->QueueParams().Count(), 0);
 
     // A map cell that is no number leaves that map as it was.
@@ -493,11 +495,13 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithTheFieldsBeforeItStored)
     typeCell(page->AddrMap->Grid(), 0, 2, QStringLiteral("x"), true);
     EXPECT_TRUE(h.modified());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'x' is not a valid integer value"));
-    EXPECT_EQ(client->Map()[0]->Count(), 3);
+    EXPECT_EQ(client->Map().Count(), 0);
     typeCell(page->AddrMap->Grid(), 0, 2, QStringLiteral("4"), true);
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(client->AddrState(), 4294967295u);
+    ASSERT_EQ(client->Map().Count(), 1);
     EXPECT_EQ(client->Map()[0]->Count(), 4);
+    EXPECT_EQ(client->QueueParams().Count(), 5);
     // The page's Enter handling replaces the frame's Down-arrow append.
     QTest::keyClick(page->AddrMap->Grid(), Qt::Key_Down);
     EXPECT_EQ(page->AddrMap->GetRowCount(), 1);

@@ -168,7 +168,7 @@ TEST_F(KonusPagesTest, DeviceLoadsCaptionsAndServiceAddressesAndAppliesOnEnterIn
     EXPECT_EQ(konus->TUGroups()[1]->GrpNum(), 30);
     EXPECT_EQ(konus->TUGroups()[1]->IecAddr(), 4500u);
 
-    // Service addresses come after the tables and fields: a bad one leaves those stored.
+    // Service addresses come after the tables and fields: a bad one leaves those unstored too.
     showTabOf(page->Pages, page->SvcGrid);
     typeCell(page->SvcGrid, 0, 1, QStringLiteral("НЕ НАЗНАЧЕН"));
     typeCell(page->SvcGrid, 1, 1, QStringLiteral("-5"));
@@ -176,10 +176,12 @@ TEST_F(KonusPagesTest, DeviceLoadsCaptionsAndServiceAddressesAndAppliesOnEnterIn
     page->GridTsGroup->SetCell(1, 0, QStringLiteral("77"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
-    EXPECT_EQ(konus->TSGroups()[0]->IecAddr(), 77u);
-    EXPECT_EQ(konus->DgmCounterIecAddr(), 0u);
+    EXPECT_EQ(konus->TSGroups()[0]->IecAddr(), 1u);
+    EXPECT_EQ(konus->DgmCounterIecAddr(), 300u);
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("12"), true);
     EXPECT_FALSE(h.modified());
+    EXPECT_EQ(konus->TSGroups()[0]->IecAddr(), 77u);
+    EXPECT_EQ(konus->DgmCounterIecAddr(), 0u);
     EXPECT_EQ(konus->ErrCounterIecAddr(), 12u);
 }
 

@@ -61,13 +61,13 @@ TEST_F(ModbusPagesTest, DevicePageStoresFieldByFieldAndRefusesAnAddressBeyondOne
     {
         const char* address;
         const char* maxCount;
-        QString message; // "" when the apply passes
-        int address_, maxCount_;
+        QString message;         // "" when the apply passes
+        int address_, maxCount_; // stored afterwards: nothing of a refused apply
     };
     const Case cases[] = {
         {"256", "10", rangeMessage("Адрес (1-255)", "256", "0..255"), 5, 64},
-        {"17", "abc", notAnInteger("abc"), 17, 64},
-        {"18", "65536", rangeMessage("Максимальная длина посылки", "65536", "0..65535"), 18, 64},
+        {"17", "abc", notAnInteger("abc"), 5, 64},
+        {"18", "65536", rangeMessage("Максимальная длина посылки", "65536", "0..65535"), 5, 64},
         {"255", "65535", QString(), 255, 65535},
     };
     click(page->DisableCheck);
@@ -130,13 +130,16 @@ TEST_F(ModbusPagesTest, SubscriptionPageStoresItsNumbersInOrderThenTheType)
     s->SetSourceAddress(3);
     auto* page = h.Bind<TModbusSubscrFrame>(TrxKind::ModbusSubscription, s);
     ASSERT_TRUE(page);
+    const int start = s->StartingAddress();
+    const int count = s->Count();
     click(page->CoilCheck);
     retypeText(page->StartingAddressEdit, QStringLiteral("100"));
     retypeText(page->CountEdit, QStringLiteral("70000"));
     retypeText(page->SourceAddressEdit, QStringLiteral("20"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), rangeMessage("Количество", "70000", "0..65535"));
-    EXPECT_EQ(s->StartingAddress(), 100);
+    // A refused apply stores nothing, the number before the refused one included.
+    EXPECT_EQ(s->StartingAddress(), start);
     EXPECT_EQ(s->SourceAddress(), 3);
     EXPECT_EQ(s->LocationType(), TModbusLocationType::HoldingRegister);
 
@@ -144,10 +147,12 @@ TEST_F(ModbusPagesTest, SubscriptionPageStoresItsNumbersInOrderThenTheType)
     retypeText(page->SourceAddressEdit, QStringLiteral("x"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("x"));
-    EXPECT_EQ(s->Count(), 16);
+    EXPECT_EQ(s->Count(), count);
 
     retypeText(page->SourceAddressEdit, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(s->StartingAddress(), 100);
+    EXPECT_EQ(s->Count(), 16);
     EXPECT_EQ(s->SourceAddress(), 65535);
     EXPECT_EQ(s->LocationType(), TModbusLocationType::Coil);
 }
@@ -165,15 +170,17 @@ TEST_F(ModbusPagesTest, TcpPageStoresInItsOwnOrderAndKeepsTheRoleItLoaded)
     EXPECT_EQ(page->edIP_Address->text(), QStringLiteral("192.168.0.101"));
     EXPECT_EQ(page->seAnsTimeout->Text(), QStringLiteral("1500"));
 
-    // The port fails after the role and the address were stored.
+    // The port fails, and the role and the address before it are not stored either.
+    const quint16 port = d->Port();
+    const quint32 period = d->ReqPeriod();
     d->SetSlave(false);
     retypeText(page->edIP_Address, QStringLiteral("10.0.0.7"));
     retypeText(page->edIP_Port, QStringLiteral("x"));
     retypeText(page->spTsCount, QStringLiteral("12"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("x"));
-    EXPECT_TRUE(d->Slave());
-    EXPECT_EQ(d->IP(), QStringLiteral("10.0.0.7"));
+    EXPECT_FALSE(d->Slave());
+    EXPECT_EQ(d->IP(), QStringLiteral("192.168.0.101"));
     EXPECT_EQ(d->TSCount(), 1);
 
     // A link channel that is no number is refused, not read as the spin's minimum.
@@ -191,14 +198,20 @@ TEST_F(ModbusPagesTest, TcpPageStoresInItsOwnOrderAndKeepsTheRoleItLoaded)
     retypeText(page->seVAK_LinkUP, QStringLiteral("0"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("12a"));
-    EXPECT_EQ(d->Port(), 503);
-    EXPECT_EQ(d->ReqPeriod(), 2500u);
-    EXPECT_EQ(d->TSCount(), 12);
-    EXPECT_EQ(d->VAK_LinkUP(), 0u);
+    EXPECT_EQ(d->Port(), port);
+    EXPECT_EQ(d->ReqPeriod(), period);
+    EXPECT_EQ(d->TSCount(), 1);
+    EXPECT_EQ(d->VAK_LinkUP(), 7u);
     EXPECT_EQ(d->TS_Address(), 300u);
 
     retypeText(page->seTSAddress, QStringLiteral("65535"));
     EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(d->Slave());
+    EXPECT_EQ(d->IP(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(d->Port(), 503);
+    EXPECT_EQ(d->ReqPeriod(), 2500u);
+    EXPECT_EQ(d->TSCount(), 12);
+    EXPECT_EQ(d->VAK_LinkUP(), 0u);
     EXPECT_EQ(d->TS_Address(), 65535u);
 }
 
@@ -239,7 +252,11 @@ TEST_F(ModbusPagesTest, TcpPageTakesBackWhatItLoaded)
     retypeText(page->spDeviceAddress, QStringLiteral("7"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), notAnInteger("4294967296"));
+    EXPECT_EQ(d->DeviceAddress(), 1);
+    retypeText(page->seTSAddress, QStringLiteral("4294967295"));
+    EXPECT_TRUE(h.Apply());
     EXPECT_EQ(d->DeviceAddress(), 7);
+    EXPECT_EQ(d->TS_Address(), 4294967295u);
 }
 
 } // namespace

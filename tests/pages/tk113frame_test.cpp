@@ -163,6 +163,8 @@ TEST_F(Tk113PageTest, GroupCellsAreCheckedWithTheirColumnsMessage)
          "Ошибка: строка 2, некорректно заполнено поле \"Адрес МЭК\": \"x1\"\r\nУкажите число от 1 до 65519"},
         {{"255", "65535", "65519", " Щит "}, {}},
     };
+    const int timeout = tk.ReceiveTimeout();
+    const quint32 linkState = tk.LinkStateIecAddr();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondRow.join(u',').toStdString());
         tk.TsGroups().Clear();
@@ -178,9 +180,9 @@ TEST_F(Tk113PageTest, GroupCellsAreCheckedWithTheirColumnsMessage)
         const bool stored = h.Apply();
         EXPECT_EQ(stored, c.error.isEmpty());
         EXPECT_EQ(page->GridTitGroup->GetRowCount(), 2);
-        // The fields before the tables are stored either way; the table only when it passed.
-        EXPECT_EQ(tk.ReceiveTimeout(), 6000);
-        EXPECT_EQ(tk.LinkStateIecAddr(), 77u);
+        // The fields before the tables are stored only with the table, when it passed.
+        EXPECT_EQ(tk.ReceiveTimeout(), stored ? 6000 : timeout);
+        EXPECT_EQ(tk.LinkStateIecAddr(), stored ? 77u : linkState);
         EXPECT_EQ(tk.TsGroups().Count(), 1);
         if (stored) {
             ASSERT_EQ(tk.TITGroups().Count(), 2);
@@ -260,8 +262,8 @@ TEST_F(Tk113PageTest, DelaysOutsideTheEquipmentsSetAreAskedAboutRowByRow)
     EXPECT_EQ(h.errors().last(),
               QStringLiteral("Ошибка: строка 2, некорректно заполнена колонка \"Количество\": \"0\""));
 
-    // Cancel stops the apply unwrapped, with the delay asked about in sight and current; the groups before
-    // the TU table are stored, the rest is not.
+    // Cancel stops the apply unwrapped, with the delay asked about in sight and current; nothing is
+    // stored, the groups before the TU table included.
     page->GridFrameTu->SetCell(6, 1, QStringLiteral("1"));
     page->ReserveBox->RadioButtonReserveMaster()->click();
     fillRow(page->GridTsGroup, 0, {"4", "5", "6"});
@@ -273,7 +275,7 @@ TEST_F(Tk113PageTest, DelaysOutsideTheEquipmentsSetAreAskedAboutRowByRow)
     EXPECT_TRUE(page->Pages->currentWidget()->isAncestorOf(page->GridFrameTu));
     EXPECT_EQ(page->GridFrameTu->Grid()->currentRow(), 1);
     EXPECT_EQ(page->GridFrameTu->Grid()->currentColumn(), 5);
-    EXPECT_EQ(tk.TsGroups().Count(), 1);
+    EXPECT_EQ(tk.TsGroups().Count(), 0);
     EXPECT_EQ(tk.TuTable()[1]->ExecTime(), 3000);
     EXPECT_TRUE(tk.UseDecontTu());
     EXPECT_FALSE(tk.ReserveMaster());

@@ -182,18 +182,21 @@ TEST_F(TM512DevFrameTest, EnterAppliesAndABadServiceAddressFailsLast)
     EXPECT_FALSE(h.modified());
     EXPECT_EQ(d->PacketRecvTimeout(), 65535u);
 
+    const quint32 linkTimeout = d->LinkTimeout();
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("12x"));
     EXPECT_TRUE(h.modified());
     retypeText(page->SpinEditLinkTimeout, QStringLiteral("77"));
     QTest::keyClick(page->SpinEditLinkTimeout, Qt::Key_Return);
     EXPECT_TRUE(h.modified());
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
-    EXPECT_EQ(d->LinkTimeout(), 77u);
+    // The time-out before the bad address is not stored either.
+    EXPECT_EQ(d->LinkTimeout(), linkTimeout);
     EXPECT_EQ(d->TsGroupCount(), 2);
     typeCell(page->SvcGrid, 2, 1, QStringLiteral("НЕ НАЗНАЧЕН"));
     typeCell(page->SvcGrid, 0, 1, QStringLiteral("4001"));
     QTest::keyClick(page->SvcGrid, Qt::Key_Return);
     EXPECT_FALSE(h.modified());
+    EXPECT_EQ(d->LinkTimeout(), 77u);
     EXPECT_EQ(d->LinkStateIecAddr(), 4001u);
     EXPECT_EQ(d->ErrCounterIecAddr(), 0u);
 }

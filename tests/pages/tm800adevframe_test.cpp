@@ -173,7 +173,7 @@ TEST_F(TM800ADevFrameTest, BadCellsNameTheirRowWithinTheirGrid)
     EXPECT_EQ(page->GridTitRecvSubcycle->GetRowCount(), 2);
 }
 
-TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheReserveNot)
+TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesAndTheReserveAsTheyWere)
 {
     page->Pages->setCurrentWidget(page->TabSheetTsGroups);
     typeCell(page->GridTsRecvSubcycle->Grid(), 0, 0, QStringLiteral("10"));
@@ -189,7 +189,7 @@ TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheRese
     retypeText(page->SpinEditReserveEnablePause, QStringLiteral("12"));
     EXPECT_FALSE(h.Apply());
     EXPECT_EQ(h.errors().last(), addressError(1, "0"));
-    EXPECT_EQ(d->RecvSCycles().Items(0)->SCNumber(), 11);
+    EXPECT_EQ(d->RecvSCycles().Items(0)->SCNumber(), 10);
     EXPECT_EQ(cyclesText(d->SendSCycles()), QStringList{"TIT 7 700"});
     EXPECT_FALSE(d->ReserveMaster());
     EXPECT_EQ(d->ReserveEnablePause(), 5000u);
@@ -200,6 +200,7 @@ TEST_F(TM800ADevFrameTest, ABadSendCellLeavesTheReceiveSubcyclesStoredAndTheRese
     EXPECT_EQ(h.errors().size(), 2);
     typeCell(page->GridTitSendSubcycle->Grid(), 0, 1, QStringLiteral("701"));
     EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(d->RecvSCycles().Items(0)->SCNumber(), 11);
     EXPECT_TRUE(d->ReserveMaster());
     EXPECT_EQ(d->ReserveEnablePause(), 12000u);
     EXPECT_EQ(page->SpinEditReserveEnablePause->Text(), QStringLiteral("12"));
@@ -250,7 +251,8 @@ TEST_F(TM800ADevFrameTest, TheSendPeriodIsStoredWhileTheModemProtocolKeepsItDisa
     QTest::keyClick(page->SpinEditSendPeriod, Qt::Key_Return);
     EXPECT_EQ(h.errors().last(), QStringLiteral("Недопустимое значение поля \"Период отправки пакетов\": "
                                                 "\"65536\"\r\nВозможные значения: 100..65535"));
-    EXPECT_TRUE(d->NoModemProto());
+    // The box before the refused period is not stored either.
+    EXPECT_FALSE(d->NoModemProto());
     retypeText(page->SpinEditSendPeriod, QStringLiteral("900"));
     page->CheckBoxNoModemProto->click();
     page->RadioButtonReserveDisabled->click();
