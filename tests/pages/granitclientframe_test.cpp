@@ -406,7 +406,7 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     ASSERT_TRUE(bind());
     showTab(page->TabSheet1);
     QTableWidget* grid = page->GridAfbTS;
-    // The cell under AFB 0 is always empty; groups outside 1 to 16 are not shown.
+    // The cell under AFB 0 is always empty; groups outside 1 to 16 are not shown, and both are kept.
     EXPECT_EQ(cellText(grid, 0), QString());
     EXPECT_EQ(cellText(grid, 1), QStringLiteral("7"));
     EXPECT_EQ(cellText(grid, 3), QString());
@@ -447,7 +447,7 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
 
     EXPECT_TRUE(h.Apply());
     ASSERT_EQ(client->AfbMapTS().Count(), 16);
-    const int stored[16] = {0, 7, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int stored[16] = {5, 7, 0, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(client->AfbMapTS().Items(i)->Value(), stored[i]) << i;
 
@@ -461,8 +461,9 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     for (int column = 1; column <= 4; ++column)
         EXPECT_EQ(cellText(grid, column), QString()) << column;
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
-    EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(client->AfbMapTS().Items(column)->Value(), 0) << column;
+    EXPECT_EQ(client->AfbMapTS().Items(0)->Value(), 5);
 
     // A group the grid cannot show again never reaches the model.
     grid->item(1, 5)->setText(QStringLiteral("17"));

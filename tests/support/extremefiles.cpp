@@ -45,7 +45,8 @@ const std::vector<ImportStep>& importSteps()
         {"tm800a.dat", [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm800aDat(f); }},
         {"tm512.dat", [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadTm512Dat(f); }},
         {"icp.dat", [](TTervix& t, TDataFile& f, TDataFile*) { t.ReadIcpDat(f); }},
-        {"modbustcp.dat", [](TTervix& t, TDataFile& f, TDataFile*) { t.ModbusTCPDevices().ReadModbusTcpDat(f); }},
+        {"modbustcp.dat",
+         [](TTervix& t, TDataFile& f, TDataFile*) { t.ModbusTCPDevices().ReadModbusTcpDat(f); }},
     };
     return steps;
 }

@@ -31,9 +31,9 @@ QStringList importParamFiles(TTervix& t, const TParamFiles& files);
 // The names of the files that differ between a and b, each with the first offset that differs.
 QStringList differingFiles(const TParamFiles& a, const TParamFiles& b);
 
-// Starts from the files of t, as a controller that read them writes them, and sets each field of each file in turn, in import order, to the lowest (or
-// highest) value with which all the files still import without a word and write out byte for byte as they
-// were read: a field that shapes the file (a version, a count, a length) keeps its value, as any other one
-// reads another layout. t must belong to a document that holds what its client.dat names; each check reads
-// the files into a new controller of that document.
+// Starts from the files of t, as a controller that read them writes them, and sets each field of each file in
+// turn, in import order, to the lowest (or highest) value with which all the files still import without a
+// word and write out byte for byte as they were read: a field that shapes the file (a version, a count, a
+// length) keeps its value, as any other one reads another layout. t must belong to a document that holds what
+// its client.dat names; each check reads the files into a new controller of that document.
 TParamFiles extremeParamFiles(TTervix& t, bool highest);
