@@ -41,6 +41,7 @@ void fillFilesOfEveryPage(TTervix& t)
 {
     fillEveryParamBlock(t);
     t.GranitClients().Add()->SetSlave(true);
+    t.Modbus().Devices().Items(0)->Subscrs().Add();
 }
 
 // The files of a controller holding one of everything, every field at one end of what its reader takes.
@@ -61,6 +62,10 @@ struct PageRow
     int kind;
     // The object shown, when not the one the kind's folder shows first.
     std::function<TPersistent*(TTervix&)> object = {};
+    // What the page says of a value it cannot hold, at the lowest and at the highest end; empty where it
+    // takes every value.
+    QString refusedLowest = {};
+    QString refusedHighest = {};
 };
 
 void PrintTo(const PageRow& row, std::ostream* os)
@@ -119,16 +124,14 @@ TEST_P(ReadBackSweepTest, ApplyWithoutAnEditWritesTheFilesReadBack)
         PageHarness h;
         ASSERT_NE(h.Bind<TPropertyFrame>(row.kind, object), nullptr);
         h.frame()->SetPageModified(true);
-        if (h.Apply()) {
-            EXPECT_EQ(h.errors(), QStringList{});
-            EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
-        } else {
-            // Refused: by the field's name, and with nothing written into the controller.
-            ASSERT_FALSE(h.errors().isEmpty());
-            ADD_FAILURE() << "refused: " << h.errors().last().toStdString();
+        const QString refusal = highest ? row.refusedHighest : row.refusedLowest;
+        const bool applied = h.Apply();
+        EXPECT_EQ(applied, refusal.isEmpty());
+        EXPECT_EQ(h.errors(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+        // A refused apply stores nothing that would change a file.
+        if (!applied)
             h.Cancel();
-            EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
-        }
+        EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
     }
 }
 
