@@ -495,6 +495,14 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::ServerConv, "GridChan", 0, 3, "0", "-1", {{1, "1"}, {2, "1"}}},
         // Real numbers: the file keeps 4-byte singles.
         {TrxKind::ServerConv, "GridConv", 0, 5, "3e38", "4e38", {{2, "0"}, {3, "1"}, {4, "0"}}, "3E38"},
+        // The largest single as the grid shows it, a hair above it, is still the largest single.
+        {TrxKind::ServerConv,
+         "GridConv",
+         0,
+         2,
+         "-3.40282346638529E38",
+         "-3.5e38",
+         {{3, "1"}, {4, "0"}, {5, "1"}}},
     };
     return rows;
 }
