@@ -329,6 +329,10 @@ void TGranitClientFrame::buildExtraTab()
         return true;
     });
     connect(tsDelegate, &QAbstractItemDelegate::closeEditor, this, [this] { sanitiseTsCells(); });
+    connect(GridAfbTS, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_loadingTsGroups && item->row() == 1)
+            m_tsGroupEdited[size_t(item->column())] = true;
+    });
     GridAfbTS->setCurrentIndex(QModelIndex());
 
     CBAfbTIT = NewCheckBox(TabSheet1, "CBAfbTIT", QStringLiteral("Переназначение АФБ в группы для ТИТ"));
@@ -446,10 +450,17 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     CBAfbTS->setChecked(client->GetAfbMapTSEnabled());
     SetControlEnabled(GridAfbTS, CBAfbTS->isChecked());
     const TIntCollection& ts = client->AfbMapTS();
-    for (int column = 0; column < kAfbCount; ++column)
-        GridAfbTS->item(1, column)->setText(column < ts.Count() ? QString::number(ts.Items(column)->Value())
-                                                                : QString());
-    sanitiseTsCells();
+    {
+        m_loadingTsGroups = true;
+        for (int column = 0; column < kAfbCount; ++column) {
+            m_heldTsGroups[size_t(column)] = column < ts.Count() ? ts.Items(column)->Value() : 0;
+            m_tsGroupEdited[size_t(column)] = false;
+            GridAfbTS->item(1, column)->setText(
+                column < ts.Count() ? QString::number(ts.Items(column)->Value()) : QString());
+        }
+        sanitiseTsCells();
+        m_loadingTsGroups = false;
+    }
     CBAfbTIT->setChecked(client->GetAfbMapTIEnabled());
     GridAfbTIT->setEnabled(CBAfbTIT->isChecked());
     SetControlEnabled(GridAfbTIT->Grid(), CBAfbTIT->isChecked());
@@ -567,11 +578,16 @@ void TGranitClientFrame::storeAfbMapTS()
     // One item per AFB, also while the grid is disabled; the controller file holds each in one byte.
     TIntCollection map;
     for (int column = 0; column < kAfbCount; ++column) {
-        const QString text = GridAfbTS->item(1, column)->text();
-        const int group = cellNumber(text);
-        // The file holds a byte, but the grid shows only groups 1 to 16: a larger one would be blanked
-        // when the page shows the device again and lost on the next apply.
-        CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
+        // A cell not edited keeps what the device held, also where the grid shows it empty (under AFB 0,
+        // or a group beyond 16 read back from the controller): showing it changes nothing.
+        qint32 group = m_heldTsGroups[size_t(column)];
+        if (m_tsGroupEdited[size_t(column)]) {
+            const QString text = GridAfbTS->item(1, column)->text();
+            group = cellNumber(text);
+            // The file holds a byte, but the grid shows only groups 1 to 16: a larger one typed would be
+            // blanked when the page shows the device again.
+            CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
+        }
         map.Add()->SetValue(group);
     }
     client()->SetAfbMapTS(map);
@@ -659,8 +675,10 @@ void TGranitClientFrame::sanitiseTsCells()
 
 void TGranitClientFrame::sanitiseTitCells()
 {
+    // The AFB column keeps what it holds, AFB 0 included: the apply refuses an AFB beyond 15 by its name.
+    // The group columns show groups 1 to 17 only.
     for (int row = 0; row < GridAfbTIT->Model()->rowCount(); ++row) {
-        for (int column = 0; column < TAddrMapModel::kColumns; ++column) {
+        for (int column = kColInput; column < TAddrMapModel::kColumns; ++column) {
             const QString text = GridAfbTIT->GetCell(column, row);
             if (text.isEmpty() || Trim(text) == kAnyInputGroupText)
                 continue;
@@ -682,8 +700,11 @@ void TGranitClientFrame::clearSelectedTsCells()
         left = std::min(left, cell.column());
         right = std::max(right, cell.column());
     }
-    for (int column = std::max(left, 1); column <= right; ++column)
+    for (int column = std::max(left, 1); column <= right; ++column) {
         GridAfbTS->item(1, column)->setText(QString());
+        // Emptied, also where it showed nothing of a group it held.
+        m_tsGroupEdited[size_t(column)] = true;
+    }
     SetModified(true);
 }
 

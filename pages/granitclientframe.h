@@ -2,6 +2,8 @@
 
 #include "editor/propertyframe.h"
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -122,6 +124,12 @@ private:
     void clearSelectedTsCells();
     void gridFocusChanged(QWidget* now);
 
+    // The TS groups as the device held them when it was shown, and the cells edited since: a cell left as
+    // shown stores what the device held, whatever the grid could show of it (the cell under AFB 0 shows
+    // nothing).
+    std::array<qint32, 16> m_heldTsGroups{};
+    std::array<bool, 16> m_tsGroupEdited{};
+    bool m_loadingTsGroups = false;
     TPeriodEditor* m_tsPeriod;
     TPeriodEditor* m_titPeriod;
     TTabChangeApply* m_tabs;

@@ -86,7 +86,8 @@ void TKonusCmnFrame::ApplyChanges()
     const quint32 radioAddr = ReadIntFieldOf<quint32>(SpinEditRadioTSAddr, CheckBoxRadioTSEnabled->text());
     d->SetUseRadio(CheckBoxUseRadio->isChecked());
     d->SetRTSPause(pause);
-    d->SetRTSActiveValue(active != 0 ? 1 : 0);
+    // The spin shows any active level as 1; a level the controller holds stays as it is until 0 is chosen.
+    d->SetRTSActiveValue(active == 0 ? 0 : d->RTSActiveValue() != 0 ? d->RTSActiveValue() : 1);
     d->SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
     d->SetTsRadioEnabled(CheckBoxRadioTSEnabled->isChecked());
     d->SetTsRadioAddr(radioAddr);

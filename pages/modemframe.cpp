@@ -154,7 +154,8 @@ void TModemFrame::ApplyChanges()
         quint32(ReadIntField(SpinTimeoutFn2, QStringLiteral("Таймаут (сек)"), 0, 0xFFFFFFFFLL, 1000)));
     // Checked is stored with every bit set.
     modem->SetUseTimeoutFn2(CBUseTimeoutFn2->isChecked() ? -1 : 0);
-    quint16 trace = 0;
+    // Bits the page has no box for stay as the modem holds them.
+    quint16 trace = modem->TraceFlags() & ~quint16(kTraceInput | kTraceOutput | kTraceFunCodes);
     if (TraceInputCheck->isChecked())
         trace |= kTraceInput;
     if (TraceOutputCheck->isChecked())

@@ -445,7 +445,7 @@ void TServersConvFrame::parseConversions(TConversionList& parsed)
             if (!TryStrToFloatAnySep(text, limits[col - ConvIRLow]))
                 gridError(GridConv, row, col, Format(kFloatError, number, name(col), quoted(text)));
             // The controller's file keeps each limit as a 4-byte single.
-            if (std::fabs(limits[col - ConvIRLow]) > kSingleMax)
+            if (!FitsSingle(limits[col - ConvIRLow]))
                 gridError(GridConv, row, col,
                           BadFieldValueMessage(name(col), text, FloatToStrGeneral(-kSingleMax),
                                                FloatToStrGeneral(kSingleMax)));

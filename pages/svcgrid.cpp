@@ -3,10 +3,14 @@
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
 #include "editor/refusedcontrol.h"
+#include "model/files/fieldlimits.h"
 #include "model/helpers.h"
+#include "model/sysutils.h"
 #include "pages/intfield.h"
 
 #include <QHeaderView>
+
+#include <limits>
 
 TSvcGrid::TSvcGrid(QWidget* parent) : QTableWidget(kRows, 2, parent)
 {
@@ -91,7 +95,18 @@ quint32 TSvcGrid::ReadAddress(int row) const
 {
     const QString text = CellText(row);
     try {
-        return m_mode == Mode::IecText ? StrToIecAddr(text) : StrToUInt32(text);
+        if (m_mode == Mode::PlainNumber)
+            return StrToUInt32(text);
+        // The address fields are 32 bits wide in the model and in the controller's files; the text helper
+        // reads only up to 31 bits, so a larger address read back from a controller is taken here.
+        qint64 wide = 0;
+        if (TryStrToInt64(text, wide) && wide > std::numeric_limits<qint32>::max()) {
+            if (!kDWordRange.Contains(wide))
+                throw Exception(
+                    BadFieldValueMessage(item(row, 0)->text(), text, kDWordRange.Min, kDWordRange.Max));
+            return quint32(wide);
+        }
+        return StrToIecAddr(text);
     } catch (...) {
         ShowRefusedCell(const_cast<TSvcGrid*>(this), row, 1);
         throw;

@@ -28,6 +28,14 @@ inline constexpr TFieldRange kDWordRange = RangeOf<quint32>();
 inline constexpr TFieldRange kSecondsAsMsRange{0, qint64(std::numeric_limits<quint32>::max() / 1000)};
 // The largest magnitude of a 4-byte IEEE 754 single that a file carries for a real number.
 inline constexpr double kSingleMax = double(std::numeric_limits<float>::max());
+// Whether a real number goes into such a single without turning into an infinity: rounded to the nearest
+// single, anything short of half a step above the largest one still gives the largest one. Texts of the
+// largest single cut to fewer digits ("3.40282346638529E38") lie just above it.
+constexpr bool FitsSingle(double value)
+{
+    constexpr double halfStepAboveMax = kSingleMax + 0x1p103;
+    return value > -halfStepAboveMax && value < halfStepAboveMax;
+}
 
 // granit.dat: the AFB TI table has a cell for each of a device's 16 AFBs; a pair of a cell holds an input
 // group (17 is "any") and an output group, each in a byte that the controller reads only up to these. 0 is

@@ -64,7 +64,7 @@ quint16 msToSeconds16(quint32 ms, const char* field)
 
 quint32 singleBits(double value, const QString& field)
 {
-    if (std::isfinite(value) && std::fabs(value) > kSingleMax)
+    if (std::isfinite(value) && !FitsSingle(value))
         throw Exception(
             kSingleOutOfRange.arg(field, QString::number(value, 'g', QLocale::FloatingPointShortest)));
     const float single = float(value);

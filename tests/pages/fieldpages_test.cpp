@@ -201,14 +201,15 @@ TEST_F(FieldPagesTest, ModemPageConvertsItsFieldsAndStopsAtTheFirstBadOne)
     EXPECT_EQ(colour(QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(colour(QPalette::Base), app.color(QPalette::Active, QPalette::Base));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(modem.TraceFlags(), 7);
+    // The bits without a box of their own stay as the modem held them.
+    EXPECT_EQ(modem.TraceFlags(), 0xF7);
     EXPECT_EQ(modem.UseTimeoutFn2(), -1);
     EXPECT_EQ(modem.ActivityTimeoutFn2(), 45500u);
 
     click(page->TraceOutputCheck);
     click(page->CBUseTimeoutFn2);
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(modem.TraceFlags(), 5);
+    EXPECT_EQ(modem.TraceFlags(), 0xF5);
     EXPECT_EQ(modem.UseTimeoutFn2(), 0);
 
     struct Case

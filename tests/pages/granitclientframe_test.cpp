@@ -9,7 +9,10 @@
 #include "pages/pagecontrols.h"
 #include "pages/radiogroup.h"
 #include "pages/vclspinedit.h"
+#include "model/tervix.h"
+#include "support/extremefiles.h"
 #include "support/pageharness.h"
+#include "gridtyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -402,7 +405,7 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     ASSERT_TRUE(bind());
     showTab(page->TabSheet1);
     QTableWidget* grid = page->GridAfbTS;
-    // The cell under AFB 0 is always empty; groups outside 1 to 16 are not shown.
+    // The cell under AFB 0 is always empty; groups outside 1 to 16 are not shown, and both are kept.
     EXPECT_EQ(cellText(grid, 0), QString());
     EXPECT_EQ(cellText(grid, 1), QStringLiteral("7"));
     EXPECT_EQ(cellText(grid, 3), QString());
@@ -443,7 +446,7 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
 
     EXPECT_TRUE(h.Apply());
     ASSERT_EQ(client->AfbMapTS().Count(), 16);
-    const int stored[16] = {0, 7, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int stored[16] = {5, 7, 0, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(client->AfbMapTS().Items(i)->Value(), stored[i]) << i;
 
@@ -457,8 +460,9 @@ TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
     for (int column = 1; column <= 4; ++column)
         EXPECT_EQ(cellText(grid, column), QString()) << column;
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->AfbMapTS().Items(1)->Value(), 0);
-    EXPECT_EQ(client->AfbMapTS().Items(4)->Value(), 0);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(client->AfbMapTS().Items(column)->Value(), 0) << column;
+    EXPECT_EQ(client->AfbMapTS().Items(0)->Value(), 5);
 
     // A group the grid cannot show again never reaches the model.
     grid->item(1, 5)->setText(QStringLiteral("17"));
@@ -656,6 +660,126 @@ TEST_F(GranitClientFrameTest, FailedTabChangeStaysOnTheRefusedCell)
         EXPECT_EQ(grid->currentIndex().column(), 0);
         EXPECT_TRUE(h.modified());
         h.Cancel();
+    }
+}
+
+// A device as the controller sends it back in granit.dat: TIT pairs on AFB 0 and AFB 15 and a TS group under
+// AFB 0 and one beyond the grid's 16, all shown as far as the page shows them, and written back unchanged by
+// an apply that changes one other field.
+TEST_F(GranitClientFrameTest, ReadBackAfbMapsSurviveAnApplyOfAnotherField)
+{
+    TTervixCollection controllers;
+    TTervix& source = *controllers.Add();
+    TGranitClient& sent = *source.GranitClients().Add();
+    sent.SetAfbMapTSEnabled(true);
+    sent.SetAfbMapTIEnabled(true);
+    sent.SetAllowOfflineTU(false);
+    for (int afb = 0; afb < 16; ++afb)
+        sent.AfbMapTS().Add()->SetValue(afb == 0 ? 1 : afb == 5 ? 200 : 0);
+    const struct
+    {
+        qint32 afb, input, output;
+    } pairs[] = {{0, 1, 1}, {0, 16, 16}, {15, 17, 16}, {15, 17, 1}};
+    for (const auto& pair : pairs) {
+        TAddressMapItem* item = sent.AfbMapTI().Add();
+        item->SetSourceAddress(pair.afb);
+        item->SetLocalAddress(pair.input);
+        item->SetCount(pair.output);
+    }
+    const QByteArray file = writeParamFiles(source).value(QStringLiteral("granit.dat"));
+
+    TTervix& readBack = *controllers.Add();
+    ASSERT_EQ(importParamFiles(readBack, {{QStringLiteral("granit.dat"), file}}), QStringList{});
+    client = readBack.GranitClients().Items(0);
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet1);
+    EXPECT_EQ(cellText(page->GridAfbTS, 0), QString());
+    EXPECT_EQ(cellText(page->GridAfbTS, 1), QString());
+    EXPECT_EQ(cellText(page->GridAfbTS, 5), QString());
+    const char* const shown[][3] = {{"0", "1", "1"}, {"0", "16", "16"}, {"15", "*", "16"}, {"15", "*", "1"}};
+    ASSERT_EQ(page->GridAfbTIT->GetRowCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(page->GridAfbTIT->GetCell(column, row), QLatin1StringView(shown[row][column]))
+                << row << "," << column;
+
+    click(page->CheckBoxAllowOfflineTU);
+    EXPECT_TRUE(h.Apply());
+    // Only the flags differ, by the one bit.
+    QByteArray expected = file;
+    constexpr int kFlagsOffset = 10; // version 2, count 1, protocol 1, address 1, time-out 4, retries 1
+    expected[kFlagsOffset + 1] =
+        char(quint8(expected[kFlagsOffset + 1]) | (TGranitClient::kAllowOfflineTU >> 8));
+    EXPECT_EQ(writeParamFiles(readBack).value(QStringLiteral("granit.dat")).toHex(' '), expected.toHex(' '));
+}
+
+// Each column of the TIT grid at its lowest and highest value and just outside them, typed into a new row:
+// taken, written and shown again as typed, or refused naming the column, the map then left as it was.
+TEST_F(GranitClientFrameTest, TitCellsTakeTheirWholeRangeAndRefuseJustBeyondIt)
+{
+    const QString range[] = {QStringLiteral("0..15"), QStringLiteral("1..17"), QStringLiteral("1..16")};
+    const QString title[] = {QStringLiteral("АФБ"), QStringLiteral("Вх. группа"),
+                             QStringLiteral("Вых. группа")};
+    struct Case
+    {
+        int column;
+        QString typed;
+        qint32 stored;       // -1: refused
+        QString quoted = {}; // the text the refusal quotes, when not the one typed
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("0"), 0},   {0, QStringLiteral("15"), 15},    {0, QStringLiteral("16"), -1},
+        {0, QStringLiteral("-1"), -1}, {1, QStringLiteral("1"), 1},      {1, QStringLiteral("16"), 16},
+        {1, QStringLiteral("*"), 17},  {1, QStringLiteral("0"), -1, {}}, {1, QStringLiteral("18"), -1, {}},
+        {2, QStringLiteral("1"), 1},   {2, QStringLiteral("16"), 16},    {2, QStringLiteral("0"), -1, {}},
+        {2, QStringLiteral("17"), -1},
+    };
+    TTervixCollection controllers;
+    TTervix& t = *controllers.Add();
+    client = t.GranitClients().Add();
+    client->SetAfbMapTIEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(title[c.column], c.typed).toStdString());
+        // A pair of its own, with "*" in both pairs of AFB 15, which is what the controller takes.
+        const QString others[3] = {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("4")};
+        client->AfbMapTI().Clear();
+        ASSERT_TRUE(bind());
+        showTab(page->TabSheet1);
+        QTableView* grid = page->GridAfbTIT->Grid();
+        for (int column = 0; column < 3; ++column)
+            typeCell(grid, 0, column, column == c.column ? c.typed : others[column]);
+        page->setFocus();
+        QCoreApplication::processEvents();
+        const int before = int(h.errors().size());
+        if (c.stored < 0) {
+            EXPECT_FALSE(h.Apply());
+            // The group columns show only groups 1 to 17: a number outside them is gone once typed.
+            const QString quoted = c.column == 0 || c.typed == QStringLiteral("17") ? c.typed : QString();
+            EXPECT_EQ(h.errors().mid(before),
+                      QStringList{QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"%1\": "
+                                                 "\"%2\"\r\nВозможные значения: %3")
+                                      .arg(title[c.column], quoted, range[c.column])});
+            EXPECT_EQ(client->AfbMapTI().Count(), 0);
+            h.Cancel();
+            continue;
+        }
+        EXPECT_TRUE(h.Apply());
+        ASSERT_EQ(client->AfbMapTI().Count(), 1);
+        const TAddressMapItem& item = *client->AfbMapTI().Items(0);
+        const qint32 fields[3] = {item.SourceAddress(), item.LocalAddress(), item.Count()};
+        EXPECT_EQ(fields[c.column], c.stored);
+        // "*" alone in an AFB's first pair is no file's: the other pair of that AFB takes it too.
+        if (c.stored == 17)
+            client->AfbMapTI().Add()->Assign(item);
+        const TParamFiles files = writeParamFiles(t);
+        TTervix& readBack = *controllers.Add();
+        ASSERT_EQ(importParamFiles(readBack, {{QStringLiteral("granit.dat"), files.value("granit.dat")}}),
+                  QStringList{});
+        const TAddressMapItem& back = *readBack.GranitClients().Items(0)->AfbMapTI().Items(0);
+        const qint32 read[3] = {back.SourceAddress(), back.LocalAddress(), back.Count()};
+        EXPECT_EQ(read[c.column], c.stored);
+        h.Cancel();
+        EXPECT_EQ(page->GridAfbTIT->GetCell(c.column, 0), c.typed);
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(KonusPagesTest, CommonPageStoresDisabledValuesAndShowsTheActiveLevelAsABi
     EXPECT_TRUE(h.modified());
     QTest::keyClick(page->SpinEditActiveState, Qt::Key_Return);
     EXPECT_FALSE(h.modified());
-    EXPECT_EQ(devices.RTSActiveValue(), 1);
+    // Shown as 1 and left so: the level held stays.
+    EXPECT_EQ(devices.RTSActiveValue(), 5);
     EXPECT_EQ(devices.RTSPause(), 40u);
     EXPECT_TRUE(devices.TsRadioEnabled());
     EXPECT_EQ(devices.TsRadioAddr(), 9000u);

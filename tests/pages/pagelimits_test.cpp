@@ -426,11 +426,11 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::KonusPu, "GridTsGroup", 0, 1, "16777199", "16777200", {{0, "1"}}},
         {TrxKind::KonusPu, "GridTitGroup", 0, 0, "255", "256", {{1, "1"}}},
         {TrxKind::KonusPu, "GridFrameTu", 0, 0, "255", "256", {{1, "1"}}},
-        {TrxKind::KonusPu, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::KonusPu, "SvcGrid", 0, 1, "4294967295", "4294967296"},
         {TrxKind::KonusPuPu, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
         {TrxKind::KonusPuPu, "GridTsGroup", 0, 1, "8", "9", {{0, "1"}, {2, "1"}}},
         {TrxKind::KonusPuPu, "GridTitGroup", 0, 2, "16777207", "16777208", {{0, "1"}, {1, "1"}}},
-        {TrxKind::KonusPuPu, "SvcGrid", 1, 1, "2147483647", "2147483648"},
+        {TrxKind::KonusPuPu, "SvcGrid", 1, 1, "4294967295", "4294967296"},
         {TrxKind::TK113, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
         {TrxKind::TK113, "GridTitGroup", 0, 1, "65535", "65536", {{0, "1"}, {2, "1"}}},
         {TrxKind::TK113, "GridFrameTII", 0, 2, "65519", "65520", {{0, "1"}, {1, "1"}}},
@@ -480,9 +480,9 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::KonusPu, "GridFrameTu", 0, 1, "16777199", "16777200", {{0, "20"}}},
         {TrxKind::TM800ADevice, "GridTsRecvSubcycle", 0, 0, "63", "64", {{1, "1"}}},
         {TrxKind::TM800ADevice, "GridTitSendSubcycle", 0, 1, "16777151", "16777152", {{0, "1"}}},
-        {TrxKind::TM800ADevice, "SvcGrid", 0, 1, "2147483647", "2147483648"},
-        {TrxKind::TM512Device, "SvcGrid", 0, 1, "2147483647", "2147483648"},
-        {TrxKind::Aist, "SvcGrid", 0, 1, "2147483647", "2147483648"},
+        {TrxKind::TM800ADevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        {TrxKind::TM512Device, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        {TrxKind::Aist, "SvcGrid", 0, 1, "4294967295", "4294967296"},
         {TrxKind::IecDevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
         {TrxKind::GranitPU, "GridAfbTIT", 0, 0, "15", "16", {{1, "1"}, {2, "1"}}, nullptr, granitAfbMaps},
         {TrxKind::GranitPU, "GridAfbTIT", 0, 2, "16", "17", {{0, "1"}, {1, "1"}}, nullptr, granitAfbMaps},
@@ -495,6 +495,14 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::ServerConv, "GridChan", 0, 3, "0", "-1", {{1, "1"}, {2, "1"}}},
         // Real numbers: the file keeps 4-byte singles.
         {TrxKind::ServerConv, "GridConv", 0, 5, "3e38", "4e38", {{2, "0"}, {3, "1"}, {4, "0"}}, "3E38"},
+        // The largest single as the grid shows it, a hair above it, is still the largest single.
+        {TrxKind::ServerConv,
+         "GridConv",
+         0,
+         2,
+         "-3.40282346638529E38",
+         "-3.5e38",
+         {{3, "1"}, {4, "0"}, {5, "1"}}},
     };
     return rows;
 }

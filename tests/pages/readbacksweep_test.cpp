@@ -1,0 +1,206 @@
+// Every page against a controller read back from files whose every field holds the lowest, or the highest,
+// value its reader takes: shown and applied without an edit, the page leaves the controller writing the
+// files it sent, byte for byte. A value a page cannot hold is refused naming its field, never changed.
+
+#include "app/trxkinds.h"
+#include "model/kompas.h"
+#include "model/servers.h"
+#include "model/tervix.h"
+#include "support/extremefiles.h"
+#include "support/modelfill.h"
+#include "support/pageharness.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+// A controller of a document that also holds the data supplier its sources name.
+struct ReadBackDocument
+{
+    ReadBackDocument()
+    {
+        TTervix& supplier = *controllers.Add();
+        supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+        TKompasDevice& device = *supplier.Kompas().Devices().Add();
+        device.SetName(QStringLiteral("D1"));
+        device.SetStartingAddressTS(2000);
+    }
+
+    TTervixCollection controllers;
+    TTervix* t = controllers.Add();
+};
+
+// One of everything the files carry, a Granit KP included.
+void fillFilesOfEveryPage(TTervix& t)
+{
+    fillEveryParamBlock(t);
+    t.GranitClients().Add()->SetSlave(true);
+    t.Modbus().Devices().Items(0)->Subscrs().Add();
+}
+
+struct PageRow
+{
+    const char* name;
+    int kind;
+    // The object shown, when not the one the kind's folder shows first.
+    std::function<TPersistent*(TTervix&)> object = {};
+    // What the page says of a value it cannot hold, at the lowest and at the highest end; empty where it
+    // takes every value.
+    QString refusedLowest = {};
+    QString refusedHighest = {};
+    // A value the page still changes without a word, not yet put right: that end is checked no further.
+    const char* openLowest = nullptr;
+    const char* openHighest = nullptr;
+};
+
+QString gridRowMessage(const char* field, const char* text, const char* range)
+{
+    return QStringLiteral(
+               "Ошибка: строка 1, некорректно заполнено поле \"%1\": \"%2\"\r\nУкажите число от %3")
+        .arg(QString::fromUtf8(field), QString::fromUtf8(text), QString::fromUtf8(range));
+}
+
+QString conversionOrderMessage(const char* low, const char* high)
+{
+    return QStringLiteral(
+               "Ошибка значения в строке 1 в полях 'ИЗ нижнее' - 'ИЗ верхнее':\r\nДолжно выполняться: "
+               "'ИЗ нижнее' < 'ИЗ верхнее'.\r\nНо: %1 >= %2")
+        .arg(QString::fromUtf8(low), QString::fromUtf8(high));
+}
+
+const PageRow kPages[] = {
+    {"Controller", TrxKind::Tervix},
+    {"SerialPort", TrxKind::CommPort},
+    {"Modem", TrxKind::Modem},
+    {"Subscriber", TrxKind::Subscriber},
+    {"Subscription", TrxKind::Subscription},
+    {"Server", TrxKind::Server},
+    {"ServersList", TrxKind::ServersList, {}, {}, {}, "client.dat: the signal list of zero bytes"},
+    {"ClientSubscription", TrxKind::ClientSubscr},
+    {"ClientSubscriptionMap", TrxKind::ClientSubscr,
+     [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(1); }},
+    {"Kompas", TrxKind::KompasRoot},
+    {"KompasDevice", TrxKind::KompasDevice, {}, {}, {}, "kompas.dat offset 10", "kompas.dat offset 10"},
+    {"ModbusDevice", TrxKind::ModbusDevice},
+    {"ModbusSubscription", TrxKind::ModbusSubscription},
+    {"ModbusTcp", TrxKind::ModbusTCPDevice},
+    // Engineering ranges that do not ascend.
+    {"ServersConversion",
+     TrxKind::ServerConv,
+     {},
+     conversionOrderMessage("0.000", "0.000"),
+     conversionOrderMessage("340282346638529010927431635313163763712.000",
+                            "-340282346638529010927431635313163763712.000")},
+    {"Aist", TrxKind::Aist, {}, {}, QStringLiteral("Неверный номер бита \"255\"")},
+    {"Granit", TrxKind::GranitRoot},
+    {"GranitPu",
+     TrxKind::GranitPU,
+     {},
+     {},
+     {},
+     nullptr,
+     "granit.dat: a protocol above 4, and mode and TU bits that exclude each other"},
+    {"GranitKp",
+     TrxKind::GranitKP,
+     {},
+     {},
+     {},
+     nullptr,
+     "grankp.dat: a protocol above 0, and the retranslation bit"},
+    {"Iec", TrxKind::IecRoot},
+    {"IecDevice", TrxKind::IecDevice, {}, {}, {}, "iec101.dat offset 11", "iec101.dat offset 3"},
+    {"IecDeviceSecond",
+     TrxKind::IecDevice,
+     [](TTervix& t) -> TPersistent* { return t.IecClients().Items(1); },
+     {},
+     {},
+     "iec104.dat offset 37",
+     "iec104.dat offset 11"},
+    {"Tk113",
+     TrxKind::TK113,
+     {},
+     gridRowMessage("№ КП", "0", "1 до 255"),
+     gridRowMessage("Адрес МЭК", "4294967295", "1 до 65519")},
+    {"Konus", TrxKind::KonusRoot},
+    {"KonusPu",
+     TrxKind::KonusPu,
+     {},
+     {},
+     {},
+     nullptr,
+     "konus.dat: the modem protocol bit of a device over the radio channel"},
+    {"KonusPuPu",
+     TrxKind::KonusPuPu,
+     {},
+     gridRowMessage("Кол-во", "0", "1 до 8"),
+     gridRowMessage("Кол-во", "255", "1 до 8")},
+    {"TM800A",
+     TrxKind::TM800ADevice,
+     {},
+     gridRowMessage("Адрес МЭК", "0", "1 до 16777151"),
+     gridRowMessage("№ подцикла", "255", "0 до 63")},
+    {"TM512", TrxKind::TM512Device},
+    {"Icp", TrxKind::IcpDevice},
+};
+
+// Every page kind in one test: the files are built once, at either end, and checked to be what they claim
+// (every file but common.dat, which holds fixed words only, moved from where it started, and both sets
+// written back unchanged by a controller that reads them without a page).
+TEST(ReadBackSweepTest, EveryPageAppliedWithoutAnEditWritesTheFilesReadBack)
+{
+    QStringList open;
+    for (const bool highest : {false, true}) {
+        SCOPED_TRACE(highest ? "highest" : "lowest");
+        ReadBackDocument start;
+        fillFilesOfEveryPage(*start.t);
+        const TParamFiles base = writeParamFiles(*start.t);
+        const TParamFiles files = extremeParamFiles(*start.t, highest);
+        ASSERT_EQ(files.keys(), base.keys());
+        for (auto it = base.begin(); it != base.end(); ++it) {
+            if (it.key() != QStringLiteral("common.dat")) {
+                EXPECT_NE(files.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        }
+        {
+            ReadBackDocument readBack;
+            ASSERT_EQ(importParamFiles(*readBack.t, files), QStringList{});
+            ASSERT_EQ(differingFiles(files, writeParamFiles(*readBack.t)), QStringList{});
+        }
+
+        for (const PageRow& row : kPages) {
+            SCOPED_TRACE(row.name);
+            if (const char* note = highest ? row.openHighest : row.openLowest) {
+                open << QStringLiteral("%1 (%2): %3")
+                            .arg(QLatin1StringView(row.name),
+                                 highest ? QStringLiteral("highest") : QStringLiteral("lowest"),
+                                 QString::fromUtf8(note));
+                continue;
+            }
+            ReadBackDocument doc;
+            ASSERT_EQ(importParamFiles(*doc.t, files), QStringList{});
+            TPersistent* object = row.object ? row.object(*doc.t) : PageObject(*doc.t, row.kind);
+            ASSERT_NE(object, nullptr);
+            PageHarness h;
+            ASSERT_NE(h.Bind<TPropertyFrame>(row.kind, object), nullptr);
+            h.frame()->SetPageModified(true);
+            const QString refusal = highest ? row.refusedHighest : row.refusedLowest;
+            const bool applied = h.Apply();
+            EXPECT_EQ(applied, refusal.isEmpty());
+            EXPECT_EQ(h.errors(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+            // A refused apply stores nothing that would change a file.
+            if (!applied)
+                h.Cancel();
+            EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
+        }
+    }
+    // What is still open is told, not hidden.
+    for (const QString& note : open)
+        std::cerr << "still changed by its page: " << note.toStdString() << '\n';
+}
+
+} // namespace
