@@ -96,6 +96,14 @@ public:
         return addIecSource(*t, source, type, address, bit, iecAddress);
     }
 
+    // A server at 10.0.0.2 and one source of the kind more than its list in client.dat can count.
+    template <TIecSourceType type> static void addSourcesBeyondAList(ClientFiles& f)
+    {
+        f.addServer("10.0.0.2");
+        for (int i = 0; i <= 65535; ++i)
+            f.addIecEntry("10.0.0.2\\x", type, 1, 0, 1);
+    }
+
     TConversionEntry& addConversion(double euLow, double euHigh, double irLow, double irHigh,
                                     const char* caption)
     {
@@ -516,19 +524,9 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
                  map.Add();
          },
          "PU: Поставщик 10.0.0.2: число записей карты адресов (65536) вне диапазона от 0 до 65535"},
-        {"TS sources",
-         [](ClientFiles& f) {
-             f.addServer("10.0.0.2");
-             for (int i = 0; i <= 65535; ++i)
-                 f.addIecEntry("10.0.0.2\\x", IecSourceTS, 1, 0, 1);
-         },
+        {"TS sources", &ClientFiles::addSourcesBeyondAList<IecSourceTS>,
          "PU: Поставщик 10.0.0.2: число источников ТС (65536) вне диапазона от 0 до 65535"},
-        {"TIT sources",
-         [](ClientFiles& f) {
-             f.addServer("10.0.0.2");
-             for (int i = 0; i <= 65535; ++i)
-                 f.addIecEntry("10.0.0.2\\x", IecSourceTIT, 1, 0, 1);
-         },
+        {"TIT sources", &ClientFiles::addSourcesBeyondAList<IecSourceTIT>,
          "PU: Поставщик 10.0.0.2: число источников ТИТ (65536) вне диапазона от 0 до 65535"},
         {"signal list", [](ClientFiles& f) { f.t->SetServersList(QString(65536, u'Ж')); },
          "PU: Длина списка сигналов в байтах (65536) вне диапазона от 0 до 65535"},
