@@ -11,6 +11,7 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,12 @@ const QString kHostNotFound = QStringLiteral("Адрес узла %s не най
 bool allowed(const QHostAddress& address, const TNetSettings& settings)
 {
     return !settings.SendGuard || settings.SendGuard(address);
+}
+
+TBlockingPause& blockingPause()
+{
+    static TBlockingPause pause = [](int ms) { QThread::msleep(ulong(std::max(ms, 0))); };
+    return pause;
 }
 
 } // namespace
@@ -104,7 +111,12 @@ void WaitProcessingEvents(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     if (loop.exec() < 0)
-        QThread::msleep(ulong(std::max(ms, 0)));
+        blockingPause()(ms);
+}
+
+TBlockingPause SetBlockingPause(TBlockingPause pause)
+{
+    return std::exchange(blockingPause(), std::move(pause));
 }
 
 QHostAddress IPv4Literal(const QString& text)

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <functional>
+
 class QUdpSocket;
 struct TNetSettings;
 
@@ -33,6 +35,11 @@ bool WaitForDatagram(QUdpSocket& socket, int timeoutMs, const TCancelCheck& canc
 // Lets ms milliseconds pass while the application goes on handling its events: a pause between the steps
 // of an exchange that leaves the window live.
 void WaitProcessingEvents(int ms);
+// The pause WaitProcessingEvents falls back to where no event loop runs (the application is quitting): it
+// blocks the thread, freezing the window. Replaceable so that a test sees every such pause; returns the
+// one replaced.
+using TBlockingPause = std::function<void(int ms)>;
+TBlockingPause SetBlockingPause(TBlockingPause pause);
 
 // A dotted IPv4 address as it stands; anything else is looked up as a host name (this blocks) and its
 // first IPv4 address taken. Raises Exception with the resolver's error when there is none.

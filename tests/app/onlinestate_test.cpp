@@ -193,6 +193,26 @@ TEST(OnlineStateTest, ForgottenAndClearedControllersLeaveTheList)
     EXPECT_TRUE(b->Online());
 }
 
+// A controller deleted and another added before the next evaluation leave the document as many
+// controllers as the index holds: the index must still not hand out the deleted one.
+TEST(OnlineStateTest, AnAnswerFromADeletedControllersAddressMatchesNoneAfterAnotherIsAdded)
+{
+    TTervixDoc doc;
+    addController(doc, QStringLiteral("10.0.0.2"));
+    TTervix* kept = addController(doc, QStringLiteral("10.0.0.3"));
+    TOnlineState state;
+    tick(state, doc);
+    state.Take(doc.Tervixs(), QStringLiteral("10.0.0.2"), kAnswerX5);
+    state.Forget(doc.Tervixs().Items(0));
+    doc.Tervixs().Delete(0);
+    TTervix* added = addController(doc, QStringLiteral("10.0.0.4"));
+    EXPECT_TRUE(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.2"), kAnswerX5).Answered.empty());
+    EXPECT_EQ(state.Take(doc.Tervixs(), QStringLiteral("10.0.0.4"), kAnswerX5).Answered,
+              (std::vector<TTervix*>{added}));
+    EXPECT_EQ(state.OnlineList(), (std::vector<TTervix*>{added}));
+    EXPECT_EQ(kept->Model(), TervixModel3);
+}
+
 TEST(OnlineStateTest, ADocumentWithoutControllersNeverEvaluates)
 {
     TTervixDoc doc;

@@ -464,6 +464,65 @@ TEST_F(ParamDownloadCommandTest, OnlyTheReadBackControllersPagesAreLockedAndOthe
     EXPECT_EQ(seen.mapInputs, QStringList());
 }
 
+// A folder shown during a read-back may be freed by a refresh below the controller; the window then shows
+// the folder above it without leaving the freed one. The page it showed gets its controls back, and the page
+// shown now is locked in turn while it belongs to the controller being read.
+TEST_F(ParamDownloadCommandTest, APageShownInPlaceOfAFreedOneDuringTheReadBackTakesOverTheLock)
+{
+    serveFullController();
+    startWindow([](TTervixDoc& doc) {
+        TTervix& target = *doc.Tervixs().Items(0);
+        fillEveryParamBlock(target);
+        target.SetName(QStringLiteral("Цель"));
+        target.SetSourceIP(QStringLiteral("127.0.0.2"));
+    });
+    frame->NetSettings().ServiceReplyTimeoutMs = 20000;
+    fake->SetFaults({.Held = true});
+    fake->ClearReceived();
+    struct Seen
+    {
+        bool acted = false;
+        bool devicePageLocked = false;
+        TPropertyFrame* devicePage = nullptr;
+        TPropertyFrame* shownPage = nullptr;
+        bool devicePageLockedAfter = true;
+        bool shownPageLocked = false;
+    } seen;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (seen.acted || fake->Received().empty())
+            return;
+        seen.acted = true;
+        TCustomFolder* devices = block(0, TrxKind::KompasRoot);
+        devices->SetExpanded(true);
+        clickNode(childOf(devices, 0));
+        seen.devicePage = frame->Page();
+        seen.devicePageLocked = seen.devicePage && seen.devicePage->Locked();
+        // The device's folder goes and comes back anew; the window shows the devices' folder instead.
+        devices->Reload();
+        QCoreApplication::processEvents();
+        seen.shownPage = frame->Folder() == devices ? frame->Page() : nullptr;
+        seen.devicePageLockedAfter = seen.devicePage && seen.devicePage->Locked();
+        seen.shownPageLocked = seen.shownPage && seen.shownPage->Locked();
+        fake->SetFaults({});
+        fake->SendHeld();
+    });
+    user.start();
+    download();
+    user.stop();
+
+    ASSERT_TRUE(seen.acted);
+    EXPECT_TRUE(seen.devicePageLocked);
+    ASSERT_NE(seen.shownPage, nullptr);
+    ASSERT_NE(seen.shownPage, seen.devicePage);
+    EXPECT_FALSE(seen.devicePageLockedAfter);
+    EXPECT_TRUE(seen.shownPageLocked);
+    // The read-back over, nothing stays locked.
+    EXPECT_FALSE(seen.shownPage->Locked());
+    EXPECT_FALSE(seen.devicePage->Locked());
+}
+
 // Started on any page of the controller, the read-back ends on the controller's page, which shows what came.
 TEST_F(ParamDownloadCommandTest, AReadBackStartedBelowTheControllerEndsOnItsPage)
 {

@@ -719,6 +719,15 @@ TEST_F(ParamUploadTest, AnExpandedServerGroupShowsTheRebuiltServersInTheTree)
     const QStringList rows = nodeRows();
     EXPECT_TRUE(rows.contains(QStringLiteral("127.0.0.3 : 10000"))) << rows.join(u'|').toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("192.168.1.2 : 10000")));
+    // The list still shows the controller's own rows, and no row of the group, which is not on show.
+    ASSERT_EQ(frame->Folder(), controllerFolder(0));
+    QStringList listed;
+    for (int i = 0; i < frame->ListView()->Count(); ++i) {
+        const TFolderItem* row = frame->ListView()->Item(i)->Data();
+        listed.append(row && row->Folder() == controllerFolder(0) ? QStringLiteral("own")
+                                                                  : frame->ListView()->Item(i)->Caption());
+    }
+    EXPECT_EQ(listed, QStringList(int(childrenOf(controllerFolder(0)).size()), QStringLiteral("own")));
 }
 
 TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)

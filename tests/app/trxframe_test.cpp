@@ -1532,22 +1532,39 @@ TEST_F(TrxFrameTest, ClickOnAControllerKeptOpenAloneOpensEveryNodeBelowIt)
     frame->acOneExpanded()->trigger();
     idle();
 
+    const auto closedBelow = [](const QTreeWidgetItem* top) {
+        QStringList closed;
+        const std::function<void(const QTreeWidgetItem*)> collectClosed = [&](const QTreeWidgetItem* node) {
+            const bool mayHaveChildren =
+                node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+            if (mayHaveChildren && !node->isExpanded())
+                closed << node->text(0);
+            for (int i = 0; i < node->childCount(); ++i)
+                collectClosed(node->child(i));
+        };
+        collectClosed(top);
+        return closed;
+    };
+
     clickNode(controllerFolder(0));
     idle();
-    QStringList closed;
-    const std::function<void(const QTreeWidgetItem*)> collectClosed = [&](const QTreeWidgetItem* node) {
-        const bool mayHaveChildren =
-            node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
-        if (mayHaveChildren && !node->isExpanded())
-            closed << node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            collectClosed(node->child(i));
-    };
-    collectClosed(controllerFolder(0)->Node());
-    EXPECT_EQ(closed, QStringList());
+    EXPECT_EQ(closedBelow(controllerFolder(0)->Node()), QStringList());
     const QStringList shown = subtreeTexts(controllerFolder(0)->Node());
     for (const char* text : {"КП-1", "10.0.0.9 : 20000", "1-8", "10.0.0.5 : 10000", "(100-107) -> (500-507)"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+
+    // Opened once, every node below it is loaded: its single children open all the same when the
+    // controller is clicked again after its nodes were closed.
+    const std::function<void(QTreeWidgetItem*)> close = [&](QTreeWidgetItem* node) {
+        for (int i = 0; i < node->childCount(); ++i)
+            close(node->child(i));
+        node->setExpanded(false);
+    };
+    close(controllerFolder(0)->Node());
+    ASSERT_FALSE(block(0, TrxKind::SubscrRoot)->Node()->isExpanded());
+    clickNode(controllerFolder(0));
+    idle();
+    EXPECT_EQ(closedBelow(controllerFolder(0)->Node()), QStringList());
 }
 
 TEST_F(TrxFrameTest, DisabledObjectsAreDrawnGrey)

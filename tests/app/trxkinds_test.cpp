@@ -2,14 +2,20 @@
 
 #include "app/trxpages.h"
 #include "editor/folderview.h"
+#include "editor/listview.h"
 #include "editor/messages.h"
 #include "editor/propertyframe.h"
 #include "editor/treeview.h"
 #include "model/sysutils.h"
 #include "support/modelfill.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTreeView>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -145,6 +151,30 @@ TEST(TrxKindTableTest, ViewsAreSharedAndReplacedAsCreated)
         EXPECT_TRUE(frame.GetDescriptor(kind).View) << kind;
     for (int kind : {1, 2, 3, 6, 9, 11, 13, 14, 15, 17, 19, 20, 21, 22, 25, 33})
         EXPECT_FALSE(frame.GetDescriptor(kind).View) << kind;
+}
+
+// The suppliers' first column holds the captions of the signal list and the conversions whole, beside their
+// picture, and never gets narrower than the subscribers' same column, however small the list's font.
+TEST(TrxKindTableTest, SuppliersFirstColumnFitsItsCaptionsAtEveryFontSize)
+{
+    const QFont previous = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(previous); });
+    for (const int pixels : {6, 40}) {
+        SCOPED_TRACE(pixels);
+        QFont font = previous;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        FolderFrame frame;
+        frame.Init();
+        const QTreeView* report = frame.ListView()->ReportView();
+        int captions = 0;
+        for (const char* caption : {"Сигналы списком", "Преобразования сигналов"})
+            captions =
+                std::max(captions, report->fontMetrics().horizontalAdvance(QString::fromUtf8(caption)));
+        const int width = frame.GetDescriptor(TrxKind::ServerGroup).View->Columns(0)->Width();
+        EXPECT_GE(width, 150);
+        EXPECT_GT(width, captions + report->iconSize().width());
+    }
 }
 
 TEST_F(TrxKindsTest, NewControllerIsAppendedAndExpanded)

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusTipEvent>
@@ -621,6 +622,25 @@ TEST_F(ConfigFrameTest, TheListHeightAndTreeWidthTheUserChoseAreKept)
     resize(1400, 900);
     EXPECT_EQ(listHeight(), chosenList);
     EXPECT_EQ(treeWidth(), chosenTree);
+}
+
+// A page wider than its area scrolls sideways: the list above it leaves room for the scroll bar as well,
+// so that the page's last row stays above the bar rather than under it.
+TEST_F(ConfigFrameTest, APageWiderThanItsAreaKeepsItsLastRowAboveTheScrollBar)
+{
+    start(docPath);
+    frame->ShowFolder(folder({QStringLiteral("Север")}));
+    frame->Page()->setMinimumSize(1200, 300);
+    for (const QSize size : {QSize(1400, 900), QSize(800, 600)}) {
+        frame->resize(size);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(frame->ListView()->isHidden());
+    QScrollArea* area = frame->DialogView();
+    ASSERT_FALSE(area->isHidden());
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(area->viewport()->height(), 300);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)

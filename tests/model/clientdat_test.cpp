@@ -96,6 +96,14 @@ public:
         return addIecSource(*t, source, type, address, bit, iecAddress);
     }
 
+    // A server at 10.0.0.2 and one source of the kind more than its list in client.dat can count.
+    template <TIecSourceType type> static void addSourcesBeyondAList(ClientFiles& f)
+    {
+        f.addServer("10.0.0.2");
+        for (int i = 0; i <= 65535; ++i)
+            f.addIecEntry("10.0.0.2\\x", type, 1, 0, 1);
+    }
+
     TConversionEntry& addConversion(double euLow, double euHigh, double irLow, double irHigh,
                                     const char* caption)
     {
@@ -285,6 +293,11 @@ TEST(KompasSignalNames, ResolveToAddressAndBit)
     d2.SetName(QStringLiteral("D2"));
     d2.SetStartingAddressTS(65500);
     d2.SetStartingAddressTIT(65534);
+    // A device without a name is named by an empty text before the first backslash.
+    TKompasDevice& unnamed = *supplier.Kompas().Devices().Add();
+    unnamed.SetName(QString());
+    unnamed.SetStartingAddressTS(3000);
+    unnamed.SetStartingAddressTIT(300);
 
     const struct
     {
@@ -302,6 +315,9 @@ TEST(KompasSignalNames, ResolveToAddressAndBit)
         {"D1\\TIT\\1", true, 202, 0},
         {"D1\\тит\\3", true, 206, 0},
         {"D2\\TS\\36.1", true, 65535, 1},
+        {"\\TS\\2.1", true, 3001, 1},
+        {"\\TIT\\1", true, 302, 0},
+        {"\\\\TS\\1", false, 0, 0},
         {"D1\\TS\\129", false, 0, 0},
         {"D1\\TS\\0", false, 0, 0},
         {"D1\\TS\\1.9", false, 0, 0},
@@ -508,6 +524,10 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
                  map.Add();
          },
          "PU: Поставщик 10.0.0.2: число записей карты адресов (65536) вне диапазона от 0 до 65535"},
+        {"TS sources", &ClientFiles::addSourcesBeyondAList<IecSourceTS>,
+         "PU: Поставщик 10.0.0.2: число источников ТС (65536) вне диапазона от 0 до 65535"},
+        {"TIT sources", &ClientFiles::addSourcesBeyondAList<IecSourceTIT>,
+         "PU: Поставщик 10.0.0.2: число источников ТИТ (65536) вне диапазона от 0 до 65535"},
         {"signal list", [](ClientFiles& f) { f.t->SetServersList(QString(65536, u'Ж')); },
          "PU: Длина списка сигналов в байтах (65536) вне диапазона от 0 до 65535"},
         {"caption", [](ClientFiles& f) { f.addConversion(0, 1, 0, 1, "").SetCaption(QString(256, u'x')); },
@@ -522,6 +542,7 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         t->Servers().Clear();
+        t->IecAddressMap().Clear();
         t->SetServersList(QString());
         t->ServerConversions().Clear();
         t->ServerChannelConv().Clear();
@@ -794,6 +815,27 @@ TEST(ClientFilesInADocument, TheIndexHashSpreadsNamesAndFoldsLetterCase)
         SCOPED_TRACE(c.a);
         EXPECT_EQ(Hash::Of(QString::fromUtf8(c.a)), Hash::Of(QString::fromUtf8(c.b)));
     }
+}
+
+// A lookup hashes its name with the index's own hasher, once, and compares only the names of that bucket:
+// with a hasher the index does not call, every lookup would compare every controller.
+TEST(ClientFilesInADocument, EveryLookupHashesItsNameWithTheIndexHasher)
+{
+    static int hashed = 0;
+    const auto counting = [](QStringView text) {
+        ++hashed;
+        return TControllerIndex::SameTextHash::Of(text);
+    };
+    TTervixDoc doc;
+    constexpr int kControllers = 200;
+    for (int i = 0; i < kControllers; ++i)
+        doc.Tervixs().Add()->SetName(QStringLiteral("КП%1").arg(i));
+    const TControllerIndex index(&doc.Tervixs(), counting);
+    hashed = 0;
+    for (int i = 0; i < kControllers; ++i)
+        EXPECT_EQ(index.Find(QStringLiteral("кп%1").arg(i)), doc.Tervixs()[i]);
+    EXPECT_EQ(index.Find(QStringLiteral("КП%1").arg(kControllers)), nullptr);
+    EXPECT_EQ(hashed, kControllers + 1);
 }
 
 // Names the hash cannot tell apart: with every name in one bucket, only the comparison separates them,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,23 @@ public:
     const TClassInfo& classInfo() const override { return staticClassInfo(); }
     qint16 mode = 0;
     QString extra;
+};
+
+// Two names of one length that share their last eight bytes.
+class Pauses : public TPersistent
+{
+public:
+    static const TClassInfo& staticClassInfo()
+    {
+        static const TClassInfo info = TClassInfoBuilder<Pauses>("Pauses", TPersistent::staticClassInfo())
+                                           .integer("MainPauseTime", &Pauses::main)
+                                           .integer("ResvPauseTime", &Pauses::reserve)
+                                           .build();
+        return info;
+    }
+    const TClassInfo& classInfo() const override { return staticClassInfo(); }
+    qint32 main = 0;
+    qint32 reserve = 0;
 };
 
 QList<int> values(const Samples& s)
@@ -228,6 +246,29 @@ TEST(PropertyTable, LookupInDocumentOrderFindsWhatThePlainLookupFinds)
         SCOPED_TRACE(step.name.toStdString());
         EXPECT_EQ(derived.findPropertyByLatin1(step.name, position), step.expected);
         EXPECT_EQ(position, step.positionAfter);
+    }
+}
+
+// A document that leaves a property out names the one after it where the left-out one is expected: the
+// guess takes the name only when it is the same, not when it merely ends alike.
+TEST(PropertyTable, LookupInDocumentOrderTakesNoNameForAnotherThatEndsAlike)
+{
+    const TClassInfo& info = Pauses::staticClassInfo();
+    const TPropInfo* main = &info.ownProperties[0];
+    const TPropInfo* reserve = &info.ownProperties[1];
+    const struct
+    {
+        QByteArray name;
+        qsizetype positionBefore;
+        const TPropInfo* expected;
+    } cases[] = {
+        {"ResvPauseTime", 0, reserve}, {"MainPauseTime", 1, main},    {"MainPauseTime", 0, main},
+        {"mainpausetime", 0, main},    {"ResvPauseTime", 1, reserve}, {"XxxxPauseTime", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " at " + std::to_string(c.positionBefore));
+        qsizetype position = c.positionBefore;
+        EXPECT_EQ(info.findPropertyByLatin1(c.name, position), c.expected);
     }
 }
 

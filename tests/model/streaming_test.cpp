@@ -24,6 +24,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 
 // The engine is generic: these small classes give it one property of every kind, so that each writing
@@ -594,12 +595,19 @@ TEST(StreamingRead, IntegersOfEveryLength)
         {"Ratio = -9223372036854775808", double(std::numeric_limits<qint64>::min())},
         {"Ratio = 00000000000000000000000012", 12},
     };
+    // Numbers are read in words of eight bytes where the text goes on far enough, digit by digit near its
+    // end: each number is read at every distance from the end of the text.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        TSample s;
-        s.ratio = 0.5;
-        load(s, sampleText(QByteArray("  ") + c.line + "\r\n"));
-        EXPECT_EQ(s.ratio, c.expected);
+        for (int after = 0; after <= 20; ++after) {
+            SCOPED_TRACE(std::string(c.line) + " with " + std::to_string(after) + " letters after it");
+            TSample s;
+            s.ratio = 0.5;
+            const QByteArray rest =
+                after > 0 ? "  Text = '" + QByteArray(after, 'x') + "'\r\n" : QByteArray();
+            load(s, sampleText(QByteArray("  ") + c.line + "\r\n" + rest));
+            EXPECT_EQ(s.ratio, c.expected);
+            EXPECT_EQ(s.text.size(), after);
+        }
     }
 }
 

@@ -9,9 +9,12 @@
 #include "support/peers/fakecontrollers.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,20 @@ TEST(DatagramSendTest, TheGuardSeesEveryDestination)
     EXPECT_FALSE(SendDatagram(socket, "x", IPv4Literal(QStringLiteral("controller-7")), port, settings));
     ASSERT_EQ(asked.size(), 3);
     EXPECT_EQ(asked[2], QHostAddress(QStringLiteral("192.168.0.1")));
+}
+
+// A pause between the steps of an exchange handles events all along and ends with its event loop: it never
+// blocks the window on top.
+TEST(DatagramSendTest, APauseHandlesEventsThroughoutAndNeverBlocks)
+{
+    std::vector<int> blocked;
+    const TBlockingPause previous = SetBlockingPause([&](int ms) { blocked.push_back(ms); });
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    WaitProcessingEvents(20);
+    SetBlockingPause(previous);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(blocked, std::vector<int>());
 }
 
 TEST(DatagramSendTest, OnlyDottedIpv4TextsAreLiterals)

@@ -131,12 +131,14 @@ TEST_F(GranitClientFrameTest, HexFramingTextsAreCheckedBeforeAnythingIsStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         auto* edit = h.find<QLineEdit>(QString::fromLatin1(c.field));
-        retypeText(page->SpinEditAddr, QStringLiteral("77"));
         retypeText(edit, c.typed);
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_EQ(HasRedText(edit), c.red);
+        retypeText(page->SpinEditAddr, QStringLiteral("77"));
         EXPECT_FALSE(h.Apply());
         EXPECT_EQ(h.errors().last(), c.error);
+        // The refused field is brought into sight.
+        EXPECT_EQ(QApplication::focusWidget(), edit);
         // Nothing stored, not even what comes before the framing texts.
         EXPECT_EQ(client->MeandrIn(), QStringLiteral("55"));
         EXPECT_TRUE(client->MeandrOutEmpty());

@@ -76,6 +76,29 @@ TEST_F(PageHelpersTest, ChangingTheTabAppliesPendingEditsAndGoesBackWhenTheyFail
     EXPECT_EQ(page->stored, QStringLiteral("7"));
 }
 
+// A tab change goes back to the tab the user came from when its apply fails without showing a control,
+// whatever tab an earlier apply, made with the button, showed for its refusal.
+TEST_F(PageHelpersTest, ATabChangeGoesBackToTheLastTabWhateverAnEarlierApplyShowed)
+{
+    // Applied with the button, the refusal shows the third tab.
+    page->Checked->setText(QStringLiteral("bad"));
+    type(QStringLiteral("7"));
+    page->ApplyButton()->click();
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabC);
+    EXPECT_TRUE(frame.PageModified());
+    page->Checked->setText(QStringLiteral("ok"));
+    page->ApplyButton()->click();
+    EXPECT_FALSE(frame.PageModified());
+
+    // A tab change that fails on the first tab's edit goes back there.
+    type(QStringLiteral("bad"));
+    page->Pages->setCurrentWidget(page->TabB);
+    EXPECT_EQ(page->Pages->currentWidget(), page->TabA);
+    EXPECT_EQ(errors.messages(), (QStringList{QStringLiteral("Плохое значение на вкладке В"),
+                                              QStringLiteral("Плохое значение")}));
+    EXPECT_EQ(page->stored, QStringLiteral("7"));
+}
+
 TEST_F(PageHelpersTest, EnterAppliesAsEachVariantSays)
 {
     struct Case

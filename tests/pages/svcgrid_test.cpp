@@ -83,6 +83,12 @@ TEST(SvcGridTest, AddressColumnShowsItsTextsWhole)
             EXPECT_GE(grid->columnWidth(0), view->sizeHintForColumn(0));
         }
     }
+    // A page that asks for more room than the texts need gets what it asks for, to line the grid up with
+    // its other controls.
+    TSvcGrid grid;
+    grid.SetColumnWidths(300, 400);
+    EXPECT_EQ(grid.columnWidth(0), 300);
+    EXPECT_EQ(grid.columnWidth(1), 400);
 }
 
 TEST(SvcGridTest, KeyboardEntryLandsInTheAddressColumnAndReportsEveryKeystroke)

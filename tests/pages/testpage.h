@@ -1,7 +1,8 @@
 #pragma once
 
 // A window with one object kind whose page has three tabs and a line edit, to drive the page helpers the
-// way the real pages use them: an apply fails while the edit holds "bad".
+// way the real pages use them: an apply fails while the edit holds "bad", and fails showing the control on
+// the third tab while that one holds "bad".
 
 #include "editor/configframe.h"
 #include "editor/folder.h"
@@ -27,6 +28,8 @@ public:
         layout->addWidget(Edit);
         Edit->setObjectName(QStringLiteral("Edit"));
         connect(Edit, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+        (new QVBoxLayout(TabC))->addWidget(Checked);
+        Checked->setObjectName(QStringLiteral("Checked"));
         auto* content = new QVBoxLayout;
         content->addWidget(Pages);
         SetStandardLayout(content);
@@ -38,6 +41,10 @@ public:
         ++applies;
         if (Edit->text() == QStringLiteral("bad"))
             throw Exception(QStringLiteral("Плохое значение"));
+        if (Checked->text() == QStringLiteral("bad")) {
+            ShowRefusedControl(Checked);
+            throw Exception(QStringLiteral("Плохое значение на вкладке В"));
+        }
         stored = Edit->text();
         TPropertyFrame::ApplyChanges();
     }
@@ -47,6 +54,8 @@ public:
     QWidget* TabB = new QWidget;
     QWidget* TabC = new QWidget;
     QLineEdit* Edit = new QLineEdit(TabA);
+    // Refused with the control brought into sight.
+    QLineEdit* Checked = new QLineEdit(TabC);
     TTabChangeApply* tabs = nullptr;
     int applies = 0;
     QString stored;
