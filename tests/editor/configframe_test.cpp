@@ -779,6 +779,40 @@ TEST_F(ConfigFrameTest, TheListHeightAndTreeWidthTheUserChoseAreKept)
     EXPECT_EQ(treeWidth(), chosenTree);
 }
 
+// A window placed partly off the free area of its screen opens moved into it, as far as its size allows; one
+// placed within it stays where it was placed.
+TEST_F(ConfigFrameTest, AWindowPlacedPartlyOffTheScreenOpensWithinIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(400, 300);
+    const struct
+    {
+        const char* what;
+        QPoint placed;
+        bool inside;
+    } cases[] = {
+        {"beyond the bottom right corner", area.bottomRight() - QPoint(100, 100), false},
+        {"before the top left corner", area.topLeft() - QPoint(150, 80), false},
+        {"within", area.topLeft() + QPoint(50, 40), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFrame window;
+        window.Init();
+        window.resize(size);
+        window.move(c.placed);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y();
+        EXPECT_EQ(window.size(), size);
+        if (c.inside) {
+            EXPECT_EQ(window.pos(), c.placed);
+        }
+        window.SetModified(false);
+    }
+}
+
 TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)
 {
     start(docPath);
