@@ -24,6 +24,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 
 // The engine is generic: these small classes give it one property of every kind, so that each writing
@@ -913,11 +914,12 @@ TEST(StreamingFile, SyntaxErrorFarIntoTheFileReportsItsLineAndAppliesNothing)
 }
 
 // A named pipe that gives a reader `first` and then nothing more until the reader is done with it (or, for a
-// reader that waits for more, until a generous limit has passed; then the pipe ends).
+// reader that waits for more, until a generous limit has passed; then the pipe ends). A pipe that `ends`
+// ends as soon as it has given `first`.
 class HeldPipe
 {
 public:
-    HeldPipe(const QString& path, const QByteArray& first) : m_path(path)
+    HeldPipe(const QString& path, const QByteArray& first, bool ends = false) : m_path(path), m_ends(ends)
     {
         m_ok = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
         if (m_ok)
@@ -955,7 +957,8 @@ private:
             done += n;
         }
         std::unique_lock lock(m_mutex);
-        m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_released; });
+        if (!m_ends)
+            m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_released; });
         if (fd >= 0)
             ::close(fd);
         // A reader that opens the pipe again would wait for a writer for ever: end each such opening.
@@ -968,6 +971,7 @@ private:
     }
 
     QString m_path;
+    bool m_ends;
     bool m_ok = false;
     std::thread m_writer;
     std::mutex m_mutex;
@@ -1142,8 +1146,9 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
 
     // The same limit, lowered: a binary form and a text just within it are read, one byte more is refused.
     QByteArray binary = QByteArray("TPF0") + char(7) + "TSample" + char(0) + char(4) + "Text" + char(12);
-    const qsizetype textLength = 70000;
-    binary += QByteArray::fromHex("70110100") + QByteArray(textLength, 'b') + QByteArray(2, '\0');
+    // Longer than a read block: a pipe gives it in more than one. Its length, 300 KiB, as 4 bytes.
+    const qsizetype textLength = 300 * 1024;
+    binary += QByteArray::fromHex("00b00400") + QByteArray(textLength, 'b') + QByteArray(2, '\0');
     const QByteArray text = sampleText("  Text = '" + QByteArray(textLength, 't') + "'\r\n");
     const qsizetype textBinary = streaming_detail::convertTextToBinary(text).size();
     const struct
@@ -1166,12 +1171,25 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
              .arg(text.size())
              .arg(textBinary - 1)},
     };
+    const QString pipePath = dir.filePath("large.pipe");
     for (const auto& c : cases) {
         ASSERT_TRUE(write(c.bytes, c.bytes.size()));
-        for (const int way : {0, 1, 2}) {
+        // A binary form from a pipe, whose size nobody tells before it is read, is refused as it passes the
+        // limit.
+        const bool binary = c.bytes.startsWith("TPF0");
+        for (const int way : {0, 1, 2, 3}) {
+            if (way == 3 && !binary)
+                continue;
             SCOPED_TRACE(std::string(c.name) + (way == 0   ? ", in memory"
                                                 : way == 1 ? ", in turn"
-                                                           : ", beside"));
+                                                : way == 2 ? ", beside"
+                                                           : ", from a pipe"));
+            QFile::remove(pipePath);
+            std::optional<HeldPipe> pipe;
+            if (way == 3) {
+                pipe.emplace(pipePath, c.bytes, true);
+                ASSERT_TRUE(pipe->ok());
+            }
             streaming_detail::pipelineSettings().binaryLimit = c.limit;
             streaming_detail::pipelineSettings().minTextSize =
                 way == 2 ? 0 : std::numeric_limits<qint64>::max();
@@ -1183,9 +1201,12 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
                     load(s, c.bytes);
                 else if (way == 1)
                     ReadComponentFile(s, path, TStreamFormat::Auto, {});
-                else
+                else if (way == 2)
                     ReadDocumentFile(s, path, [&] { ++restored; }, {});
+                else
+                    ReadComponentFile(s, pipePath, TStreamFormat::Auto, {});
             });
+            pipe.reset();
             const int besides = streaming_detail::pipelineCounters().beside;
             const int inTurn = streaming_detail::pipelineCounters().inTurn;
             streaming_detail::pipelineSettings() = {};
