@@ -488,10 +488,14 @@ private:
         qint64 value = 0;
         bool ok = false;
         if (text.startsWith('$')) {
-            // Hexadecimal may use every bit: $FFFFFFFFFFFFFFFF is -1.
+            // Hexadecimal may use every bit: $FFFFFFFFFFFFFFFF is -1. Leading zeros add nothing, however
+            // many.
+            qsizetype first = 1;
+            while (first < text.size() - 1 && text[first] == '0')
+                ++first;
             quint64 bits = 0;
-            ok = text.size() > 1 && text.size() <= 17;
-            for (qsizetype i = 1; ok && i < text.size(); ++i)
+            ok = text.size() > 1 && text.size() - first <= 16;
+            for (qsizetype i = first; ok && i < text.size(); ++i)
                 bits = bits << 4 | quint64(hexValue(text[i]));
             value = qint64(bits);
         } else if (const qsizetype digits = text.size() - (text.startsWith('-') ? 1 : 0);

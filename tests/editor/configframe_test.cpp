@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -497,6 +498,161 @@ TEST_F(ConfigFrameTest, ListColumnsGrowJustToTheirWidestTexts)
     }
 }
 
+// Counts the item layouts the style makes for one view: laying out a row's text is what fitting the list's
+// columns costs.
+class LayoutCountingStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_ItemViewItem && widget == counted)
+            ++layouts;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    const QWidget* counted = nullptr;
+    mutable int layouts = 0;
+};
+
+class ListFitTest : public ConfigFrameTest
+{
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            frame->ListView()->ReportView()->setStyle(nullptr);
+            frame->TreeView()->setStyle(nullptr);
+        }
+        ConfigFrameTest::TearDown();
+    }
+
+    // Opens a document of the stations, their numbers counted from 1, and counts the layouts of the list's
+    // rows from then on. The tree and the list share what they know of their captions: both get the style.
+    void open(const QStringList& stations, const std::function<std::unique_ptr<TestFrame>()>& make = {})
+    {
+        TestDoc doc;
+        int number = 0;
+        for (const QString& name : stations)
+            doc.addStation(name, ++number);
+        doc.save(docPath);
+        makeFrame = make;
+        start(docPath);
+        QCoreApplication::processEvents();
+        style.counted = report();
+        report()->setStyle(&style);
+        frame->TreeView()->setStyle(&style);
+        QCoreApplication::processEvents();
+    }
+
+    QTreeView* report() const { return frame->ListView()->ReportView(); }
+    int widest(int column) const
+    {
+        return std::max(report()->header()->sectionSizeHint(column),
+                        static_cast<const QAbstractItemView*>(report())->sizeHintForColumn(column));
+    }
+
+    LayoutCountingStyle style;
+};
+
+// A refit after the rows changed lays out none of the texts that surely fit their columns: letters, digits
+// and spaces are measured by their advances alone.
+TEST_F(ListFitTest, TextsThatSurelyFitAreNotLaidOutAgain)
+{
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("КП %1").arg(i);
+    open(names);
+    TListView* list = frame->ListView();
+    ASSERT_EQ(list->Count(), 300);
+    style.layouts = 0;
+    for (int i = 0; i < list->Count(); ++i)
+        list->Item(i)->SetCaption(list->Item(i)->Caption() + QStringLiteral(" б"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(style.layouts, 10) << "rows laid out to fit the columns";
+    EXPECT_EQ(report()->columnWidth(0), std::max(160, widest(0)));
+    EXPECT_EQ(report()->columnWidth(1), std::max(70, widest(1)));
+}
+
+// A row with an icon and a short caption: the icon counts, however short the caption, and the column grows
+// to show both. (The relays' list has a short title, which leaves the column as narrow as such a row.)
+TEST_F(ListFitTest, AShortCaptionBesideItsIconIsNotCut)
+{
+    open({});
+    frame->doc()->relays.Add();
+    TCustomFolder* notes = frame->RootFolders()[1];
+    notes->SetExpanded(true);
+    notes->SetSubfoldersLoaded(true);
+    clickNode(notes->Subfolders().front());
+    QCoreApplication::processEvents();
+    TListView* list = frame->ListView();
+    ASSERT_EQ(list->Count(), 1);
+    QHeaderView* header = report()->header();
+    for (const QString& caption : {QStringLiteral("Ж"), QStringLiteral("ЖЖ"), QStringLiteral("WW"),
+                                   QStringLiteral("Щит"), QStringLiteral("Ш 1")}) {
+        SCOPED_TRACE(caption.toStdString());
+        list->Item(0)->SetCaption(caption);
+        const int needed = static_cast<const QAbstractItemView*>(report())->sizeHintForColumn(0);
+        // The user made the column a pixel narrower than the row needs, yet as wide as its title.
+        const int narrower = needed - 1;
+        ASSERT_GE(narrower, header->sectionSizeHint(0));
+        header->resizeSection(0, narrower);
+        list->Sort();
+        EXPECT_EQ(report()->columnWidth(0), needed);
+    }
+}
+
+// A row the window draws in another font is fitted in that font, whichever rows come before it.
+TEST_F(ListFitTest, ARowInALargerFontIsFittedInItsFont)
+{
+    class LargeRowFrame : public TestFrame
+    {
+    public:
+        void DrawFolder(QStyleOptionViewItem& option, TCustomFolder* folder) override
+        {
+            TestFrame::DrawFolder(option, folder);
+            if (folder->GetCaption() == QStringLiteral("Крупная")) {
+                option.font.setPointSizeF(option.font.pointSizeF() * 4);
+                option.font.setBold(true);
+            }
+        }
+    };
+    open({QStringLiteral("А"), QStringLiteral("Крупная"), QStringLiteral("Я")},
+         [] { return std::make_unique<LargeRowFrame>(); });
+    ASSERT_EQ(frame->ListView()->Item(1)->Caption(), QStringLiteral("Крупная"));
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(report()->columnWidth(column), widest(column));
+    }
+    EXPECT_GT(report()->columnWidth(0), 160);
+}
+
+// The sizes of the captions are remembered up to a bound: past it, what was measured long ago is measured
+// again instead of the memory growing with every caption ever shown.
+TEST_F(ListFitTest, RememberedCaptionSizesAreBounded)
+{
+    open({QStringLiteral("Юг")});
+    TListItem* row = frame->ListView()->Item(0);
+    const QModelIndex index = frame->ListView()->IndexOf(row);
+    QAbstractItemDelegate* delegate = report()->itemDelegate();
+    QStyleOptionViewItem option;
+    option.widget = report();
+    option.font = report()->font();
+    option.decorationSize = report()->iconSize();
+    // The layouts a row with this caption takes, as the view shows it and as its size is asked for.
+    const auto measure = [&](const QString& caption) {
+        const int before = style.layouts;
+        row->SetCaption(caption);
+        delegate->sizeHint(option, index);
+        return style.layouts - before;
+    };
+    EXPECT_GE(measure(QStringLiteral("Первая")), 1);
+    EXPECT_EQ(measure(QStringLiteral("Первая")), 0) << "not remembered";
+    for (int i = 0; i < 25000; ++i)
+        measure(QString::number(i));
+    EXPECT_GE(measure(QStringLiteral("Первая")), 1) << "still remembered after 25000 other captions";
+}
+
 TEST_F(ConfigFrameTest, PageAreaAndListFollowTheKind)
 {
     struct Case
@@ -641,6 +797,40 @@ TEST_F(ConfigFrameTest, APageWiderThanItsAreaKeepsItsLastRowAboveTheScrollBar)
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_GE(area->viewport()->height(), 300);
     EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+}
+
+// A window placed partly off the free area of its screen opens moved into it, as far as its size allows; one
+// placed within it stays where it was placed.
+TEST_F(ConfigFrameTest, AWindowPlacedPartlyOffTheScreenOpensWithinIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(400, 300);
+    const struct
+    {
+        const char* what;
+        QPoint placed;
+        bool inside;
+    } cases[] = {
+        {"beyond the bottom right corner", area.bottomRight() - QPoint(100, 100), false},
+        {"before the top left corner", area.topLeft() - QPoint(150, 80), false},
+        {"within", area.topLeft() + QPoint(50, 40), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFrame window;
+        window.Init();
+        window.resize(size);
+        window.move(c.placed);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y();
+        EXPECT_EQ(window.size(), size);
+        if (c.inside) {
+            EXPECT_EQ(window.pos(), c.placed);
+        }
+        window.SetModified(false);
+    }
 }
 
 TEST_F(ConfigFrameTest, KindsRegisteredWithOnePageClassShareTheInstance)

@@ -1,6 +1,8 @@
 #include "editor/listview.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,59 @@ TEST_F(ListViewTest, RowsDeletedInAnUpdateLeaveTogetherAtItsEnd)
     list.EndUpdate();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Selected(), nullptr);
+}
+
+// A delegate that answers whether rows surely fit as told, and counts what the list asks it.
+class CountingFit : public QStyledItemDelegate, public TRowFit
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool SurelyFits(const QStyleOptionViewItem&, const QModelIndex&, int) const override
+    {
+        ++asked;
+        return answer;
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+    bool answer = true;
+    mutable int asked = 0;
+    mutable int measured = 0;
+};
+
+// Fitting the columns asks the rows' delegate whether each row surely fits, and lays out the rows' texts
+// only where one might not: the columns are fitted after every change of the rows.
+TEST_F(ListViewTest, ColumnsAreFittedWithoutMeasuringRowsThatSurelyFit)
+{
+    fill(50);
+    auto& fit = *new CountingFit(list.ReportView());
+    list.ReportView()->setItemDelegate(&fit);
+    const auto byNumber = [](const TListItem* a, const TListItem* b) {
+        return a->Caption().toInt() - b->Caption().toInt();
+    };
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "every row surely fits" : "the delegate cannot tell");
+        fit.answer = fits;
+        fit.asked = 0;
+        fit.measured = 0;
+        list.Sort(byNumber);
+        if (fits) {
+            EXPECT_EQ(fit.asked, list.Count());
+            EXPECT_EQ(fit.measured, 0);
+        } else {
+            EXPECT_GE(fit.measured, list.Count());
+        }
+    }
+    // A row that does not fit widens its column.
+    fit.answer = false;
+    list.Item(7)->SetCaption(QStringLiteral("Ш").repeated(40));
+    list.Sort(byNumber);
+    EXPECT_GE(list.ColumnWidth(0),
+              static_cast<const QAbstractItemView*>(list.ReportView())->sizeHintForColumn(0));
+    EXPECT_GT(list.ColumnWidth(0), 100);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/addrmapframe.h"
 #include "editor/gridframe.h"
+#include "editor/listview.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,6 +248,55 @@ TEST(ShownTextTest, AGridCellShowsALongTextCutAndEditsItWhole)
         EXPECT_EQ(c.get(c.other), QStringLiteral("17"));
         EXPECT_TRUE(other.data(Qt::ToolTipRole).toString().isEmpty());
         EXPECT_EQ(EditorText(other), QStringLiteral("17"));
+    }
+}
+
+// An editor holds 32767 characters: a text of that length opens one and says nothing of being too long; one
+// character more opens none and says why, in every kind of view.
+TEST(ShownTextTest, OnlyATextLongerThanAnEditorHoldsIsCalledTooLongToEdit)
+{
+    TGridFrame itemGrid;
+    itemGrid.Grid()->setColumnCount(1);
+    itemGrid.SetRowCount(1);
+    TAddrMapFrame modelGrid;
+    QTreeWidget tree;
+    auto* node = new QTreeWidgetItem(&tree);
+    TListView list;
+    list.SetColumns({TListColumn{QStringLiteral("Имя"), 100, Qt::AlignLeft, 0}});
+    TListItem* row = list.AddItem();
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString&)> set;
+        QModelIndex index;
+        QAbstractItemView* view; // whose own editor opens, where the test opens one
+    } views[] = {
+        {"item grid", [&](const QString& t) { itemGrid.SetCell(0, 0, t); },
+         itemGrid.Grid()->model()->index(0, 0), itemGrid.Grid()},
+        {"model grid", [&](const QString& t) { modelGrid.SetCell(0, 0, t); },
+         modelGrid.Grid()->model()->index(0, 0), modelGrid.Grid()},
+        {"tree node", [&](const QString& t) { SetItemText(*node, 0, t); }, tree.indexFromItem(node), nullptr},
+        {"list row", [&](const QString& t) { row->SetCaption(t); }, list.IndexOf(row), nullptr},
+    };
+    for (const qsizetype length : {qsizetype(32767), qsizetype(32768)}) {
+        const bool fits = length == 32767;
+        const QString text = repeated(length, u'ё');
+        for (const auto& v : views) {
+            SCOPED_TRACE(std::string(v.what) + " " + std::to_string(length));
+            v.set(text);
+            EXPECT_EQ(FitsEditor(v.index), fits);
+            EXPECT_EQ(v.index.data(Qt::ToolTipRole).toString().isEmpty(), fits);
+            if (!v.view)
+                continue;
+            v.view->setCurrentIndex(v.index);
+            v.view->edit(v.index);
+            auto* editor = qobject_cast<QLineEdit*>(v.view->indexWidget(v.index));
+            EXPECT_EQ(editor != nullptr, fits);
+            if (editor) {
+                EXPECT_TRUE(editor->text() == text) << editor->text().size();
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+        }
     }
 }
 

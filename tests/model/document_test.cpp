@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <limits>
 
 namespace {
@@ -727,6 +730,67 @@ TEST_F(DocumentReadBeside, UnderAnAddressSpaceLimitTheReservationGivesWayAndTheD
             EXPECT_EQ(counters.reservedSize >= most, c.wholeReservation);
         }
     }
+}
+
+namespace {
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// Limits the address space of the process to what it holds now and `room` more, for its lifetime.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 room)
+    {
+        long long pages = 0;
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (getrlimit(RLIMIT_AS, &m_before) != 0 || !statm.open(QIODevice::ReadOnly) ||
+            (pages = statm.readAll().split(' ').value(0).toLongLong()) <= 0)
+            return;
+        rlimit limited = m_before;
+        limited.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + room);
+        m_set = limited.rlim_cur <= m_before.rlim_max && setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_AS, &m_before);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    bool m_set = false;
+};
+
+} // namespace
+
+// Under a limit of the process's address space, what the limit leaves is asked of the system for every
+// document read: that leaves no file open, however many documents are read.
+TEST_F(DocumentReadBeside, UnderARealAddressSpaceLimitReadingKeepsNoFileOpen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.tvx");
+    writeFile(path, kEmptyDocument);
+    beside();
+    const int files = openFiles();
+    streaming_detail::pipelineCounters().reset();
+    int read = 0;
+    {
+        // Room for the reading beside the address space the process holds (much, with the address sanitizer).
+        const AddressSpaceLimit limit(qint64(16) << 30);
+        ASSERT_TRUE(limit.set());
+        for (int i = 0; i < 20; ++i)
+            read += open<TTervixDoc>(path).error.isEmpty();
+    }
+    EXPECT_EQ(read, 20);
+    EXPECT_EQ(streaming_detail::pipelineCounters().beside, 20);
+    EXPECT_EQ(openFiles(), files);
 }
 
 // Where the system refuses the address space, the document is read in turn: whole, never left empty.

@@ -24,6 +24,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -675,6 +676,8 @@ TEST(StreamingRead, ValueEdgesAreReadAndApplied)
         {"S16 = $7fff", "S16 = 32767", nullptr},
         {"S32 = $8000", "S32 = 32768", nullptr},
         {"U32 = $FFFFFFFF", "U32 = -1", nullptr},
+        {"S16 = $00000000000000000007fff", "S16 = 32767", nullptr},
+        {"S32 = $0", "S32 = 0", nullptr},
         {"S16 = {00FF10}", "S16 = 4", "Invalid property value"},
         {"S16 = {00ff 10 aB}", "S16 = 4", "Invalid property value"},
         {"S16 = {}", "S16 = 4", "Invalid property value"},
@@ -721,12 +724,19 @@ TEST(StreamingRead, SyntaxErrorsReportTheirLine)
         {"object TSample\n\n\n  Items = <\n  thing\n  end>\nend\n", "item expected on line 5"},
         {"object TSample\n  S8 = 99999999999999999999\nend\n",
          "'99999999999999999999' is not a valid integer value on line 2"},
+        {"object TSample\n  S8 = $10000000000000000\nend\n",
+         "'$10000000000000000' is not a valid integer value on line 2"},
+        {"object TSample\n  S8 = $\nend\n", "'$' is not a valid integer value on line 2"},
         {"object TSample\n  Ratio = 1.2.3\nend\n", "'1.2.3' is not a valid floating point value on line 2"},
         {"object TSample\n  S8 = = \nend\n", "Invalid property value on line 2"},
         {"object TSample\n  Flags = [sfA sfB]\nend\n", "',' expected on line 2"},
         {"object TSample\n  S8 = {0F 1}\nend\n", "Invalid binary value on line 2"},
         {"other TSample\nend\n", "OBJECT expected on line 1"},
         {"object\n  : TSample\nend\n", "Identifier expected on line 2"},
+        // The class after an object's name is a name as well.
+        {"object Sample: 12\nend\n", "Identifier expected on line 1"},
+        {"object Sample:\n  'TSample'\nend\n", "Identifier expected on line 2"},
+        {"object Sample: " + QByteArray(256, 'T') + "\nend\n", "Invalid property value on line 1"},
         {"object TSample\n\n  Block." + QByteArray(250, 'b') + ".Level = 1\nend\n",
          "Invalid property value on line 3"},
     };
@@ -912,11 +922,12 @@ TEST(StreamingFile, SyntaxErrorFarIntoTheFileReportsItsLineAndAppliesNothing)
 }
 
 // A named pipe that gives a reader `first` and then nothing more until the reader is done with it (or, for a
-// reader that waits for more, until a generous limit has passed; then the pipe ends).
+// reader that waits for more, until a generous limit has passed; then the pipe ends). A pipe that `ends`
+// ends as soon as it has given `first`.
 class HeldPipe
 {
 public:
-    HeldPipe(const QString& path, const QByteArray& first) : m_path(path)
+    HeldPipe(const QString& path, const QByteArray& first, bool ends = false) : m_path(path), m_ends(ends)
     {
         m_ok = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
         if (m_ok)
@@ -954,7 +965,8 @@ private:
             done += n;
         }
         std::unique_lock lock(m_mutex);
-        m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_released; });
+        if (!m_ends)
+            m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_released; });
         if (fd >= 0)
             ::close(fd);
         // A reader that opens the pipe again would wait for a writer for ever: end each such opening.
@@ -967,6 +979,7 @@ private:
     }
 
     QString m_path;
+    bool m_ends;
     bool m_ok = false;
     std::thread m_writer;
     std::mutex m_mutex;
@@ -1060,6 +1073,13 @@ TEST(StreamingFile, BlanksAndLongLinesAreReadInBoundedMemory)
          "",
          {},
          false},
+        {"a hex number running across blocks",
+         "object TSample\r\n  S8 = $" + QByteArray(300 * 1024, '0') + "5\r\nend\r\n",
+         "",
+         {},
+         false},
+        {"blanks after a hex number on its line",
+         "object TSample\r\n  S8 = $5" + blanks + "Text = 'abc' end\r\n", "", QStringLiteral("abc"), true},
         {"a string never closed after blanks",
          "object TSample\r\n  Text = " + blanks + "'abc",
          "Invalid string constant on line 2",
@@ -1134,8 +1154,9 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
 
     // The same limit, lowered: a binary form and a text just within it are read, one byte more is refused.
     QByteArray binary = QByteArray("TPF0") + char(7) + "TSample" + char(0) + char(4) + "Text" + char(12);
-    const qsizetype textLength = 70000;
-    binary += QByteArray::fromHex("70110100") + QByteArray(textLength, 'b') + QByteArray(2, '\0');
+    // Longer than a read block: a pipe gives it in more than one. Its length, 300 KiB, as 4 bytes.
+    const qsizetype textLength = 300 * 1024;
+    binary += QByteArray::fromHex("00b00400") + QByteArray(textLength, 'b') + QByteArray(2, '\0');
     const QByteArray text = sampleText("  Text = '" + QByteArray(textLength, 't') + "'\r\n");
     const qsizetype textBinary = streaming_detail::convertTextToBinary(text).size();
     const struct
@@ -1158,12 +1179,25 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
              .arg(text.size())
              .arg(textBinary - 1)},
     };
+    const QString pipePath = dir.filePath("large.pipe");
     for (const auto& c : cases) {
         ASSERT_TRUE(write(c.bytes, c.bytes.size()));
-        for (const int way : {0, 1, 2}) {
+        // A binary form from a pipe, whose size nobody tells before it is read, is refused as it passes the
+        // limit.
+        const bool binary = c.bytes.startsWith("TPF0");
+        for (const int way : {0, 1, 2, 3}) {
+            if (way == 3 && !binary)
+                continue;
             SCOPED_TRACE(std::string(c.name) + (way == 0   ? ", in memory"
                                                 : way == 1 ? ", in turn"
-                                                           : ", beside"));
+                                                : way == 2 ? ", beside"
+                                                           : ", from a pipe"));
+            QFile::remove(pipePath);
+            std::optional<HeldPipe> pipe;
+            if (way == 3) {
+                pipe.emplace(pipePath, c.bytes, true);
+                ASSERT_TRUE(pipe->ok());
+            }
             streaming_detail::pipelineSettings().binaryLimit = c.limit;
             streaming_detail::pipelineSettings().minTextSize =
                 way == 2 ? 0 : std::numeric_limits<qint64>::max();
@@ -1175,9 +1209,12 @@ TEST(StreamingFile, ADocumentTooLargeForTheReaderIsRefusedReadOnceAtMost)
                     load(s, c.bytes);
                 else if (way == 1)
                     ReadComponentFile(s, path, TStreamFormat::Auto, {});
-                else
+                else if (way == 2)
                     ReadDocumentFile(s, path, [&] { ++restored; }, {});
+                else
+                    ReadComponentFile(s, pipePath, TStreamFormat::Auto, {});
             });
+            pipe.reset();
             const int besides = streaming_detail::pipelineCounters().beside;
             const int inTurn = streaming_detail::pipelineCounters().inTurn;
             streaming_detail::pipelineSettings() = {};

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -125,7 +126,13 @@ TEST_F(IecPageTest, ARefusedFieldOnTheOtherProtocolTabLeavesTheChosenProtocol)
         {false, "SpinEditTimeout", QStringLiteral("50"), QStringLiteral("5000"),
          QStringLiteral("Недопустимое значение поля \"МЭК 60870-5-101: Таймаут ответа\": \"50\"\r\n"
                         "Возможные значения: 100..65535")},
+        {false, "SpinEditSuspendTime", QStringLiteral("3601"), QStringLiteral("10"),
+         QStringLiteral("Недопустимое значение поля \"МЭК 60870-5-101: Приостановка опроса\": \"3601\"\r\n"
+                        "Возможные значения: 0..3600")},
     };
+    // The suspension is on, so that its time can be typed.
+    client->SetSuspendwoReply(true);
+    client->SetSuspendTime(10000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field + (" " + c.typed.toStdString()));
         client->SetSlave(true);
@@ -371,6 +378,93 @@ TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChann
     EXPECT_TRUE(h.Apply());
     EXPECT_TRUE(client->GenerateTS());
     EXPECT_FALSE(client->GenerateReserveTS());
+}
+
+// The generated-TS group: each field in its row beside its caption, the reserve column beside the main one
+// under its "Резерв" box, each pause followed by its unit, nothing over anything else or over the frame.
+TEST_F(IecPageTest, TheGeneratedTsGroupShowsEachFieldInItsRowBesideItsReserve)
+{
+    client->SetSlave(true);
+    client->SetLan(true);
+    client->SetUseIPReserve(true);
+    client->SetGenerateTS(true);
+    client->SetGenerateReserveTS(true);
+    bind();
+    QGroupBox* group = page->GroupBoxGenTs;
+    showTabOf(page->Pages, group);
+    ASSERT_TRUE(group->isVisible());
+
+    QList<QWidget*> parts;
+    for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            parts << w;
+    const auto name = [](const QWidget* w) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return (label ? label->text() : w->objectName()).toStdString();
+    };
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(group->contentsRect().contains(parts[i]->geometry()))
+            << name(parts[i]) << " on the frame";
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                << name(parts[i]) << " over " << name(parts[j]);
+    }
+
+    const auto sameRow = [](const QWidget* a, const QWidget* b) {
+        return a->geometry().center().y() >= b->y() && a->geometry().center().y() <= b->geometry().bottom();
+    };
+    const auto labelRightOf = [&](const QWidget* w) -> const QLabel* {
+        const QLabel* nearest = nullptr;
+        for (const QWidget* part : parts) {
+            const auto* label = qobject_cast<const QLabel*>(part);
+            if (label && sameRow(label, w) && label->x() > w->geometry().right() &&
+                (!nearest || label->x() < nearest->x()))
+                nearest = label;
+        }
+        return nearest;
+    };
+    const struct
+    {
+        VclSpinEdit* main;
+        VclSpinEdit* reserve;
+        QString caption;
+        QString unit;
+    } rows[] = {
+        {page->SpinEditGenTsAddr, page->SpinEditGenReserveTsAddr, QStringLiteral("Адрес (ВАК)"), QString()},
+        {page->SpinEditGenTsVal, page->SpinEditGenReserveTsVal,
+         QStringLiteral("Значение ТС при потери связи"), QString()},
+        {page->SpinEditGenTsPause, page->SpinEditGenReserveTsPause,
+         QStringLiteral("Пауза перед установкой значения при потере связи"), QStringLiteral("с")},
+    };
+    const QWidget* above = page->CheckBoxGenerateReserveTs;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption.toStdString());
+        EXPECT_TRUE(sameRow(row.reserve, row.main));
+        EXPECT_GT(row.reserve->x(), row.main->geometry().right());
+        EXPECT_GT(row.reserve->y(), above->geometry().bottom()) << "not below " << name(above);
+        above = row.reserve;
+        const QLabel* caption = nullptr;
+        for (const QWidget* part : parts)
+            if (const auto* label = qobject_cast<const QLabel*>(part); label && label->buddy() == row.main)
+                caption = label;
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text(), row.caption);
+        EXPECT_TRUE(sameRow(caption, row.main));
+        EXPECT_LT(caption->geometry().right(), row.main->x());
+        if (row.unit.isEmpty())
+            continue;
+        for (const VclSpinEdit* spin : {row.main, row.reserve}) {
+            const QLabel* unit = labelRightOf(spin);
+            ASSERT_TRUE(unit) << spin->objectName().toStdString();
+            EXPECT_EQ(unit->text(), row.unit) << spin->objectName().toStdString();
+            if (spin == row.main) {
+                EXPECT_LT(unit->geometry().right(), row.reserve->x());
+            }
+        }
+    }
+    // The reserve column lies under its box.
+    EXPECT_LE(page->CheckBoxGenerateReserveTs->x(), page->SpinEditGenReserveTsAddr->geometry().right());
+    EXPECT_GE(page->CheckBoxGenerateReserveTs->geometry().right(), page->SpinEditGenReserveTsAddr->x());
 }
 
 TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
