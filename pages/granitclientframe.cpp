@@ -51,6 +51,8 @@ const QString kTsGroupHint = QStringLiteral("%d - %d");
 const QString kTitInputHint = QStringLiteral("Код 0x6%s");
 const QString kTitOutputHint = QStringLiteral("%d - %d (%d - %d)");
 
+// The protocol of the sporadic option.
+constexpr int kGranitProto = 3;
 constexpr int kAfbCount = 16;
 // TS of one group, TIT of one output group.
 constexpr int kTsPerGroup = 64;
@@ -215,10 +217,16 @@ void TGranitClientFrame::buildProtocolTab()
     tab->addWidget(LabelDisabledPollInfo);
     tab->addStretch(1);
 
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] { OnProtoChange(); });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
+        m_protoChosen = true;
+        OnProtoChange();
+    });
     for (QRadioButton* radio :
          {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen})
-        connect(radio, &QRadioButton::clicked, this, [this] { OnModeSelect(); });
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            m_workModeChosen = true;
+            OnModeSelect();
+        });
     for (TPeriodEditor* period : {m_tsPeriod, m_titPeriod}) {
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
@@ -378,7 +386,10 @@ void TGranitClientFrame::buildExtraTab()
     tab->addWidget(GridAfbTIT, 1);
     tab->addWidget(note);
 
-    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] { SetModified(true); });
+    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] {
+        m_tuTypeChosen = true;
+        SetModified(true);
+    });
     connect(CheckBoxAllowOfflineTU, &QCheckBox::clicked, this, [this] { SetModified(true); });
     connect(CBAfbTS, &QCheckBox::clicked, this, [this] {
         SetControlEnabled(GridAfbTS, CBAfbTS->isChecked());
@@ -422,6 +433,12 @@ bool TGranitClientFrame::commonPollInForce() const
     return clients && clients->UsesCommonPoll();
 }
 
+int TGranitClientFrame::protoToStore() const
+{
+    const TGranitClient* client = this->client();
+    return m_protoChosen || !client ? GranitProtoFromName(ComboBoxProto->currentText()) : client->Proto();
+}
+
 void TGranitClientFrame::SetFolder(TCustomFolder* folder)
 {
     TPropertyFrame::SetFolder(folder);
@@ -429,6 +446,9 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
+    m_protoChosen = false;
+    m_workModeChosen = false;
+    m_tuTypeChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditMeandrOut, client->MeandrOut(), client->MeandrOutEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
@@ -440,7 +460,7 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     OnProtoChange();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
-    CheckBoxSporadicGranit->setChecked(client->Proto() == 3 && client->GetSporadicGranit());
+    CheckBoxSporadicGranit->setChecked(client->Proto() == kGranitProto && client->GetSporadicGranit());
     loadWorkMode();
     LoadStartAddresses(startAddresses(), *client);
     LoadIntField(SpinEditLinkTimeout, client->LinkTimeout());
@@ -473,10 +493,12 @@ void TGranitClientFrame::loadWorkMode()
     const TGranitClient* client = this->client();
     RadioGroup::uncheckAll(
         {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen});
+    m_workModeShownFromBits = false;
     if (client->Proto() == TGranitClient::kRetranslationProto || pollDisabledForAll()) {
         RadioButtonDisableQuery->setChecked(true);
         return;
     }
+    m_workModeShownFromBits = true;
     // Each check unchecks the others: listening wins over the meander, which wins over no query.
     if (!client->GetDisableQuery())
         RadioButtonQueryState->setChecked(true);
@@ -512,7 +534,9 @@ void TGranitClientFrame::UpdateControls()
     for (QRadioButton* radio : {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonListen})
         radio->setEnabled(modes);
     RadioButtonDisableQuery->setEnabled(true);
-    CheckBoxSporadicGranit->setEnabled(proto == GranitProtoName(3));
+    // Only a device whose protocol is Гранит itself keeps the option in the controller file: a number
+    // beyond the list shows as Гранит too, but does not take it.
+    CheckBoxSporadicGranit->setEnabled(protoToStore() == kGranitProto);
 }
 
 void TGranitClientFrame::CheckHexFields() const
@@ -533,14 +557,18 @@ void TGranitClientFrame::ApplyChanges()
     client->SetResponseTimeout(ReadIntFieldOf<quint32>(SpinEditTimeout, QStringLiteral("Таймаут ответа")));
     client->SetRetryCount(ReadIntFieldOf<quint8>(SpinEditRetries, QStringLiteral("Повторы")));
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
-    client->SetProto(quint8(GranitProtoFromName(ComboBoxProto->currentText())));
+    // A protocol left as shown stays as held, with the retranslation bit beside it: the list shows a
+    // number beyond it as Гранит.
+    if (m_protoChosen)
+        client->SetProto(quint8(protoToStore()));
 
-    // The mode is forced by the protocol just stored or by the collection.
+    // The mode is forced by the protocol just stored or by the collection. Radio buttons left as loaded
+    // keep the device's bits, also those the one checked button cannot show.
     if (client->Proto() == TGranitClient::kRetranslationProto || pollDisabledForAll()) {
         client->SetQueryMeandr(false);
         client->SetListen(false);
         client->SetDisableQuery(true);
-    } else {
+    } else if (m_workModeChosen || !m_workModeShownFromBits) {
         client->SetQueryMeandr(RadioButtonQueryMeandr->isChecked());
         client->SetDisableQuery(RadioButtonDisableQuery->isChecked());
         client->SetListen(RadioButtonListen->isChecked());
@@ -554,16 +582,19 @@ void TGranitClientFrame::ApplyChanges()
     client->SetLinkTimeout(
         quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
 
-    switch (RadioGroupTuType->ItemIndex()) {
-    case 2:
-        client->SetTuCode91();
-        break;
-    case 1:
-        client->SetTuTwoStage();
-        break;
-    default:
-        client->SetTuOneStage();
-        break;
+    // Both TU bits show as the first item; left alone, they stay as held.
+    if (m_tuTypeChosen) {
+        switch (RadioGroupTuType->ItemIndex()) {
+        case 2:
+            client->SetTuCode91();
+            break;
+        case 1:
+            client->SetTuTwoStage();
+            break;
+        default:
+            client->SetTuOneStage();
+            break;
+        }
     }
     client->SetAfbMapTSEnabled(CBAfbTS->isChecked());
     storeAfbMapTS();

@@ -102,6 +102,8 @@ private:
     // Polling disabled for all devices, or a common poll in force, by the device's collection.
     bool pollDisabledForAll() const;
     bool commonPollInForce() const;
+    // The protocol an apply stores: the one chosen in the list, else the one the device holds.
+    int protoToStore() const;
     TGranitStartAddresses startAddresses() const;
 
     void buildProtocolTab();
@@ -130,6 +132,13 @@ private:
     std::array<qint32, 16> m_heldTsGroups{};
     std::array<bool, 16> m_tsGroupEdited{};
     bool m_loadingTsGroups = false;
+    // Controls that show a value of the device only in part (a protocol beyond the list, work mode or TU
+    // bits that exclude each other): until the user chooses in them, the device keeps what it holds.
+    bool m_protoChosen = false;
+    bool m_workModeChosen = false;
+    bool m_tuTypeChosen = false;
+    // The work-mode radio buttons show the device's own bits, not a mode forced on it.
+    bool m_workModeShownFromBits = false;
     TPeriodEditor* m_tsPeriod;
     TPeriodEditor* m_titPeriod;
     TTabChangeApply* m_tabs;

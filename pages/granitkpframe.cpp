@@ -115,7 +115,10 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
     }
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] { SetModified(true); });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
+        m_protoChosen = true;
+        SetModified(true);
+    });
     for (QLineEdit* edit : {EditMeandrIn, EditMeandrOut, EditPreamble})
         connect(edit, &QLineEdit::textChanged, this, [this] { SetModified(true); });
     for (VclSpinEdit* spin : {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
@@ -150,6 +153,7 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
+    m_protoChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
     LoadIntField(SpinEditAddr, client->Address());
@@ -188,7 +192,9 @@ void TGranitKPFrame::ApplyChanges()
     client->SetAddress(address);
     client->SetResponseTimeout(timeout);
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
-    client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
+    // Left as shown, the protocol stays as held, and so does the retranslation bit beside it.
+    if (m_protoChosen)
+        client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     StoreStartAddresses(startAddresses(), *client);

@@ -84,6 +84,12 @@ void TKonusCmnFrame::ApplyChanges()
     const quint8 active = ReadIntFieldOf<quint8>(
         SpinEditActiveState, QStringLiteral("Активное состояние управляющего сигнала RTS"));
     const quint32 radioAddr = ReadIntFieldOf<quint32>(SpinEditRadioTSAddr, CheckBoxRadioTSEnabled->text());
+    // Over the radio channel a device does without the modem protocol: switching the channel on turns
+    // the devices' option off. A channel left as it was leaves each device's option as it holds it.
+    if (CheckBoxUseRadio->isChecked() && !d->UseRadio()) {
+        for (int i = 0; i < d->Count(); ++i)
+            d->Items(i)->SetDisableModemProto(false);
+    }
     d->SetUseRadio(CheckBoxUseRadio->isChecked());
     d->SetRTSPause(pause);
     // The spin shows any active level as 1; a level the controller holds stays as it is until 0 is chosen.

@@ -134,7 +134,8 @@ void TKonusFrame::SetFolder(TCustomFolder* folder)
         return;
     // The radio channel of the collection is taken now; a change on the common page shows next time.
     const auto* devices = dynamic_cast<const TKonusDevices*>(k->Collection());
-    if (devices && devices->UseRadio()) {
+    m_modemOptionByRadio = devices && devices->UseRadio();
+    if (m_modemOptionByRadio) {
         LabelModemOfByRadio->show();
         CheckBoxNoModemProto->setEnabled(false);
         CheckBoxNoModemProto->setChecked(false);
@@ -174,7 +175,11 @@ void TKonusFrame::ApplyChanges()
     ParseGroupGrid(k->TSGroups(), GridTsGroup);
     ParseGroupGrid(k->TITGroups(), GridTitGroup);
     ParseGroupGrid(k->TUGroups(), GridFrameTu);
-    k->SetDisableModemProto(CheckBoxNoModemProto->isChecked());
+    // While the radio channel disables the box it shows the option off, and the device keeps what it
+    // holds: switching the channel on turned the option off, and one read back stays as the controller
+    // holds it.
+    if (!m_modemOptionByRadio)
+        k->SetDisableModemProto(CheckBoxNoModemProto->isChecked());
     k->SetReceiveTimeout(quint16(ReadIntField(SpinEditTimeout, QStringLiteral("Таймаут ответа"), 0, 65535)));
     k->SetLinkTimeout(quint16(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), 0, 65535)));
     k->SetKpAddr(quint8(ReadIntField(SpinEditKpAddr, QStringLiteral("Адрес КП"), 0, 255)));

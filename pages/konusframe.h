@@ -48,4 +48,6 @@ private:
     void ParseGroupGrid(TKonusGroups& groups, TGridFrame* grid);
 
     TTabChangeApply* m_tabs;
+    // The device was shown over the radio channel: the modem protocol box is disabled and shown off.
+    bool m_modemOptionByRadio = false;
 };

@@ -378,7 +378,9 @@ TEST_F(GranitClientFrameTest, TuTypeSetsAtMostOneOfItsBits)
         {0, 0, 0},
         {TGranitClient::kTuTwoStage, 1, TGranitClient::kTuTwoStage},
         {TGranitClient::kTuCode91, 2, TGranitClient::kTuCode91},
-        {TGranitClient::kTuTwoStage | TGranitClient::kTuCode91, 0, 0},
+        // Both bits show as the first item and stay while the user chooses none.
+        {TGranitClient::kTuTwoStage | TGranitClient::kTuCode91, 0,
+         TGranitClient::kTuTwoStage | TGranitClient::kTuCode91},
     };
     const quint32 bits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
     for (const Case& c : cases) {
@@ -395,6 +397,44 @@ TEST_F(GranitClientFrameTest, TuTypeSetsAtMostOneOfItsBits)
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->Flags() & bits, cases[item].stored);
     }
+}
+
+// A protocol beyond the list shows as Гранит, bits that exclude each other show as one choice: applied
+// without a choice there, the device keeps them; a choice stores exactly what it shows.
+TEST_F(GranitClientFrameTest, ValuesShownOnlyInPartAreKeptUntilTheUserChooses)
+{
+    const quint32 modeBits =
+        TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery | TGranitClient::kListen;
+    const quint32 tuBits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+    const quint32 held = modeBits | tuBits | TGranitClient::kRetranslation;
+    client->SetProto(200);
+    client->SetFlags(held);
+    ASSERT_TRUE(bind());
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
+    EXPECT_TRUE(page->RadioButtonListen->isChecked());
+    EXPECT_EQ(page->RadioGroupTuType->ItemIndex(), 0);
+    // The controller file keeps the option only for Гранит itself: not offered for a number it shows so.
+    EXPECT_FALSE(page->CheckBoxSporadicGranit->isEnabled());
+
+    showTab(page->TabSheet1);
+    click(page->CheckBoxAllowOfflineTU);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Proto(), 200);
+    EXPECT_EQ(client->Flags(), held | TGranitClient::kAllowOfflineTU);
+
+    // Chosen, even as shown: Гранит from the list, listening, the first TU item.
+    showTab(page->TabSheet4);
+    page->ComboBoxProto->setFocus();
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Down);
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
+    EXPECT_TRUE(page->CheckBoxSporadicGranit->isEnabled());
+    click(page->RadioButtonListen);
+    showTab(page->TabSheet1);
+    click(page->RadioGroupTuType->Button(0));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Proto(), 3);
+    EXPECT_EQ(client->Flags(), TGranitClient::kListen | TGranitClient::kAllowOfflineTU);
 }
 
 TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)

@@ -36,27 +36,40 @@ protected:
     PageHarness h;
 };
 
+// Any protocol but retranslation shows as the shield protocol; the device keeps it, and the retranslation
+// bit beside it, until the user chooses one from the list.
 TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol)
 {
     struct Case
     {
         quint8 proto;
         QString shown;
-        quint8 stored;
+        quint8 chosen;
     };
     const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 0},
                           {1, QStringLiteral("Ретрансляция МТК-30-1"), 1},
-                          {5, QStringLiteral("Гранит Щит"), 0}};
+                          {5, QStringLiteral("Гранит Щит"), 0},
+                          {255, QStringLiteral("Гранит Щит"), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proto);
         client->SetProto(c.proto);
+        client->SetFlags(TGranitClient::kRetranslation);
         auto* page = bind();
         ASSERT_TRUE(page);
         EXPECT_EQ(page->ComboBoxProto->currentText(), c.shown);
         click(page->CheckBoxBytesRevers);
-        click(page->CheckBoxBytesRevers);
         EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->Proto(), c.stored);
+        EXPECT_EQ(client->Proto(), c.proto);
+        EXPECT_EQ(client->Flags(), TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
+
+        // Chosen from the list, even as shown: stored by its name.
+        page->ComboBoxProto->setFocus();
+        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(page->ComboBoxProto->currentText(), c.shown);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Proto(), c.chosen);
+        EXPECT_EQ(client->Flags(), TGranitClient::kBytesRevers);
     }
 }
 
@@ -132,7 +145,7 @@ TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
                               TGranitClient::kListen | TGranitClient::kTuTwoStage |
                               TGranitClient::kAfbMapTSEnabled | TGranitClient::kAfbMapTIEnabled |
                               TGranitClient::kAllowOfflineTU | TGranitClient::kSporadicGranit;
-    client->SetProto(4); // sets the retranslation bit, which protocol 0 clears
+    client->SetProto(4); // sets the retranslation bit, kept while no protocol is chosen
     client->SetFlags(client->Flags() | untouched | TGranitClient::kNoModemProto);
     client->SetRetryCount(9);
     auto* page = bind();
@@ -140,12 +153,13 @@ TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
     EXPECT_FALSE(page->CheckBoxTSInversion->isChecked());
     click(page->CheckBoxTSInversion);
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kNoModemProto | TGranitClient::kTSInversion);
+    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kRetranslation | TGranitClient::kNoModemProto |
+                                   TGranitClient::kTSInversion);
     click(page->CheckBoxTSInversion);
     click(page->CheckBoxNoModemProto);
     click(page->CheckBoxBytesRevers);
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kBytesRevers);
+    EXPECT_EQ(client->Flags(), untouched | TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
     EXPECT_EQ(client->RetryCount(), 9);
 }
 

@@ -186,9 +186,13 @@ TEST_F(KonusPagesTest, DeviceLoadsCaptionsAndServiceAddressesAndAppliesOnEnterIn
     EXPECT_EQ(konus->ErrCounterIecAddr(), 12u);
 }
 
-TEST_F(KonusPagesTest, DeviceOverRadioStoresTheModemProtocolOff)
+// Over the radio channel the device page shows the modem protocol off and cannot change it: a device read
+// back so keeps its option; switching the channel on, on the common page, is what turns it off.
+TEST_F(KonusPagesTest, ModemProtocolIsTurnedOffBySwitchingTheRadioChannelOn)
 {
+    TKonus* second = devices.Add();
     konus->SetDisableModemProto(true);
+    second->SetDisableModemProto(true);
     devices.SetUseRadio(true);
     auto* page = h.Bind<TKonusFrame>(TrxKind::KonusPu, konus);
     ASSERT_TRUE(page);
@@ -198,8 +202,25 @@ TEST_F(KonusPagesTest, DeviceOverRadioStoresTheModemProtocolOff)
     EXPECT_EQ(page->LabelModemOfByRadio->text(), QStringLiteral("(отключено из-за радиоканала)"));
     retypeText(page->SpinEditTimeout, QStringLiteral("3000"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_FALSE(konus->DisableModemProto());
+    EXPECT_TRUE(konus->DisableModemProto());
     EXPECT_EQ(konus->ReceiveTimeout(), 3000);
+
+    // The common page applied with the channel as it was leaves the devices' option alone.
+    auto* common = h.Bind<TKonusCmnFrame>(TrxKind::KonusRoot, &devices);
+    ASSERT_TRUE(common);
+    click(common->CheckBoxListenOnIEC104);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(konus->DisableModemProto());
+
+    // Switched off and on again: every device does without the modem protocol then.
+    click(common->CheckBoxUseRadio);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(konus->DisableModemProto());
+    click(common->CheckBoxUseRadio);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(devices.UseRadio());
+    EXPECT_FALSE(konus->DisableModemProto());
+    EXPECT_FALSE(second->DisableModemProto());
 
     // Without the radio channel the box is the device's own again.
     devices.SetUseRadio(false);
@@ -208,6 +229,9 @@ TEST_F(KonusPagesTest, DeviceOverRadioStoresTheModemProtocolOff)
     EXPECT_TRUE(page->CheckBoxNoModemProto->isChecked());
     EXPECT_TRUE(page->CheckBoxNoModemProto->isEnabled());
     EXPECT_TRUE(page->LabelModemOfByRadio->isHidden());
+    click(page->CheckBoxNoModemProto);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(konus->DisableModemProto());
 }
 
 TEST_F(KonusPagesTest, DeviceRefusesTimesTheFilesCannotHold)
