@@ -80,7 +80,7 @@ const PageRow kPages[] = {
     {"Subscriber", TrxKind::Subscriber},
     {"Subscription", TrxKind::Subscription},
     {"Server", TrxKind::Server},
-    {"ServersList", TrxKind::ServersList, {}, {}, {}, "client.dat: the signal list of zero bytes"},
+    {"ServersList", TrxKind::ServersList},
     {"ClientSubscription", TrxKind::ClientSubscr},
     {"ClientSubscriptionMap", TrxKind::ClientSubscr,
      [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(1); }},
