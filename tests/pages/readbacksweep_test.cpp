@@ -85,7 +85,7 @@ const PageRow kPages[] = {
     {"ClientSubscriptionMap", TrxKind::ClientSubscr,
      [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(1); }},
     {"Kompas", TrxKind::KompasRoot},
-    {"KompasDevice", TrxKind::KompasDevice, {}, {}, {}, "kompas.dat offset 10", "kompas.dat offset 10"},
+    {"KompasDevice", TrxKind::KompasDevice},
     {"ModbusDevice", TrxKind::ModbusDevice},
     {"ModbusSubscription", TrxKind::ModbusSubscription},
     {"ModbusTcp", TrxKind::ModbusTCPDevice},
