@@ -640,6 +640,7 @@ void TIecClientFrame::ApplyChanges()
     const bool slave = isSlave();
     const bool lan = isLan();
     auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
+    const bool sameRole = c->Slave() == slave;
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
     const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel, c->IP()) : FieldText(*IPEdit, c->IP());
@@ -703,7 +704,10 @@ void TIecClientFrame::ApplyChanges()
     c->SetAddrState(SvcGrid->ReadAddress(0));
     c->SetAddrDgm(SvcGrid->ReadAddress(1));
     c->SetAddrErr(SvcGrid->ReadAddress(2));
-    QueueParamsFromControls();
+    // The queue rows are never shown: the queues the link holds stay unless the role they are sized for
+    // changes or the rows were changed.
+    if (!sameRole || queueRows() != m_loadedQueueRows)
+        QueueParamsFromControls();
     c->SetEnableMasterData(!CheckBoxEnableMasterData->isHidden() && CheckBoxEnableMasterData->isEnabled() &&
                            CheckBoxEnableMasterData->isChecked());
     {
@@ -906,6 +910,17 @@ void TIecClientFrame::QueueParamsToControls()
         LoadIntField(spins[row], p.DataClass());
         combos[row]->setEditText(p.MaxPopCount() == -1 ? kAll : QString::number(p.MaxPopCount()));
     }
+    m_loadedQueueRows = queueRows();
+}
+
+QStringList TIecClientFrame::queueRows() const
+{
+    QStringList rows;
+    for (const QComboBox* combo : {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll})
+        rows << combo->currentText();
+    for (const VclSpinEdit* spin : {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll})
+        rows << spin->Text();
+    return rows;
 }
 
 void TIecClientFrame::QueueParamsFromControls()

@@ -373,7 +373,9 @@ TEST_F(IecPageTest, GeneratedTsIsKeptOnA101LinkAndItsReserveNeedsTheReserveChann
     EXPECT_FALSE(client->GenerateReserveTS());
 }
 
-TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
+// The queue rows are never shown: the page writes its five items when the role they are sized for is
+// chosen, and keeps what the link holds otherwise, an empty list included.
+TEST_F(IecPageTest, FiveQueueItemsAreWrittenForAChosenRoleAndHeldQueuesKeptOtherwise)
 {
     struct Expected
     {
@@ -391,9 +393,12 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     for (const bool master : {true, false}) {
         SCOPED_TRACE(master ? "ПУ" : "КП");
         client->QueueParams().Clear();
-        client->SetSlave(master);
+        client->SetSlave(!master);
         bind();
         retypeText(page->PortEdit, QStringLiteral("2405"));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->QueueParams().Count(), 0);
+        chooseRole(page, master ? 1 : 0);
         EXPECT_TRUE(h.Apply());
         const TQueueParams& params = client->QueueParams();
         ASSERT_EQ(params.Count(), 5);
@@ -425,6 +430,28 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     EXPECT_EQ(client->QueueParams()[1]->DataClass(), 3);
     EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
+
+    // Queues no row shows as they are (a service queue, sizes, flags and priorities of a controller's own)
+    // stay whole while nothing they follow changes.
+    client->QueueParams().Clear();
+    TQueueParam& service = *client->QueueParams().Add();
+    service.SetQueueType(QUEUE_SERVICE);
+    service.SetSize(0xFFFFFFFF);
+    service.SetFlags(7);
+    TQueueParam& ts = *client->QueueParams().Add();
+    ts.SetDataClass(-1);
+    ts.SetMaxPopCount(-32768);
+    ts.SetPriority(9);
+    bind();
+    retypeText(page->PortEdit, QStringLiteral("2406"));
+    EXPECT_TRUE(h.Apply());
+    ASSERT_EQ(client->QueueParams().Count(), 2);
+    EXPECT_EQ(client->QueueParams()[0]->QueueType(), QUEUE_SERVICE);
+    EXPECT_EQ(client->QueueParams()[0]->Size(), 0xFFFFFFFFu);
+    EXPECT_EQ(client->QueueParams()[0]->Flags(), 7u);
+    EXPECT_EQ(client->QueueParams()[1]->DataClass(), -1);
+    EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), -32768);
+    EXPECT_EQ(client->QueueParams()[1]->Priority(), 9);
 }
 
 TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
@@ -475,8 +502,8 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
     }
     EXPECT_EQ(client->IecConnectionWait(), t0);
 
-    // A service channel is an unsigned number: a negative one is refused, not wrapped; neither the map
-    // before it nor the queues after it are stored.
+    // A service channel is an unsigned number: a negative one is refused, not wrapped; the map before it
+    // is not stored.
     client->QueueParams().Clear();
     bind();
     showTabOf(page->Pages, page->SvcGrid);
@@ -501,7 +528,8 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
     EXPECT_EQ(client->AddrState(), 4294967295u);
     ASSERT_EQ(client->Map().Count(), 1);
     EXPECT_EQ(client->Map()[0]->Count(), 4);
-    EXPECT_EQ(client->QueueParams().Count(), 5);
+    // The queues, which nothing changed, stay as the link holds them.
+    EXPECT_EQ(client->QueueParams().Count(), 0);
     // The page's Enter handling replaces the frame's Down-arrow append.
     QTest::keyClick(page->AddrMap->Grid(), Qt::Key_Down);
     EXPECT_EQ(page->AddrMap->GetRowCount(), 1);
