@@ -894,28 +894,25 @@ void TIecClientFrame::SetFieldSizes(int cmn, int obj, int cot, int lnk)
 
 namespace {
 
-struct QueueRowDefaults
+// The queue combo's text for a count: "Все" for no limit.
+QString queueCountText(qint16 maxPopCount)
 {
-    TQueueType type;
-    const char16_t* count;
-    int dataClass;
-};
-constexpr QueueRowDefaults kQueueDefaults[] = {
-    {QUEUE_TS, u"Все", 1},    {QUEUE_TIT, u"5", 1},     {QUEUE_TII, u"5", 1},
-    {QUEUE_GPOLL, u"Все", 2}, {QUEUE_CPOLL, u"Все", 2},
-};
+    return maxPopCount == -1 ? kAll : QString::number(maxPopCount);
+}
 
 } // namespace
 
 void TIecClientFrame::ResetQueueParams()
 {
-    const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
+    QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
     VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
+    // The rows' defaults do not depend on the role, only the sizes do.
+    TQueueParams defaults;
+    defaults.setDefaults(false);
     for (int row = 0; row < 5; ++row) {
-        auto* combo = const_cast<QComboBox*>(combos[row]);
-        combo->setEditText(QString::fromUtf16(kQueueDefaults[row].count));
-        SetRedText(combo, false);
-        spins[row]->SetValue(kQueueDefaults[row].dataClass);
+        combos[row]->setEditText(queueCountText(defaults[row]->MaxPopCount()));
+        SetRedText(combos[row], false);
+        spins[row]->SetValue(defaults[row]->DataClass());
     }
 }
 
@@ -931,7 +928,7 @@ void TIecClientFrame::QueueParamsToControls()
         if (row < 0 || row >= 5)
             continue;
         LoadIntField(spins[row], p.DataClass());
-        combos[row]->setEditText(p.MaxPopCount() == -1 ? kAll : QString::number(p.MaxPopCount()));
+        combos[row]->setEditText(queueCountText(p.MaxPopCount()));
     }
     m_loadedQueueRows = queueRows();
 }
@@ -950,21 +947,16 @@ void TIecClientFrame::QueueParamsFromControls()
 {
     const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
     const VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
-    const bool master = isSlave();
+    // The queues a link starts with for the role chosen, with the count and class of each row.
     TQueueParams params;
+    params.setDefaults(isSlave());
     for (int row = 0; row < 5; ++row) {
-        TQueueParam& p = *params.Add();
-        const TQueueType type = kQueueDefaults[row].type;
-        p.SetQueueType(type);
+        TQueueParam& p = *params[row];
         p.SetDataClass(ReadIntFieldOf<qint16>(spins[row], QStringLiteral("Класс данных")));
         const QString text = combos[row]->currentText();
         p.SetMaxPopCount(text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0
                              ? qint16(-1)
                              : qint16(ReadIntText(text, QStringLiteral("Количество данных"), -32768, 32767)));
-        if (type == QUEUE_CPOLL)
-            p.SetSize(256);
-        else if (type == QUEUE_GPOLL || master)
-            p.SetSize(512);
     }
     client()->SetQueueParams(params);
 }

@@ -333,6 +333,9 @@ TEST_F(TrxKindsTest, DeviceCopiesJoinTheSourceList)
     ASSERT_EQ(clients.Count(), 2);
     EXPECT_EQ(clients.Items(1), copy);
     EXPECT_NE(copy->IPReserve(), source->IPReserve());
+    // A duplicated device holds its source's event queues.
+    ASSERT_EQ(source->QueueParams().Count(), 2);
+    EXPECT_EQ(propertyDifference(copy->QueueParams(), source->QueueParams()), QString());
     takeUncopiedIecSettings(*copy, *source);
     EXPECT_EQ(propertyDifference(*copy, *source), QString());
 }
@@ -351,6 +354,8 @@ TEST_F(TrxKindsTest, GenericListsTakeNewItemsAndCopyOnlyIecDevices)
     EXPECT_EQ(iec->GetCaption(), c->IecClients().Items(0)->DisplayName());
     EXPECT_EQ(iecList->Subfolders().size(), 1u);
     EXPECT_TRUE(iecList->Node()->HasChildren());
+    // A new link starts with its role's event queues, one of each type.
+    EXPECT_EQ(c->IecClients().Items(0)->QueueParams().Count(), 5);
 
     fillWithDistinctValues(*c->IecClients().Items(0), 9);
     TCustomFolder* copyFolder = CopyTrxObject(iec, iecList);
