@@ -341,6 +341,9 @@ TTervix* CopyTervix(const TTervix& source)
         throw Exception(kCannotCopy);
     TTervix* copy = controllers->Add();
     assignCopy(copy, source, kTervixCopyError, source.Name());
+    // Assign leaves each IEC link's event queues as they were: the copy's links hold their sources'.
+    for (int i = 0; i < copy->IecClients().Count() && i < source.IecClients().Count(); ++i)
+        copy->IecClients().Items(i)->SetQueueParams(source.IecClients().Items(i)->QueueParams());
     const QString caption = TervixCaption(source);
     const QString suffix = TervixCopySuffix();
     if (!caption.contains(suffix))

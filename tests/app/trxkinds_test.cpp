@@ -287,6 +287,14 @@ TEST_F(TrxKindsTest, ControllerCopyIsNamedAfterItsSource)
     const QString copyName = rich->Name() + u' ' + suffix;
     EXPECT_EQ(copy->Name(), copyName);
     copy->SetName(rich->Name());
+    // The copy's IEC links hold their sources' event queues.
+    ASSERT_EQ(copy->IecClients().Count(), rich->IecClients().Count());
+    for (int i = 0; i < copy->IecClients().Count(); ++i) {
+        ASSERT_GT(rich->IecClients().Items(i)->QueueParams().Count(), 0);
+        EXPECT_EQ(propertyDifference(copy->IecClients().Items(i)->QueueParams(),
+                                     rich->IecClients().Items(i)->QueueParams()),
+                  QString());
+    }
     for (int i = 0; i < copy->IecClients().Count() && i < rich->IecClients().Count(); ++i)
         takeUncopiedIecSettings(*copy->IecClients().Items(i), *rich->IecClients().Items(i));
     EXPECT_EQ(propertyDifference(*copy, *rich), QString());
