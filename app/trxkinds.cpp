@@ -219,6 +219,9 @@ TFolder* CreateTrxObject(TCustomFolder* parent, int kind)
     // The IEC and Modbus TCP devices: a plain new item of the list, whatever the kind asked for.
     if (auto* collection = dynamic_cast<TCollectionFolder*>(parent)) {
         TCollectionItem* item = collection->AddItem();
+        // A new IEC link starts with the event queues of its role; links read back or loaded keep theirs.
+        if (auto* link = dynamic_cast<TIecClient*>(item))
+            link->QueueParams().setDefaults(link->Slave());
         try {
             return dynamic_cast<TFolder*>(collection->CreateItemFolder(item));
         } catch (...) {
@@ -338,6 +341,9 @@ TTervix* CopyTervix(const TTervix& source)
         throw Exception(kCannotCopy);
     TTervix* copy = controllers->Add();
     assignCopy(copy, source, kTervixCopyError, source.Name());
+    // Assign leaves each IEC link's event queues as they were: the copy's links hold their sources'.
+    for (int i = 0; i < copy->IecClients().Count() && i < source.IecClients().Count(); ++i)
+        copy->IecClients().Items(i)->SetQueueParams(source.IecClients().Items(i)->QueueParams());
     const QString caption = TervixCaption(source);
     const QString suffix = TervixCopySuffix();
     if (!caption.contains(suffix))
@@ -359,5 +365,7 @@ TIecClient* CopyIecClient(const TIecClient& source, const QString& caption)
         throw Exception(kCannotCopy);
     TIecClient* copy = clients->Add();
     assignCopy(copy, source, kIecCopyError, caption);
+    // Assign leaves a link's event queues as they were; a duplicate holds the source's.
+    copy->SetQueueParams(source.QueueParams());
     return copy;
 }

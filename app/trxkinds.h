@@ -113,8 +113,9 @@ void RegisterTrxObjects(TConfigFrame& frame);
 // Adds a new object of `kind` to the model object `parent` shows (appended with its collection's defaults)
 // and its folder as the last child of `parent`, and returns the folder. A new controller's folder is
 // expanded. Under one of the editor's generic collection folders (IEC and Modbus TCP devices) a new item of
-// that list is made. Returns null, creating nothing, when the kind allows one object and `parent` holds it
-// already. Raises "Невозможно создать элемент" for a kind that cannot be created under `parent`.
+// that list is made; a new IEC device gets the event queues of its role. Returns null, creating nothing, when
+// the kind allows one object and `parent` holds it already. Raises "Невозможно создать элемент" for a kind
+// that cannot be created under `parent`.
 TFolder* CreateTrxObject(TCustomFolder* parent, int kind);
 
 // Duplicates the object of a controller folder, a KOMPAS device folder or an IEC device folder with a
@@ -132,6 +133,7 @@ TTervix* CopyTervix(const TTervix& source);
 // Appends a copy of `source` to `devices`. A failing copy is removed again and raises
 // "Ошибка создания копии Компас-устройства "<name>": <reason>".
 TKompasDevice* CopyKompasDevice(const TKompasDevice& source, TKompasDevices& devices);
-// Appends a copy of an IEC device to the list that holds it; `caption` is its folder's caption. A failing
-// copy is removed again and raises "Ошибка создания копии МЭК-устройства "<caption>": <reason>".
+// Appends a copy of an IEC device, its event queues included, to the list that holds it; `caption` is its
+// folder's caption. A failing copy is removed again and raises "Ошибка создания копии МЭК-устройства
+// "<caption>": <reason>".
 TIecClient* CopyIecClient(const TIecClient& source, const QString& caption);

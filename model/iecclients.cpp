@@ -55,6 +55,30 @@ const TClassInfo& TQueueParams::staticClassInfo()
     return info;
 }
 
+void TQueueParams::setDefaults(bool slave)
+{
+    struct Defaults
+    {
+        TQueueType type;
+        qint16 maxPopCount; // -1: no limit
+        qint16 dataClass;
+    };
+    static constexpr Defaults kDefaults[] = {
+        {QUEUE_TS, -1, 1}, {QUEUE_TIT, 5, 1}, {QUEUE_TII, 5, 1}, {QUEUE_GPOLL, -1, 2}, {QUEUE_CPOLL, -1, 2},
+    };
+    Clear();
+    for (const Defaults& d : kDefaults) {
+        TQueueParam& p = *Add();
+        p.SetQueueType(d.type);
+        p.SetMaxPopCount(d.maxPopCount);
+        p.SetDataClass(d.dataClass);
+        if (d.type == QUEUE_CPOLL)
+            p.SetSize(256);
+        else if (d.type == QUEUE_GPOLL || slave)
+            p.SetSize(512);
+    }
+}
+
 const TClassInfo& TIecClient::staticClassInfo()
 {
     using C = TIecClient;

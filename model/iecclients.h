@@ -45,6 +45,10 @@ class TQueueParams : public TCollectionOf<TQueueParam>
 public:
     static const TClassInfo& staticClassInfo();
     const TClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    // Replaces the list by the queues a link starts with: one per type QUEUE_TS .. QUEUE_CPOLL, in that
+    // order; the TS, TIT and TII queues are sized only where the controller polls the peer (slave).
+    void setDefaults(bool slave);
 };
 
 // One IEC 60870-5 peer: a 104 link on the LAN or a 101 link on a serial

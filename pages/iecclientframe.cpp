@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString kProtocolCaption = QStringLiteral("Протокол (вер. %d)");
@@ -79,6 +81,14 @@ bool isQueueCount(const QString& text)
 {
     qint32 value = 0;
     return text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0 || TryStrToInt(text, value);
+}
+
+// The item of "Опрос полученный другими МЭК-КП из конфигурации" that shows the link's poll bits.
+int pollChoice(const TIecClient& c)
+{
+    if (c.TransparentPoll())
+        return 1;
+    return c.GeneratePoll() ? 2 : 0;
 }
 
 } // namespace
@@ -592,11 +602,7 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     CheckBoxPollOnConnect->setChecked(c->PollOnConnect());
     m_poll->Load(c->PerRefr(), c->PeriodicalyPoll());
     m_counterPoll->Load(c->PerRefrCounter(), c->CounterPeriodicalyPoll());
-    RadioGroup1->SetItemIndex(0);
-    if (c->TransparentPoll())
-        RadioGroup1->SetItemIndex(1);
-    else if (c->GeneratePoll())
-        RadioGroup1->SetItemIndex(2);
+    RadioGroup1->SetItemIndex(pollChoice(*c));
     AddrMap->LoadMap(c->Map());
     SvcGrid->LoadAddresses({c->AddrState(), c->AddrDgm(), c->AddrErr()});
     QueueParamsToControls();
@@ -639,7 +645,22 @@ void TIecClientFrame::ApplyChanges()
         return;
     const bool slave = isSlave();
     const bool lan = isLan();
-    auto shownAndChecked = [](const QCheckBox* box) { return !box->isHidden() && box->isChecked(); };
+    // What the page hides for the role and protocol the link holds, the user cannot have changed: a hidden
+    // option keeps what the link holds (a controller may send back any bits). Chosen anew, the role or
+    // the protocol clears the options it hides.
+    const bool sameRole = c->Slave() == slave;
+    const bool sameLink = sameRole && c->Lan() == lan;
+    auto option = [sameLink](const QCheckBox* box, bool held) {
+        return box->isHidden() ? sameLink && held : box->isChecked();
+    };
+    // The reserve TS follows three boxes besides its own and is greyed or hidden where they rule it out: it
+    // keeps what the link holds while none of them changed.
+    const auto reserveTsBoxes = [this] {
+        return std::tuple(CheckBoxGenerateTs->isChecked(), CBReserveConnection->isChecked(),
+                          CheckBoxGenerateReserveTs->isChecked());
+    };
+    const bool reserveTsKept = sameLink && reserveTsBoxes() == std::tuple(c->GenerateTS(), c->UseIPReserve(),
+                                                                          c->GenerateReserveTS());
     // The addresses iec104.dat holds for a peer the controller connects to.
     const bool connects = lan && slave;
     const QString ip = connects ? ReadIPField(IPEdit, kIPAddressLabel, c->IP()) : FieldText(*IPEdit, c->IP());
@@ -649,11 +670,13 @@ void TIecClientFrame::ApplyChanges()
                           c->IPReserve())
             : FieldText(*IPEditReserve, c->IPReserve());
 
-    c->SetSlave(slave);
+    // The role sets two bits of the flag word; a word read back with both or neither keeps them until the
+    // role is chosen. The serial channel has no control: it stays as the link holds it.
+    if (!sameRole)
+        c->SetSlave(slave);
     c->SetLan(lan);
     c->SetAddr(qint32(ReadIntField(lan ? SpinEditIec104CommonAddr : SpinEditIec101CommonAddr,
                                    QStringLiteral("Адрес устройства"), kIecAddrRange)));
-    c->SetIO(0);
     // iec101.dat holds the answer time-out in 16 bits.
     c->SetTimeo(qint32(ReadIntField(SpinEditTimeout,
                                     protocolFieldLabel(SpinEditTimeout, QStringLiteral("Таймаут ответа")),
@@ -682,18 +705,17 @@ void TIecClientFrame::ApplyChanges()
         c->SetPeriodicalyPoll(m_poll->Checked());
         c->SetPollOnControllerStart(CheckBoxPollOnStart->isChecked());
         c->SetPollOnConnect(CheckBoxPollOnConnect->isChecked());
-        c->SetGeneratePoll(false);
-        c->SetTransparentPoll(false);
-        if (RadioGroup1->ItemIndex() == 1)
-            c->SetTransparentPoll(true);
-        else if (RadioGroup1->ItemIndex() == 2)
-            c->SetGeneratePoll(true);
+        // Both bits read back set show as the first of them; left at that choice, both stay.
+        if (RadioGroup1->ItemIndex() != pollChoice(*c)) {
+            c->SetGeneratePoll(RadioGroup1->ItemIndex() == 2);
+            c->SetTransparentPoll(RadioGroup1->ItemIndex() == 1);
+        }
         c->SetSuspendTime(quint32(
             ReadIntField(SpinEditSuspendTime,
                          protocolFieldLabel(SpinEditSuspendTime, QStringLiteral("Приостановка опроса")), 0,
                          0xFFFFFFFFLL, 1000)));
         c->SetSuspendwoReply(CheckBoxEnableSuspend->isChecked() && c->SuspendTime() > 0);
-    } else {
+    } else if (!sameRole) {
         c->SetPeriodicalyPoll(false);
         c->SetPerRefr(0);
         c->SetCounterPeriodicalyPoll(false);
@@ -703,29 +725,34 @@ void TIecClientFrame::ApplyChanges()
     c->SetAddrState(SvcGrid->ReadAddress(0));
     c->SetAddrDgm(SvcGrid->ReadAddress(1));
     c->SetAddrErr(SvcGrid->ReadAddress(2));
-    QueueParamsFromControls();
-    c->SetEnableMasterData(!CheckBoxEnableMasterData->isHidden() && CheckBoxEnableMasterData->isEnabled() &&
-                           CheckBoxEnableMasterData->isChecked());
+    // The queue rows are never shown: the queues the link holds stay unless the role they are sized for
+    // changes or the rows were changed.
+    if (!sameRole || queueRows() != m_loadedQueueRows)
+        QueueParamsFromControls();
+    c->SetEnableMasterData(CheckBoxEnableMasterData->isHidden() ? sameLink && c->EnableMasterData()
+                                                                : CheckBoxEnableMasterData->isEnabled() &&
+                                                                      CheckBoxEnableMasterData->isChecked());
     {
         TAddressMap map;
         AddrMapFrameOut->SaveMap(map);
         c->SetMapMasterOut(map);
     }
     Iec104ParamsFromControls();
-    c->SetUseStopIec101(lan ? shownAndChecked(CheckBoxIec104Stop101)
-                            : shownAndChecked(CheckBoxStopIec101Poll));
-    c->SetIec104ForceSendAck(shownAndChecked(CheckBoxForceSendAck));
-    c->SetStopIec104ByAIST(shownAndChecked(CheckBoxDisconnectByAist));
-    c->SetStopOn104Offline(shownAndChecked(CheckBoxStopOnIec104Offline));
-    c->SetStopIec104ByTK113(shownAndChecked(CheckBoxDisconnectByTK113));
-    c->SetStopIec104ByTM800A(shownAndChecked(CheckBoxDisconnectByTM800A));
+    c->SetUseStopIec101(option(lan ? CheckBoxIec104Stop101 : CheckBoxStopIec101Poll, c->UseStopIec101()));
+    c->SetIec104ForceSendAck(option(CheckBoxForceSendAck, c->Iec104ForceSendAck()));
+    c->SetStopIec104ByAIST(option(CheckBoxDisconnectByAist, c->StopIec104ByAIST()));
+    c->SetStopOn104Offline(option(CheckBoxStopOnIec104Offline, c->StopOn104Offline()));
+    c->SetStopIec104ByTK113(option(CheckBoxDisconnectByTK113, c->StopIec104ByTK113()));
+    c->SetStopIec104ByTM800A(option(CheckBoxDisconnectByTM800A, c->StopIec104ByTM800A()));
     // Kept whatever the protocol: a 101 link keeps what was set while it was 104.
     c->SetGenerateTS(CheckBoxGenerateTs->isChecked());
     c->SetGenTSAddr(quint32(ReadIntField(SpinEditGenTsAddr, kGenTsAddrLabel, 0, 0xFFFFFFFFLL)));
     c->SetGenTSVal(ReadIntFieldOf<quint8>(SpinEditGenTsVal, kGenTsValueLabel));
     c->SetGenTSPause(quint32(ReadIntField(SpinEditGenTsPause, kGenTsPauseLabel, 0, 0xFFFFFFFFLL, 1000)));
-    c->SetGenerateReserveTS(CheckBoxGenerateTs->isChecked() && CheckBoxGenerateReserveTs->isChecked() &&
-                            shownAndChecked(CBReserveConnection));
+    if (!reserveTsKept) {
+        c->SetGenerateReserveTS(CheckBoxGenerateTs->isChecked() && CheckBoxGenerateReserveTs->isChecked() &&
+                                !CBReserveConnection->isHidden() && CBReserveConnection->isChecked());
+    }
     // The reserve column has no labels of its own: its refusals name the column with the main one's labels.
     const QString reserve = CheckBoxGenerateReserveTs->text();
     c->SetGenReserveTSAddr(quint32(
@@ -734,9 +761,9 @@ void TIecClientFrame::ApplyChanges()
         ReadIntFieldOf<quint8>(SpinEditGenReserveTsVal, GroupFieldLabel(reserve, kGenTsValueLabel)));
     c->SetGenReserveTSPause(quint32(ReadIntField(
         SpinEditGenReserveTsPause, GroupFieldLabel(reserve, kGenTsPauseLabel), 0, 0xFFFFFFFFLL, 1000)));
-    c->SetGenerateEIOnReset(shownAndChecked(CheckBoxGenerateEIOnReset));
-    c->SetRetransmitEI(shownAndChecked(CheckBoxRetransmitEI));
-    c->SetTSInversion(shownAndChecked(CheckBoxTsInversion));
+    c->SetGenerateEIOnReset(option(CheckBoxGenerateEIOnReset, c->GenerateEIOnReset()));
+    c->SetRetransmitEI(option(CheckBoxRetransmitEI, c->RetransmitEI()));
+    c->SetTSInversion(option(CheckBoxTsInversion, c->TSInversion()));
     TPropertyFrame::ApplyChanges();
 }
 
@@ -867,28 +894,25 @@ void TIecClientFrame::SetFieldSizes(int cmn, int obj, int cot, int lnk)
 
 namespace {
 
-struct QueueRowDefaults
+// The queue combo's text for a count: "Все" for no limit.
+QString queueCountText(qint16 maxPopCount)
 {
-    TQueueType type;
-    const char16_t* count;
-    int dataClass;
-};
-constexpr QueueRowDefaults kQueueDefaults[] = {
-    {QUEUE_TS, u"Все", 1},    {QUEUE_TIT, u"5", 1},     {QUEUE_TII, u"5", 1},
-    {QUEUE_GPOLL, u"Все", 2}, {QUEUE_CPOLL, u"Все", 2},
-};
+    return maxPopCount == -1 ? kAll : QString::number(maxPopCount);
+}
 
 } // namespace
 
 void TIecClientFrame::ResetQueueParams()
 {
-    const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
+    QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
     VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
+    // The rows' defaults do not depend on the role, only the sizes do.
+    TQueueParams defaults;
+    defaults.setDefaults(false);
     for (int row = 0; row < 5; ++row) {
-        auto* combo = const_cast<QComboBox*>(combos[row]);
-        combo->setEditText(QString::fromUtf16(kQueueDefaults[row].count));
-        SetRedText(combo, false);
-        spins[row]->SetValue(kQueueDefaults[row].dataClass);
+        combos[row]->setEditText(queueCountText(defaults[row]->MaxPopCount()));
+        SetRedText(combos[row], false);
+        spins[row]->SetValue(defaults[row]->DataClass());
     }
 }
 
@@ -904,29 +928,35 @@ void TIecClientFrame::QueueParamsToControls()
         if (row < 0 || row >= 5)
             continue;
         LoadIntField(spins[row], p.DataClass());
-        combos[row]->setEditText(p.MaxPopCount() == -1 ? kAll : QString::number(p.MaxPopCount()));
+        combos[row]->setEditText(queueCountText(p.MaxPopCount()));
     }
+    m_loadedQueueRows = queueRows();
+}
+
+QStringList TIecClientFrame::queueRows() const
+{
+    QStringList rows;
+    for (const QComboBox* combo : {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll})
+        rows << combo->currentText();
+    for (const VclSpinEdit* spin : {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll})
+        rows << spin->Text();
+    return rows;
 }
 
 void TIecClientFrame::QueueParamsFromControls()
 {
     const QComboBox* const combos[] = {ComboBoxTS, ComboBoxTIT, ComboBoxTII, ComboBoxGPoll, ComboBoxCPoll};
     const VclSpinEdit* const spins[] = {SpinEditTS, SpinEditTIT, SpinEditTII, SpinEditGPoll, SpinEditCPoll};
-    const bool master = isSlave();
+    // The queues a link starts with for the role chosen, with the count and class of each row.
     TQueueParams params;
+    params.setDefaults(isSlave());
     for (int row = 0; row < 5; ++row) {
-        TQueueParam& p = *params.Add();
-        const TQueueType type = kQueueDefaults[row].type;
-        p.SetQueueType(type);
+        TQueueParam& p = *params[row];
         p.SetDataClass(ReadIntFieldOf<qint16>(spins[row], QStringLiteral("Класс данных")));
         const QString text = combos[row]->currentText();
         p.SetMaxPopCount(text.compare(QStringLiteral("все"), Qt::CaseInsensitive) == 0
                              ? qint16(-1)
                              : qint16(ReadIntText(text, QStringLiteral("Количество данных"), -32768, 32767)));
-        if (type == QUEUE_CPOLL)
-            p.SetSize(256);
-        else if (type == QUEUE_GPOLL || master)
-            p.SetSize(512);
     }
     client()->SetQueueParams(params);
 }

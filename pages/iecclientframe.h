@@ -147,6 +147,8 @@ private:
     void ResetQueueParams();
     void QueueParamsToControls();
     void QueueParamsFromControls();
+    // The event-queue rows as they stand, to tell whether anything changed them since loading.
+    QStringList queueRows() const;
     void Iec104ParamsToControls();
     void Iec104ParamsFromControls();
 
@@ -155,4 +157,5 @@ private:
     TPeriodEditor* m_counterPoll;
     QList<QWidget*> m_masterOnly;
     bool m_mirroring = false;
+    QStringList m_loadedQueueRows;
 };

@@ -261,7 +261,9 @@ void TKompasDeviceFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(DeadbandEdit, d.Deadband());
     LoadIntField(OnlineTimeEdit, d.OnlineTime(), 1000);
     LoadIntField(BlockEdit, d.Block());
-    BlockCountEdit->setText(QString::number(d.GetRequiredBlockCount()));
+    // The count the device holds, which the controller's file carries; the page works it out again only
+    // when what it follows is changed.
+    BlockCountEdit->setText(QString::number(d.BlockCount()));
     LoadIntField(NumGroupsTuEdit, d.NumGroupsTu());
     LoadIntField(WriteTimeoutEdit, d.WriteTimeout(), 1000);
 
@@ -341,6 +343,13 @@ void TKompasDeviceFrame::ApplyChanges()
         return quint16(ReadIntField(edit, label, range));
     };
 
+    // A count read back that the groups would not give (none, or more blocks than they need) stays while
+    // the groups and the switch it follows are left as they were.
+    const auto blocksFollow = [](const TKompasDevice& held) {
+        return std::tuple(held.NumGroupTS(), held.NumGroupTIT(), held.NumGroupTII(), held.Disabled());
+    };
+    const auto heldBlocksFollow = blocksFollow(d);
+
     d.SetName(FieldText(*NameEdit, d.Name()));
     d.SetAddress(quint8(ReadIntField(AddressEdit, QStringLiteral("Адрес"), 0, kMaxByte)));
     d.SetNumGroupTS(readGroups(0));
@@ -362,7 +371,8 @@ void TKompasDeviceFrame::ApplyChanges()
     d.SetWriteTimeout(
         quint16(ReadIntField(WriteTimeoutEdit, QStringLiteral("Таймаут выполнения (с)"), 0, kMaxWord, 1000)));
 
-    d.SetBlockCount(d.GetRequiredBlockCount());
+    if (blocksFollow(d) != heldBlocksFollow)
+        d.SetBlockCount(d.GetRequiredBlockCount());
     d.SetBlock(qint32(block));
     BlockCountEdit->setText(QString::number(d.BlockCount()));
 

@@ -62,8 +62,12 @@ void TServersListFrame::ApplyChanges()
     QString shown = tervix->ServersList();
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QString text = MemoText(*Memo1, shown);
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    tervix->SetServersList(Trim(text));
+    // A list nobody edited stays as the controller or the document holds it: blanks, control characters
+    // and line ends of its own included.
+    if (text != shown) {
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        tervix->SetServersList(Trim(text));
+    }
     TPropertyFrame::ApplyChanges();
 }
 

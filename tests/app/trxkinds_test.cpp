@@ -317,6 +317,14 @@ TEST_F(TrxKindsTest, ControllerCopyIsNamedAfterItsSource)
     const QString copyName = rich->Name() + u' ' + suffix;
     EXPECT_EQ(copy->Name(), copyName);
     copy->SetName(rich->Name());
+    // The copy's IEC links hold their sources' event queues.
+    ASSERT_EQ(copy->IecClients().Count(), rich->IecClients().Count());
+    for (int i = 0; i < copy->IecClients().Count(); ++i) {
+        ASSERT_GT(rich->IecClients().Items(i)->QueueParams().Count(), 0);
+        EXPECT_EQ(propertyDifference(copy->IecClients().Items(i)->QueueParams(),
+                                     rich->IecClients().Items(i)->QueueParams()),
+                  QString());
+    }
     for (int i = 0; i < copy->IecClients().Count() && i < rich->IecClients().Count(); ++i)
         takeUncopiedIecSettings(*copy->IecClients().Items(i), *rich->IecClients().Items(i));
     EXPECT_EQ(propertyDifference(*copy, *rich), QString());
@@ -363,6 +371,9 @@ TEST_F(TrxKindsTest, DeviceCopiesJoinTheSourceList)
     ASSERT_EQ(clients.Count(), 2);
     EXPECT_EQ(clients.Items(1), copy);
     EXPECT_NE(copy->IPReserve(), source->IPReserve());
+    // A duplicated device holds its source's event queues.
+    ASSERT_EQ(source->QueueParams().Count(), 2);
+    EXPECT_EQ(propertyDifference(copy->QueueParams(), source->QueueParams()), QString());
     takeUncopiedIecSettings(*copy, *source);
     EXPECT_EQ(propertyDifference(*copy, *source), QString());
 }
@@ -381,6 +392,8 @@ TEST_F(TrxKindsTest, GenericListsTakeNewItemsAndCopyOnlyIecDevices)
     EXPECT_EQ(iec->GetCaption(), c->IecClients().Items(0)->DisplayName());
     EXPECT_EQ(iecList->Subfolders().size(), 1u);
     EXPECT_TRUE(iecList->Node()->HasChildren());
+    // A new link starts with its role's event queues, one of each type.
+    EXPECT_EQ(c->IecClients().Items(0)->QueueParams().Count(), 5);
 
     fillWithDistinctValues(*c->IecClients().Items(0), 9);
     TCustomFolder* copyFolder = CopyTrxObject(iec, iecList);

@@ -380,6 +380,26 @@ TEST_F(FieldPagesTest, SignalListIsStoredTrimmedWithCrLfLineEnds)
     EXPECT_EQ(tervix->ServersList(), QStringLiteral("// первая\r\n\r\nS: 1 = 2"));
 }
 
+// A list as a controller may send it back: blanks and control characters at both ends and a line that ends
+// in LF alone. Nobody edited it, so an apply keeps it whole; an edit stores the page's trimmed form.
+TEST_F(FieldPagesTest, SignalListNobodyEditedIsKeptAsHeld)
+{
+    const QString held = QStringLiteral("\r\n  S: 1 = 2\nS: 3 = 4 \r\n") + QString(3, QChar(0));
+    tervix->SetServersList(held);
+    auto* page = h.Bind<TServersListFrame>(TrxKind::ServersList, tervix);
+    ASSERT_TRUE(page);
+    h.frame()->SetPageModified(true);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_TRUE(tervix->ServersList() == held);
+
+    page->Memo1->setFocus();
+    page->Memo1->moveCursor(QTextCursor::End);
+    typeText(page->Memo1, QStringLiteral("\nS: 5 = 6"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(tervix->ServersList(), QStringLiteral("S: 1 = 2\r\nS: 3 = 4 \r\n") + QString(3, QChar(0)) +
+                                         QStringLiteral("\r\nS: 5 = 6"));
+}
+
 // Typed at the end of one line of a memo, as a user does.
 void typeAtEndOfLine(QPlainTextEdit* memo, int line, const QString& text)
 {

@@ -10,6 +10,7 @@
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
 #include "gridtyping.h"
+#include "support/propertylisting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,15 +210,21 @@ TEST_F(IecPageTest, RoleAndProtocolDecideWhatIsShown)
         EXPECT_EQ(page->AddrMap->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QStringLiteral("Кол-во"));
     }
-    // A КП 101 link shows the stop option in neither box and stores it false.
+    // A КП 101 link shows the stop option in neither box and keeps what it holds; made a КП 101 link on the
+    // page, it stores it false.
     client->SetSlave(false);
     client->SetUseStopIec101(true);
     bind();
     retypeText(page->SpinEditIec101CommonAddr, QStringLiteral("7"));
     EXPECT_EQ(page->SpinEditIec104CommonAddr->Text(), QStringLiteral("7"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_FALSE(client->UseStopIec101());
+    EXPECT_TRUE(client->UseStopIec101());
     EXPECT_EQ(client->Addr(), 7);
+    client->SetSlave(true);
+    bind();
+    chooseRole(page, 0);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_FALSE(client->UseStopIec101());
 }
 
 // The device address has a spin on each protocol tab: both show what the user types, in range or not, and
@@ -467,7 +474,9 @@ TEST_F(IecPageTest, TheGeneratedTsGroupShowsEachFieldInItsRowBesideItsReserve)
     EXPECT_GE(page->CheckBoxGenerateReserveTs->geometry().right(), page->SpinEditGenReserveTsAddr->x());
 }
 
-TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
+// The queue rows are never shown: the page writes its five items when the role they are sized for is
+// chosen, and keeps what the link holds otherwise, an empty list included.
+TEST_F(IecPageTest, FiveQueueItemsAreWrittenForAChosenRoleAndHeldQueuesKeptOtherwise)
 {
     struct Expected
     {
@@ -485,9 +494,12 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     for (const bool master : {true, false}) {
         SCOPED_TRACE(master ? "ПУ" : "КП");
         client->QueueParams().Clear();
-        client->SetSlave(master);
+        client->SetSlave(!master);
         bind();
         retypeText(page->PortEdit, QStringLiteral("2405"));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->QueueParams().Count(), 0);
+        chooseRole(page, master ? 1 : 0);
         EXPECT_TRUE(h.Apply());
         const TQueueParams& params = client->QueueParams();
         ASSERT_EQ(params.Count(), 5);
@@ -519,6 +531,82 @@ TEST_F(IecPageTest, FirstApplyWritesFiveQueueItemsForTheRole)
     EXPECT_EQ(client->QueueParams()[1]->DataClass(), 3);
     EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), 7);
     EXPECT_EQ(client->QueueParams()[2]->MaxPopCount(), -1);
+
+    // Queues no row shows as they are (a service queue, sizes, flags and priorities of a controller's own)
+    // stay whole while nothing they follow changes.
+    client->QueueParams().Clear();
+    TQueueParam& service = *client->QueueParams().Add();
+    service.SetQueueType(QUEUE_SERVICE);
+    service.SetSize(0xFFFFFFFF);
+    service.SetFlags(7);
+    TQueueParam& ts = *client->QueueParams().Add();
+    ts.SetDataClass(-1);
+    ts.SetMaxPopCount(-32768);
+    ts.SetPriority(9);
+    bind();
+    retypeText(page->PortEdit, QStringLiteral("2406"));
+    EXPECT_TRUE(h.Apply());
+    ASSERT_EQ(client->QueueParams().Count(), 2);
+    EXPECT_EQ(client->QueueParams()[0]->QueueType(), QUEUE_SERVICE);
+    EXPECT_EQ(client->QueueParams()[0]->Size(), 0xFFFFFFFFu);
+    EXPECT_EQ(client->QueueParams()[0]->Flags(), 7u);
+    EXPECT_EQ(client->QueueParams()[1]->DataClass(), -1);
+    EXPECT_EQ(client->QueueParams()[1]->MaxPopCount(), -32768);
+    EXPECT_EQ(client->QueueParams()[1]->Priority(), 9);
+}
+
+// A link as a controller may send it back, with what the page cannot show: both role bits of the flag word
+// or neither, a serial channel, options the role or the protocol hides, both poll bits, a counter poll of a
+// КП link. Applied, the page keeps all of it; a role chosen anew stores the role's bits and rules.
+TEST_F(IecPageTest, WhatALinkHoldsOutOfSightIsKeptUntilTheRoleIsChosen)
+{
+    struct Case
+    {
+        const char* what;
+        quint16 wordA;
+        bool lan;
+    };
+    const Case cases[] = {
+        {"ПУ 101, both role bits", 0xFFFF, false},
+        {"КП 104, neither role bit", 0xF000, true},
+        {"КП 101, neither role bit", 0xF000, false},
+        {"ПУ 104", 0xF002, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->SetFlagWordA(c.wordA);
+        client->SetLan(c.lan);
+        client->SetIO(255);
+        client->SetIec104ForceSendAck(true);
+        client->SetStopIec104ByTK113(true);
+        client->SetStopIec104ByTM800A(true);
+        client->SetGenerateReserveTS(true);
+        client->SetGenerateEIOnReset(true);
+        client->SetRetransmitEI(true);
+        client->SetTSInversion(true);
+        client->SetTransparentPoll(true);
+        client->SetGeneratePoll(true);
+        client->SetCounterPeriodicalyPoll(true);
+        client->SetPerRefrCounter(7200000);
+        const std::string held = listProperties(*client);
+        bind();
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->FlagWordA(), c.wordA);
+        EXPECT_EQ(listProperties(*client), held);
+
+        const bool master = client->Slave();
+        chooseRole(page, master ? 0 : 1);
+        chooseRole(page, master ? 1 : 0);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->FlagWordA(), c.wordA);
+        chooseRole(page, master ? 0 : 1);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->FlagWordA() & 3, master ? 1 : 2);
+        EXPECT_EQ(client->IO(), 255);
+        // What the new role hides goes.
+        EXPECT_NE(client->GenerateEIOnReset(), client->RetransmitEI());
+    }
 }
 
 TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
@@ -569,8 +657,8 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
     }
     EXPECT_EQ(client->IecConnectionWait(), t0);
 
-    // A service channel is an unsigned number: a negative one is refused, not wrapped; neither the map
-    // before it nor the queues after it are stored.
+    // A service channel is an unsigned number: a negative one is refused, not wrapped; the map before it
+    // is not stored.
     client->QueueParams().Clear();
     bind();
     showTabOf(page->Pages, page->SvcGrid);
@@ -595,7 +683,8 @@ TEST_F(IecPageTest, ABadValueStopsTheApplyWithNothingStored)
     EXPECT_EQ(client->AddrState(), 4294967295u);
     ASSERT_EQ(client->Map().Count(), 1);
     EXPECT_EQ(client->Map()[0]->Count(), 4);
-    EXPECT_EQ(client->QueueParams().Count(), 5);
+    // The queues, which nothing changed, stay as the link holds them.
+    EXPECT_EQ(client->QueueParams().Count(), 0);
     // The page's Enter handling replaces the frame's Down-arrow append.
     QTest::keyClick(page->AddrMap->Grid(), Qt::Key_Down);
     EXPECT_EQ(page->AddrMap->GetRowCount(), 1);

@@ -206,16 +206,50 @@ TEST_F(KompasDeviceFrameTest, FieldsAreStoredInTheirUnitsAndRefusedBeyondTheirWi
     EXPECT_EQ(device->SuspendPeriod(), 12000u);
 }
 
-TEST_F(KompasDeviceFrameTest, TheBlockCountFollowsTheGroupsJustStored)
+// The count is worked out from the groups as they are stored; a count read back that the groups would not
+// give (no block, or more than they need) is shown and kept until the groups or the switch change.
+TEST_F(KompasDeviceFrameTest, TheBlockCountFollowsTheGroupsAndIsKeptWithoutThem)
 {
-    bind();
-    retypeText(edit("GroupTSEdit"), QStringLiteral("17"));
-    retypeText(edit("GroupTITEdit"), QStringLiteral("8"));
-    retypeText(edit("GroupTIIEdit"), QStringLiteral("4"));
-    EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(device->BlockCount(), 2);
-    EXPECT_EQ(edit("BlockCountEdit")->text(), QStringLiteral("2"));
-    EXPECT_TRUE(edit("BlockCountEdit")->isReadOnly());
+    struct Case
+    {
+        const char* edit;
+        QString typed;
+        qint32 count;
+    };
+    const Case cases[] = {
+        {"DeadbandEdit", QStringLiteral("7"), -1},
+        {"BlockEdit", QStringLiteral("3"), -1},
+        {"GroupTSEdit", QStringLiteral("17"), 2},
+        {"GroupTIIEdit", QStringLiteral("9"), 3},
+        // Typed over with the number it held: nothing the count follows has changed.
+        {"GroupTITEdit", QStringLiteral("4"), -1},
+    };
+    for (const qint32 held : {0, 255}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(held) + " " + c.edit);
+            device->SetNumGroupTS(8);
+            device->SetNumGroupTIT(4);
+            device->SetNumGroupTII(0);
+            device->SetBlock(1);
+            device->SetDisabled(false);
+            device->SetBlockCount(held);
+            bind();
+            EXPECT_EQ(edit("BlockCountEdit")->text(), QString::number(held));
+            retypeText(edit(c.edit), c.typed);
+            EXPECT_TRUE(h.Apply());
+            const qint32 expected = c.count < 0 ? held : c.count;
+            EXPECT_EQ(device->BlockCount(), expected);
+            EXPECT_EQ(edit("BlockCountEdit")->text(), QString::number(expected));
+            EXPECT_TRUE(edit("BlockCountEdit")->isReadOnly());
+        }
+        // A device switched off needs no block.
+        device->SetDisabled(false);
+        device->SetBlockCount(held);
+        bind();
+        click(h.find<QCheckBox>("DisableCheck"));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(device->BlockCount(), 0);
+    }
 }
 
 TEST_F(KompasDeviceFrameTest, ThePauseAloneIsAnEditAndPuNuSetsOnlyItsFlag)
