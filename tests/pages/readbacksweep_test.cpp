@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 namespace {
 
@@ -53,9 +52,6 @@ struct PageRow
     // takes every value.
     QString refusedLowest = {};
     QString refusedHighest = {};
-    // A value the page still changes without a word, not yet put right: that end is checked no further.
-    const char* openLowest = nullptr;
-    const char* openHighest = nullptr;
 };
 
 QString gridRowMessage(const char* field, const char* text, const char* range)
@@ -130,7 +126,6 @@ const PageRow kPages[] = {
 // written back unchanged by a controller that reads them without a page).
 TEST(ReadBackSweepTest, EveryPageAppliedWithoutAnEditWritesTheFilesReadBack)
 {
-    QStringList open;
     for (const bool highest : {false, true}) {
         SCOPED_TRACE(highest ? "highest" : "lowest");
         ReadBackDocument start;
@@ -151,13 +146,6 @@ TEST(ReadBackSweepTest, EveryPageAppliedWithoutAnEditWritesTheFilesReadBack)
 
         for (const PageRow& row : kPages) {
             SCOPED_TRACE(row.name);
-            if (const char* note = highest ? row.openHighest : row.openLowest) {
-                open << QStringLiteral("%1 (%2): %3")
-                            .arg(QLatin1StringView(row.name),
-                                 highest ? QStringLiteral("highest") : QStringLiteral("lowest"),
-                                 QString::fromUtf8(note));
-                continue;
-            }
             ReadBackDocument doc;
             ASSERT_EQ(importParamFiles(*doc.t, files), QStringList{});
             TPersistent* object = row.object ? row.object(*doc.t) : PageObject(*doc.t, row.kind);
@@ -169,15 +157,10 @@ TEST(ReadBackSweepTest, EveryPageAppliedWithoutAnEditWritesTheFilesReadBack)
             const bool applied = h.Apply();
             EXPECT_EQ(applied, refusal.isEmpty());
             EXPECT_EQ(h.errors(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
-            // A refused apply stores nothing that would change a file.
-            if (!applied)
-                h.Cancel();
+            // Applied or refused, the files come out as they were read back.
             EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
         }
     }
-    // What is still open is told, not hidden.
-    for (const QString& note : open)
-        std::cerr << "still changed by its page: " << note.toStdString() << '\n';
 }
 
 } // namespace
