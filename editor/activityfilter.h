@@ -9,7 +9,7 @@
 
 // Sees every event the application delivers, and notes that one came for something other than the quiet
 // objects. Costs a few comparisons an event.
-class TActivityFilter : public QObject
+class TActivityFilter final : public QObject
 {
 public:
     // quiet and stale are the window's: the objects it keeps quiet and its flag that the commands are out

@@ -10,7 +10,6 @@
 #include "editor/propertyframe.h"
 #include "editor/showntext.h"
 #include "editor/treeview.h"
-#include "model/helpers.h"
 #include "model/sysutils.h"
 
 #include <QAction>
@@ -413,58 +412,6 @@ void TConfigFrame::SetSortAscending(bool value)
         return;
     m_sortAscending = value;
     m_listView->Sort();
-}
-
-namespace {
-
-int sign(qint64 value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
-int compareNatural(const QString& a, const QString& b)
-{
-    QString nameA, nameB;
-    qint32 numberA = 0, numberB = 0;
-    bool firstA = false, firstB = false;
-    SplitNameNumber(a, nameA, numberA, firstA);
-    SplitNameNumber(b, nameB, numberB, firstB);
-    return sign(CompareNameNumber(nameA, numberA, firstA, nameB, numberB, firstB));
-}
-
-} // namespace
-
-int TConfigFrame::CompareListItems(const TListItem* a, const TListItem* b) const
-{
-    // Called by the list while it sorts: a failing folder leaves the two rows where they are.
-    try {
-        const auto* rowA = dynamic_cast<const TSubfolderItem*>(a->Data());
-        const auto* rowB = dynamic_cast<const TSubfolderItem*>(b->Data());
-        const TCustomFolder* folderA = rowA ? rowA->Subfolder() : nullptr;
-        const TCustomFolder* folderB = rowB ? rowB->Subfolder() : nullptr;
-        if (folderA && folderB) {
-            const int byKind = sign(qint64(folderA->GetKind()) - folderB->GetKind());
-            if (byKind != 0)
-                return byKind;
-            const TFolderView* view = rowA->Folder() ? rowA->Folder()->GetView() : nullptr;
-            if (!view || view->Count() <= m_sortColumn)
-                return 0;
-            const int id = view->Columns(m_sortColumn)->Id();
-            const int byText = compareNatural(folderA->GetColumnText(id), folderB->GetColumnText(id));
-            return m_sortAscending ? byText : -byText;
-        }
-        const int imageA = a->Data() ? a->Data()->GetImageIndex() : a->ImageIndex();
-        const int imageB = b->Data() ? b->Data()->GetImageIndex() : b->ImageIndex();
-        const int byImage = sign(qint64(imageA) - imageB);
-        if (byImage != 0)
-            return byImage;
-        const QString captionA = a->Data() ? a->Data()->GetCaption() : a->Caption();
-        const QString captionB = b->Data() ? b->Data()->GetCaption() : b->Caption();
-        const int byText = compareNatural(captionA, captionB);
-        return m_sortAscending ? byText : -byText;
-    } catch (...) {
-        return 0;
-    }
 }
 
 bool TConfigFrame::dragOver(QWidget* source, TTreeNode* node)

@@ -17,7 +17,7 @@ class TItemSizes;
 // Lets the window adjust the font and colours of a folder's node or row before it is drawn, and hands
 // a caption confirmed in the in-place editor to the window instead of writing it into the view: the
 // folder decides what its node and row show afterwards.
-class TFolderDelegate : public QStyledItemDelegate, public TRowFit
+class TFolderDelegate final : public QStyledItemDelegate, public TRowFit
 {
 public:
     using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;

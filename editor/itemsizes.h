@@ -59,16 +59,15 @@ private:
     };
     static constexpr qsizetype kMaxSizes = 20000;
 
-    // Latin, Greek and Cyrillic letters, digits, punctuation and the ellipsis of a cut text: no marks, no
-    // controls, nothing a shaper joins or reorders.
-    static bool addsUp(QChar c);
+    // Inline: fitting the list's columns asks for every row. Defined in itemsizes.cpp, the only place
+    // that calls them.
 
     // The style that draws the item; what is known of another style's items is forgotten.
-    QStyle* styleOf(const QStyleOptionViewItem& option);
+    inline QStyle* styleOf(const QStyleOptionViewItem& option);
 
-    Advances& advancesOf(const QFont& font);
+    inline Advances& advancesOf(const QFont& font);
 
-    int baseWidth(Advances& advances, const QStyleOptionViewItem& option);
+    inline int baseWidth(Advances& advances, const QStyleOptionViewItem& option);
 
     QHash<Key, QSize> m_sizes;
     std::list<Advances> m_advances;
