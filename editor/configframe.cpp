@@ -1,16 +1,19 @@
 #include "editor/configframe.h"
 
 #include "editor/actionimages.h"
+#include "editor/activityfilter.h"
 #include "editor/application.h"
 #include "editor/collectionfolder.h"
 #include "editor/folder.h"
+#include "editor/folderdelegate.h"
 #include "editor/folderview.h"
+#include "editor/itemsizes.h"
 #include "editor/listview.h"
 #include "editor/messages.h"
 #include "editor/pageapply.h"
 #include "editor/propertyframe.h"
-#include "editor/showntext.h"
 #include "editor/treeview.h"
+#include "editor/windowfit.h"
 #include "model/helpers.h"
 #include "model/sysutils.h"
 
@@ -20,260 +23,28 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
-#include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyledItemDelegate>
-#include <QTimer>
+#include <QStyleOptionViewItem>
+#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <algorithm>
-#include <cstdlib>
-#include <list>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Sets a flag for the length of a block, also when the block raises.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagGuard() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
-// The sizes of texts as an item view draws them, for views whose rows never wrap their text. Fitting a
-// column asks for the size of every row after each change, and laying out the text is most of that: the
-// tree and the list show the same captions, and captions rarely change.
-class TItemSizes
-{
-public:
-    QSize size(const QStyleOptionViewItem& option)
-    {
-        QStyle* style = styleOf(option);
-        if (m_sizes.size() > kMaxSizes)
-            m_sizes.clear();
-        Key key{option.text, option.font, int(option.features), option.decorationSize};
-        if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
-            return *found;
-        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), option.widget);
-        m_sizes.insert(std::move(key), size);
-        return size;
-    }
-
-    // True where the item is surely no wider than `width`, told without laying out its text where it is
-    // made of letters whose widths simply add up: the width of the item without its text, the advances of
-    // its characters, and for each character a quarter of the line height more than any kerning takes.
-    // False says nothing.
-    bool surelyWithin(const QStyleOptionViewItem& option, int width)
-    {
-        if (option.features & QStyleOptionViewItem::WrapText ||
-            option.font.resolveMask() & (QFont::LetterSpacingResolved | QFont::WordSpacingResolved) ||
-            !std::all_of(option.text.cbegin(), option.text.cend(), addsUp))
-            return false;
-        styleOf(option);
-        Advances& advances = advancesOf(option.font);
-        const int base = baseWidth(advances, option);
-        const qreal slack = advances.metrics.height() / 4;
-        qreal text = 0;
-        for (const QChar c : option.text) {
-            auto found = advances.byChar.constFind(c.unicode());
-            if (found == advances.byChar.cend())
-                found = advances.byChar.insert(c.unicode(), advances.metrics.horizontalAdvance(c));
-            text += *found + slack;
-        }
-        // A few pixels more for what a style may add to an item with a text.
-        constexpr int kStyleMargin = 8;
-        return base + qCeil(text) + kStyleMargin <= width;
-    }
-
-private:
-    struct Key
-    {
-        QString text;
-        QFont font;
-        int features;
-        QSize decorationSize;
-        bool operator==(const Key&) const = default;
-        friend size_t qHash(const Key& k, size_t seed)
-        {
-            return qHashMulti(seed, k.text, k.font, k.features, k.decorationSize.width(),
-                              k.decorationSize.height());
-        }
-    };
-    // What is known of the items drawn in one font.
-    struct Base
-    {
-        int features;
-        QSize decorationSize;
-        int width; // of such an item without its text
-    };
-    struct Advances
-    {
-        QFont font;
-        QFontMetricsF metrics;
-        QHash<char16_t, qreal> byChar;
-        std::vector<Base> bases;
-    };
-    static constexpr qsizetype kMaxSizes = 20000;
-
-    // Latin, Greek and Cyrillic letters, digits, punctuation and the ellipsis of a cut text: no marks, no
-    // controls, nothing a shaper joins or reorders.
-    static bool addsUp(QChar c)
-    {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u <= 0x7e)
-            return true;
-        if (u >= 0xa0 && u <= 0x4ff)
-            return u != 0xad && !(u >= 0x300 && u <= 0x36f) && !(u >= 0x483 && u <= 0x489);
-        return u >= 0x2010 && u <= 0x2026;
-    }
-
-    // The style that draws the item; what is known of another style's items is forgotten.
-    QStyle* styleOf(const QStyleOptionViewItem& option)
-    {
-        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-        if (style != m_style) {
-            m_sizes.clear();
-            m_advances.clear();
-            m_style = style;
-        }
-        return style;
-    }
-
-    Advances& advancesOf(const QFont& font)
-    {
-        for (Advances& a : m_advances)
-            if (a.font == font)
-                return a;
-        m_advances.push_back(Advances{font, QFontMetricsF(font), {}, {}});
-        return m_advances.back();
-    }
-
-    int baseWidth(Advances& advances, const QStyleOptionViewItem& option)
-    {
-        const int features = int(option.features);
-        for (const Base& b : advances.bases)
-            if (b.features == features && b.decorationSize == option.decorationSize)
-                return b.width;
-        QStyleOptionViewItem empty = option;
-        empty.text.clear();
-        const int width = size(empty).width();
-        advances.bases.push_back(Base{features, option.decorationSize, width});
-        return width;
-    }
-
-    QHash<Key, QSize> m_sizes;
-    std::list<Advances> m_advances;
-    const QStyle* m_style = nullptr;
-};
-
-// Lets the window adjust the font and colours of a folder's node or row before it is drawn, and hands
-// a caption confirmed in the in-place editor to the window instead of writing it into the view: the
-// folder decides what its node and row show afterwards.
-class TFolderDelegate : public QStyledItemDelegate, public TRowFit
-{
-public:
-    using FolderAt = std::function<TCustomFolder*(const QModelIndex&)>;
-    using Renamed = std::function<void(const QModelIndex&, const QString&)>;
-
-    // sizes: where the sizes of the captions as drawn are remembered, for a view whose rows never wrap
-    // their text; none measures every time.
-    TFolderDelegate(TConfigFrame* frame, FolderAt folderAt, Renamed renamed, QObject* parent,
-                    std::shared_ptr<TItemSizes> sizes = nullptr)
-        : QStyledItemDelegate(parent), m_frame(frame), m_folderAt(std::move(folderAt)),
-          m_renamed(std::move(renamed)), m_sizes(std::move(sizes))
-    {
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (!m_sizes || index.data(Qt::SizeHintRole).isValid())
-            return QStyledItemDelegate::sizeHint(option, index);
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        return m_sizes->size(opt);
-    }
-
-    bool SurelyFits(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const override
-    {
-        if (!m_sizes || index.data(Qt::SizeHintRole).isValid())
-            return false;
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        return m_sizes->surelyWithin(opt, width);
-    }
-
-    // The editor starts from the whole caption, not the cut one the view shows.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        return FitsEditor(index) ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setText(EditorText(index));
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    // An editor left as it opened renames nothing: what a row shows may be other than the name (a
-    // subscriber's address), and storing it would give the object a name nobody typed.
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->text() != EditorText(index))
-            m_renamed(index, edit->text());
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        // Paint code must not throw: a failing override draws the folder unchanged.
-        try {
-            if (TCustomFolder* folder = m_folderAt(index))
-                m_frame->DrawFolder(*option, folder);
-        } catch (...) {
-        }
-    }
-
-private:
-    TConfigFrame* m_frame;
-    FolderAt m_folderAt;
-    Renamed m_renamed;
-    std::shared_ptr<TItemSizes> m_sizes;
-};
-
-const QString kDeleteQuestion = QStringLiteral("Удалить объект и все вложенные объекты?");
-const QString kConfirmation = QStringLiteral("Подтверждение");
-const QString kCreateHint = QStringLiteral("Создать %s");
 const QString kCreateMenu = QStringLiteral("Создать");
-// Marks the entries that create an object, as against the kind's own commands in the same menu.
-const char* const kKindEntry = "kindEntry";
 
 // Images of the commands: their indexes in the list loadEditorActionImages fills.
 enum ActionImage {
@@ -293,47 +64,6 @@ enum ActionImage {
     imgUp,
     imgDown,
 };
-
-// Sees every event the application delivers, and notes that one came for something other than the quiet
-// objects. Costs a few comparisons an event.
-class TActivityFilter : public QObject
-{
-public:
-    TActivityFilter(QObject* parent, const std::vector<const QObject*>& quiet, bool& stale)
-        : QObject(parent), m_quiet(quiet), m_stale(stale)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent*) override
-    {
-        if (!m_stale && !isQuiet(watched))
-            m_stale = true;
-        return false;
-    }
-
-private:
-    bool isQuiet(const QObject* object) const
-    {
-        if (m_quiet.empty())
-            return false;
-        for (; object; object = object->parent()) {
-            if (std::find(m_quiet.begin(), m_quiet.end(), object) != m_quiet.end())
-                return true;
-        }
-        return false;
-    }
-
-    const std::vector<const QObject*>& m_quiet;
-    bool& m_stale;
-};
-
-void setControlText(QWidget* control, const QString& text)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        SetFieldText(*edit, text);
-    else
-        control->setProperty("text", ShownText(text));
-}
 
 } // namespace
 
@@ -448,20 +178,9 @@ void TConfigFrame::buildControls()
     m_dialogView->setWidget(m_pageHost);
     m_dialogView->hide();
 
-    m_dialogSplitter->setStretchFactor(0, 0);
-    m_dialogSplitter->setStretchFactor(1, 1);
-    m_dialogSplitter->setSizes({m_listHeight, 300});
+    m_fit = std::make_unique<TWindowFit>(*this, *m_splitter, *m_dialogSplitter, *m_listView, *m_dialogView);
     m_dialogSplitter->installEventFilter(this);
-    connect(m_dialogSplitter, &QSplitter::splitterMoved, this,
-            [this] { m_listHeight = m_dialogSplitter->sizes().value(0, m_listHeight); });
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({m_treeWidth, 543});
     m_splitter->installEventFilter(this);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        m_treeWidth = m_splitter->sizes().value(0, m_treeWidth);
-        m_treeWidthChosen = true;
-    });
     setCentralWidget(basePanel);
 
     auto* status = new QStatusBar(this);
@@ -533,15 +252,6 @@ QAction* TConfigFrame::CreateAction(const QString& name, const QString& caption,
         runGuarded([this] { UpdateActions(); });
     });
     return action;
-}
-
-template <class F> void TConfigFrame::runCommand(F&& f)
-{
-    runGuarded([&] {
-        UpdateActions();
-        f();
-    });
-    runGuarded([this] { UpdateActions(); });
 }
 
 void TConfigFrame::createActions()
@@ -798,377 +508,7 @@ TListItem* TConfigFrame::firstSelectedRow() const
     return m_listView->Selected();
 }
 
-// --- Commands
-
-std::vector<TObjectDescriptor*> TConfigFrame::GetCreatableDescriptors() const
-{
-    std::vector<TObjectDescriptor*> list;
-    for (const auto& descriptor : m_descriptors) {
-        if (descriptor->Creatable)
-            list.push_back(descriptor.get());
-    }
-    std::stable_sort(list.begin(), list.end(), [](const TObjectDescriptor* a, const TObjectDescriptor* b) {
-        return a->Group < b->Group;
-    });
-    return list;
-}
-
-QAction* TConfigFrame::CreateKindEntry(QObject* parent, const TObjectDescriptor& descriptor,
-                                       const QString& text)
-{
-    auto* entry = new QAction(m_smallObjectImages.Icon(descriptor.ImageIndex), text, parent);
-    entry->setData(descriptor.Kind);
-    entry->setProperty(kKindEntry, true);
-    const QString hint = Format(kCreateHint, descriptor.Caption);
-    entry->setToolTip(hint);
-    entry->setStatusTip(hint);
-    const int kind = descriptor.Kind;
-    connect(entry, &QAction::triggered, this, [this, kind] { runCommand([&] { CreateChild(kind); }); });
-    return entry;
-}
-
-QAction* TConfigFrame::CreateCommandEntry(QMenu* menu, const TObjectDescriptor& descriptor, QAction* command)
-{
-    // An entry of its own: the kind's picture, and shown or hidden with the kind, while the command itself
-    // may sit in other menus too.
-    auto* entry = new QAction(m_smallObjectImages.Icon(descriptor.ImageIndex), command->text(), menu);
-    entry->setData(descriptor.Kind);
-    entry->setStatusTip(command->statusTip());
-    entry->setEnabled(command->isEnabled());
-    connect(command, &QAction::changed, entry, [entry, command] {
-        entry->setText(command->text());
-        entry->setEnabled(command->isEnabled());
-    });
-    connect(entry, &QAction::triggered, command, [command] { command->trigger(); });
-    return entry;
-}
-
-void TConfigFrame::BuildCreateMenu(QMenu* menu)
-{
-    bool first = true;
-    int group = 0;
-    for (const TObjectDescriptor* descriptor : GetCreatableDescriptors()) {
-        if (!first && descriptor->Group != group)
-            menu->addSeparator();
-        first = false;
-        group = descriptor->Group;
-        menu->addAction(CreateKindEntry(menu, *descriptor, descriptor->Caption));
-        for (const TObjectAction& objectAction : descriptor->Actions) {
-            if (objectAction.InCreateMenu)
-                menu->addAction(CreateCommandEntry(menu, *descriptor, objectAction.Action));
-        }
-    }
-}
-
-void TConfigFrame::UpdateCreateMenu(QMenu* menu)
-{
-    for (QAction* entry : menu->actions()) {
-        if (entry->isSeparator())
-            continue;
-        entry->setVisible(CanCreate(entry->data().toInt()));
-        if (entry->property(kKindEntry).toBool())
-            entry->setEnabled(!IsBusy());
-    }
-}
-
-void TConfigFrame::BuildObjectBar()
-{
-    bool first = true;
-    int group = 0;
-    for (const TObjectDescriptor* descriptor : GetCreatableDescriptors()) {
-        if (!first && descriptor->Group != group)
-            m_objectBar->addSeparator();
-        first = false;
-        group = descriptor->Group;
-
-        auto* button = new QToolButton(m_objectBar);
-        button->setObjectName(QStringLiteral("ObjectButton%1").arg(descriptor->Kind));
-        button->setAutoRaise(true);
-        button->setIcon(m_smallObjectImages.Icon(descriptor->ImageIndex));
-        const QString hint = Format(kCreateHint, descriptor->Caption);
-        button->setToolTip(hint);
-        button->setStatusTip(hint);
-        button->setProperty("kind", descriptor->Kind);
-        const int kind = descriptor->Kind;
-        connect(button, &QToolButton::clicked, this,
-                [this, kind] { runCommand([&] { CreateChild(kind); }); });
-
-        std::vector<QAction*> commands;
-        for (const TObjectAction& objectAction : descriptor->Actions) {
-            if (objectAction.InCreateMenu)
-                commands.push_back(objectAction.Action);
-        }
-        if (!commands.empty()) {
-            auto* menu = new QMenu(button);
-            QAction* defaultEntry = CreateKindEntry(menu, *descriptor, descriptor->Caption);
-            QFont bold = defaultEntry->font();
-            bold.setBold(true);
-            defaultEntry->setFont(bold);
-            menu->addAction(defaultEntry);
-            menu->setDefaultAction(defaultEntry);
-            for (QAction* command : commands)
-                menu->addAction(CreateCommandEntry(menu, *descriptor, command));
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        m_objectBar->addWidget(button);
-        m_objectButtons.push_back(button);
-    }
-}
-
-void TConfigFrame::UpdateObjectBar()
-{
-    for (QToolButton* button : m_objectButtons)
-        button->setEnabled(!IsBusy() && CanCreate(button->property("kind").toInt()));
-}
-
-void TConfigFrame::InsertObjectActions(QMenu* menu)
-{
-    const auto it = std::find_if(m_objectEntries.begin(), m_objectEntries.end(),
-                                 [menu](const auto& entry) { return entry.first == menu; });
-    if (it == m_objectEntries.end())
-        return;
-    ObjectEntries& entries = it->second;
-    for (QAction* inserted : entries.inserted) {
-        menu->removeAction(inserted);
-        // Separators are the menu's own; the commands belong to the window.
-        if (inserted->parent() == menu)
-            delete inserted;
-    }
-    entries.inserted.clear();
-    if (!m_folder)
-        return;
-    bool first = true;
-    for (const TObjectAction& objectAction : GetDescriptor(m_folder->GetKind()).Actions) {
-        if (objectAction.InCreateMenu)
-            continue;
-        if (first) {
-            auto* separator = new QAction(menu);
-            separator->setSeparator(true);
-            menu->insertAction(entries.before, separator);
-            entries.inserted.push_back(separator);
-            first = false;
-        }
-        menu->insertAction(entries.before, objectAction.Action);
-        entries.inserted.push_back(objectAction.Action);
-    }
-}
-
-void TConfigFrame::CreateChild(int kind)
-{
-    if (IsBusy())
-        return;
-    auto* target = dynamic_cast<TFolder*>(FindCreateTarget(kind, m_folder));
-    if (!target)
-        return;
-    target->SetSubfoldersLoaded(true);
-    CreateObject(target, kind);
-    m_modified = true;
-}
-
-void TConfigFrame::duplicate()
-{
-    if (IsBusy())
-        return;
-    auto* target = dynamic_cast<TFolder*>(FindCreateTarget(m_folder->GetKind(), m_folder));
-    if (!target)
-        return;
-    target->SetSubfoldersLoaded(true);
-    TCustomFolder* copy = m_folder->CopyTo(target);
-    NavigateTo(copy);
-    m_modified = true;
-}
-
-void TConfigFrame::deleteSelected()
-{
-    if (IsBusy())
-        return;
-    if (listHasFocus()) {
-        deleteListRows();
-        return;
-    }
-    if (!m_folder)
-        return;
-    if (m_folder->HasSubfolders() &&
-        Application().MessageBox(kDeleteQuestion, kConfirmation, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Warning) != QMessageBox::Yes)
-        return;
-    TCustomFolder* folder = m_folder;
-    TCustomFolder* parent = folder->Parent();
-    ShowFolder(nullptr);
-    m_deleting = folder;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_treeView->setUpdatesEnabled(false);
-        // Restored also when the folder's Delete raises.
-        const std::unique_ptr<void, std::function<void(void*)>> restore(this, [this](void*) {
-            m_treeView->setUpdatesEnabled(true);
-            QApplication::restoreOverrideCursor();
-        });
-        folder->Delete();
-    } catch (...) {
-        // A folder that refused to go is shown again rather than leaving the window empty.
-        if (TCustomFolder* kept = std::exchange(m_deleting, nullptr)) {
-            try {
-                ShowFolder(kept);
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    m_deleting = nullptr;
-    m_history.clear();
-    m_historyIndex = -1;
-    NavigateTo(parent);
-    m_modified = true;
-}
-
-void TConfigFrame::deleteListRows()
-{
-    // Rows that refuse to be deleted stay; each deletion may take other rows with it, so the selection is
-    // read again every time.
-    for (;;) {
-        TFolderItem* next = nullptr;
-        for (TListItem* item : m_listView->SelectedItems()) {
-            if (item->Data() && item->Data()->CanDelete()) {
-                next = item->Data();
-                break;
-            }
-        }
-        if (!next)
-            break;
-        next->Delete();
-    }
-    m_history.clear();
-    m_historyIndex = -1;
-    m_modified = true;
-}
-
-void TConfigFrame::renameSelected()
-{
-    if (IsBusy())
-        return;
-    if (m_listView->isVisible() && listHasFocus()) {
-        if (TListItem* item = firstSelectedRow())
-            m_listView->EditCaption(item);
-        return;
-    }
-    if (!m_folder || !m_folder->Node() || m_pageModified || !m_folder->CanRename())
-        return;
-    m_treeView->EditNode(m_folder->Node());
-}
-
-void TConfigFrame::treeNodeRenamed(TTreeNode* node, const QString& text)
-{
-    TCustomFolder* folder = node->Folder();
-    // An editor still open while the window goes must not reach a document that may be gone already.
-    if (!folder || m_destroying || IsBusy())
-        return;
-    folder->Rename(text);
-    if (m_page && folder == m_folder) {
-        if (QWidget* nameControl = m_page->GetNameControl()) {
-            const bool pageModified = m_pageModified;
-            setControlText(nameControl, text);
-            SetPageModified(pageModified);
-        }
-    }
-    m_modified = true;
-    // The folder decides what its node shows: an empty name may stand for a computed caption.
-    folder->UpdateNode();
-}
-
-void TConfigFrame::listItemRenamed(TListItem* item, const QString& text)
-{
-    TFolderItem* row = item->Data();
-    if (!row || m_destroying || IsBusy() || !row->CanRename())
-        return;
-    row->Rename(text);
-    m_modified = true;
-    if (auto* subfolderRow = dynamic_cast<TSubfolderItem*>(row); subfolderRow && subfolderRow->Subfolder())
-        subfolderRow->Subfolder()->UpdateNode();
-    m_listView->Sort();
-}
-
-void TConfigFrame::shiftNode(int delta)
-{
-    TTreeNode* node = m_treeView->Selected();
-    TCustomFolder* folder = node ? node->Folder() : nullptr;
-    if (!folder)
-        return;
-    // The document first: when it refuses, the tree still shows the stored order.
-    ShiftObject(delta, folder);
-    folder->ShiftNode(delta);
-    m_modified = true;
-}
-
-void TConfigFrame::goHistory(int step)
-{
-    const int wanted = m_historyIndex + step;
-    if (wanted < 0 || wanted >= int(m_history.size()))
-        return;
-    TCustomFolder* target = m_history[size_t(wanted)];
-    const std::vector<TCustomFolder*> before = m_history;
-    ShowFolder(target);
-    // The position follows only a folder that was shown. Leaving the previous folder may have freed
-    // folders and so taken entries out of the history.
-    if (m_folder != target)
-        return;
-    if (m_history == before) {
-        m_historyIndex = wanted;
-        return;
-    }
-    int best = -1;
-    for (int i = 0; i < int(m_history.size()); ++i) {
-        if (m_history[size_t(i)] == target && (best < 0 || std::abs(i - wanted) < std::abs(best - wanted)))
-            best = i;
-    }
-    if (best >= 0)
-        m_historyIndex = best;
-}
-
-void TConfigFrame::refresh()
-{
-    // Reloading frees the folders below the current one.
-    if (IsBusy())
-        return;
-    if (!m_folder) {
-        ShowDocument();
-        return;
-    }
-    m_folder->Reload();
-    m_listView->Sort();
-}
-
-void TConfigFrame::SetShowProperties(bool value)
-{
-    if (value == m_showProperties)
-        return;
-    m_showProperties = value;
-    if (!value)
-        m_dialogView->hide();
-    else if (HasPage())
-        m_dialogView->show();
-    UpdateLayout();
-}
-
-void TConfigFrame::SortBy(int column)
-{
-    if (column == m_sortColumn) {
-        SetSortAscending(!m_sortAscending);
-        return;
-    }
-    m_sortColumn = column;
-    m_sortAscending = true;
-    m_listView->Sort();
-}
-
-void TConfigFrame::SetSortAscending(bool value)
-{
-    if (value == m_sortAscending)
-        return;
-    m_sortAscending = value;
-    m_listView->Sort();
-}
+// --- The list's order
 
 namespace {
 
@@ -1219,59 +559,6 @@ int TConfigFrame::CompareListItems(const TListItem* a, const TListItem* b) const
         return m_sortAscending ? byText : -byText;
     } catch (...) {
         return 0;
-    }
-}
-
-bool TConfigFrame::dragOver(QWidget* source, TTreeNode* node)
-{
-    TCustomFolder* target = node->Folder();
-    if (!target || IsBusy())
-        return false;
-    if (source == m_listView) {
-        const std::vector<TListItem*> rows = m_listView->SelectedItems();
-        if (rows.empty())
-            return false;
-        for (const TListItem* row : rows) {
-            if (!row->Data() || !row->Data()->CanMoveTo(target))
-                return false;
-        }
-        return true;
-    }
-    if (source == m_treeView)
-        return m_folder && m_folder->CanMoveTo(target);
-    return false;
-}
-
-void TConfigFrame::dropOn(QWidget* source, TTreeNode* node)
-{
-    TCustomFolder* target = node->Folder();
-    if (!target || IsBusy())
-        return;
-    if (source == m_listView) {
-        // Each move takes the row out of the list (or frees it), so the first selected row is the next.
-        TFolderItem* previous = nullptr;
-        for (;;) {
-            TListItem* item = m_listView->Selected();
-            TFolderItem* row = item ? item->Data() : nullptr;
-            if (!row || row == previous || !row->CanMoveTo(target))
-                break;
-            previous = row;
-            row->MoveTo(target);
-            m_modified = true;
-        }
-        return;
-    }
-    if (source != m_treeView || !m_folder || target == m_folder->Parent() || !m_folder->CanMoveTo(target))
-        return;
-    TCustomFolder* moved = m_folder;
-    moved->MoveTo(target);
-    m_modified = true;
-    // A folder that survived the move got a new node and lost its rows: show it again where it is now.
-    if (m_folder == moved) {
-        selectFolderNode(moved);
-        if (!moved->ItemsLoaded())
-            moved->LoadItems();
-        m_listView->Sort();
     }
 }
 
@@ -1553,7 +840,7 @@ void TConfigFrame::ShowFolder(TCustomFolder* folder)
     if (folder == m_folder)
         return;
     m_treeView->CancelEdit();
-    const FlagGuard changing(m_changing);
+    const QScopedValueRollback changing(m_changing, true);
     if (m_folder) {
         if (m_pageModified)
             ApplyChanges();
@@ -1567,7 +854,7 @@ void TConfigFrame::ShowFolder(TCustomFolder* folder)
 
 void TConfigFrame::showContents(TCustomFolder* folder)
 {
-    const FlagGuard changing(m_changing);
+    const QScopedValueRollback changing(m_changing, true);
     m_listView->Clear();
     selectFolderNode(folder);
     if (folder)
@@ -1593,7 +880,7 @@ void TConfigFrame::showContents(TCustomFolder* folder)
 
 void TConfigFrame::selectFolderNode(TCustomFolder* folder)
 {
-    const FlagGuard changing(m_changing);
+    const QScopedValueRollback changing(m_changing, true);
     if (folder && folder->Node()) {
         m_treeView->setCurrentItem(folder->Node());
         m_treeView->scrollToItem(folder->Node());
@@ -1646,48 +933,15 @@ void TConfigFrame::SetPage(TPropertyFrame* page)
 
 void TConfigFrame::UpdateLayout()
 {
-    // A page is always shown from its top left corner. The splitter between the list and the page area
-    // shows its handle only while both are visible.
-    m_dialogView->horizontalScrollBar()->setValue(0);
-    m_dialogView->verticalScrollBar()->setValue(0);
-    fitListAbovePage();
-}
-
-void TConfigFrame::fitListAbovePage()
-{
-    if (m_listView->isHidden() || m_dialogView->isHidden() || !m_page)
-        return;
-    // Enough for the column titles and a few rows.
-    constexpr int kFewRows = 96;
-    const int total = m_dialogSplitter->height() - m_dialogSplitter->handleWidth();
-    const QSize page = m_page->UnscrolledSize();
-    int needed = page.height();
-    if (page.width() > m_dialogView->width())
-        needed += m_dialogView->horizontalScrollBar()->sizeHint().height();
-    const int list = std::max(kFewRows, std::min(m_listHeight, total - needed));
-    if (m_dialogSplitter->sizes().value(0) != list)
-        m_dialogSplitter->setSizes({list, total - list});
-}
-
-void TConfigFrame::fitTreeBesidePage()
-{
-    if (m_treeWidthChosen)
-        return;
-    constexpr int kNarrowestTree = 160;
-    // What the widest pages want beside the tree, their grids' columns in sight.
-    constexpr int kPageRoom = 820;
-    const int total = m_splitter->width() - m_splitter->handleWidth();
-    const int tree = std::clamp(m_splitter->width() - kPageRoom, kNarrowestTree, m_treeWidth);
-    if (m_splitter->sizes().value(0) != tree)
-        m_splitter->setSizes({tree, total - tree});
+    m_fit->updateLayout(m_page);
 }
 
 bool TConfigFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_dialogSplitter && event->type() == QEvent::Resize)
-        fitListAbovePage();
+        m_fit->fitListAbovePage(m_page);
     if (watched == m_splitter && event->type() == QEvent::Resize)
-        fitTreeBesidePage();
+        m_fit->fitTreeBesidePage();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -1797,8 +1051,8 @@ bool TConfigFrame::event(QEvent* event)
         return true;
     }
     const bool result = QMainWindow::event(event);
-    if (m_fitWhenFramed && !m_destroying)
-        fitOnceFramed();
+    if (m_fit && !m_destroying)
+        m_fit->windowEvent();
     return result;
 }
 
@@ -1807,14 +1061,7 @@ void TConfigFrame::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_activated)
         return;
-    // Before the window reaches the screen: with a large scale factor on a small screen the first size
-    // would leave the status bar and the log below the screen's edge.
-    if (!event->spontaneous() && windowState() == Qt::WindowNoState) {
-        fitToScreen(testAttribute(Qt::WA_Moved));
-        // A window manager puts its frame (title bar, borders) around the window only after it is mapped, and
-        // the frame must fit as well.
-        m_fitWhenFramed = frameGeometry() == geometry();
-    }
+    m_fit->firstShown(*event);
     m_activated = true;
     // Runs once the window has been shown and painted.
     QMetaObject::invokeMethod(
@@ -1824,55 +1071,15 @@ void TConfigFrame::showEvent(QShowEvent* event)
 void TConfigFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    // Back from maximized or minimized, the window takes its earlier size again, which may no longer fit
-    // (another screen, another scale factor). The window system hands that size over after the new state.
-    if (event->type() == QEvent::WindowStateChange && windowState() == Qt::WindowNoState) {
-        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-        if (old & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-            m_fitOnRestore = true;
-    }
+    if (m_fit)
+        m_fit->windowStateChanged(*event);
 }
 
 void TConfigFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_fitOnRestore && windowState() == Qt::WindowNoState) {
-        m_fitOnRestore = false;
-        fitToScreen(testAttribute(Qt::WA_Moved));
-    }
-}
-
-void TConfigFrame::fitToScreen(bool moveIntoArea)
-{
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    // The frame the window system draws around the window counts; it is known only once the window has
-    // been shown.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QSize fitting = size().boundedTo(area.size() - frameExtra).expandedTo(minimumSize());
-    if (fitting != size())
-        resize(fitting);
-    if (!moveIntoArea)
-        return;
-    // A window placed partly off the free area is moved into it, as far as its size allows.
-    const QRect frame = frameGeometry();
-    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    if (QPoint(x, y) != frame.topLeft())
-        move(x, y);
-}
-
-void TConfigFrame::fitOnceFramed()
-{
-    if (frameGeometry() == geometry())
-        return;
-    m_fitWhenFramed = false;
-    if (windowState() != Qt::WindowNoState)
-        return;
-    // The manager placed the window before it knew the frame; the frame may reach beyond the area too.
-    fitToScreen(true);
+    if (m_fit)
+        m_fit->windowResized();
 }
 
 void TConfigFrame::closeEvent(QCloseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/application.h"
 #include "editor/customfolder.h"
 #include "editor/filedialog.h"
 #include "editor/imagelist.h"
@@ -29,6 +30,7 @@ class TListView;
 class TPropertyFrame;
 class TTreeNode;
 class TTreeView;
+class TWindowFit;
 
 // An extra command of an object kind: in the "Создать" menus (InCreateMenu) or in the pop-up menus.
 struct TObjectAction
@@ -281,10 +283,6 @@ private:
     void deleteListRows();
     void renameSelected();
     void shiftNode(int delta);
-    // Brings the window's size, and with moveIntoArea its place, into the free area of its screen.
-    void fitToScreen(bool moveIntoArea);
-    // Fits the window again once the window manager has put its frame around it.
-    void fitOnceFramed();
     void goHistory(int step);
     void refresh();
     void treeNodeRenamed(TTreeNode* node, const QString& text);
@@ -298,12 +296,6 @@ private:
     void treeCurrentChanged(QTreeWidgetItem* current);
     void selectFolderNode(TCustomFolder* folder);
     void showSurvivor();
-    // With a list above the page, the list gives up height down to a few rows so that the page shows
-    // whole; it never grows beyond the height the user last gave it.
-    void fitListAbovePage();
-    // On a narrow window the tree gives up width to the page, down to a least width, until the user moves
-    // the splitter himself.
-    void fitTreeBesidePage();
 
     // Kinds, views and pages live as long as the window.
     std::vector<std::unique_ptr<TObjectDescriptor>> m_descriptors;
@@ -321,10 +313,6 @@ private:
     // The folder the delete command is freeing; cleared when it is gone.
     TCustomFolder* m_deleting = nullptr;
     bool m_activated = false;
-    // The window left maximized or minimized and waits for the size it returns to.
-    bool m_fitOnRestore = false;
-    // Shown, but without the frame the window manager draws around it yet: the first fit could not count it.
-    bool m_fitWhenFramed = false;
     bool m_showProperties = false;
     int m_sortColumn = 0;
     bool m_sortAscending = false;
@@ -353,9 +341,8 @@ private:
     QSplitter* m_dialogSplitter = nullptr;
     QScrollArea* m_dialogView = nullptr;
     QWidget* m_pageHost = nullptr;
-    int m_listHeight = 256;
-    int m_treeWidth = 257;
-    bool m_treeWidthChosen = false;
+    // The window's fit to its screen and the sizes of the splitters' panes.
+    std::unique_ptr<TWindowFit> m_fit;
     QVBoxLayout* m_pageLayout = nullptr;
     QLabel* m_statusPanel = nullptr;
 
@@ -403,3 +390,12 @@ private:
     QToolBar* m_objectBar = nullptr;
     std::vector<QToolButton*> m_objectButtons;
 };
+
+template <class F> void TConfigFrame::runCommand(F&& f)
+{
+    runGuarded([&] {
+        UpdateActions();
+        f();
+    });
+    runGuarded([this] { UpdateActions(); });
+}
