@@ -120,6 +120,16 @@ protected:
         frame->SetModified(false);
     }
 
+    // The default controller with every block filled, still "Цель" at 127.0.0.2.
+    static TTervix& fillTarget(TTervixDoc& doc)
+    {
+        TTervix& target = *doc.Tervixs().Items(0);
+        fillEveryParamBlock(target);
+        target.SetName(QStringLiteral("Цель"));
+        target.SetSourceIP(QStringLiteral("127.0.0.2"));
+        return target;
+    }
+
     // The fake serves the 21 files the writers produce for a fully populated controller.
     void serveFullController()
     {
@@ -402,10 +412,7 @@ TEST_F(ParamDownloadCommandTest, OnlyTheReadBackControllersPagesAreLockedAndOthe
 {
     serveFullController();
     startWindow([](TTervixDoc& doc) {
-        TTervix& target = *doc.Tervixs().Items(0);
-        fillEveryParamBlock(target);
-        target.SetName(QStringLiteral("Цель"));
-        target.SetSourceIP(QStringLiteral("127.0.0.2"));
+        fillTarget(doc);
         TTervix& other = *doc.Tervixs().Add();
         other.SetName(QStringLiteral("Другой"));
         other.SetSourceIP(QStringLiteral("10.0.0.3"));
@@ -470,12 +477,7 @@ TEST_F(ParamDownloadCommandTest, OnlyTheReadBackControllersPagesAreLockedAndOthe
 TEST_F(ParamDownloadCommandTest, APageShownInPlaceOfAFreedOneDuringTheReadBackTakesOverTheLock)
 {
     serveFullController();
-    startWindow([](TTervixDoc& doc) {
-        TTervix& target = *doc.Tervixs().Items(0);
-        fillEveryParamBlock(target);
-        target.SetName(QStringLiteral("Цель"));
-        target.SetSourceIP(QStringLiteral("127.0.0.2"));
-    });
+    startWindow([](TTervixDoc& doc) { fillTarget(doc); });
     frame->NetSettings().ServiceReplyTimeoutMs = 20000;
     fake->SetFaults({.Held = true});
     fake->ClearReceived();
@@ -543,13 +545,7 @@ TEST_F(ParamDownloadCommandTest, AReadBackStartedBelowTheControllerEndsOnItsPage
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frame.reset();
-        startWindow([](TTervixDoc& doc) {
-            TTervix& target = *doc.Tervixs().Items(0);
-            fillEveryParamBlock(target);
-            target.SetName(QStringLiteral("Цель"));
-            target.SetSourceIP(QStringLiteral("127.0.0.2"));
-            target.SetDebug(false);
-        });
+        startWindow([](TTervixDoc& doc) { fillTarget(doc).SetDebug(false); });
         select(c.start(controllerFolder(0)));
         frame->acDeviceParamDownload()->trigger();
         idle();
