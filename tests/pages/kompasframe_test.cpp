@@ -6,6 +6,7 @@
 #include "model/tervix.h"
 #include "pages/vclspinedit.h"
 #include "support/pageharness.h"
+#include "support/paramfiletesting.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -250,6 +251,29 @@ TEST_F(KompasDeviceFrameTest, TheBlockCountFollowsTheGroupsAndIsKeptWithoutThem)
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(device->BlockCount(), 0);
     }
+}
+
+// A count read back below what the groups need stays through an unrelated edit; the controller's file is
+// then refused where the groups reach another device's block, and written as held where they reach free ones.
+TEST_F(KompasDeviceFrameTest, GroupsReachingAnotherDevicesBlockAreRefusedAndTheCountKept)
+{
+    device->SetNumGroupTS(17);
+    device->SetBlock(1);
+    device->SetBlockCount(1);
+    TKompasDevice* second = controller.Kompas().Devices().Add();
+    second->SetName(QStringLiteral("D2"));
+    second->SetBlock(2);
+    bind();
+    retypeText(edit("DeadbandEdit"), QStringLiteral("7"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(device->Deadband(), 7);
+    EXPECT_EQ(device->BlockCount(), 1);
+    EXPECT_EQ(paramFileError(controller, kKompasDat),
+              QStringLiteral("Параметры контроллера: Устройство D2: блок 2 уже используется"));
+
+    second->SetBlock(3);
+    EXPECT_EQ(paramFileError(controller, kKompasDat), QString());
+    EXPECT_EQ(device->BlockCount(), 1);
 }
 
 TEST_F(KompasDeviceFrameTest, ThePauseAloneIsAnEditAndPuNuSetsOnlyItsFlag)
