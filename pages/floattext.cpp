@@ -96,3 +96,8 @@ QString FloatToStrExact(double value, int minDecimals)
     const int decimals = std::max(minDecimals, digits - 1 - exponent);
     return FloatToStrFixed(value, decimals);
 }
+
+double TypedOrHeld(double typed, double held, QString (*shown)(double))
+{
+    return shown(typed) == shown(held) ? held : typed;
+}

@@ -16,3 +16,8 @@ QString FloatToStrUpTo3(double value);
 // any other with those that give back the number itself. At least minDecimals decimals in fixed notation,
 // exponent notation ("1E-7", "1,5E20") below 0.00001 and from 10^15 on, as in the general form.
 QString FloatToStrExact(double value, int minDecimals);
+
+// What a cell of a number stores: the number held where the number typed shows as the held one does (the
+// cell left, or typed back, as it was shown), whatever digits beyond the shown ones it holds; else the
+// number typed.
+double TypedOrHeld(double typed, double held, QString (*shown)(double));

@@ -203,8 +203,8 @@ void TIcpDevFrame::ApplyChanges()
     // A cell that shows the number the device holds keeps that number, digits beyond the shown ones
     // included: retyped as shown, it is no edit.
     const auto cellValue = [this](int channel, int column, double held) {
-        const double typed = CellToFloat(TitGrid->item(channel - 1, column)->text()).value_or(0);
-        return FloatToCell(typed) == FloatToCell(held) ? held : typed;
+        return TypedOrHeld(CellToFloat(TitGrid->item(channel - 1, column)->text()).value_or(0), held,
+                           FloatToCell);
     };
     for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
         d->SetTitScale(channel, cellValue(channel, kScaleColumn, d->GetTitScale(channel)));
