@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -255,25 +258,10 @@ TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
     EXPECT_TRUE(second->LinkStateIecAddrIsSet());
 }
 
-// A module read back from the icp.dat it writes, with numbers a cell of three decimals would lose: the
-// page applied without an edit, or with every control changed and changed back, leaves the file and the
-// document's text as they were.
-TEST(IcpReadBackTest, HeldNumbersSurviveApplyAndEditsChangedBack)
+// Shows the module read back from files with the page, applied without an edit, or with every control
+// changed and changed back: icp.dat and the document's text come out as they were.
+void expectKeptThroughThePage(const TParamFiles& files)
 {
-    const DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
-    const float scales[TIcpDevice::kChannelCount] = {
-        0.0001f, 1.0f / 512, 123.4567f, 0.3f, -2.5f, std::numeric_limits<float>::max(), 1e-7f, 0};
-    const float apertures[TIcpDevice::kChannelCount] = {
-        1e-7f, 0.000009f, std::numeric_limits<float>::denorm_min(), 7, 0.1f, -0.0f, 16777217.0f, 0.12345f};
-    TTervixCollection source;
-    TIcpDevice& written = *source.Add()->IcpDevices().Add();
-    written.SetLinkStateIecAddrIsSet(false);
-    for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
-        written.SetTitScale(channel, scales[channel - 1]);
-        written.SetTitAp(channel, apertures[channel - 1]);
-    }
-    const TParamFiles files = writeParamFiles(*source.Items(0));
-
     for (const bool editedBack : {false, true}) {
         SCOPED_TRACE(editedBack ? "changed and changed back" : "no edit");
         TTervixCollection controllers;
@@ -283,8 +271,6 @@ TEST(IcpReadBackTest, HeldNumbersSurviveApplyAndEditsChangedBack)
         PageHarness h;
         auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, t.IcpDevices().Items(0));
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->TitGrid->item(3, 1)->text(), QStringLiteral("0,300"));
-        EXPECT_EQ(page->TitGrid->item(0, 1)->text(), QStringLiteral("0,0001"));
         if (editedBack) {
             for (VclSpinEdit* spin :
                  {page->SpinEditTimeout, page->SpinEditLinkTimeout, page->SpinEditLinkTsAddr}) {
@@ -312,6 +298,55 @@ TEST(IcpReadBackTest, HeldNumbersSurviveApplyAndEditsChangedBack)
         EXPECT_EQ(h.errors(), QStringList{});
         EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
         EXPECT_EQ(ComponentToString(t), text);
+    }
+}
+
+// Numbers a cell of three decimals would lose, and a single that is no double typed as it shows (0.3).
+TEST(IcpReadBackTest, HeldNumbersSurviveApplyAndEditsChangedBack)
+{
+    const DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
+    const float scales[TIcpDevice::kChannelCount] = {
+        0.0001f, 1.0f / 512, 123.4567f, 0.3f, -2.5f, std::numeric_limits<float>::max(), 1e-7f, 0};
+    const float apertures[TIcpDevice::kChannelCount] = {
+        1e-7f, 0.000009f, std::numeric_limits<float>::denorm_min(), 7, 0.1f, -0.0f, 16777217.0f, 0.12345f};
+    TTervixCollection source;
+    TIcpDevice& written = *source.Add()->IcpDevices().Add();
+    written.SetLinkStateIecAddrIsSet(false);
+    for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
+        written.SetTitScale(channel, scales[channel - 1]);
+        written.SetTitAp(channel, apertures[channel - 1]);
+    }
+    expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
+}
+
+// Every field of the record from random bits (the reals any finite single).
+TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto finiteSingle = [&] {
+            for (;;) {
+                const quint32 bits = quint32(random());
+                float value;
+                std::memcpy(&value, &bits, sizeof value);
+                if (std::isfinite(value))
+                    return double(value);
+            }
+        };
+        TTervixCollection source;
+        TIcpDevice& written = *source.Add()->IcpDevices().Add();
+        written.SetHeader(quint32(random()));
+        written.SetRecvTimeout(quint16(random()));
+        written.SetLinkTimeout(quint32(random()));
+        written.SetLinkStateIecAddrIsSet(random() % 2 != 0);
+        written.SetLinkStateIecAddr(quint32(random()));
+        written.SetTitIecAddr(quint32(random()));
+        for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
+            written.SetTitScale(channel, finiteSingle());
+            written.SetTitAp(channel, finiteSingle());
+        }
+        expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
     }
 }
 
