@@ -61,14 +61,6 @@ QString gridRowMessage(const char* field, const char* text, const char* range)
         .arg(QString::fromUtf8(field), QString::fromUtf8(text), QString::fromUtf8(range));
 }
 
-QString conversionOrderMessage(const char* low, const char* high)
-{
-    return QStringLiteral(
-               "Ошибка значения в строке 1 в полях 'ИЗ нижнее' - 'ИЗ верхнее':\r\nДолжно выполняться: "
-               "'ИЗ нижнее' < 'ИЗ верхнее'.\r\nНо: %1 >= %2")
-        .arg(QString::fromUtf8(low), QString::fromUtf8(high));
-}
-
 const PageRow kPages[] = {
     {"Controller", TrxKind::Tervix},
     {"SerialPort", TrxKind::CommPort},
@@ -85,13 +77,7 @@ const PageRow kPages[] = {
     {"ModbusDevice", TrxKind::ModbusDevice},
     {"ModbusSubscription", TrxKind::ModbusSubscription},
     {"ModbusTcp", TrxKind::ModbusTCPDevice},
-    // Engineering ranges that do not ascend.
-    {"ServersConversion",
-     TrxKind::ServerConv,
-     {},
-     conversionOrderMessage("0.000", "0.000"),
-     conversionOrderMessage("340282346638529010927431635313163763712.000",
-                            "-340282346638529010927431635313163763712.000")},
+    {"ServersConversion", TrxKind::ServerConv},
     {"Aist", TrxKind::Aist, {}, {}, QStringLiteral("Неверный номер бита \"255\"")},
     {"Granit", TrxKind::GranitRoot},
     {"GranitPu", TrxKind::GranitPU},
