@@ -503,6 +503,15 @@ const std::vector<CellLimit>& cellLimits()
          "-3.40282346638529E38",
          "-3.5e38",
          {{3, "1"}, {4, "0"}, {5, "1"}}},
+        // Half a step above the largest single rounds to an infinity, which the file cannot take; anything
+        // short of it still rounds to the largest single.
+        {TrxKind::ServerConv,
+         "GridConv",
+         0,
+         5,
+         "3.40282356779733E38",
+         "3.4028235677973366E38",
+         {{2, "0"}, {3, "1"}, {4, "0"}}},
     };
     return rows;
 }
