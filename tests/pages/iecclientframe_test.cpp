@@ -3,7 +3,9 @@
 
 #include "app/trxkinds.h"
 #include "editor/addrmapframe.h"
+#include "model/binarystream.h"
 #include "model/iecclients.h"
+#include "model/streaming.h"
 #include "pages/iecclientframe.h"
 #include "pages/pagecontrols.h"
 #include "pages/radiogroup.h"
@@ -47,6 +49,14 @@ std::vector<int> sizes(const TIecClientFrame* page)
 {
     return {page->FldCmnCombo->currentIndex() + 1, page->FldObjCombo->currentIndex() + 1,
             page->FldCotCombo->currentIndex() + 1, page->FldLnkCombo->currentIndex() + 1};
+}
+
+// iec104.dat as the links would be sent to the controller.
+QByteArray iec104Dat(const TIecClients& clients)
+{
+    TBinaryWriter stream;
+    clients.WriteIec104Dat(stream);
+    return stream.data();
 }
 
 class IecPageTest : public ::testing::Test
@@ -606,6 +616,38 @@ TEST_F(IecPageTest, WhatALinkHoldsOutOfSightIsKeptUntilTheRoleIsChosen)
         EXPECT_EQ(client->IO(), 255);
         // What the new role hides goes.
         EXPECT_NE(client->GenerateEIOnReset(), client->RetransmitEI());
+    }
+}
+
+// A refused apply takes back all it stored, the bits of the flag words no control shows included: a link
+// holding both role bits or neither, the other role clicked and a port beyond 16 bits typed, keeps its
+// words, the document its text, and the controller would be sent the iec104.dat it was sent before.
+TEST_F(IecPageTest, ARefusedApplyKeepsEveryBitTheLinkHolds)
+{
+    for (const quint16 wordA : {quint16(0x0003), quint16(0x0000), quint16(0xFFFF), quint16(0x0F0D)}) {
+        SCOPED_TRACE(wordA);
+        client->SetLan(true);
+        client->SetFlagWordA(wordA);
+        client->SetFlagWordB(0xFFE5);
+        client->SetFlagWordC(0xFF83);
+        const QString text = ComponentToString(clients);
+        const QByteArray file = iec104Dat(clients);
+        bind();
+        chooseRole(page, client->Slave() ? 0 : 1);
+        click(page->CheckBoxGenerateTs);
+        retypeText(page->PortEdit, QStringLiteral("70000"));
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(),
+                  QStringLiteral("Недопустимое значение поля \"TCP/IP Порт\": \"70000\"\r\n"
+                                 "Возможные значения: 0..65535"));
+        EXPECT_EQ(client->FlagWordA(), wordA);
+        EXPECT_EQ(client->FlagWordB(), 0xFFE5);
+        EXPECT_EQ(client->FlagWordC(), 0xFF83);
+        EXPECT_EQ(ComponentToString(clients), text);
+        EXPECT_EQ(iec104Dat(clients), file);
+        EXPECT_FALSE(h.frame()->Modified());
+        EXPECT_TRUE(h.modified());
+        h.Cancel();
     }
 }
 
