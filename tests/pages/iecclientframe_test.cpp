@@ -605,17 +605,55 @@ TEST_F(IecPageTest, WhatALinkHoldsOutOfSightIsKeptUntilTheRoleIsChosen)
         EXPECT_EQ(client->FlagWordA(), c.wordA);
         EXPECT_EQ(listProperties(*client), held);
 
+        // The role shown, chosen by a click (away and back), is stored as shown: its two bits.
         const bool master = client->Slave();
         chooseRole(page, master ? 0 : 1);
         chooseRole(page, master ? 1 : 0);
         EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->FlagWordA(), c.wordA);
+        EXPECT_EQ(client->FlagWordA(), (c.wordA & ~3) | (master ? 2 : 1));
+        EXPECT_EQ(client->IO(), 255);
+        EXPECT_TRUE(client->TSInversion());
         chooseRole(page, master ? 0 : 1);
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->FlagWordA() & 3, master ? 1 : 2);
         EXPECT_EQ(client->IO(), 255);
         // What the new role hides goes.
         EXPECT_NE(client->GenerateEIOnReset(), client->RetransmitEI());
+    }
+}
+
+// A click on a choice stores that choice as shown: a link holding both poll bits shows "прозрачно"; that
+// item clicked (alone, or after another one) stores it alone at the first apply. Shown again without a
+// click, the bits the link holds stay.
+TEST_F(IecPageTest, APollChoiceClickedIsStoredAsShown)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> clicks;
+        bool transparent;
+        bool generate;
+    };
+    const Case cases[] = {
+        {"the shown item clicked", {1}, true, false},
+        {"another item and back", {2, 1}, true, false},
+        {"another item", {0}, false, false},
+        {"no click", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->SetSlave(true);
+        client->SetTransparentPoll(true);
+        client->SetGeneratePoll(true);
+        bind();
+        showTabOf(page->Pages, page->RadioGroup1);
+        ASSERT_EQ(page->RadioGroup1->ItemIndex(), 1);
+        for (const int item : c.clicks)
+            click(page->RadioGroup1->Button(item));
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->TransparentPoll(), c.transparent);
+        EXPECT_EQ(client->GeneratePoll(), c.generate);
     }
 }
 
