@@ -610,6 +610,8 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     CheckBoxPollOnConnect->setChecked(c->PollOnConnect());
     m_poll->Load(c->PerRefr(), c->PeriodicalyPoll());
     m_counterPoll->Load(c->PerRefrCounter(), c->CounterPeriodicalyPoll());
+    m_pollLoadedChecked = m_poll->Checked();
+    m_counterPollLoadedChecked = m_counterPoll->Checked();
     RadioGroup1->SetItemIndex(pollChoice(*c));
     AddrMap->LoadMap(c->Map());
     SvcGrid->LoadAddresses({c->AddrState(), c->AddrDgm(), c->AddrErr()});
@@ -708,9 +710,11 @@ void TIecClientFrame::ApplyChanges()
     }
     if (slave) {
         c->SetPerRefrCounter(m_counterPoll->Period());
-        c->SetCounterPeriodicalyPoll(m_counterPoll->Checked());
+        if (m_counterPoll->Checked() != m_counterPollLoadedChecked)
+            c->SetCounterPeriodicalyPoll(m_counterPoll->Checked());
         c->SetPerRefr(m_poll->Period());
-        c->SetPeriodicalyPoll(m_poll->Checked());
+        if (m_poll->Checked() != m_pollLoadedChecked)
+            c->SetPeriodicalyPoll(m_poll->Checked());
         c->SetPollOnControllerStart(CheckBoxPollOnStart->isChecked());
         c->SetPollOnConnect(CheckBoxPollOnConnect->isChecked());
         // Both bits read back set show as the first of them; left at that choice, both stay.

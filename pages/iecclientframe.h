@@ -162,5 +162,9 @@ private:
     // poll bits), which are kept only while nobody chooses.
     bool m_roleChosen = false;
     bool m_pollChosen = false;
+    // The period boxes as loaded: the box shows a flag only beside a period, so a flag held with a period of
+    // 0 stays until the box is changed.
+    bool m_pollLoadedChecked = false;
+    bool m_counterPollLoadedChecked = false;
     QStringList m_loadedQueueRows;
 };

@@ -318,10 +318,11 @@ TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidde
     EXPECT_TRUE(client->TSInversion());
     EXPECT_TRUE(client->StopIec104ByAIST());
 
-    // A period of 0 leaves the spin and the unit as they were, with the box off.
+    // A period of 0 shows the least number of seconds, nothing of the period shown before, with the box off.
     bind();
     EXPECT_FALSE(page->CheckBoxEnablePoll->isChecked());
-    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("2"));
+    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("1"));
+    EXPECT_EQ(page->ComboBoxTimeDiv->currentIndex(), 0);
     EXPECT_FALSE(page->SpinEditPollTime->isEnabled());
 }
 
@@ -655,6 +656,46 @@ TEST_F(IecPageTest, APollChoiceClickedIsStoredAsShown)
         EXPECT_EQ(client->TransparentPoll(), c.transparent);
         EXPECT_EQ(client->GeneratePoll(), c.generate);
     }
+}
+
+// A period of 0 (its poll off) stays 0 on an apply that does not touch it, whichever link the page showed
+// before; the spin shows no number of that link. Ticked on, the period is the one shown.
+TEST_F(IecPageTest, AZeroPollPeriodIsKeptAndNeverTakesTheLinkShownBefore)
+{
+    TIecClient* other = clients.Add();
+    other->SetSlave(true);
+    other->SetPerRefr(18000000);
+    other->SetPeriodicalyPoll(true);
+    other->SetPerRefrCounter(7200000);
+    other->SetCounterPeriodicalyPoll(true);
+    client->SetSlave(true);
+    client->SetPerRefr(0);
+    client->SetPerRefrCounter(0);
+    // A flag held beside a period of 0 is shown off but kept.
+    client->SetCounterPeriodicalyPoll(true);
+    const std::string held = listProperties(*client);
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst);
+        if (otherFirst) {
+            ASSERT_TRUE(h.Bind<TIecClientFrame>(TrxKind::IecDevice, other));
+        }
+        bind();
+        EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("1"));
+        EXPECT_EQ(page->ComboBoxTimeDiv->currentIndex(), 0);
+        EXPECT_FALSE(page->CheckBoxEnablePoll->isChecked());
+        EXPECT_EQ(page->SpinEditCounterPollTime->Text(), QStringLiteral("1"));
+        click(page->CheckBoxPollOnConnect);
+        click(page->CheckBoxPollOnConnect);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(listProperties(*client), held);
+    }
+
+    showTabOf(page->Pages, page->CheckBoxEnablePoll);
+    click(page->CheckBoxEnablePoll);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->PerRefr(), 1000u);
+    EXPECT_TRUE(client->PeriodicalyPoll());
+    EXPECT_EQ(other->PerRefr(), 18000000u);
 }
 
 // A refused apply takes back all it stored, the bits of the flag words no control shows included: a link
