@@ -12,6 +12,10 @@
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
 #include "gridtyping.h"
+#include "model/tervix.h"
+#include "pages/iecframe.h"
+#include "support/extremefiles.h"
+#include "support/pagefields.h"
 #include "support/propertylisting.h"
 
 #include <QCheckBox>
@@ -24,6 +28,9 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -875,6 +882,147 @@ TEST_F(IecPageTest, TheStopOptionNeverComesFromTheLinkShownBefore)
     page = h.Bind<TIecClientFrame>(TrxKind::IecDevice, other);
     EXPECT_TRUE(page->CheckBoxIec104Stop101->isChecked());
     EXPECT_FALSE(page->CheckBoxStopIec101Poll->isChecked());
+}
+
+// Whether every tab that holds control can be shown: a hidden tab, or the protocol tab the link is not on,
+// is no place to edit.
+bool onTabsToShow(QWidget* control, QWidget* page)
+{
+    for (QWidget* w = control; w && w != page; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        const int index = tabs ? tabs->indexOf(w) : -1;
+        if (index >= 0 &&
+            (!tabs->isTabVisible(index) ||
+             (tabs->objectName() == QStringLiteral("ProtocolGroup") && tabs->currentIndex() != index)))
+            return false;
+    }
+    return true;
+}
+
+// Changes each control of the page a user can reach as the user does, and changes it back: a box ticked and
+// unticked, a radio button clicked away and back, a combo moved and returned, a number or text retyped, a
+// cell of the first row retyped. skip leaves out controls whose change back is decided to store (a choice
+// the link's bits show only in part).
+void editEachAndChangeBack(TPropertyFrame* page, const std::function<bool(QWidget*)>& skip)
+{
+    for (QWidget* c : inputControls(page)) {
+        if (!onTabsToShow(c, page) || skip(c))
+            continue;
+        showControl(c);
+        if (!c->isVisibleTo(page) || !c->isEnabled())
+            continue;
+        SCOPED_TRACE(controlName(c).toStdString());
+        const QString before = controlState(c);
+        if (auto* radio = qobject_cast<QRadioButton*>(c)) {
+            QRadioButton* checked = nullptr;
+            for (auto* sibling :
+                 radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (sibling->isChecked())
+                    checked = sibling;
+            if (!checked || checked == radio)
+                continue;
+            click(radio);
+            click(checked);
+        } else if (auto* box = qobject_cast<QCheckBox*>(c)) {
+            click(box);
+            click(box);
+        } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            const int index = combo->currentIndex();
+            const QString text = combo->currentText();
+            QStringList tried;
+            if (!editControl(combo, 0, tried))
+                continue;
+            for (int i = 0; i < combo->count() && combo->currentIndex() != index; ++i)
+                QTest::keyClick(combo, combo->currentIndex() > index ? Qt::Key_Up : Qt::Key_Down);
+            if (combo->isEditable())
+                retypeText(combo->lineEdit(), text);
+        } else if (auto* view = qobject_cast<QTableView*>(c)) {
+            if (view->model()->rowCount() == 0)
+                continue;
+            for (int field = 0; field < controlFields(view); ++field) {
+                const QString cell = view->model()->index(0, field).data().toString();
+                QStringList tried;
+                if (editControl(view, field, tried))
+                    typeIntoCell(view, field, cell);
+            }
+        } else {
+            QStringList tried;
+            if (!editControl(c, 0, tried))
+                continue;
+            retypeText(c, before);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controlState(c), before);
+    }
+}
+
+// IEC links as a controller may send them back: each role on each protocol, flag words as random bit
+// patterns, poll periods held with their poll on or off (0), the driver's schedule at its ends. Every
+// control of the device page and of the driver page changed and changed back, then applied, leaves the
+// files and the document's text as they were.
+TEST(IecReadBackTest, EditsChangedBackLeaveTheFilesAndTheDocumentAsTheyWere)
+{
+    const quint32 periods[] = {0, 1500, 300000, 7200000};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto any = [&](quint32 n) { return quint32(random() % n); };
+        TTervixCollection start;
+        TIecClients& written = start.Add()->IecClients();
+        written.SetSimpleMode(any(2));
+        written.SetActivePeriod(periods[any(4)]);
+        written.SetPassivePeriod(periods[any(4)]);
+        written.SetPauseTime(periods[any(4)]);
+        written.SetTuWorkTime(periods[any(4)]);
+        for (int i = 0; i < 4; ++i) {
+            TIecClient& link = *written.Add();
+            link.SetLan(i < 2);
+            link.SetSlave(i % 2);
+            link.QueueParams().setDefaults(link.Slave());
+            link.SetFlagWordA(quint16(random()));
+            link.SetFlagWordB(quint16(random()));
+            link.SetFlagWordC(quint16(random()));
+            link.SetPerRefr(periods[any(4)]);
+            link.SetPeriodicalyPoll(link.PerRefr() != 0);
+            link.SetPerRefrCounter(periods[any(4)]);
+            link.SetCounterPeriodicalyPoll(link.PerRefrCounter() != 0);
+            link.SetIP(QStringLiteral("10.0.0.%1").arg(i + 1));
+        }
+        const TParamFiles files = writeParamFiles(*start.Items(0));
+        for (int shown = -1; shown < 4; ++shown) {
+            SCOPED_TRACE(shown);
+            TTervixCollection doc;
+            TTervix& t = *doc.Add();
+            ASSERT_EQ(importParamFiles(t, files), QStringList{});
+            ASSERT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+            const QString text = ComponentToString(t);
+            PageHarness h;
+            TPropertyFrame* page = nullptr;
+            std::function<bool(QWidget*)> skip = [](QWidget*) { return false; };
+            if (shown < 0) {
+                page = h.Bind<TIecFrame>(TrxKind::IecRoot, &t.IecClients());
+            } else {
+                const TIecClient& link = *t.IecClients().Items(shown);
+                auto* device = h.Bind<TIecClientFrame>(TrxKind::IecDevice, t.IecClients().Items(shown));
+                page = device;
+                // Both role bits or neither, both poll bits: a click on the item shown stores it.
+                const bool rolePartial = (link.FlagWordA() & 3) == 0 || (link.FlagWordA() & 3) == 3;
+                const bool pollPartial = link.TransparentPoll() && link.GeneratePoll();
+                skip = [=](QWidget* c) {
+                    return (rolePartial && device->ModeGroup->isAncestorOf(c)) ||
+                           (pollPartial && device->RadioGroup1->isAncestorOf(c));
+                };
+            }
+            ASSERT_NE(page, nullptr);
+            editEachAndChangeBack(page, skip);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+            EXPECT_EQ(ComponentToString(t), text);
+        }
+    }
 }
 
 } // namespace
