@@ -4,11 +4,11 @@
 #include "model/granit.h"
 #include "model/iecclients.h"
 #include "model/kompas.h"
-#include "model/proptable.h"
 #include "model/streaming.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/extremefiles.h"
+#include "support/fightingflags.h"
 #include "support/modelfill.h"
 #include "support/qstringprint.h"
 
@@ -170,38 +170,6 @@ TEST(ObjectStateTest, CombinationsNoSetterMakesComeBackBitForBit)
 
 // Two values whose setters each overwrite the other: held together, they never come back together, and
 // putting them back says so, naming one of them, instead of stopping silently with one of them wrong.
-class TFightingFlags : public TPersistent
-{
-public:
-    static const TClassInfo& staticClassInfo()
-    {
-        static const TClassInfo info =
-            TClassInfoBuilder<TFightingFlags>(QStringLiteral("TFightingFlags"),
-                                              TPersistent::staticClassInfo())
-                .boolean("First", &TFightingFlags::First, &TFightingFlags::SetFirst)
-                .boolean("Second", &TFightingFlags::Second, &TFightingFlags::SetSecond)
-                .build();
-        return info;
-    }
-    const TClassInfo& classInfo() const override { return staticClassInfo(); }
-
-    bool First() const { return first; }
-    void SetFirst(bool v)
-    {
-        first = v;
-        second = !v;
-    }
-    bool Second() const { return second; }
-    void SetSecond(bool v)
-    {
-        second = v;
-        first = !v;
-    }
-
-    bool first = true;
-    bool second = true;
-};
-
 TEST(ObjectStateTest, ValuesThatNeverSettleAreReported)
 {
     TFightingFlags flags;
