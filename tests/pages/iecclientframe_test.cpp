@@ -988,6 +988,12 @@ TEST(IecReadBackTest, EditsChangedBackLeaveTheFilesAndTheDocumentAsTheyWere)
             link.SetPerRefrCounter(periods[any(4)]);
             link.SetCounterPeriodicalyPoll(link.PerRefrCounter() != 0);
             link.SetIP(QStringLiteral("10.0.0.%1").arg(i + 1));
+            link.SetUseIPReserve(any(2));
+            link.SetIPReserve(QStringLiteral("10.0.1.%1").arg(i + 1));
+            link.SetPortReserve(quint16(random()));
+            link.SetSuspendwoReply(any(2));
+            link.SetSuspendTime(periods[any(4)]);
+            link.Map().Add()->SetCount(any(3) + 1);
         }
         const TParamFiles files = writeParamFiles(*start.Items(0));
         for (int shown = -1; shown < 4; ++shown) {
