@@ -207,6 +207,7 @@ const TClassInfo& TKompasProps::staticClassInfo()
             .object("Controls", &TKompasProps::m_controls)
             .integer("QueryStatePeriod", &TKompasProps::m_queryStatePeriod)
             .boolean("ListenOnIec104", &TKompasProps::ListenOnIec104, &TKompasProps::SetListenOnIec104)
+            .held("Options", &TKompasProps::m_options)
             .build();
     return info;
 }
