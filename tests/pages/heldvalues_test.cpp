@@ -208,7 +208,8 @@ void holdRandomWords(TTervix& t, std::mt19937& random)
     t.Tm800aDevices().Items(0)->SetOptions(word());
     t.Tm800aDevices().Items(0)->RecvSCycles().Add()->SetSCNumber(byte());
     t.TK113().SetOptions(word());
-    t.TK113().TuTable().Add()->SetExecTime(quint16(random()));
+    // Delays the TU check takes, asks about or refuses.
+    t.TK113().TuTable().Add()->SetExecTime(quint16(random() % 9 * 1000));
     TAist& aist = t.Aist();
     aist.SetOptions(word());
     aist.SetMode(TAistMode(random() % 3));
@@ -238,7 +239,7 @@ std::vector<FileSet> readBackSets()
         fillEveryParamBlock(*start.t);
         sets.push_back({highest ? "highest" : "lowest", extremeParamFiles(*start.t, highest)});
     }
-    for (unsigned seed = 0; seed < 6; ++seed) {
+    for (unsigned seed = 0; seed < 8; ++seed) {
         Installation start;
         fillEveryParamBlock(*start.t);
         std::mt19937 random(seed);
