@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -77,10 +78,15 @@ void holdRowsThePagesRefuse(TTervix& t)
     tm800a.SendSCycles().Items(1)->SetSCNumber(255);
     TAist& aist = t.Aist();
     aist.SetMode(AistModeClientServer);
-    // A bit beyond the parameter's 8, a bit entry with a word's conversion, a word entry with the bit one's.
+    // A bit beyond the parameter's 8, a word entry with the bit entries' conversion.
     addAistEntry(aist.AddressMap(), 7, 255, AistConversionNone);
-    addAistEntry(aist.AddressMap(), 8, 2, AistConversion2);
     addAistEntry(aist.AddressMapRecv(), 9, 0, AistConversionInvert);
+}
+
+// An entry whose line shows it only in part: a bit entry with a word's conversion, which its line leaves out.
+void holdEntriesShownInPart(TTervix& t)
+{
+    addAistEntry(t.Aist().AddressMap(), 8, 2, AistConversion2);
 }
 
 struct PageCase
@@ -109,14 +115,19 @@ const PageCase kPages[] = {
 // бита"), asked about a TU delay nobody typed, or stored a bit entry without its conversion.
 TEST(HeldValuesTest, RowsNobodyEditedKeepWhatTheControllerHolds)
 {
-    for (const bool refused : {false, true}) {
+    const std::pair<const char*, void (*)(TTervix&)> held[] = {
+        {"as filled", nullptr},
+        {"entries shown in part", holdEntriesShownInPart},
+        {"rows the page refuses", holdRowsThePagesRefuse},
+    };
+    for (const auto& [what, hold] : held) {
         Installation sample;
         fillEveryParamBlock(*sample.t);
-        if (refused)
-            holdRowsThePagesRefuse(*sample.t);
+        if (hold)
+            hold(*sample.t);
         const TParamFiles files = writeParamFiles(*sample.t);
         for (const PageCase& c : kPages) {
-            SCOPED_TRACE(std::string(c.what) + (refused ? ", rows the page refuses" : ", as filled"));
+            SCOPED_TRACE(std::string(c.what) + ", " + what);
             Installation doc;
             ASSERT_EQ(importParamFiles(*doc.t, files), QStringList{});
             Installation expected;
