@@ -202,7 +202,8 @@ TEST(HeldValuesTest, ARowIsCheckedOnceEdited)
     }
 }
 
-// Option words of every pattern, groups of every shape, AIST entries of every bit and conversion.
+// Option words of every pattern, groups of every shape, AIST entries of every bit and conversion, service
+// channel addresses of any width.
 void holdRandomWords(TTervix& t, std::mt19937& random)
 {
     const auto word = [&random] { return quint32(random()); };
@@ -224,6 +225,17 @@ void holdRandomWords(TTervix& t, std::mt19937& random)
     TAist& aist = t.Aist();
     aist.SetOptions(word());
     aist.SetMode(TAistMode(random() % 3));
+    aist.SetMaxParamTx(byte());
+    // Service channels anywhere in 32 bits, none at times.
+    const auto address = [&random] { return random() % 4 == 0 ? 0u : quint32(random()); };
+    aist.SetLinkStateIecAddr(address());
+    aist.SetLinkStateIecAddrEnabled(true);
+    aist.SetErrCounterIecAddr(address());
+    konus.Items(0)->SetDgmCounterIecAddr(address());
+    t.KonusPuPu().SetLinkStateIecAddr(address());
+    t.Tm512Devices().Items(0)->SetLinkStateIecAddr(address());
+    t.Tm800aDevices().Items(0)->SetErrCounterIecAddr(address());
+    t.TK113().SetLinkStateIecAddr(address());
     for (TAistAddressMap* map : {&aist.AddressMap(), &aist.AddressMapRecv()}) {
         for (int i = 0; i < 3; ++i) {
             TAistAddressEntry& e = *map->Add();
