@@ -54,13 +54,6 @@ struct PageRow
     QString refusedHighest = {};
 };
 
-QString gridRowMessage(const char* field, const char* text, const char* range)
-{
-    return QStringLiteral(
-               "Ошибка: строка 1, некорректно заполнено поле \"%1\": \"%2\"\r\nУкажите число от %3")
-        .arg(QString::fromUtf8(field), QString::fromUtf8(text), QString::fromUtf8(range));
-}
-
 const PageRow kPages[] = {
     {"Controller", TrxKind::Tervix},
     {"SerialPort", TrxKind::CommPort},
@@ -78,7 +71,7 @@ const PageRow kPages[] = {
     {"ModbusSubscription", TrxKind::ModbusSubscription},
     {"ModbusTcp", TrxKind::ModbusTCPDevice},
     {"ServersConversion", TrxKind::ServerConv},
-    {"Aist", TrxKind::Aist, {}, {}, QStringLiteral("Неверный номер бита \"255\"")},
+    {"Aist", TrxKind::Aist},
     {"Granit", TrxKind::GranitRoot},
     {"GranitPu", TrxKind::GranitPU},
     {"GranitKp", TrxKind::GranitKP},
@@ -86,23 +79,11 @@ const PageRow kPages[] = {
     {"IecDevice", TrxKind::IecDevice},
     {"IecDeviceSecond", TrxKind::IecDevice,
      [](TTervix& t) -> TPersistent* { return t.IecClients().Items(1); }},
-    {"Tk113",
-     TrxKind::TK113,
-     {},
-     gridRowMessage("№ КП", "0", "1 до 255"),
-     gridRowMessage("Адрес МЭК", "4294967295", "1 до 65519")},
+    {"Tk113", TrxKind::TK113},
     {"Konus", TrxKind::KonusRoot},
     {"KonusPu", TrxKind::KonusPu},
-    {"KonusPuPu",
-     TrxKind::KonusPuPu,
-     {},
-     gridRowMessage("Кол-во", "0", "1 до 8"),
-     gridRowMessage("Кол-во", "255", "1 до 8")},
-    {"TM800A",
-     TrxKind::TM800ADevice,
-     {},
-     gridRowMessage("Адрес МЭК", "0", "1 до 16777151"),
-     gridRowMessage("№ подцикла", "255", "0 до 63")},
+    {"KonusPuPu", TrxKind::KonusPuPu},
+    {"TM800A", TrxKind::TM800ADevice},
     {"TM512", TrxKind::TM512Device},
     {"Icp", TrxKind::IcpDevice},
 };
