@@ -37,3 +37,10 @@ QStringList differingFiles(const TParamFiles& a, const TParamFiles& b);
 // length) keeps its value, as any other one reads another layout. t must belong to a document that holds what
 // its client.dat names; each check reads the files into a new controller of that document.
 TParamFiles extremeParamFiles(TTervix& t, bool highest);
+
+// Files as a controller could send them back, drawn from seed: starting from the files of t as a controller
+// that read them writes them, each field of each file in turn gets a value drawn from the ends, small numbers
+// and any bit pattern, kept when every file still imports and writes out byte for byte; a field two files
+// carry moves in both, as the writer writes it, and a count that shortens its file is kept with the fields
+// after it found again. The same seed gives the same files; t as for extremeParamFiles.
+TParamFiles randomParamFiles(TTervix& t, quint64 seed);

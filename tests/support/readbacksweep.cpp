@@ -1,0 +1,257 @@
+#include "support/readbacksweep.h"
+
+#include "app/trxkinds.h"
+#include "editor/configframe.h"
+#include "editor/propertyframe.h"
+#include "model/granit.h"
+#include "model/kompas.h"
+#include "model/modbus.h"
+#include "model/servers.h"
+#include "model/streaming.h"
+#include "model/tervix.h"
+#include "support/modelfill.h"
+#include "support/pagefields.h"
+#include "support/pageharness.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString gridRowMessage(const char* field, const char* text, const char* range)
+{
+    return QStringLiteral(
+               "Ошибка: строка 1, некорректно заполнено поле \"%1\": \"%2\"\r\nУкажите число от %3")
+        .arg(QString::fromUtf8(field), QString::fromUtf8(text), QString::fromUtf8(range));
+}
+
+QString conversionOrderMessage(const char* low, const char* high)
+{
+    return QStringLiteral(
+               "Ошибка значения в строке 1 в полях 'ИЗ нижнее' - 'ИЗ верхнее':\r\nДолжно выполняться: "
+               "'ИЗ нижнее' < 'ИЗ верхнее'.\r\nНо: %1 >= %2")
+        .arg(QString::fromUtf8(low), QString::fromUtf8(high));
+}
+
+QString filesFault(const TParamFiles& files, TTervix& t)
+{
+    try {
+        const QStringList differing = differingFiles(files, writeParamFiles(t));
+        return differing.isEmpty() ? QString() : QStringLiteral("files differ: ") + differing.join(u"; ");
+    } catch (const Exception& e) {
+        return QStringLiteral("files refused: ") + e.Message();
+    }
+}
+
+// The checks every outcome shares: the files and the document's text as read back.
+void checkUnchanged(QStringList& faults, const TParamFiles& files, ReadBackDocument& doc,
+                    const QByteArray& textBefore)
+{
+    if (const QString fault = filesFault(files, *doc.t); !fault.isEmpty())
+        faults << fault;
+    if (const QStringList lines = differingLines(textBefore, doc.text()); !lines.isEmpty())
+        faults << QStringLiteral("document text differs: ") + lines.join(u"; ");
+}
+
+// Whether the message names the field by one of its captions, or (for a caption with a unit or a note
+// after it) by the caption's words before the parenthesis or comma. A field nothing names passes.
+bool namesField(const QString& message, const QStringList& captions)
+{
+    for (const QString& caption : captions) {
+        const QString head = caption.section(u'(', 0, 0).section(u',', 0, 0).trimmed();
+        if (message.contains(caption, Qt::CaseInsensitive) ||
+            (!head.isEmpty() && message.contains(head, Qt::CaseInsensitive)))
+            return true;
+    }
+    return captions.isEmpty();
+}
+
+} // namespace
+
+ReadBackDocument::ReadBackDocument() : t(controllers.Add())
+{
+    TTervix& supplier = *controllers.Add();
+    supplier.SetSourceIP(QStringLiteral("10.0.0.2"));
+    TKompasDevice& device = *supplier.Kompas().Devices().Add();
+    device.SetName(QStringLiteral("D1"));
+    device.SetStartingAddressTS(2000);
+}
+
+QByteArray ReadBackDocument::text() const
+{
+    return ComponentToText(doc);
+}
+
+void fillFilesOfEveryPage(TTervix& t)
+{
+    fillEveryParamBlock(t);
+    t.GranitClients().Add()->SetSlave(true);
+    t.Modbus().Devices().Items(0)->Subscrs().Add();
+}
+
+const std::vector<SweepPage>& sweepPages()
+{
+    static const std::vector<SweepPage> pages = {
+        {"Controller", TrxKind::Tervix},
+        {"SerialPort", TrxKind::CommPort},
+        {"Modem", TrxKind::Modem},
+        {"Subscriber", TrxKind::Subscriber},
+        {"Subscription", TrxKind::Subscription},
+        {"Server", TrxKind::Server},
+        {"ServersList", TrxKind::ServersList},
+        {"ClientSubscription", TrxKind::ClientSubscr},
+        {"ClientSubscriptionMap", TrxKind::ClientSubscr,
+         [](TTervix& t) -> TPersistent* { return t.Servers().Items(0)->Subscrs().Items(1); }},
+        {"Kompas", TrxKind::KompasRoot},
+        {"KompasDevice", TrxKind::KompasDevice},
+        {"ModbusDevice", TrxKind::ModbusDevice},
+        {"ModbusSubscription", TrxKind::ModbusSubscription},
+        {"ModbusTcp", TrxKind::ModbusTCPDevice},
+        // Engineering ranges that do not ascend.
+        {"ServersConversion",
+         TrxKind::ServerConv,
+         {},
+         conversionOrderMessage("0.000", "0.000"),
+         conversionOrderMessage("340282346638529010927431635313163763712.000",
+                                "-340282346638529010927431635313163763712.000")},
+        {"Aist", TrxKind::Aist, {}, {}, QStringLiteral("Неверный номер бита \"255\"")},
+        {"Granit", TrxKind::GranitRoot},
+        {"GranitPu", TrxKind::GranitPU},
+        {"GranitKp", TrxKind::GranitKP},
+        {"Iec", TrxKind::IecRoot},
+        {"IecDevice", TrxKind::IecDevice},
+        {"IecDeviceSecond", TrxKind::IecDevice,
+         [](TTervix& t) -> TPersistent* { return t.IecClients().Items(1); }},
+        {"Tk113",
+         TrxKind::TK113,
+         {},
+         gridRowMessage("№ КП", "0", "1 до 255"),
+         gridRowMessage("Адрес МЭК", "4294967295", "1 до 65519")},
+        {"Konus", TrxKind::KonusRoot},
+        {"KonusPu", TrxKind::KonusPu},
+        {"KonusPuPu",
+         TrxKind::KonusPuPu,
+         {},
+         gridRowMessage("Кол-во", "0", "1 до 8"),
+         gridRowMessage("Кол-во", "255", "1 до 8")},
+        {"TM800A",
+         TrxKind::TM800ADevice,
+         {},
+         gridRowMessage("Адрес МЭК", "0", "1 до 16777151"),
+         gridRowMessage("№ подцикла", "255", "0 до 63")},
+        {"TM512", TrxKind::TM512Device},
+        {"Icp", TrxKind::IcpDevice},
+    };
+    return pages;
+}
+
+const char* sweepCheckName(SweepCheck check)
+{
+    switch (check) {
+    case SweepCheck::Unedited:
+        return "applied without an edit";
+    case SweepCheck::DoNothingEdit:
+        return "do-nothing edit";
+    case SweepCheck::Refusal:
+        return "refused value";
+    }
+    return "?";
+}
+
+TParamFiles sweepFiles(quint64 seed)
+{
+    ReadBackDocument start;
+    fillFilesOfEveryPage(*start.t);
+    return randomParamFiles(*start.t, seed);
+}
+
+QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed)
+{
+    QStringList faults;
+    ReadBackDocument doc;
+    if (const QStringList log = importParamFiles(*doc.t, files); !log.isEmpty())
+        return {QStringLiteral("the files do not import: ") + log.join(u"; ")};
+    // A set whose counts took every object of the kind away has nothing to show on its page.
+    TPersistent* object = nullptr;
+    try {
+        object = page.object ? page.object(*doc.t) : PageObject(*doc.t, page.kind);
+    } catch (const Exception&) {
+        return {};
+    }
+    if (!object)
+        return {};
+    const QByteArray textBefore = doc.text();
+    PageHarness h;
+    if (!h.Bind<TPropertyFrame>(page.kind, object))
+        return {QStringLiteral("no page")};
+    const QList<QWidget*> controls = inputControls(h.page());
+
+    if (check == SweepCheck::Refusal) {
+        // The first control from the one the seed picks that takes a number it cannot hold.
+        const qsizetype count = controls.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            QWidget* control = controls[qsizetype((seed + quint64(i)) % quint64(count))];
+            showControl(control);
+            int column = 0;
+            if (!control->isVisible() || !typeRefusedNumber(control, &column))
+                continue;
+            const QStringList captions = fieldCaptions(control, column);
+            const QString field = QStringLiteral("%1 \"%2\"").arg(controlName(control), captions.join(u'/'));
+            const bool pageModified = h.frame()->PageModified();
+            const bool documentModified = h.frame()->Modified();
+            const bool applied = h.Apply();
+            const QStringList errors = h.errors();
+            if (applied || errors.isEmpty()) {
+                faults << QStringLiteral("%1: a number it cannot hold was taken").arg(field);
+            } else {
+                if (errors.size() != 1 || !namesField(errors.first(), captions))
+                    faults << QStringLiteral("%1: refused with %2").arg(field, errors.join(u" | "));
+                if (h.frame()->PageModified() != pageModified || h.frame()->Modified() != documentModified)
+                    faults << QStringLiteral("%1: changed flags %2/%3 became %4/%5")
+                                  .arg(field)
+                                  .arg(pageModified)
+                                  .arg(documentModified)
+                                  .arg(h.frame()->PageModified())
+                                  .arg(h.frame()->Modified());
+            }
+            QStringList unchanged;
+            checkUnchanged(unchanged, files, doc, textBefore);
+            for (const QString& fault : unchanged)
+                faults << field + QStringLiteral(": ") + fault;
+            return faults;
+        }
+        return faults;
+    }
+
+    QStringList touched;
+    if (check == SweepCheck::DoNothingEdit) {
+        for (QWidget* control : controls) {
+            showControl(control);
+            if (control->isVisible() && changeAndChangeBack(control))
+                touched << controlName(control);
+        }
+    }
+    h.frame()->SetPageModified(true);
+    const bool applied = h.Apply();
+    if (!applied || !h.errors().isEmpty())
+        faults << QStringLiteral("refused: ") + h.errors().join(u" | ");
+    if (const QStringList asked = h.boxes().texts(); !asked.isEmpty())
+        faults << QStringLiteral("asked: ") + asked.join(u" | ");
+    checkUnchanged(faults, files, doc, textBefore);
+    return faults;
+}
+
+QStringList differingLines(const QByteArray& before, const QByteArray& after, int limit)
+{
+    const QList<QByteArray> a = before.split('\n');
+    const QList<QByteArray> b = after.split('\n');
+    QStringList lines;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()) && lines.size() < limit; ++i) {
+        const QByteArray x = a.value(i).trimmed();
+        const QByteArray y = b.value(i).trimmed();
+        if (x != y)
+            lines << QStringLiteral("line %1: %2 / %3")
+                         .arg(i + 1)
+                         .arg(QString::fromLatin1(x.left(120)), QString::fromLatin1(y.left(120)));
+    }
+    return lines;
+}
