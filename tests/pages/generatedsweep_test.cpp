@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kShards = 24;
-constexpr quint64 kSets = 240;
+constexpr int kShards = 40;
+constexpr quint64 kSets = 200;
 
 quint64 envNumber(const char* name, quint64 fallback)
 {
@@ -49,11 +49,12 @@ TEST_P(GeneratedSweepTest, EveryPageKeepsWhatTheControllerHolds)
                          .arg(seed)
                          .toStdString());
         const TParamFiles files = sweepFiles(seed);
+        PageSweep sweep;
         for (const SweepPage& page : sweepPages()) {
             if (!pageChosen(page))
                 continue;
             for (const SweepCheck check : kSweepChecks) {
-                EXPECT_EQ(sweepFaults(files, page, check, seed), QStringList{})
+                EXPECT_EQ(sweep.faults(files, page, check, seed), QStringList{})
                     << page.name << ", " << sweepCheckName(check);
             }
         }

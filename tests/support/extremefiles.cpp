@@ -308,6 +308,27 @@ TParamFiles extremeParamFiles(TTervix& t, bool highest)
     return files;
 }
 
+std::optional<TParamFiles> settledParamFiles(TTervix& t, const TParamFiles& files)
+{
+    try {
+        TParamFiles written;
+        {
+            const ScratchController scratch(t);
+            if (!importRecording(*scratch, files, QString()))
+                return std::nullopt;
+            written = writeParamFiles(*scratch);
+        }
+        if (written == files)
+            return files;
+        const ScratchController again(t);
+        if (!importRecording(*again, written, QString()) || writeParamFiles(*again) != written)
+            return std::nullopt;
+        return written;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // The files with one field set to value, when a controller could send them: every file imports and is
@@ -319,26 +340,13 @@ std::optional<TParamFiles> settled(TTervix& t, const TParamFiles& files, const Q
 {
     TParamFiles trial = files;
     trial.insert(name, withField(files.value(name), field, value));
-    try {
-        TParamFiles written;
-        {
-            const ScratchController scratch(t);
-            if (!importRecording(*scratch, trial, QString()))
-                return std::nullopt;
-            written = writeParamFiles(*scratch);
-        }
-        if (written == trial)
-            return trial;
-        const QByteArray moved = written.value(name);
-        if (moved.size() < field.offset + field.width || fieldValue(moved, field) != value)
-            return std::nullopt;
-        const ScratchController again(t);
-        if (!importRecording(*again, written, QString()) || writeParamFiles(*again) != written)
-            return std::nullopt;
+    std::optional<TParamFiles> written = settledParamFiles(t, trial);
+    if (!written || *written == trial)
         return written;
-    } catch (const Exception&) {
+    const QByteArray moved = written->value(name);
+    if (moved.size() < field.offset + field.width || fieldValue(moved, field) != value)
         return std::nullopt;
-    }
+    return written;
 }
 
 // The values tried for a field, the first drawn from a mix of the ends, small numbers and any bits, the
@@ -346,10 +354,11 @@ std::optional<TParamFiles> settled(TTervix& t, const TParamFiles& files, const Q
 std::array<quint64, 2> candidateValues(std::mt19937_64& random, int width)
 {
     const quint64 max = width >= 8 ? ~quint64(0) : (quint64(1) << (8 * width)) - 1;
-    const quint64 any = random() & max;
-    const quint64 small = std::min<quint64>(1 + random() % 10, max);
+    const quint64 drawn = random();
+    const quint64 any = drawn & max;
+    const quint64 small = std::min<quint64>(1 + (drawn >> 40) % 10, max);
     quint64 first = any;
-    switch (random() % 8) {
+    switch ((drawn >> 56) % 8) {
     case 0:
         first = 0;
         break;
@@ -363,7 +372,7 @@ std::array<quint64, 2> candidateValues(std::mt19937_64& random, int width)
     default:
         break;
     }
-    const quint64 sparse = random() & random() & max;
+    const quint64 sparse = any & (drawn >> 13 | drawn << 51) & (drawn >> 29 | drawn << 35);
     return {first, sparse != first ? sparse : small};
 }
 
@@ -410,4 +419,29 @@ TParamFiles randomParamFiles(TTervix& t, quint64 seed)
         }
     }
     return files;
+}
+
+TParamFiles readBackParamFiles(TTervix& t)
+{
+    return filesAsReadBack(t);
+}
+
+std::vector<ParamField> paramFields(TTervix& t, const TParamFiles& files)
+{
+    std::vector<ParamField> all;
+    for (const QString& name : sweptFileNames()) {
+        const std::optional<std::vector<Field>> fields = fieldsOfFile(t, files, name);
+        if (!fields)
+            continue;
+        for (const Field& f : *fields)
+            all.push_back({name, f.offset, f.width});
+    }
+    return all;
+}
+
+QByteArray withParamField(const QByteArray& bytes, const ParamField& field, quint64 value)
+{
+    if (bytes.size() < field.offset + field.width)
+        return bytes;
+    return withField(bytes, {field.offset, field.width}, value);
 }

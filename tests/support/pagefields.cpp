@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -27,6 +28,20 @@
 #include <set>
 
 namespace {
+
+// Puts text into a line edit in place of what it holds as a user does: short texts key by key, long ones
+// pasted (a user does not type a hundred hex digits again).
+void enterText(QLineEdit* edit, const QString& text)
+{
+    constexpr qsizetype kTypedLength = 16;
+    if (text.size() <= kTypedLength) {
+        retypeText(edit, text);
+        return;
+    }
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+}
 
 // Parts of composite controls: the line edit of a spin or combo box, a grid's cell editor and scroll bars.
 bool insideComposite(const QWidget* w, const QWidget* root)
@@ -358,8 +373,7 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
         }
         return false;
     }
-    editor->selectAll();
-    typeText(editor, text);
+    enterText(editor, text);
     // A click into another cell of the row (or the row below) ends the edit, as it does for a user.
     QModelIndex other = model->index(row, column == 0 ? 1 : 0);
     if (!other.isValid())
@@ -484,7 +498,7 @@ bool changeAndChangeBack(QWidget* control)
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->isReadOnly() || !typeable(edit->text()))
             return false;
-        retypeText(edit, edit->text());
+        enterText(edit, edit->text());
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
         const QString before = text->toPlainText();
         if (text->isReadOnly() || !typeable(before))
@@ -504,7 +518,7 @@ bool changeAndChangeBack(QWidget* control)
     return true;
 }
 
-bool typeRefusedNumber(QWidget* control, int* column)
+bool typeRefusedNumber(QWidget* control, int* column, QString* typed)
 {
     static const QString farBeyond = QStringLiteral("999999999999");
     if (!control->isEnabled())
@@ -512,12 +526,17 @@ bool typeRefusedNumber(QWidget* control, int* column)
     if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
         if (spin->isReadOnly() || spin->MinValue() >= spin->MaxValue())
             return false;
-        retypeText(spin, QString::number(qint64(spin->MaxValue()) + 1));
+        const QString text = QString::number(qint64(spin->MaxValue()) + 1);
+        retypeText(spin, text);
+        if (typed)
+            *typed = text;
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->isReadOnly() || !isWholeNumber(edit->text()) || edit->maxLength() < farBeyond.size() ||
             edit->validator())
             return false;
         retypeText(edit, farBeyond);
+        if (typed)
+            *typed = farBeyond;
     } else if (auto* view = qobject_cast<QTableView*>(control)) {
         QAbstractItemModel* model = view->model();
         if (!model || model->rowCount() == 0 || view->editTriggers() == QAbstractItemView::NoEditTriggers)
@@ -531,6 +550,8 @@ bool typeRefusedNumber(QWidget* control, int* column)
                 continue;
             if (column)
                 *column = col;
+            if (typed)
+                *typed = farBeyond;
             return true;
         }
         return false;
@@ -581,9 +602,14 @@ QStringList fieldCaptions(const QWidget* control, int column)
             bestDistance = distance;
         }
     }
-    if (!best)
-        return {};
-    return {withoutDecoration(best->text())};
+    QStringList names;
+    if (best)
+        names << withoutDecoration(best->text());
+    // The box the control sits in names what its controls set together.
+    for (const QWidget* p = parent; p; p = p->parentWidget())
+        if (const auto* group = qobject_cast<const QGroupBox*>(p); group && !group->title().isEmpty())
+            names << withoutDecoration(group->title());
+    return names;
 }
 
 QList<QWidget*> inputControls(QWidget* root)

@@ -53,11 +53,12 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
 bool changeAndChangeBack(QWidget* control);
 // Types into the control a number it cannot hold (above a spin's upper limit; far beyond any field into a
 // line edit or a grid cell that shows a whole number); false when it shows no number to replace. column
-// tells which cell of a grid it typed into.
-bool typeRefusedNumber(QWidget* control, int* column = nullptr);
+// tells which cell of a grid it typed into, typed what it typed.
+bool typeRefusedNumber(QWidget* control, int* column = nullptr, QString* typed = nullptr);
 // What a user reads as the name of the control: the text of a box or of the label beside or above it
-// (without its accelerator and colon); of a grid's cell in the first row, the column's header, the row's
-// header and the row's first cell (a grid of named rows). Empty when nothing names it.
+// (without its accelerator and colon), then the titles of the group boxes around it; of a grid's cell in the
+// first row, the column's header, the row's header and the row's first cell (a grid of named rows). Empty
+// when nothing names it.
 QStringList fieldCaptions(const QWidget* control, int column = 0);
 // Whether a control shows the same after a reload as typed: equal texts, or the same number.
 bool sameShown(const QString& a, const QString& b);

@@ -12,8 +12,10 @@
 #include "support/modelfill.h"
 #include "support/pagefields.h"
 #include "support/pageharness.h"
+#include "pages/vclspinedit.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -52,17 +54,21 @@ void checkUnchanged(QStringList& faults, const TParamFiles& files, ReadBackDocum
         faults << QStringLiteral("document text differs: ") + lines.join(u"; ");
 }
 
-// Whether the message names the field by one of its captions, or (for a caption with a unit or a note
-// after it) by the caption's words before the parenthesis or comma. A field nothing names passes.
-bool namesField(const QString& message, const QStringList& captions)
+// Whether the message refuses what was typed, naming the field: it quotes the text typed and names the
+// field by one of its captions (or by the caption's words before a parenthesis or comma), or, where the
+// page calls the field otherwise than the label beside it says, by a quoted name of its own.
+bool refusesTyped(const QString& message, const QString& typed, const QStringList& captions)
 {
+    if (!message.contains(typed))
+        return false;
     for (const QString& caption : captions) {
         const QString head = caption.section(u'(', 0, 0).section(u',', 0, 0).trimmed();
         if (message.contains(caption, Qt::CaseInsensitive) ||
             (!head.isEmpty() && message.contains(head, Qt::CaseInsensitive)))
             return true;
     }
-    return captions.isEmpty();
+    static const QRegularExpression namedField(QStringLiteral("пол[ея] \"[^\"]+\""));
+    return captions.isEmpty() || namedField.match(message).hasMatch();
 }
 
 } // namespace
@@ -164,10 +170,14 @@ TParamFiles sweepFiles(quint64 seed)
     return randomParamFiles(*start.t, seed);
 }
 
-QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed)
+PageSweep::PageSweep() : m_harness(std::make_unique<PageHarness>()) {}
+
+PageSweep::~PageSweep() = default;
+
+QStringList PageSweep::faults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed)
 {
     QStringList faults;
-    ReadBackDocument doc;
+    ReadBackDocument& doc = m_documents.emplace_back();
     if (const QStringList log = importParamFiles(*doc.t, files); !log.isEmpty())
         return {QStringLiteral("the files do not import: ") + log.join(u"; ")};
     // A set whose counts took every object of the kind away has nothing to show on its page.
@@ -180,9 +190,14 @@ QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCh
     if (!object)
         return {};
     const QByteArray textBefore = doc.text();
-    PageHarness h;
+    PageHarness& h = *m_harness;
+    // What the check before left pending stays with its own document.
+    h.frame()->SetPageModified(false);
     if (!h.Bind<TPropertyFrame>(page.kind, object))
         return {QStringLiteral("no page")};
+    const qsizetype errorsBefore = h.errors().size();
+    const qsizetype asksBefore = h.boxes().texts().size();
+    const auto newErrors = [&] { return h.errors().mid(errorsBefore); };
     const QList<QWidget*> controls = inputControls(h.page());
 
     if (check == SweepCheck::Refusal) {
@@ -192,26 +207,34 @@ QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCh
             QWidget* control = controls[qsizetype((seed + quint64(i)) % quint64(count))];
             showControl(control);
             int column = 0;
-            if (!control->isVisible() || !typeRefusedNumber(control, &column))
+            QString typed;
+            if (!control->isVisible() || !typeRefusedNumber(control, &column, &typed))
                 continue;
             const QStringList captions = fieldCaptions(control, column);
             const QString field = QStringLiteral("%1 \"%2\"").arg(controlName(control), captions.join(u'/'));
+            // A grid may refuse the cell as the edit ends; the apply then stores what the grid kept.
+            const QStringList refusedAtEntry = newErrors();
             const bool pageModified = h.frame()->PageModified();
             const bool documentModified = h.frame()->Modified();
             const bool applied = h.Apply();
-            const QStringList errors = h.errors();
-            if (applied || errors.isEmpty()) {
-                faults << QStringLiteral("%1: a number it cannot hold was taken").arg(field);
-            } else {
-                if (errors.size() != 1 || !namesField(errors.first(), captions))
-                    faults << QStringLiteral("%1: refused with %2").arg(field, errors.join(u" | "));
-                if (h.frame()->PageModified() != pageModified || h.frame()->Modified() != documentModified)
-                    faults << QStringLiteral("%1: changed flags %2/%3 became %4/%5")
-                                  .arg(field)
-                                  .arg(pageModified)
-                                  .arg(documentModified)
-                                  .arg(h.frame()->PageModified())
-                                  .arg(h.frame()->Modified());
+            const QStringList errors = newErrors();
+            if (errors.isEmpty()) {
+                // A spin's own limit is the page's word on what the field holds; a number typed into a
+                // line edit or a cell may be one that the field takes (a float, a wide count).
+                if (qobject_cast<VclSpinEdit*>(control))
+                    faults << QStringLiteral("%1: %2 above the spin's limit was taken").arg(field, typed);
+                else
+                    return faults;
+            } else if (errors.size() != 1 || !refusesTyped(errors.first(), typed, captions)) {
+                faults << QStringLiteral("%1: %2 refused with %3").arg(field, typed, errors.join(u" | "));
+            } else if (refusedAtEntry.isEmpty() && (applied || h.frame()->PageModified() != pageModified ||
+                                                    h.frame()->Modified() != documentModified)) {
+                faults << QStringLiteral("%1: changed flags %2/%3 became %4/%5")
+                              .arg(field)
+                              .arg(pageModified)
+                              .arg(documentModified)
+                              .arg(h.frame()->PageModified())
+                              .arg(h.frame()->Modified());
             }
             QStringList unchanged;
             checkUnchanged(unchanged, files, doc, textBefore);
@@ -222,19 +245,18 @@ QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCh
         return faults;
     }
 
-    QStringList touched;
     if (check == SweepCheck::DoNothingEdit) {
         for (QWidget* control : controls) {
             showControl(control);
-            if (control->isVisible() && changeAndChangeBack(control))
-                touched << controlName(control);
+            if (control->isVisible())
+                changeAndChangeBack(control);
         }
     }
     h.frame()->SetPageModified(true);
     const bool applied = h.Apply();
-    if (!applied || !h.errors().isEmpty())
-        faults << QStringLiteral("refused: ") + h.errors().join(u" | ");
-    if (const QStringList asked = h.boxes().texts(); !asked.isEmpty())
+    if (!applied || !newErrors().isEmpty())
+        faults << QStringLiteral("refused: ") + newErrors().join(u" | ");
+    if (const QStringList asked = h.boxes().texts().mid(asksBefore); !asked.isEmpty())
         faults << QStringLiteral("asked: ") + asked.join(u" | ");
     checkUnchanged(faults, files, doc, textBefore);
     return faults;

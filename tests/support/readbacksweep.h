@@ -4,12 +4,11 @@
 // shown and applied without an edit, after a do-nothing edit of each control, and with one field given a
 // number it cannot hold. Shared by the test suite and the fuzz target, so faults come back as texts.
 //
-//   ReadBackDocument start;
-//   fillFilesOfEveryPage(*start.t);
-//   const TParamFiles files = randomParamFiles(*start.t, seed);
+//   const TParamFiles files = sweepFiles(seed);
+//   PageSweep sweep;
 //   for (const SweepPage& page : sweepPages())
 //       for (const SweepCheck check : kSweepChecks)
-//           faults << sweepFaults(files, page, check, seed);
+//           faults << sweep.faults(files, page, check, seed);
 
 #include "model/document.h"
 #include "support/extremefiles.h"
@@ -18,8 +17,11 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
+#include <memory>
 #include <functional>
 
+class PageHarness;
 class TPersistent;
 class TTervix;
 
@@ -66,9 +68,25 @@ inline constexpr std::array kSweepChecks = {SweepCheck::Unedited, SweepCheck::Do
                                             SweepCheck::Refusal};
 const char* sweepCheckName(SweepCheck check);
 
-// What breaks the check of the page on a controller that read files; empty when it holds. The seed picks
-// the control of the refusal.
-QStringList sweepFaults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed);
+// One window that shows the pages, each check on a document of its own read from the files. The window
+// keeps a page from one object to the next, as the program's window does; the documents live as long as
+// the window.
+class PageSweep
+{
+public:
+    PageSweep();
+    ~PageSweep();
+    PageSweep(const PageSweep&) = delete;
+    PageSweep& operator=(const PageSweep&) = delete;
+
+    // What breaks the check of the page on a controller that read files; empty when it holds. The seed
+    // picks the control of the refusal.
+    QStringList faults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed);
+
+private:
+    std::deque<ReadBackDocument> m_documents;
+    std::unique_ptr<PageHarness> m_harness;
+};
 
 // The files of set seed: every page's files, each field drawn from seed.
 TParamFiles sweepFiles(quint64 seed);
