@@ -526,10 +526,10 @@ bool typeRefusedNumber(QWidget* control, int* column, QString* typed)
     if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
         if (spin->isReadOnly() || spin->MinValue() >= spin->MaxValue())
             return false;
-        const QString text = QString::number(qint64(spin->MaxValue()) + 1);
-        retypeText(spin, text);
+        // Far beyond the spin's limit, which may say less than the field holds.
+        retypeText(spin, farBeyond);
         if (typed)
-            *typed = text;
+            *typed = farBeyond;
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->isReadOnly() || !isWholeNumber(edit->text()) || edit->maxLength() < farBeyond.size() ||
             edit->validator())

@@ -51,8 +51,8 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
 // own text, every editable cell of a grid's first rows retyped with its own text (a grid that toggles on a
 // double click toggled twice). False when the control offers nothing to change and change back.
 bool changeAndChangeBack(QWidget* control);
-// Types into the control a number it cannot hold (above a spin's upper limit; far beyond any field into a
-// line edit or a grid cell that shows a whole number); false when it shows no number to replace. column
+// Types into the control a number it cannot hold, far beyond any field (into a spin with limits, or a line
+// edit or a grid cell that shows a whole number); false when it shows no number to replace. column
 // tells which cell of a grid it typed into, typed what it typed.
 bool typeRefusedNumber(QWidget* control, int* column = nullptr, QString* typed = nullptr);
 // What a user reads as the name of the control: the text of a box or of the label beside or above it

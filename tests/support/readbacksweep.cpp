@@ -219,10 +219,10 @@ QStringList PageSweep::faults(const TParamFiles& files, const SweepPage& page, S
             const bool applied = h.Apply();
             const QStringList errors = newErrors();
             if (errors.isEmpty()) {
-                // A spin's own limit is the page's word on what the field holds; a number typed into a
-                // line edit or a cell may be one that the field takes (a float, a wide count).
+                // No field a spin edits holds such a number; one typed into a line edit or a cell may be
+                // what the field takes (a float).
                 if (qobject_cast<VclSpinEdit*>(control))
-                    faults << QStringLiteral("%1: %2 above the spin's limit was taken").arg(field, typed);
+                    faults << QStringLiteral("%1: %2 was taken").arg(field, typed);
                 else
                     return faults;
             } else if (errors.size() != 1 || !refusesTyped(errors.first(), typed, captions)) {
