@@ -4,7 +4,8 @@
 // pick it, four give its value). Files a controller could not send (they do not import without a word, or
 // are not written back as read) are passed over. The page is shown and applied without an edit, after a
 // do-nothing edit of each control, and with one control given a number it cannot hold; a check that breaks
-// aborts with the page, the check, the seed and what broke.
+// aborts with the page, the check, the seed and what broke. TERVIX_SWEEP_PAGE=Granit,Icp keeps to those
+// pages (the names of sweepPages()), for a long run on one of them.
 
 #include "editor/application.h"
 #include "model/tervix.h"
@@ -35,6 +36,7 @@ struct Start
 };
 
 Start* start = nullptr;
+std::vector<const SweepPage*>* pages = nullptr;
 
 quint64 little(const uint8_t* data, size_t size)
 {
@@ -64,6 +66,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // live until the process ends and are never destroyed: at exit, Qt's own statics may be gone first.
     new TGuardedApplication(argc, argv);
     start = new Start;
+    pages = new std::vector<const SweepPage*>;
+    const QStringList chosen = qEnvironmentVariable("TERVIX_SWEEP_PAGE").split(u',', Qt::SkipEmptyParts);
+    for (const SweepPage& page : sweepPages())
+        if (chosen.isEmpty() || chosen.contains(QString::fromLatin1(page.name)))
+            pages->push_back(&page);
     return 0;
 }
 
@@ -71,10 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     constexpr size_t kHead = 9;
     constexpr size_t kRecord = 6;
-    if (size < kHead || start->fields.empty())
+    if (size < kHead || start->fields.empty() || pages->empty())
         return 0;
-    const std::vector<SweepPage>& pages = sweepPages();
-    const SweepPage& page = pages[data[0] % pages.size()];
+    const SweepPage& page = *(*pages)[data[0] % pages->size()];
     const quint64 seed = little(data + 1, 8);
     TParamFiles files = start->files;
     for (size_t at = kHead; at + kRecord <= size; at += kRecord) {
