@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kShards = 40;
+constexpr int kShards = 100;
 constexpr quint64 kSets = 200;
 
 quint64 envNumber(const char* name, quint64 fallback)

@@ -414,7 +414,7 @@ bool typeable(const QString& text)
 }
 
 // The rows of a grid whose cells a do-nothing edit retypes.
-constexpr int kRetypedRows = 2;
+constexpr int kRetypedRows = 1;
 
 bool retypeCells(QTableView* view)
 {

@@ -48,7 +48,7 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
 // Changes what the control shows and changes it back the way a user does: a box clicked until it shows its
 // state again, another radio button of the group clicked and this one again, a combo moved by a key and
 // back, a spin retyped with a neighbour and then its own text, a line edit or text editor retyped with its
-// own text, every editable cell of a grid's first rows retyped with its own text (a grid that toggles on a
+// own text, every editable cell of a grid's first row retyped with its own text (a grid that toggles on a
 // double click toggled twice). False when the control offers nothing to change and change back.
 bool changeAndChangeBack(QWidget* control);
 // Types into the control a number it cannot hold, far beyond any field (into a spin with limits, or a line
