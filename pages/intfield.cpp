@@ -7,6 +7,7 @@
 #include "pages/vclspinedit.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
@@ -77,7 +78,18 @@ void CheckIntRange(qint64 value, const QString& text, const QString& label, qint
 
 qint64 ReadIntText(const QString& text, const QString& label, qint64 min, qint64 max, qint64 scale)
 {
-    const qint64 value = StrToInt(text);
+    // A hexadecimal text keeps the 32 bits of the strict conversion ("$FFFFFFFF" is -1); a decimal number
+    // beyond them is still a number, measured against the field's range like any other.
+    static const QRegularExpression wholeNumber(QStringLiteral("^ *[+-]?[0-9]+$"));
+    qint32 narrow = 0;
+    qint64 value = 0;
+    if (TryStrToInt(text, narrow)) {
+        value = narrow;
+    } else if (!wholeNumber.match(text).hasMatch()) {
+        throw InvalidInteger(text);
+    } else if (!TryStrToInt64(text, value)) {
+        throw Exception(BadFieldValueMessage(label, text, ceilDiv(min, scale), floorDiv(max, scale)));
+    }
     CheckIntRange(value, text, label, min, max, scale);
     return value * scale;
 }

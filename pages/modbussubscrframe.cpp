@@ -99,7 +99,9 @@ void TModbusSubscrFrame::ApplyChanges()
     TModbusSubscription* const s = subscription();
     if (!s)
         return;
-    s->SetStartingAddress(ReadIntFieldOf<quint16>(StartingAddressEdit, QStringLiteral("Начальный адрес")));
+    // Both groups have a start address: each refusal names its group.
+    s->SetStartingAddress(ReadIntFieldOf<quint16>(
+        StartingAddressEdit, QStringLiteral("Память устройства MODBUS: начальный адрес")));
     s->SetCount(ReadIntFieldOf<quint16>(CountEdit, QStringLiteral("Количество")));
     s->SetSourceAddress(ReadIntFieldOf<quint16>(SourceAddressEdit,
                                                 QStringLiteral("Локальная область памяти: начальный адрес")));

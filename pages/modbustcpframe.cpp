@@ -126,7 +126,10 @@ void TModbusTCPFrame::ApplyChanges()
     d->SetAnsTimeout(ReadIntFieldOf<quint32>(seAnsTimeout, QStringLiteral("Таймаут ответа")));
     d->SetTSCount(ReadIntFieldOf<quint16>(spTsCount, QStringLiteral("Количество ТС")));
     d->SetVAK_LinkUP(ReadIntFieldOf<quint32>(seVAK_LinkUP, QStringLiteral("Канал наличия связи")));
-    d->SetTS_Address(ReadShowingRefusal(seTSAddress, [&] { return StrToUInt32(seTSAddress->Text()); }));
+    // The whole 32 bits the file holds, beyond the spin's limits too.
+    d->SetTS_Address(quint32(ReadShowingRefusal(seTSAddress, [&] {
+        return ReadIntText(seTSAddress->Text(), QStringLiteral("Начальный адрес ТС"), kDWordRange);
+    })));
     TPropertyFrame::ApplyChanges();
 }
 

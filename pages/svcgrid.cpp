@@ -95,17 +95,19 @@ quint32 TSvcGrid::ReadAddress(int row) const
 {
     const QString text = CellText(row);
     try {
+        // The address fields are 32 bits wide in the model and in the controller's files: a number beyond
+        // them is refused naming the channel, in either mode.
+        qint64 wide = 0;
+        const bool number = TryStrToInt64(text, wide);
+        if (number && wide > kDWordRange.Max)
+            throw Exception(
+                BadFieldValueMessage(item(row, 0)->text(), text, kDWordRange.Min, kDWordRange.Max));
         if (m_mode == Mode::PlainNumber)
             return StrToUInt32(text);
-        // The address fields are 32 bits wide in the model and in the controller's files; the text helper
-        // reads only up to 31 bits, so a larger address read back from a controller is taken here.
-        qint64 wide = 0;
-        if (TryStrToInt64(text, wide) && wide > std::numeric_limits<qint32>::max()) {
-            if (!kDWordRange.Contains(wide))
-                throw Exception(
-                    BadFieldValueMessage(item(row, 0)->text(), text, kDWordRange.Min, kDWordRange.Max));
+        // The text helper reads only up to 31 bits, so a larger address read back from a controller is
+        // taken here.
+        if (number && wide > std::numeric_limits<qint32>::max())
             return quint32(wide);
-        }
         return StrToIecAddr(text);
     } catch (...) {
         ShowRefusedCell(const_cast<TSvcGrid*>(this), row, 1);

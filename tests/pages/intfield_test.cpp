@@ -49,6 +49,14 @@ TEST(IntFieldTest, NumbersOutsideTheFieldAreRefusedWithTheFieldAndItsRange)
         {"abc", 0, 255, 1, std::nullopt, "'abc' is not a valid integer value"},
         {"", 0, 255, 1, std::nullopt, "'' is not a valid integer value"},
         {"12 ", 0, 255, 1, std::nullopt, "'12 ' is not a valid integer value"},
+        // Numbers beyond 32 bits are numbers too: out of the field's range, or in it.
+        {"999999999999", 0, 65535, 1, std::nullopt,
+         "Недопустимое значение поля \"Адрес\": \"999999999999\"\r\nВозможные значения: 0..65535"},
+        {"-99999999999999999999", 0, 255, 1, std::nullopt,
+         "Недопустимое значение поля \"Адрес\": \"-99999999999999999999\"\r\nВозможные значения: 0..255"},
+        {"4000000000", 0, 0xFFFFFFFFLL, 1, 4000000000LL, ""},
+        {"$FFFFFFFF", 0, 0xFFFFFFFFLL, 1, std::nullopt,
+         "Недопустимое значение поля \"Адрес\": \"$FFFFFFFF\"\r\nВозможные значения: 0..4294967295"},
         // Seconds stored as milliseconds in 32 bits.
         {"4294967", 0, 0xFFFFFFFFLL, 1000, 4294967000LL, ""},
         {"4294968", 0, 0xFFFFFFFFLL, 1000, std::nullopt,

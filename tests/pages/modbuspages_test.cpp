@@ -247,11 +247,11 @@ TEST_F(ModbusPagesTest, TcpPageTakesBackWhatItLoaded)
         EXPECT_FALSE(h.Apply());
         EXPECT_EQ(h.errors().last(), c.message);
     }
-    // A TS address beyond 32 bits is refused with the strict conversion's message.
+    // A TS address beyond 32 bits is refused naming the field and the range it holds.
     retypeText(page->seTSAddress, QStringLiteral("4294967296"));
     retypeText(page->spDeviceAddress, QStringLiteral("7"));
     EXPECT_FALSE(h.Apply());
-    EXPECT_EQ(h.errors().last(), notAnInteger("4294967296"));
+    EXPECT_EQ(h.errors().last(), rangeMessage("Начальный адрес ТС", "4294967296", "0..4294967295"));
     EXPECT_EQ(d->DeviceAddress(), 1);
     retypeText(page->seTSAddress, QStringLiteral("4294967295"));
     EXPECT_TRUE(h.Apply());

@@ -53,6 +53,20 @@ TEST(SvcGridTest, ShowsTheChannelsAndReadsAddressesAsIecTextOrPlainNumbers)
             EXPECT_EQ(grid.ReadAddress(2), quint32(c.address));
     }
 
+    // A number beyond the 32 bits of the field is refused naming the channel, as the page names it.
+    for (const TSvcGrid::Mode mode : {TSvcGrid::Mode::IecText, TSvcGrid::Mode::PlainNumber}) {
+        grid.SetMode(mode);
+        grid.SetCellText(2, QStringLiteral("999999999999"));
+        try {
+            grid.ReadAddress(2);
+            ADD_FAILURE() << "taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Недопустимое значение поля \"Счетчик ошибок\": \"999999999999\"\r\n"
+                                     "Возможные значения: 0..4294967295"));
+        }
+    }
+
     grid.SetMode(TSvcGrid::Mode::PlainNumber);
     grid.LoadAddresses({0, 1, 2});
     EXPECT_EQ(grid.CellText(0), QStringLiteral("0"));

@@ -6,9 +6,11 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -215,27 +217,56 @@ private:
 
 } // namespace
 
-TParamFiles extremeParamFiles(TTervix& t, bool highest)
+namespace {
+
+// The files as a controller that read them writes them: what a file carries only from the rest of the
+// document (the data sources of client.dat) is then what reading gives.
+TParamFiles filesAsReadBack(TTervix& t)
 {
-    // The files as a controller that read them writes them: what a file carries only from the rest of the
-    // document (the data sources of client.dat) is then what reading gives.
-    TParamFiles files;
-    {
-        const ScratchController readBack(t);
-        importRecording(*readBack, writeParamFiles(t), QString());
-        files = writeParamFiles(*readBack);
-    }
+    const ScratchController readBack(t);
+    importRecording(*readBack, writeParamFiles(t), QString());
+    return writeParamFiles(*readBack);
+}
+
+// Every file in import order, client.map last.
+QStringList sweptFileNames()
+{
     QStringList names;
     for (const ImportStep& step : importSteps())
         names << QString::fromLatin1(step.name);
     names << kClientMap;
-    for (const QString& name : names) {
-        std::optional<std::vector<qsizetype>> layout;
-        {
-            const ScratchController scratch(t);
-            layout = importRecording(*scratch, files, name);
-        }
-        if (!layout)
+    return names;
+}
+
+// The reads of the file named name as fields, then (a reader that asks whether the file ends sees it end
+// where the reads so far end) what it leaves unread byte by byte; nothing when the files do not import.
+std::optional<std::vector<Field>> fieldsOfFile(TTervix& t, const TParamFiles& files, const QString& name,
+                                               std::vector<qsizetype>* reads = nullptr)
+{
+    std::optional<std::vector<qsizetype>> layout;
+    {
+        const ScratchController scratch(t);
+        layout = importRecording(*scratch, files, name);
+    }
+    if (!layout)
+        return std::nullopt;
+    std::vector<Field> fields = fieldsOf(*layout);
+    for (qsizetype at = layout->empty() ? 0 : layout->back(); at < files.value(name).size(); ++at)
+        fields.push_back({at, 1});
+    if (reads)
+        *reads = *layout;
+    return fields;
+}
+
+} // namespace
+
+TParamFiles extremeParamFiles(TTervix& t, bool highest)
+{
+    TParamFiles files = filesAsReadBack(t);
+    for (const QString& name : sweptFileNames()) {
+        std::vector<qsizetype> layout;
+        const std::optional<std::vector<Field>> found = fieldsOfFile(t, files, name, &layout);
+        if (!found)
             continue;
         // Taken when every file imports, this one in the same reads, and every file is written back as read.
         const auto takes = [&](const QByteArray& candidate) {
@@ -244,7 +275,7 @@ TParamFiles extremeParamFiles(TTervix& t, bool highest)
             {
                 const ScratchController scratch(t);
                 const std::optional<std::vector<qsizetype>> reads = importRecording(*scratch, trial, name);
-                if (!reads || *reads != *layout)
+                if (!reads || *reads != layout)
                     return false;
             }
             const ScratchController scratch(t);
@@ -254,12 +285,7 @@ TParamFiles extremeParamFiles(TTervix& t, bool highest)
                 return false;
             }
         };
-        std::vector<Field> fields = fieldsOf(*layout);
-        // A reader that asks whether the file ends sees it end where the reads so far end: what it then
-        // leaves unread is swept byte by byte.
-        for (qsizetype at = layout->empty() ? 0 : layout->back(); at < files.value(name).size(); ++at)
-            fields.push_back({at, 1});
-        for (const Field& field : fields) {
+        for (const Field& field : *found) {
             const QByteArray bytes = files.value(name);
             const quint64 current = fieldValue(bytes, field);
             const quint64 target = highest ? (quint64(1) << (8 * field.width)) - 1 : 0;
@@ -280,4 +306,142 @@ TParamFiles extremeParamFiles(TTervix& t, bool highest)
         }
     }
     return files;
+}
+
+std::optional<TParamFiles> settledParamFiles(TTervix& t, const TParamFiles& files)
+{
+    try {
+        TParamFiles written;
+        {
+            const ScratchController scratch(t);
+            if (!importRecording(*scratch, files, QString()))
+                return std::nullopt;
+            written = writeParamFiles(*scratch);
+        }
+        if (written == files)
+            return files;
+        const ScratchController again(t);
+        if (!importRecording(*again, written, QString()) || writeParamFiles(*again) != written)
+            return std::nullopt;
+        return written;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// The files with one field set to value, when a controller could send them: every file imports and is
+// written back byte for byte. A field another file carries too (read there later, or written from the
+// same property) comes back from the writer in every file that carries it: then the files as written are
+// taken, when they hold the value where it was set and themselves import and write back unchanged.
+std::optional<TParamFiles> settled(TTervix& t, const TParamFiles& files, const QString& name,
+                                   const Field& field, quint64 value)
+{
+    TParamFiles trial = files;
+    trial.insert(name, withField(files.value(name), field, value));
+    std::optional<TParamFiles> written = settledParamFiles(t, trial);
+    if (!written || *written == trial)
+        return written;
+    const QByteArray moved = written->value(name);
+    if (moved.size() < field.offset + field.width || fieldValue(moved, field) != value)
+        return std::nullopt;
+    return written;
+}
+
+// The values tried for a field, the first drawn from a mix of the ends, small numbers and any bits, the
+// second a sparse bit pattern (a flag word whose high bits mean nothing yet still takes some of the rest).
+std::array<quint64, 2> candidateValues(std::mt19937_64& random, int width)
+{
+    const quint64 max = width >= 8 ? ~quint64(0) : (quint64(1) << (8 * width)) - 1;
+    const quint64 drawn = random();
+    const quint64 any = drawn & max;
+    const quint64 small = std::min<quint64>(1 + (drawn >> 40) % 10, max);
+    quint64 first = any;
+    switch ((drawn >> 56) % 8) {
+    case 0:
+        first = 0;
+        break;
+    case 1:
+        first = max;
+        break;
+    case 2:
+    case 3:
+        first = small;
+        break;
+    default:
+        break;
+    }
+    const quint64 sparse = any & (drawn >> 13 | drawn << 51) & (drawn >> 29 | drawn << 35);
+    return {first, sparse != first ? sparse : small};
+}
+
+} // namespace
+
+TParamFiles randomParamFiles(TTervix& t, quint64 seed)
+{
+    std::mt19937_64 random(seed);
+    TParamFiles files = filesAsReadBack(t);
+    for (const QString& name : sweptFileNames()) {
+        std::optional<std::vector<Field>> fields = fieldsOfFile(t, files, name);
+        if (!fields)
+            continue;
+        std::size_t next = 0;
+        while (next < fields->size()) {
+            const Field field = (*fields)[next++];
+            const QByteArray bytes = files.value(name);
+            if (bytes.size() < field.offset + field.width)
+                break;
+            const quint64 current = fieldValue(bytes, field);
+            for (const quint64 value : candidateValues(random, field.width)) {
+                if (value == current)
+                    continue;
+                std::optional<TParamFiles> taken = settled(t, files, name, field, value);
+                if (!taken)
+                    continue;
+                // A count that shortens a file takes the items after it away: now and then only, so that most
+                // sets keep something of every kind.
+                if (taken->value(name).size() != bytes.size() && random() % 8 != 0)
+                    continue;
+                files = std::move(*taken);
+                // A count that shortened the file moved what follows it: the fields after this one are
+                // found again.
+                if (files.value(name).size() != bytes.size()) {
+                    fields = fieldsOfFile(t, files, name);
+                    if (!fields)
+                        return files;
+                    next = 0;
+                    while (next < fields->size() && (*fields)[next].offset <= field.offset)
+                        ++next;
+                }
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+TParamFiles readBackParamFiles(TTervix& t)
+{
+    return filesAsReadBack(t);
+}
+
+std::vector<ParamField> paramFields(TTervix& t, const TParamFiles& files)
+{
+    std::vector<ParamField> all;
+    for (const QString& name : sweptFileNames()) {
+        const std::optional<std::vector<Field>> fields = fieldsOfFile(t, files, name);
+        if (!fields)
+            continue;
+        for (const Field& f : *fields)
+            all.push_back({name, f.offset, f.width});
+    }
+    return all;
+}
+
+QByteArray withParamField(const QByteArray& bytes, const ParamField& field, quint64 value)
+{
+    if (bytes.size() < field.offset + field.width)
+        return bytes;
+    return withField(bytes, {field.offset, field.width}, value);
 }

@@ -17,6 +17,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 class TTervix;
 
 // The parameter files of one controller by name, client.dat and client.map included.
@@ -37,3 +40,25 @@ QStringList differingFiles(const TParamFiles& a, const TParamFiles& b);
 // length) keeps its value, as any other one reads another layout. t must belong to a document that holds what
 // its client.dat names; each check reads the files into a new controller of that document.
 TParamFiles extremeParamFiles(TTervix& t, bool highest);
+
+// Files as a controller could send them back, drawn from seed: starting from the files of t as a controller
+// that read them writes them, each field of each file in turn gets a value drawn from the ends, small numbers
+// and any bit pattern, kept when every file still imports and writes out byte for byte; a field two files
+// carry moves in both, as the writer writes it, and a count that shortens its file is kept now and then, with
+// the fields after it found again. The same seed gives the same files; t as for extremeParamFiles.
+TParamFiles randomParamFiles(TTervix& t, quint64 seed);
+
+// The pieces of the generator, for a caller that picks the values itself (a fuzz target): the files of t as
+// a controller that read them writes them; the fields their readers read, file by file in import order;
+// one field set to a value (a file too short for it is left as it is); and files as a controller holding
+// them writes them back, when they import and those written import and write back unchanged.
+struct ParamField
+{
+    QString file;
+    qsizetype offset;
+    int width;
+};
+TParamFiles readBackParamFiles(TTervix& t);
+std::vector<ParamField> paramFields(TTervix& t, const TParamFiles& files);
+QByteArray withParamField(const QByteArray& bytes, const ParamField& field, quint64 value);
+std::optional<TParamFiles> settledParamFiles(TTervix& t, const TParamFiles& files);

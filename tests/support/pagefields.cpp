@@ -3,6 +3,9 @@
 #include "support/pageharness.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -21,9 +24,24 @@
 
 #include "pages/vclspinedit.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
+
+// Puts text into a line edit in place of what it holds as a user does: short texts key by key, long ones
+// pasted (a user does not type a hundred hex digits again).
+void enterText(QLineEdit* edit, const QString& text)
+{
+    constexpr qsizetype kTypedLength = 16;
+    if (text.size() <= kTypedLength) {
+        retypeText(edit, text);
+        return;
+    }
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+}
 
 // Parts of composite controls: the line edit of a spin or combo box, a grid's cell editor and scroll bars.
 bool insideComposite(const QWidget* w, const QWidget* root)
@@ -337,10 +355,10 @@ void checkShown(QWidget* root, QWidget* bounds, QStringList& faults)
 
 } // namespace
 
-bool typeIntoCell(QAbstractItemView* view, int column, const QString& text)
+bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int row)
 {
     QAbstractItemModel* model = view->model();
-    const QModelIndex cell = model->index(0, column);
+    const QModelIndex cell = model->index(row, column);
     view->scrollTo(cell);
     view->setFocus();
     view->setCurrentIndex(cell);
@@ -348,20 +366,250 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text)
     if (!view->indexWidget(cell))
         view->edit(cell);
     auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
-    if (!editor)
+    if (!editor) {
+        if (QWidget* other = view->indexWidget(cell)) {
+            QTest::keyClick(other, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
         return false;
-    editor->selectAll();
-    typeText(editor, text);
+    }
+    enterText(editor, text);
     // A click into another cell of the row (or the row below) ends the edit, as it does for a user.
-    QModelIndex other = model->index(0, column == 0 ? 1 : 0);
+    QModelIndex other = model->index(row, column == 0 ? 1 : 0);
     if (!other.isValid())
-        other = model->index(1, column);
+        other = model->index(row == 0 ? 1 : 0, column);
     if (other.isValid())
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
     else
         QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     return true;
+}
+
+namespace {
+
+// The radio button checked in the group of radio (its button group, else its auto-exclusive siblings).
+QAbstractButton* checkedInGroup(QRadioButton* radio)
+{
+    if (QButtonGroup* group = radio->group())
+        return group->checkedButton();
+    if (!radio->autoExclusive() || !radio->parentWidget())
+        return nullptr;
+    for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other != radio && other->autoExclusive() && !other->group() && other->isChecked())
+            return other;
+    return nullptr;
+}
+
+bool isWholeNumber(const QString& text)
+{
+    static const QRegularExpression integer(QStringLiteral("^-?\\d+$"));
+    return integer.match(text).hasMatch();
+}
+
+// Whether a user can type the text again: no control characters (a line break aside), which keys do not give.
+bool typeable(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c.isPrint(); });
+}
+
+// The rows of a grid whose cells a do-nothing edit retypes.
+constexpr int kRetypedRows = 1;
+
+bool retypeCells(QTableView* view)
+{
+    QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount() == 0)
+        return false;
+    if (view->editTriggers() == QAbstractItemView::NoEditTriggers) {
+        // A grid that toggles its cells on a double click.
+        const QModelIndex cell = model->index(0, 0);
+        const QPoint at = view->visualRect(cell).center();
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+    bool retyped = false;
+    for (int row = 0; row < std::min(model->rowCount(), kRetypedRows); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (!(model->flags(cell) & Qt::ItemIsEditable) || view->isColumnHidden(column))
+                continue;
+            const QString text = cell.data(Qt::EditRole).toString();
+            if (typeable(text))
+                retyped = typeIntoCell(view, column, text, row) || retyped;
+        }
+    }
+    return retyped;
+}
+
+QString withoutDecoration(QString text)
+{
+    text.remove(u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+bool changeAndChangeBack(QWidget* control)
+{
+    if (!control->isEnabled())
+        return false;
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        QAbstractButton* checked = checkedInGroup(radio);
+        if (radio->isChecked() || !checked || !checked->isEnabled())
+            return false;
+        radio->click();
+        QCoreApplication::processEvents();
+        checked->click();
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        const Qt::CheckState before = box->checkState();
+        for (int i = 0; i < 3 && (i == 0 || box->checkState() != before); ++i) {
+            box->click();
+            QCoreApplication::processEvents();
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const int before = combo->currentIndex();
+        if (combo->count() < 2 || before < 0 ||
+            (combo->isEditable() && combo->currentText() != combo->itemText(before)))
+            return false;
+        const bool down = before + 1 < combo->count();
+        combo->setFocus();
+        for (int i = 0; i < combo->count() && combo->currentIndex() == before; ++i)
+            QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < combo->count() && combo->currentIndex() != before; ++i)
+            QTest::keyClick(combo, down ? Qt::Key_Up : Qt::Key_Down);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        if (spin->isReadOnly())
+            return false;
+        const QString before = spin->text();
+        const QString other =
+            isWholeNumber(before) ? QString::number(before.toLongLong() + 1) : QStringLiteral("1");
+        retypeText(spin, other);
+        QCoreApplication::processEvents();
+        retypeText(spin, before);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->isReadOnly() || !typeable(edit->text()))
+            return false;
+        enterText(edit, edit->text());
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+        const QString before = text->toPlainText();
+        if (text->isReadOnly() || !typeable(before))
+            return false;
+        text->setFocus();
+        text->selectAll();
+        if (before.isEmpty())
+            QTest::keyClick(text, Qt::Key_Delete);
+        else
+            typeText(text, before);
+    } else if (auto* view = qobject_cast<QTableView*>(control)) {
+        return retypeCells(view);
+    } else {
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool typeRefusedNumber(QWidget* control, int* column, QString* typed)
+{
+    static const QString farBeyond = QStringLiteral("999999999999");
+    if (!control->isEnabled())
+        return false;
+    if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
+        if (spin->isReadOnly() || spin->MinValue() >= spin->MaxValue())
+            return false;
+        // Far beyond the spin's limit, which may say less than the field holds.
+        retypeText(spin, farBeyond);
+        if (typed)
+            *typed = farBeyond;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->isReadOnly() || !isWholeNumber(edit->text()) || edit->maxLength() < farBeyond.size() ||
+            edit->validator())
+            return false;
+        retypeText(edit, farBeyond);
+        if (typed)
+            *typed = farBeyond;
+    } else if (auto* view = qobject_cast<QTableView*>(control)) {
+        QAbstractItemModel* model = view->model();
+        if (!model || model->rowCount() == 0 || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            return false;
+        for (int col = 0; col < model->columnCount(); ++col) {
+            const QModelIndex cell = model->index(0, col);
+            if (!(model->flags(cell) & Qt::ItemIsEditable) || view->isColumnHidden(col) ||
+                !isWholeNumber(cell.data(Qt::EditRole).toString()))
+                continue;
+            if (!typeIntoCell(view, col, farBeyond))
+                continue;
+            if (column)
+                *column = col;
+            if (typed)
+                *typed = farBeyond;
+            return true;
+        }
+        return false;
+    } else {
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QStringList fieldCaptions(const QWidget* control, int column)
+{
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(control)) {
+        const QAbstractItemModel* model = view->model();
+        if (!model)
+            return {};
+        QStringList names = {model->headerData(column, Qt::Horizontal).toString(),
+                             model->headerData(0, Qt::Vertical).toString(),
+                             model->index(0, 0).data().toString()};
+        for (QString& name : names)
+            name = withoutDecoration(name);
+        names.removeAll(QString());
+        return names;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return {withoutDecoration(button->text())};
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return {};
+    for (const QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return {withoutDecoration(label->text())};
+    // The nearest label on the control's line to its left, else the nearest one above it.
+    const QRect at = rectIn(control, parent);
+    const QLabel* best = nullptr;
+    int bestDistance = 0;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text().isEmpty())
+            continue;
+        const QRect l = rectIn(label, parent);
+        int distance = -1;
+        if (l.right() <= at.left() && l.bottom() >= at.top() && l.top() <= at.bottom())
+            distance = at.left() - l.right();
+        else if (l.bottom() <= at.top() && l.right() >= at.left() && l.left() <= at.right())
+            distance = 10000 + at.top() - l.bottom();
+        if (distance >= 0 && (!best || distance < bestDistance)) {
+            best = label;
+            bestDistance = distance;
+        }
+    }
+    QStringList names;
+    if (best)
+        names << withoutDecoration(best->text());
+    // The box the control sits in names what its controls set together.
+    for (const QWidget* p = parent; p; p = p->parentWidget())
+        if (const auto* group = qobject_cast<const QGroupBox*>(p); group && !group->title().isEmpty())
+            names << withoutDecoration(group->title());
+    return names;
 }
 
 QList<QWidget*> inputControls(QWidget* root)

@@ -42,9 +42,24 @@ int controlFields(const QWidget* control);
 // is the message that refused the last one, whose numbers are tried first. False when the field has no
 // further value to try (or cannot be edited).
 bool editControl(QWidget* control, int field, QStringList& tried, const QString& refusal = QString());
-// Types text into the cell in row 0 of column of a grid and ends the edit as a user does, by a click into
-// another cell; false when no cell editor opens.
-bool typeIntoCell(QAbstractItemView* view, int column, const QString& text);
+// Types text into the cell in row of column of a grid and ends the edit as a user does, by a click into
+// another cell; false when no cell editor that takes text opens (one that opens is closed by Escape).
+bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int row = 0);
+// Changes what the control shows and changes it back the way a user does: a box clicked until it shows its
+// state again, another radio button of the group clicked and this one again, a combo moved by a key and
+// back, a spin retyped with a neighbour and then its own text, a line edit or text editor retyped with its
+// own text, every editable cell of a grid's first row retyped with its own text (a grid that toggles on a
+// double click toggled twice). False when the control offers nothing to change and change back.
+bool changeAndChangeBack(QWidget* control);
+// Types into the control a number it cannot hold, far beyond any field (into a spin with limits, or a line
+// edit or a grid cell that shows a whole number); false when it shows no number to replace. column
+// tells which cell of a grid it typed into, typed what it typed.
+bool typeRefusedNumber(QWidget* control, int* column = nullptr, QString* typed = nullptr);
+// What a user reads as the name of the control: the text of a box or of the label beside or above it
+// (without its accelerator and colon), then the titles of the group boxes around it; of a grid's cell in the
+// first row, the column's header, the row's header and the row's first cell (a grid of named rows). Empty
+// when nothing names it.
+QStringList fieldCaptions(const QWidget* control, int column = 0);
 // Whether a control shows the same after a reload as typed: equal texts, or the same number.
 bool sameShown(const QString& a, const QString& b);
 
