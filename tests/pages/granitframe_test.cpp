@@ -2,8 +2,11 @@
 
 #include "app/trxkinds.h"
 #include "model/granit.h"
+#include "model/streaming.h"
+#include "model/tervix.h"
 #include "pages/granitframe.h"
 #include "pages/vclspinedit.h"
+#include "support/extremefiles.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -11,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -33,7 +38,8 @@ protected:
 
 TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
 {
-    // Both set in the document: the acknowledgement wins, and applying stores the pause off.
+    // Both set in the document: the acknowledgement wins, and the pause shown unchecked stays as held until
+    // the user changes it.
     clients.SetIsPauseAfterTxEnabled(true);
     clients.SetPauseAfterTx(5);
     clients.SetWaitModemAck(true);
@@ -49,7 +55,7 @@ TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
     click(page->RadioButtonCommonPoll);
     click(page->RadioButtonPersonalPoll);
     EXPECT_TRUE(h.Apply());
-    EXPECT_FALSE(clients.IsPauseAfterTxEnabled());
+    EXPECT_TRUE(clients.IsPauseAfterTxEnabled());
     EXPECT_EQ(clients.PauseAfterTx(), 5u);
     EXPECT_TRUE(clients.WaitModemAck());
 
@@ -154,17 +160,146 @@ TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
     EXPECT_TRUE(page->RadioButtonCommonPoll->isChecked());
     EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("90"));
 
-    // The second one has neither kind and no period: one kind stays checked and the spin keeps 90.
+    // The second one has neither kind and no period: one kind stays checked and the spin shows a fresh
+    // page's period, never the first controller's.
     auto* again = bind(clients);
     ASSERT_EQ(again, page);
     EXPECT_TRUE(page->RadioButtonPersonalPoll->isChecked());
     EXPECT_TRUE(page->CheckBoxCmnTSPoll->isChecked());
     EXPECT_FALSE(page->CheckBoxCmnTITPoll->isChecked());
-    EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("90"));
+    EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("240"));
     EXPECT_FALSE(h.modified());
     page->SpinEditCmnPollPeriod->setFocus();
     QTest::keyClick(page->SpinEditCmnPollPeriod, Qt::Key_Return); // nothing pending: nothing applied
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 0u);
+}
+
+// The lines of a document text that differ from another's, side by side: none when the texts are equal.
+QStringList differingLines(const QByteArray& before, const QByteArray& after)
+{
+    const QList<QByteArray> a = before.split('\n');
+    const QList<QByteArray> b = after.split('\n');
+    QStringList differing;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i).trimmed();
+        const QByteArray y = b.value(i).trimmed();
+        if (x != y)
+            differing << QString::fromLatin1(x + " / " + y);
+    }
+    return differing;
+}
+
+// A controller read back from the files it was sent: one polled device that queries and one KP, with the
+// driver's settings as set.
+struct ReadBackController
+{
+    explicit ReadBackController(const std::function<void(TGranitClients&)>& settings)
+    {
+        TTervix& source = *controllers.Add();
+        source.GranitClients().Add();
+        source.GranitClients().Add()->SetSlave(true);
+        settings(source.GranitClients());
+        const TParamFiles sent = writeParamFiles(source);
+        files = {{QStringLiteral("granit.dat"), sent.value(QStringLiteral("granit.dat"))},
+                 {QStringLiteral("grankp.dat"), sent.value(QStringLiteral("grankp.dat"))}};
+        EXPECT_EQ(importParamFiles(*t, files), QStringList{});
+        EXPECT_EQ(differingFiles(files, granitFiles()), QStringList{});
+        text = ComponentToText(*t);
+    }
+    TParamFiles granitFiles()
+    {
+        const TParamFiles all = writeParamFiles(*t);
+        return {{QStringLiteral("granit.dat"), all.value(QStringLiteral("granit.dat"))},
+                {QStringLiteral("grankp.dat"), all.value(QStringLiteral("grankp.dat"))}};
+    }
+
+    TTervixCollection controllers;
+    TTervix* t = controllers.Add();
+    TParamFiles files;
+    QByteArray text;
+};
+
+// What the controller holds survives edits that end where they started, also where the page shows it only
+// in part: the pause held beside the modem's acknowledgement, the poll kinds and the period of 0 held with
+// individual polling, the period of a controller shown before. Files and document stay as they were.
+TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
+{
+    const auto pauseWithAck = [](TGranitClients& g) {
+        g.SetWaitModemAck(true);
+        g.SetIsPauseAfterTxEnabled(true);
+        g.SetPauseAfterTx(1500);
+    };
+    const auto kindsWithoutPeriod = [](TGranitClients& g) {
+        g.SetSettingsWord(0x2b);
+        g.SetMasterCommonPollPeriod(0);
+    };
+    const auto noPeriod = [](TGranitClients& g) { g.SetMasterCommonPollPeriod(0); };
+    const auto pollModeAndBack = [](TGranitFrame* page) {
+        click(page->RadioButtonCommonPoll);
+        click(page->RadioButtonPersonalPoll);
+    };
+    const auto ackAndBack = [](TGranitFrame* page) {
+        click(page->CheckBoxWaitModemAck);
+        click(page->CheckBoxWaitModemAck);
+    };
+    const auto pauseAndBack = [](TGranitFrame* page) {
+        click(page->CheckBoxPauseAfterTx);
+        click(page->CheckBoxPauseAfterTx);
+    };
+    // Each kind box twice, with the common poll chosen for a while where another mode is shown.
+    const auto kindsAndBack = [](TGranitFrame* page) {
+        QRadioButton* shown = page->RadioButtonCommonPoll;
+        for (QRadioButton* mode : {page->RadioButtonPersonalPoll, page->RadioButtonDisablePoll})
+            if (mode->isChecked())
+                shown = mode;
+        click(page->RadioButtonCommonPoll);
+        for (QCheckBox* kind : {page->CheckBoxCmnTSPoll, page->CheckBoxCmnTSPoll, page->CheckBoxCmnTITPoll,
+                                page->CheckBoxCmnTITPoll})
+            click(kind);
+        click(shown);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(TGranitClients&)> settings;
+        std::function<void(TGranitFrame*)> edit;
+        // A controller whose driver is shown first, with a period of 18625 ms.
+        bool otherShownFirst = false;
+    } cases[] = {
+        {"pause with acknowledgement, poll mode and back", pauseWithAck, pollModeAndBack},
+        {"pause with acknowledgement, acknowledgement and back", pauseWithAck, ackAndBack},
+        {"pause with acknowledgement, pause and back", pauseWithAck, pauseAndBack},
+        {"acknowledgement, pause and back", [](TGranitClients& g) { g.SetWaitModemAck(true); }, pauseAndBack},
+        {"poll kinds without a period, acknowledgement and back", kindsWithoutPeriod, ackAndBack},
+        {"poll kinds without a period, poll mode and back", kindsWithoutPeriod, pollModeAndBack},
+        {"poll kinds without a period, kinds and back", kindsWithoutPeriod, kindsAndBack},
+        {"no period on a fresh page", noPeriod, pollModeAndBack},
+        {"no period after another controller", noPeriod, pollModeAndBack, true},
+        {"common poll, kinds and back",
+         [](TGranitClients& g) {
+             g.SetSettingsWord(0x01);
+             g.SetMasterCommonPollPeriod(18625);
+         },
+         kindsAndBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadBackController controller(c.settings);
+        PageHarness h;
+        TGranitClients other;
+        other.SetMasterCommonPollTS(true);
+        other.SetMasterCommonPollPeriod(18625);
+        if (c.otherShownFirst) {
+            ASSERT_TRUE(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &other));
+        }
+        auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &controller.t->GranitClients());
+        ASSERT_TRUE(page);
+        c.edit(page);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        EXPECT_EQ(differingFiles(controller.files, controller.granitFiles()), QStringList{});
+        EXPECT_EQ(differingLines(controller.text, ComponentToText(*controller.t)), QStringList{});
+    }
 }
 
 } // namespace
