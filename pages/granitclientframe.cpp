@@ -86,6 +86,21 @@ int cellNumber(const QString& text)
     return TryStrToInt(text, value) ? value : 0;
 }
 
+// The same pairs in the same order, by what the TIT grid shows of them.
+bool sameAfbPairs(const TAddressMap& a, const TAddressMap& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TAddressMapItem& x = *a.Items(i);
+        const TAddressMapItem& y = *b.Items(i);
+        if (x.SourceAddress() != y.SourceAddress() || x.LocalAddress() != y.LocalAddress() ||
+            x.Count() != y.Count())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TGranitClientFrame::TGranitClientFrame(QWidget* parent) : TPropertyFrame(parent)
@@ -217,16 +232,10 @@ void TGranitClientFrame::buildProtocolTab()
     tab->addWidget(LabelDisabledPollInfo);
     tab->addStretch(1);
 
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
-        m_protoChosen = true;
-        OnProtoChange();
-    });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] { OnProtoChange(); });
     for (QRadioButton* radio :
          {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen})
-        connect(radio, &QRadioButton::clicked, this, [this] {
-            m_workModeChosen = true;
-            OnModeSelect();
-        });
+        connect(radio, &QRadioButton::clicked, this, [this] { OnModeSelect(); });
     for (TPeriodEditor* period : {m_tsPeriod, m_titPeriod}) {
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
@@ -339,7 +348,8 @@ void TGranitClientFrame::buildExtraTab()
     connect(tsDelegate, &QAbstractItemDelegate::closeEditor, this, [this] { sanitiseTsCells(); });
     connect(GridAfbTS, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_loadingTsGroups && item->row() == 1)
-            m_tsGroupEdited[size_t(item->column())] = true;
+            // Typed back to what it showed, the cell is as shown again.
+            m_tsGroupEdited[size_t(item->column())] = item->text() != m_shownTsGroups[size_t(item->column())];
     });
     GridAfbTS->setCurrentIndex(QModelIndex());
 
@@ -386,10 +396,7 @@ void TGranitClientFrame::buildExtraTab()
     tab->addWidget(GridAfbTIT, 1);
     tab->addWidget(note);
 
-    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] {
-        m_tuTypeChosen = true;
-        SetModified(true);
-    });
+    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] { SetModified(true); });
     connect(CheckBoxAllowOfflineTU, &QCheckBox::clicked, this, [this] { SetModified(true); });
     connect(CBAfbTS, &QCheckBox::clicked, this, [this] {
         SetControlEnabled(GridAfbTS, CBAfbTS->isChecked());
@@ -436,7 +443,7 @@ bool TGranitClientFrame::commonPollInForce() const
 int TGranitClientFrame::protoToStore() const
 {
     const TGranitClient* client = this->client();
-    return m_protoChosen || !client ? GranitProtoFromName(ComboBoxProto->currentText()) : client->Proto();
+    return protoChosen() || !client ? GranitProtoFromName(ComboBoxProto->currentText()) : client->Proto();
 }
 
 void TGranitClientFrame::SetFolder(TCustomFolder* folder)
@@ -446,9 +453,6 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
-    m_protoChosen = false;
-    m_workModeChosen = false;
-    m_tuTypeChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditMeandrOut, client->MeandrOut(), client->MeandrOutEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
@@ -457,6 +461,8 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditRetries, client->RetryCount());
     LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitProtoName(client->Proto())));
+    // The rules below go by the protocol the device holds.
+    m_shown.Proto = ComboBoxProto->currentIndex();
     OnProtoChange();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
@@ -479,6 +485,8 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
                 column < ts.Count() ? QString::number(ts.Items(column)->Value()) : QString());
         }
         sanitiseTsCells();
+        for (int column = 0; column < kAfbCount; ++column)
+            m_shownTsGroups[size_t(column)] = GridAfbTS->item(1, column)->text();
         m_loadingTsGroups = false;
     }
     CBAfbTIT->setChecked(client->GetAfbMapTIEnabled());
@@ -486,6 +494,26 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     SetControlEnabled(GridAfbTIT->Grid(), CBAfbTIT->isChecked());
     loadAfbMapTI();
     CheckBoxAllowOfflineTU->setChecked(client->AllowOfflineTU());
+    m_shown = shownNow();
+}
+
+TGranitClientFrame::TShown TGranitClientFrame::shownNow() const
+{
+    return {ComboBoxProto->currentIndex(), checkedWorkMode(), RadioGroupTuType->ItemIndex()};
+}
+
+bool TGranitClientFrame::protoChosen() const
+{
+    return ComboBoxProto->currentIndex() != m_shown.Proto;
+}
+
+QRadioButton* TGranitClientFrame::checkedWorkMode() const
+{
+    for (QRadioButton* radio :
+         {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen})
+        if (radio->isChecked())
+            return radio;
+    return nullptr;
 }
 
 void TGranitClientFrame::loadWorkMode()
@@ -559,7 +587,7 @@ void TGranitClientFrame::ApplyChanges()
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     // A protocol left as shown stays as held, with the retranslation bit beside it: the list shows a
     // number beyond it as Гранит.
-    if (m_protoChosen)
+    if (protoChosen())
         client->SetProto(quint8(protoToStore()));
 
     // The mode is forced by the protocol just stored or by the collection. Radio buttons left as loaded
@@ -568,7 +596,7 @@ void TGranitClientFrame::ApplyChanges()
         client->SetQueryMeandr(false);
         client->SetListen(false);
         client->SetDisableQuery(true);
-    } else if (m_workModeChosen || !m_workModeShownFromBits) {
+    } else if (checkedWorkMode() != m_shown.WorkMode || !m_workModeShownFromBits) {
         client->SetQueryMeandr(RadioButtonQueryMeandr->isChecked());
         client->SetDisableQuery(RadioButtonDisableQuery->isChecked());
         client->SetListen(RadioButtonListen->isChecked());
@@ -583,7 +611,7 @@ void TGranitClientFrame::ApplyChanges()
         quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
 
     // Both TU bits show as the first item; left alone, they stay as held.
-    if (m_tuTypeChosen) {
+    if (RadioGroupTuType->ItemIndex() != m_shown.TuType) {
         switch (RadioGroupTuType->ItemIndex()) {
         case 2:
             client->SetTuCode91();
@@ -601,6 +629,8 @@ void TGranitClientFrame::ApplyChanges()
     client->SetAfbMapTIEnabled(CBAfbTIT->isChecked());
     storeAfbMapTI();
     client->SetAllowOfflineTU(CheckBoxAllowOfflineTU->isChecked());
+    // What is stored now is what the controls show: later choices are told from it.
+    m_shown = shownNow();
     TPropertyFrame::ApplyChanges();
 }
 
@@ -621,7 +651,13 @@ void TGranitClientFrame::storeAfbMapTS()
         }
         map.Add()->SetValue(group);
     }
-    client()->SetAfbMapTS(map);
+    // The groups the device holds leave its list as it is, an empty one included.
+    const TIntCollection& held = client()->AfbMapTS();
+    for (int column = 0; column < kAfbCount; ++column)
+        if (map.Items(column)->Value() != (column < held.Count() ? held.Items(column)->Value() : 0)) {
+            client()->SetAfbMapTS(map);
+            return;
+        }
 }
 
 void TGranitClientFrame::loadAfbMapTI()
@@ -673,7 +709,9 @@ void TGranitClientFrame::storeAfbMapTI()
         }
         TAddressMap map;
         GridAfbTIT->SaveMap(map);
-        client()->SetAfbMapTI(map);
+        // Pairs as held leave the map as held, with what the grid does not show of an item.
+        if (!sameAfbPairs(map, client()->AfbMapTI()))
+            client()->SetAfbMapTI(map);
     } catch (...) {
         restoreStars();
         throw;

@@ -107,10 +107,12 @@ void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient&
 
 void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client)
 {
-    client.SetTSPollPeriod(ts.Period());
-    client.SetDisableTsPoll(!ts.Checked());
-    client.SetTITPollPeriod(tit.Period());
-    client.SetDisableTITPoll(!tit.Checked());
+    // A period left as loaded goes back with its flag as loaded: a period of 0 shows the spin's 1 with the
+    // box off, and a period held with its flag on shows the box off too.
+    client.SetTSPollPeriod(ts.AsLoaded() ? ts.LoadedPeriod() : ts.Period());
+    client.SetDisableTsPoll(ts.AsLoaded() ? !ts.LoadedFlag() : !ts.Checked());
+    client.SetTITPollPeriod(tit.AsLoaded() ? tit.LoadedPeriod() : tit.Period());
+    client.SetDisableTITPoll(tit.AsLoaded() ? !tit.LoadedFlag() : !tit.Checked());
 }
 
 void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page)

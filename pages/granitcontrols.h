@@ -32,7 +32,7 @@ void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLin
                     const QLineEdit* preamble);
 
 // The TS and TIT poll periods: loaded with their flags (not disabled), stored with "disabled" = not
-// checked.
+// checked; a period left as loaded is stored as loaded, with its flag.
 void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client);
 void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client);
 

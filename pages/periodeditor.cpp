@@ -87,6 +87,8 @@ TPeriodEditor::TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* uni
 
 void TPeriodEditor::Load(quint32 ms, bool flag)
 {
+    m_loadedPeriod = ms;
+    m_loadedFlag = flag;
     const TPeriodParts parts = SplitPeriod(ms);
     if (m_variant == Variant::Iec && parts.Number == 0) {
         m_check->setChecked(false);
@@ -97,6 +99,7 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_loadedText = m_spin->Text();
         m_loadedUnit = Unit();
         m_loadedMs.reset();
+        m_loadedChecked = false;
         return;
     }
     m_unit->setCurrentIndex(int(parts.Unit));
@@ -109,6 +112,7 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_spin->SetText(QString::number(parts.Number));
     m_loadedText = m_spin->Text();
     m_loadedUnit = Unit();
+    m_loadedChecked = m_check->isChecked();
     // A zero period shows the spin's 1 with the box off and is stored as that; any other is kept.
     m_loadedMs = parts.Number == 0 ? std::nullopt : std::optional<quint32>(ms);
     updateTexts();
@@ -142,6 +146,12 @@ QString TPeriodEditor::label() const
     while (text.endsWith(u':') || text.endsWith(u' '))
         text.chop(1);
     return text;
+}
+
+bool TPeriodEditor::AsLoaded() const
+{
+    return m_check->isChecked() == m_loadedChecked && m_spin->Text() == m_loadedText &&
+           Unit() == m_loadedUnit;
 }
 
 bool TPeriodEditor::Checked() const

@@ -54,6 +54,11 @@ public:
     quint32 Period() const;
     bool Checked() const;
     TPeriodUnit Unit() const;
+    // The box, the number and the unit show what Load gave them (or were put back to it): a caller that
+    // keeps what the object held stores the period and the flag as loaded.
+    bool AsLoaded() const;
+    quint32 LoadedPeriod() const { return m_loadedPeriod; }
+    bool LoadedFlag() const { return m_loadedFlag; }
     // Enables the spin and the unit exactly when the box is checked (the Iec variant's click rule).
     void UpdateEnabled();
 
@@ -76,4 +81,7 @@ private:
     TPeriodUnit m_loadedUnit = TPeriodUnit::Seconds;
     // The period as stored when it was loaded; the spin shows it in whole units only.
     std::optional<quint32> m_loadedMs;
+    bool m_loadedChecked = false;
+    quint32 m_loadedPeriod = 0;
+    bool m_loadedFlag = false;
 };

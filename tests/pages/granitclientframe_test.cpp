@@ -11,7 +11,9 @@
 #include "pages/vclspinedit.h"
 #include "model/tervix.h"
 #include "support/extremefiles.h"
+#include "support/pagefields.h"
 #include "support/pageharness.h"
+#include "granitpagetesting.h"
 #include "gridtyping.h"
 
 #include <QApplication>
@@ -267,8 +269,9 @@ TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
         bool checked;
         quint32 stored;
     };
+    // A period of 0 shows the box off and stays 0, its flag as held.
     const Case cases[] = {
-        {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 1000},
+        {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 0},
         {1500, QStringLiteral("1"), QStringLiteral("секунда"), true, 1500},
         {5400000, QStringLiteral("90"), QStringLiteral("минут"), true, 5400000},
         {7200000, QStringLiteral("2"), QStringLiteral("часа"), true, 7200000},
@@ -286,7 +289,7 @@ TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
         click(page->CheckBoxNoModemProto);
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->TSPollPeriod(), c.stored);
-        EXPECT_EQ(client->DisableTsPoll(), !c.checked);
+        EXPECT_FALSE(client->DisableTsPoll());
     }
 
     // Minutes while the spin shows 5000 bring it to 1440.
@@ -422,19 +425,41 @@ TEST_F(GranitClientFrameTest, ValuesShownOnlyInPartAreKeptUntilTheUserChooses)
     EXPECT_EQ(client->Proto(), 200);
     EXPECT_EQ(client->Flags(), held | TGranitClient::kAllowOfflineTU);
 
-    // Chosen, even as shown: Гранит from the list, listening, the first TU item.
+    // Another item chosen in each and the one shown chosen again: nothing changes.
     showTab(page->TabSheet4);
     page->ComboBoxProto->setFocus();
     QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
     QTest::keyClick(page->ComboBoxProto, Qt::Key_Down);
     EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
-    EXPECT_TRUE(page->CheckBoxSporadicGranit->isEnabled());
+    click(page->RadioButtonQueryMeandr);
     click(page->RadioButtonListen);
     showTab(page->TabSheet1);
+    click(page->RadioGroupTuType->Button(1));
     click(page->RadioGroupTuType->Button(0));
+    EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Proto(), 3);
-    EXPECT_EQ(client->Flags(), TGranitClient::kListen | TGranitClient::kAllowOfflineTU);
+    EXPECT_EQ(client->Proto(), 200);
+    EXPECT_EQ(client->Flags(), held | TGranitClient::kAllowOfflineTU);
+
+    // Another item chosen stores exactly what it shows: МТК-30-1, the meander, the two-stage TU.
+    showTab(page->TabSheet4);
+    page->ComboBoxProto->setFocus();
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("МТК-30-1"));
+    click(page->RadioButtonQueryMeandr);
+    showTab(page->TabSheet1);
+    click(page->RadioGroupTuType->Button(1));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Proto(), 2);
+    EXPECT_EQ(client->Flags(),
+              TGranitClient::kQueryMeandr | TGranitClient::kTuTwoStage | TGranitClient::kAllowOfflineTU);
+
+    // Shown again after that apply and chosen back, as the page is left: stored again.
+    showTab(page->TabSheet4);
+    click(page->RadioButtonListen);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->Flags(),
+              TGranitClient::kListen | TGranitClient::kTuTwoStage | TGranitClient::kAllowOfflineTU);
 }
 
 TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
@@ -822,6 +847,112 @@ TEST_F(GranitClientFrameTest, TitCellsTakeTheirWholeRangeAndRefuseJustBeyondIt)
         EXPECT_EQ(read[c.column], c.stored);
         h.Cancel();
         EXPECT_EQ(page->GridAfbTIT->GetCell(c.column, 0), c.typed);
+    }
+}
+
+// Devices as a controller holds them, with what the page shows only in part: the three work-mode bits and
+// both TU bits at once, a TS period of 0 with its poll on, a TIT period in no whole unit, TS groups under
+// AFB 0 and beyond 16, TIT pairs on AFB 0 and "any input group", a protocol beyond the list, a retranslation
+// device beside it; and a device of the document itself, with empty AFB lists, as no file gives it.
+void heldDevices(TGranitClients& g)
+{
+    TGranitClient& held = *g.Add();
+    held.SetProto(3);
+    held.SetFlags(TGranitClient::kDisableQuery | TGranitClient::kQueryMeandr | TGranitClient::kListen |
+                  TGranitClient::kTuTwoStage | TGranitClient::kTuCode91 | TGranitClient::kSporadicGranit |
+                  TGranitClient::kAfbMapTSEnabled | TGranitClient::kAfbMapTIEnabled | 0x80000000);
+    held.SetTSPollPeriod(0);
+    held.SetTITPollPeriod(90500);
+    held.SetTSIecAddr(0);
+    held.SetOnlineIecAddr(70000);
+    held.SetMeandrInEmpty(true);
+    held.SetMessPreamble(QStringLiteral("0ABC"));
+    for (int afb = 0; afb < 16; ++afb)
+        held.AfbMapTS().Add()->SetValue(afb == 0 ? 3 : afb == 5 ? 200 : afb == 6 ? 16 : 0);
+    for (const auto& [afb, input, output] :
+         {std::array{0, 1, 1}, std::array{15, 17, 16}, std::array{15, 17, 2}}) {
+        TAddressMapItem& item = *held.AfbMapTI().Add();
+        item.SetSourceAddress(afb);
+        item.SetLocalAddress(input);
+        item.SetCount(output);
+    }
+    TGranitClient& beyond = *g.Add();
+    beyond.SetProto(9);
+    beyond.SetFlags(TGranitClient::kRetranslation | TGranitClient::kDisableQuery);
+    g.Add()->SetProto(TGranitClient::kRetranslationProto);
+}
+
+// Every control of the device page changed and changed back, each in an apply of its own, and an apply
+// without an edit: neither the files nor the document change, for every device read back and for one the
+// document made.
+TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
+{
+    using granittesting::ReadBackController;
+    const auto documentDevice = [](ReadBackController& c) {
+        TGranitClient& device = *c.t->GranitClients().Add();
+        device.SetTSPollPeriod(0);
+        device.SetTITPollPeriod(0);
+        device.SetDisableTITPoll(true);
+        c.text = ComponentToText(*c.t);
+        c.files = c.granitFiles();
+    };
+    const int devices = 4;
+    for (int index = 0; index < devices; ++index) {
+        SCOPED_TRACE(index);
+        const auto controller = [index, &documentDevice] {
+            auto c = std::make_unique<ReadBackController>(heldDevices);
+            if (index == 3)
+                documentDevice(*c);
+            return c;
+        };
+        // The names of the controls, from a page of its own.
+        QStringList names;
+        {
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            c->expectUnchanged();
+            for (QWidget* control : inputControls(page))
+                names << control->objectName();
+        }
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            if (!granittesting::changeAndChangeBack(page->findChild<QWidget*>(name)))
+                continue;
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            c->expectUnchanged();
+        }
+        // A cell of each grid retyped and typed back: the TS cell showing nothing of group 200, and the
+        // output group of the first TIT pair.
+        auto c = controller();
+        PageHarness h;
+        auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+        ASSERT_TRUE(page);
+        showTabOf(page->Pages, page->GridAfbTS);
+        if (page->GridAfbTS->isEnabled()) {
+            typeCell(page->GridAfbTS, 1, 5, QStringLiteral("7"));
+            typeCell(page->GridAfbTS, 1, 5, QString());
+        }
+        QTableView* tit = page->GridAfbTIT->Grid();
+        if (tit->isEnabled() && page->GridAfbTIT->GetRowCount() > 0) {
+            const QString shown = page->GridAfbTIT->GetCell(2, 0);
+            typeCell(tit, 0, 2, QStringLiteral("5"));
+            typeCell(tit, 0, 2, shown);
+        }
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        c->expectUnchanged();
     }
 }
 

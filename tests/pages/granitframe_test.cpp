@@ -1,12 +1,10 @@
 // The Granit common page driven through the page harness as a user would.
 
 #include "app/trxkinds.h"
+#include "granitpagetesting.h"
 #include "model/granit.h"
-#include "model/streaming.h"
-#include "model/tervix.h"
 #include "pages/granitframe.h"
 #include "pages/vclspinedit.h"
-#include "support/extremefiles.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -18,6 +16,8 @@
 #include <functional>
 
 namespace {
+
+using granittesting::ReadBackController;
 
 void click(QAbstractButton* b)
 {
@@ -174,51 +174,6 @@ TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 0u);
 }
 
-// The lines of a document text that differ from another's, side by side: none when the texts are equal.
-QStringList differingLines(const QByteArray& before, const QByteArray& after)
-{
-    const QList<QByteArray> a = before.split('\n');
-    const QList<QByteArray> b = after.split('\n');
-    QStringList differing;
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QByteArray x = a.value(i).trimmed();
-        const QByteArray y = b.value(i).trimmed();
-        if (x != y)
-            differing << QString::fromLatin1(x + " / " + y);
-    }
-    return differing;
-}
-
-// A controller read back from the files it was sent: one polled device that queries and one KP, with the
-// driver's settings as set.
-struct ReadBackController
-{
-    explicit ReadBackController(const std::function<void(TGranitClients&)>& settings)
-    {
-        TTervix& source = *controllers.Add();
-        source.GranitClients().Add();
-        source.GranitClients().Add()->SetSlave(true);
-        settings(source.GranitClients());
-        const TParamFiles sent = writeParamFiles(source);
-        files = {{QStringLiteral("granit.dat"), sent.value(QStringLiteral("granit.dat"))},
-                 {QStringLiteral("grankp.dat"), sent.value(QStringLiteral("grankp.dat"))}};
-        EXPECT_EQ(importParamFiles(*t, files), QStringList{});
-        EXPECT_EQ(differingFiles(files, granitFiles()), QStringList{});
-        text = ComponentToText(*t);
-    }
-    TParamFiles granitFiles()
-    {
-        const TParamFiles all = writeParamFiles(*t);
-        return {{QStringLiteral("granit.dat"), all.value(QStringLiteral("granit.dat"))},
-                {QStringLiteral("grankp.dat"), all.value(QStringLiteral("grankp.dat"))}};
-    }
-
-    TTervixCollection controllers;
-    TTervix* t = controllers.Add();
-    TParamFiles files;
-    QByteArray text;
-};
-
 // What the controller holds survives edits that end where they started, also where the page shows it only
 // in part: the pause held beside the modem's acknowledgement, the poll kinds and the period of 0 held with
 // individual polling, the period of a controller shown before. Files and document stay as they were.
@@ -284,7 +239,12 @@ TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ReadBackController controller(c.settings);
+        // One polled device that queries, and one KP.
+        ReadBackController controller([&c](TGranitClients& g) {
+            g.Add();
+            g.Add()->SetSlave(true);
+            c.settings(g);
+        });
         PageHarness h;
         TGranitClients other;
         other.SetMasterCommonPollTS(true);
@@ -297,8 +257,7 @@ TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
         c.edit(page);
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(h.errors(), QStringList{});
-        EXPECT_EQ(differingFiles(controller.files, controller.granitFiles()), QStringList{});
-        EXPECT_EQ(differingLines(controller.text, ComponentToText(*controller.t)), QStringList{});
+        controller.expectUnchanged();
     }
 }
 

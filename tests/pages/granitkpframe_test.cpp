@@ -129,8 +129,9 @@ TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(client->TSPollPeriod(), 1500u);
     EXPECT_FALSE(client->DisableTsPoll());
-    EXPECT_EQ(client->TITPollPeriod(), 1000u);
-    EXPECT_TRUE(client->DisableTITPoll());
+    // A period of 0, shown as the box off, stays 0 with its flag.
+    EXPECT_EQ(client->TITPollPeriod(), 0u);
+    EXPECT_FALSE(client->DisableTITPoll());
     // Below the spins' limits, kept as loaded.
     EXPECT_EQ(client->ResponseTimeout(), 50u);
     EXPECT_EQ(client->LinkTimeout(), 2u);
