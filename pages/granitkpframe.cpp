@@ -115,10 +115,7 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
     }
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
-        m_protoChosen = true;
-        SetModified(true);
-    });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] { SetModified(true); });
     for (QLineEdit* edit : {EditMeandrIn, EditMeandrOut, EditPreamble})
         connect(edit, &QLineEdit::textChanged, this, [this] { SetModified(true); });
     for (VclSpinEdit* spin : {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
@@ -153,7 +150,6 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
-    m_protoChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
     LoadIntField(SpinEditAddr, client->Address());
@@ -161,6 +157,7 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     UpdateControls();
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitKPProtoName(client->Proto())));
+    m_shownProto = ComboBoxProto->currentIndex();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
     LoadStartAddresses(startAddresses(), *client);
@@ -192,9 +189,12 @@ void TGranitKPFrame::ApplyChanges()
     client->SetAddress(address);
     client->SetResponseTimeout(timeout);
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
-    // Left as shown, the protocol stays as held, and so does the retranslation bit beside it.
-    if (m_protoChosen)
+    // Left as shown (or chosen back), the protocol stays as held, and so does the retranslation bit beside
+    // it.
+    if (ComboBoxProto->currentIndex() != m_shownProto) {
         client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
+        m_shownProto = ComboBoxProto->currentIndex();
+    }
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     StoreStartAddresses(startAddresses(), *client);

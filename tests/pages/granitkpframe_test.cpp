@@ -1,10 +1,12 @@
 // The Granit KP page driven through the page harness as a user would.
 
 #include "app/trxkinds.h"
+#include "granitpagetesting.h"
 #include "model/granit.h"
 #include "pages/granitkpframe.h"
 #include "pages/pagecontrols.h"
 #include "pages/vclspinedit.h"
+#include "support/pagefields.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -37,19 +39,20 @@ protected:
 };
 
 // Any protocol but retranslation shows as the shield protocol; the device keeps it, and the retranslation
-// bit beside it, until the user chooses one from the list.
+// bit beside it, until the user chooses another item from the list.
 TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol)
 {
     struct Case
     {
         quint8 proto;
         QString shown;
-        quint8 chosen;
+        // The protocol of the other item.
+        quint8 other;
     };
-    const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 0},
-                          {1, QStringLiteral("Ретрансляция МТК-30-1"), 1},
-                          {5, QStringLiteral("Гранит Щит"), 0},
-                          {255, QStringLiteral("Гранит Щит"), 0}};
+    const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 1},
+                          {1, QStringLiteral("Ретрансляция МТК-30-1"), 0},
+                          {5, QStringLiteral("Гранит Щит"), 1},
+                          {255, QStringLiteral("Гранит Щит"), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proto);
         client->SetProto(c.proto);
@@ -62,13 +65,22 @@ TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol
         EXPECT_EQ(client->Proto(), c.proto);
         EXPECT_EQ(client->Flags(), TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
 
-        // Chosen from the list, even as shown: stored by its name.
+        // The other item chosen and the one shown chosen again: nothing changes.
         page->ComboBoxProto->setFocus();
-        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Up : Qt::Key_Down);
+        const Qt::Key toOther = c.other == 1 ? Qt::Key_Down : Qt::Key_Up;
+        const Qt::Key back = c.other == 1 ? Qt::Key_Up : Qt::Key_Down;
+        QTest::keyClick(page->ComboBoxProto, toOther);
+        QTest::keyClick(page->ComboBoxProto, back);
         EXPECT_EQ(page->ComboBoxProto->currentText(), c.shown);
+        EXPECT_TRUE(h.modified());
         EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->Proto(), c.chosen);
+        EXPECT_EQ(client->Proto(), c.proto);
+        EXPECT_EQ(client->Flags(), TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
+
+        // The other item chosen: stored by its name.
+        QTest::keyClick(page->ComboBoxProto, toOther);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Proto(), c.other);
         EXPECT_EQ(client->Flags(), TGranitClient::kBytesRevers);
     }
 }
@@ -162,6 +174,68 @@ TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(client->Flags(), untouched | TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
     EXPECT_EQ(client->RetryCount(), 9);
+}
+
+// Every control of the KP page changed and changed back, each in an apply of its own, and an apply without
+// an edit: neither the files nor the document change, for KPs read back with a protocol beyond the list
+// beside the retranslation bit, every option bit, empty framing texts and start addresses of 0, and for a
+// KP of the document with periods of 0 and empty AFB lists.
+TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
+{
+    using granittesting::ReadBackController;
+    const auto kps = [](TGranitClients& g) {
+        TGranitClient& beyond = *g.Add();
+        beyond.SetSlave(true);
+        beyond.SetProto(7);
+        beyond.SetFlags(0xFFFFFFFF);
+        beyond.SetMeandrInEmpty(true);
+        beyond.SetMessPreambleEmpty(true);
+        beyond.SetTSIecAddr(0);
+        beyond.SetTITIecAddr(4000000000u);
+        TGranitClient& retranslation = *g.Add();
+        retranslation.SetSlave(true);
+        retranslation.SetProto(1);
+        retranslation.SetFlags(TGranitClient::kTSInversion);
+    };
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const auto controller = [index, &kps] {
+            auto c = std::make_unique<ReadBackController>(kps);
+            if (index == 2) {
+                TGranitClient& kp = *c->t->GranitClients().Add();
+                kp.SetSlave(true);
+                kp.SetTSPollPeriod(0);
+                kp.SetTITPollPeriod(0);
+                c->text = ComponentToText(*c->t);
+                c->files = c->granitFiles();
+            }
+            return c;
+        };
+        QStringList names;
+        {
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            c->expectUnchanged();
+            for (QWidget* control : inputControls(page))
+                names << control->objectName();
+        }
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            if (!granittesting::changeAndChangeBack(page->findChild<QWidget*>(name)))
+                continue;
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            c->expectUnchanged();
+        }
+    }
 }
 
 } // namespace
