@@ -171,10 +171,10 @@ void TGranitClientFrame::buildProtocolTab()
     addRow(1, QStringLiteral("Адрес устройства:"), SpinEditAddr, {});
     addRow(2, QStringLiteral("Таймаут ответа:"), SpinEditTimeout, QStringLiteral("мсек."));
     addRow(3, QStringLiteral("Повторы:"), SpinEditRetries, {});
-    addRow(4, QStringLiteral("Таймаут связи:"), SpinEditLinkTimeout, QStringLiteral("сек."));
-    addRow(5, QStringLiteral("Меандр входящий (Hex):"), EditMeandrIn, {});
-    addRow(6, QStringLiteral("Меандр исходящий (Hex):"), EditMeandrOut, {});
-    addRow(7, QStringLiteral("Преамбула сообщения (Hex):"), EditPreamble, {});
+    addRow(4, kGranitLinkTimeoutLabel + u':', SpinEditLinkTimeout, QStringLiteral("сек."));
+    addRow(5, kGranitMeandrInLabel + u':', EditMeandrIn, {});
+    addRow(6, kGranitMeandrOutLabel + u':', EditMeandrOut, {});
+    addRow(7, kGranitPreambleLabel + u':', EditPreamble, {});
     fields->addWidget(CheckBoxNoModemProto, 8, 0, 1, 3);
     fields->addWidget(CheckBoxBytesRevers, 9, 0, 1, 3);
     fields->addWidget(CheckBoxSporadicGranit, 10, 0, 1, 3);
@@ -569,9 +569,9 @@ void TGranitClientFrame::UpdateControls()
 
 void TGranitClientFrame::CheckHexFields() const
 {
-    CheckHexField(EditMeandrIn, kBadMeandrIn, QStringLiteral("Меандр входящий (Hex)"));
-    CheckHexField(EditMeandrOut, kBadMeandrOut, QStringLiteral("Меандр исходящий (Hex)"));
-    CheckHexField(EditPreamble, kBadPreamble, QStringLiteral("Преамбула сообщения (Hex)"));
+    CheckHexField(EditMeandrIn, kBadMeandrIn, kGranitMeandrInLabel);
+    CheckHexField(EditMeandrOut, kBadMeandrOut, kGranitMeandrOutLabel);
+    CheckHexField(EditPreamble, kBadPreamble, kGranitPreambleLabel);
 }
 
 void TGranitClientFrame::ApplyChanges()
@@ -608,7 +608,7 @@ void TGranitClientFrame::ApplyChanges()
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
+        quint32(ReadIntField(SpinEditLinkTimeout, kGranitLinkTimeoutLabel, kSecondsAsMsRange)));
 
     // Both TU bits show as the first item; left alone, they stay as held.
     if (RadioGroupTuType->ItemIndex() != m_shown.TuType) {
@@ -647,7 +647,7 @@ void TGranitClientFrame::storeAfbMapTS()
             group = cellNumber(text);
             // The file holds a byte, but the grid shows only groups 1 to 16: a larger one typed would be
             // blanked when the page shows the device again.
-            CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
+            CheckIntRange(group, text, GranitAfbTSGroupLabel(column), 0, kMaxShownTsGroup);
         }
         map.Add()->SetValue(group);
     }

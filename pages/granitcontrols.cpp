@@ -19,7 +19,6 @@ namespace {
 
 // The controller file counts the bytes of a framing text in one byte.
 constexpr int kMaxHexDigits = 510;
-const QString kHexTooLong = QStringLiteral("Поле \"%s\" длиннее 510 шестнадцатеричных цифр");
 
 // Letters typed into the edit come out in upper case.
 class TUpperCaseValidator : public QValidator
@@ -70,7 +69,7 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
     }
     if (NormalizeHex(text).size() > kMaxHexDigits) {
         ShowRefusedControl(const_cast<QLineEdit*>(edit));
-        throw Exception(Format(kHexTooLong, label));
+        throw Exception(GranitHexTooLongMessage(label));
     }
 }
 

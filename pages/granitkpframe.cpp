@@ -59,8 +59,8 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     };
     addRow(0, QStringLiteral("Протокол:"), ComboBoxProto);
     addRow(1, QStringLiteral("Адрес устройства:"), SpinEditAddr);
-    addRow(2, QStringLiteral("Меандр входящий (Hex):"), EditMeandrIn);
-    addRow(3, QStringLiteral("Преамбула сообщения (Hex):"), EditPreamble);
+    addRow(2, kGranitMeandrInLabel + u':', EditMeandrIn);
+    addRow(3, kGranitPreambleLabel + u':', EditPreamble);
     protocol->addWidget(CheckBoxNoModemProto, 4, 0, 1, 2);
     protocol->addWidget(CheckBoxBytesRevers, 5, 0, 1, 2);
     protocol->addWidget(CheckBoxTSInversion, 6, 0, 1, 2);
@@ -167,8 +167,8 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
 
 void TGranitKPFrame::CheckHexFields() const
 {
-    CheckHexField(EditMeandrIn, kBadMeandrIn, QStringLiteral("Меандр входящий (Hex)"));
-    CheckHexField(EditPreamble, kBadPreamble, QStringLiteral("Преамбула сообщения (Hex)"));
+    CheckHexField(EditMeandrIn, kBadMeandrIn, kGranitMeandrInLabel);
+    CheckHexField(EditPreamble, kBadPreamble, kGranitPreambleLabel);
 }
 
 void TGranitKPFrame::ApplyChanges()
@@ -184,7 +184,7 @@ void TGranitKPFrame::ApplyChanges()
     m_titPeriod->Period();
     CheckStartAddresses(startAddresses());
     // The KP's parameter file does not carry the link time-out: seconds as shown.
-    const quint32 linkTimeout = ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"));
+    const quint32 linkTimeout = ReadIntFieldOf<quint32>(SpinEditLinkTimeout, kGranitLinkTimeoutLabel);
     StoreHexFields(*client, EditMeandrIn, nullptr, EditPreamble);
     client->SetAddress(address);
     client->SetResponseTimeout(timeout);
