@@ -402,6 +402,109 @@ TEST_F(GranitClientFrameTest, TuTypeSetsAtMostOneOfItsBits)
     }
 }
 
+// Each TU type chosen in one apply with the other edits of its tab: every one of them is stored, and a TIT
+// cell the device cannot hold refuses the whole apply.
+TEST_F(GranitClientFrameTest, EachTuTypeIsStoredWithTheOtherEditsOfItsTab)
+{
+    const quint32 bits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+    const struct
+    {
+        int item;
+        quint32 stored;
+    } cases[] = {{1, TGranitClient::kTuTwoStage}, {2, TGranitClient::kTuCode91}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        client->SetFlags(c.item == 0 ? TGranitClient::kTuCode91 : 0);
+        client->AfbMapTS().Clear();
+        client->AfbMapTI().Clear();
+        ASSERT_TRUE(bind());
+        showTab(page->TabSheet1);
+        click(page->RadioGroupTuType->Button(c.item));
+        click(page->CheckBoxAllowOfflineTU);
+        click(page->CBAfbTS);
+        typeCell(page->GridAfbTS, 1, 3, QStringLiteral("9"));
+        click(page->CBAfbTIT);
+        QTableView* tit = page->GridAfbTIT->Grid();
+        for (int column = 0; column < 3; ++column)
+            typeCell(tit, 0, column, QStringLiteral("4"));
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & bits, c.stored);
+        EXPECT_TRUE(client->AllowOfflineTU());
+        EXPECT_TRUE(client->GetAfbMapTSEnabled());
+        ASSERT_EQ(client->AfbMapTS().Count(), 16);
+        EXPECT_EQ(client->AfbMapTS().Items(3)->Value(), 9);
+        EXPECT_TRUE(client->GetAfbMapTIEnabled());
+        ASSERT_EQ(client->AfbMapTI().Count(), 1);
+        EXPECT_EQ(client->AfbMapTI().Items(0)->Count(), 4);
+
+        // The same choice with an output group beyond 16: refused, and the TU type stays as stored.
+        click(page->RadioGroupTuType->Button(c.item == 0 ? 1 : 0));
+        click(page->RadioGroupTuType->Button(c.item));
+        typeCell(tit, 0, 0, QStringLiteral("16"));
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"АФБ\": "
+                                                    "\"16\"\r\nВозможные значения: 0..15"));
+        EXPECT_EQ(client->AfbMapTI().Items(0)->SourceAddress(), 4);
+        h.Cancel();
+    }
+}
+
+// A work mode clicked alone is an edit: the page is changed, and applying stores the mode; listening
+// takes the poll boxes away.
+TEST_F(GranitClientFrameTest, AWorkModeClickedAloneIsStored)
+{
+    const quint32 modeBits =
+        TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery | TGranitClient::kListen;
+    const struct
+    {
+        const char* radio;
+        quint32 stored;
+    } cases[] = {{"RadioButtonListen", TGranitClient::kListen},
+                 {"RadioButtonQueryMeandr", TGranitClient::kQueryMeandr},
+                 {"RadioButtonDisableQuery", TGranitClient::kDisableQuery},
+                 {"RadioButtonQueryState", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        client->SetFlags(c.stored == 0 ? TGranitClient::kDisableQuery : 0);
+        ASSERT_TRUE(bind());
+        EXPECT_FALSE(h.modified());
+        click(h.find<QRadioButton>(QString::fromLatin1(c.radio)));
+        EXPECT_TRUE(h.modified());
+        EXPECT_EQ(page->CheckBoxEnablePoll->isEnabled(), c.stored != TGranitClient::kListen);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & modeBits, c.stored);
+    }
+}
+
+// The page shown again for a device whose mode is forced (retranslation, or polling off for all) shows
+// "Без опроса" as the mode, not the device's bits: a protocol chosen then stores the mode on screen, not
+// the bits of the device shown before or those the forced device holds.
+TEST_F(GranitClientFrameTest, AModeForcedOnTheDeviceShownIsStoredWithAnotherProtocol)
+{
+    TGranitClient* shownBefore = client;
+    shownBefore->SetProto(3);
+    shownBefore->SetFlags(TGranitClient::kQueryMeandr);
+    TGranitClient* forced = clients.Add();
+    forced->SetProto(TGranitClient::kRetranslationProto);
+    forced->SetFlags(TGranitClient::kListen | TGranitClient::kQueryMeandr);
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonQueryMeandr->isChecked());
+    client = forced;
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+    page->ComboBoxProto->setFocus();
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(forced->Proto(), 3);
+    EXPECT_EQ(forced->Flags(), TGranitClient::kDisableQuery);
+}
+
 // A protocol beyond the list shows as Гранит, bits that exclude each other show as one choice: applied
 // without a choice there, the device keeps them; a choice stores exactly what it shows.
 TEST_F(GranitClientFrameTest, ValuesShownOnlyInPartAreKeptUntilTheUserChooses)
