@@ -261,4 +261,29 @@ TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
     }
 }
 
+// An edit of the pause alone stores the pause and leaves the poll kinds and the period of 0 held beside
+// individual polling as they were, in both files.
+TEST(GranitFrameReadBackTest, AnEditOfThePauseKeepsThePollSettingsHeld)
+{
+    ReadBackController controller([](TGranitClients& g) {
+        g.Add();
+        g.Add()->SetSlave(true);
+        g.SetSettingsWord(0x2b);
+        g.SetMasterCommonPollPeriod(0);
+    });
+    PageHarness h;
+    auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &controller.t->GranitClients());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->RadioButtonPersonalPoll->isChecked());
+    click(page->CheckBoxPauseAfterTx);
+    retypeText(page->SpinEditPauseAfterTx, QStringLiteral("700"));
+    EXPECT_TRUE(h.Apply());
+    const TParamFiles files = controller.granitFiles();
+    // The settings word, the pause and (granit.dat) the common period.
+    EXPECT_EQ(QString::fromLatin1(files.value(QStringLiteral("grankp.dat")).mid(23).toHex(' ')),
+              QStringLiteral("2b 00 bc 02 00 00"));
+    EXPECT_EQ(QString::fromLatin1(files.value(QStringLiteral("granit.dat")).mid(52, 10).toHex(' ')),
+              QStringLiteral("2b 00 bc 02 00 00 00 00 00 00"));
+}
+
 } // namespace
