@@ -255,13 +255,13 @@ void TGranitClientFrame::buildProtocolTab()
 void TGranitClientFrame::buildAddressTab()
 {
     CheckBoxOnlineAddr = NewCheckBox(TabSheet2, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
-    SpinEditOnlineAddr = newSpin(TabSheet2, "SpinEditOnlineAddr", 0, 0, 5001);
+    SpinEditOnlineAddr = newSpin(TabSheet2, "SpinEditOnlineAddr", 0, 0, kFreshOnlineAddress);
     CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
-    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, kFreshStartAddress);
     CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
-    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, kFreshStartAddress);
     CheckBoxTuAddr = NewCheckBox(TabSheet2, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
-    SpinEditTuAddr = newSpin(TabSheet2, "SpinEditTuAddr", 0, 0, 1);
+    SpinEditTuAddr = newSpin(TabSheet2, "SpinEditTuAddr", 0, 0, kFreshStartAddress);
 
     auto* grid = new QGridLayout(TabSheet2);
     int row = 0;

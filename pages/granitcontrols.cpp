@@ -128,14 +128,18 @@ void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* p
 
 void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client)
 {
-    const std::pair<TStartAddressPair, quint32> addresses[] = {{pairs.Ts, client.TSIecAddr()},
-                                                               {pairs.Tit, client.TITIecAddr()},
-                                                               {pairs.Tu, client.TUIecAddr()},
-                                                               {pairs.Online, client.OnlineIecAddr()}};
-    for (const auto& [pair, address] : addresses) {
+    const struct
+    {
+        TStartAddressPair Pair;
+        quint32 Address;
+        int Fresh;
+    } addresses[] = {{pairs.Ts, client.TSIecAddr(), kFreshStartAddress},
+                     {pairs.Tit, client.TITIecAddr(), kFreshStartAddress},
+                     {pairs.Tu, client.TUIecAddr(), kFreshStartAddress},
+                     {pairs.Online, client.OnlineIecAddr(), kFreshOnlineAddress}};
+    for (const auto& [pair, address, fresh] : addresses) {
         pair.Check->setChecked(address > 0);
-        if (address != 0)
-            LoadIntField(pair.Spin, address);
+        LoadIntField(pair.Spin, address != 0 ? qint64(address) : fresh);
         SetControlEnabled(pair.Spin, pair.Check->isChecked());
     }
 }

@@ -37,7 +37,9 @@ void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient&
 void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client);
 
 // The four IEC start addresses of a device, each edited by a check box ("greater than 0") and a spin
-// without limits.
+// without limits. The spins of a fresh page, and of an address of 0, show these numbers.
+inline constexpr int kFreshOnlineAddress = 5001;
+inline constexpr int kFreshStartAddress = 1;
 struct TStartAddressPair
 {
     QCheckBox* Check;
@@ -52,8 +54,9 @@ struct TGranitStartAddresses
 };
 // Clicking a box enables its spin exactly when checked and marks the page modified.
 void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page);
-// In the order TS, TIT, TU, link channel: a non-zero address checks the box and sets the spin (which keeps
-// what it showed otherwise); the spin is enabled with its box.
+// In the order TS, TIT, TU, link channel: a non-zero address checks the box and sets the spin, an address
+// of 0 unchecks it and shows a fresh page's number (never one of the device shown before); the spin is
+// enabled with its box.
 void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client);
 // The spin's value while the box is checked, else 0; a checked negative value is refused, the fields being
 // unsigned.

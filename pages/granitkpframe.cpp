@@ -68,9 +68,9 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     protocol->setRowStretch(7, 1);
 
     CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
-    SpinEditTsAddr = NewSpinEdit(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    SpinEditTsAddr = NewSpinEdit(TabSheet2, "SpinEditTsAddr", 0, 0, kFreshStartAddress);
     CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
-    SpinEditTitAddr = NewSpinEdit(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    SpinEditTitAddr = NewSpinEdit(TabSheet2, "SpinEditTitAddr", 0, 0, kFreshStartAddress);
     auto* addresses = new QGridLayout(TabSheet2);
     addresses->addWidget(CheckBoxTsAddr, 0, 0);
     addresses->addWidget(SpinEditTsAddr, 0, 1);
@@ -93,9 +93,9 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     SpinEditTitPollTime = NewSpinEdit(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
     ComboBoxTitTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTitTimeDiv");
     CheckBoxOnlineAddr = NewCheckBox(this, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
-    SpinEditOnlineAddr = NewSpinEdit(this, "SpinEditOnlineAddr", 0, 0, 5001);
+    SpinEditOnlineAddr = NewSpinEdit(this, "SpinEditOnlineAddr", 0, 0, kFreshOnlineAddress);
     CheckBoxTuAddr = NewCheckBox(this, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
-    SpinEditTuAddr = NewSpinEdit(this, "SpinEditTuAddr", 0, 0, 1);
+    SpinEditTuAddr = NewSpinEdit(this, "SpinEditTuAddr", 0, 0, kFreshStartAddress);
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              EditMeandrOut, SpinEditLinkTimeout, SpinEditTimeout, GroupBoxPoll, CheckBoxOnlineAddr,
              SpinEditOnlineAddr, CheckBoxTuAddr, SpinEditTuAddr})

@@ -505,6 +505,44 @@ TEST_F(GranitClientFrameTest, AModeForcedOnTheDeviceShownIsStoredWithAnotherProt
     EXPECT_EQ(forced->Flags(), TGranitClient::kDisableQuery);
 }
 
+// A start address of 0 shows its box off and the spin at a fresh page's number, never the address of the
+// device shown before: ticked, the box stores that number.
+TEST_F(GranitClientFrameTest, AStartAddressOfZeroNeverShowsTheDeviceShownBefore)
+{
+    client->SetOnlineIecAddr(777);
+    client->SetTSIecAddr(778);
+    client->SetTITIecAddr(779);
+    client->SetTUIecAddr(780);
+    TGranitClient* second = clients.Add();
+    second->SetOnlineIecAddr(0);
+    second->SetTSIecAddr(0);
+    second->SetTITIecAddr(0);
+    second->SetTUIecAddr(0);
+    ASSERT_TRUE(bind());
+    client = second;
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet2);
+    const struct
+    {
+        QCheckBox* box;
+        VclSpinEdit* spin;
+        QString shown;
+    } pairs[] = {{page->CheckBoxOnlineAddr, page->SpinEditOnlineAddr, QStringLiteral("5001")},
+                 {page->CheckBoxTsAddr, page->SpinEditTsAddr, QStringLiteral("1")},
+                 {page->CheckBoxTitAddr, page->SpinEditTitAddr, QStringLiteral("1")},
+                 {page->CheckBoxTuAddr, page->SpinEditTuAddr, QStringLiteral("1")}};
+    for (const auto& pair : pairs) {
+        EXPECT_FALSE(pair.box->isChecked());
+        EXPECT_EQ(pair.spin->Text(), pair.shown);
+        click(pair.box);
+    }
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(second->OnlineIecAddr(), 5001u);
+    EXPECT_EQ(second->TSIecAddr(), 1u);
+    EXPECT_EQ(second->TITIecAddr(), 1u);
+    EXPECT_EQ(second->TUIecAddr(), 1u);
+}
+
 // A protocol beyond the list shows as Гранит, bits that exclude each other show as one choice: applied
 // without a choice there, the device keeps them; a choice stores exactly what it shows.
 TEST_F(GranitClientFrameTest, ValuesShownOnlyInPartAreKeptUntilTheUserChooses)
