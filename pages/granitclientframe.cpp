@@ -499,7 +499,8 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
 
 TGranitClientFrame::TShown TGranitClientFrame::shownNow() const
 {
-    return {ComboBoxProto->currentIndex(), checkedWorkMode(), RadioGroupTuType->ItemIndex()};
+    return {ComboBoxProto->currentIndex(), checkedWorkMode(), RadioGroupTuType->ItemIndex(),
+            CheckBoxSporadicGranit->isChecked()};
 }
 
 bool TGranitClientFrame::protoChosen() const
@@ -603,8 +604,10 @@ void TGranitClientFrame::ApplyChanges()
     }
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
-    client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
-                              !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
+    // Shown only for Гранит itself: left as shown with the protocol, the option stays as held.
+    if (protoChosen() || CheckBoxSporadicGranit->isChecked() != m_shown.Sporadic)
+        client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
+                                  !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(

@@ -136,13 +136,15 @@ private:
     std::array<QString, 16> m_shownTsGroups;
     bool m_loadingTsGroups = false;
     // Controls that show a value of the device only in part (a protocol beyond the list, work mode or TU
-    // bits that exclude each other), as the device was shown or last stored with them: until the user
+    // bits that exclude each other, the sporadic option of another protocol), as the device was shown or
+    // last stored with them: until the user
     // chooses another item in them, the device keeps what it holds.
     struct TShown
     {
         int Proto = -1;
         QRadioButton* WorkMode = nullptr;
         int TuType = -1;
+        bool Sporadic = false;
     } m_shown;
     TShown shownNow() const;
     bool protoChosen() const;

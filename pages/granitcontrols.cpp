@@ -78,24 +78,35 @@ void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
     SetFieldText(*edit, empty ? QString() : NormalizeHex(text));
 }
 
+namespace {
+
+// Stores what the edit shows, unless it shows what LoadHexField gave it for the field: then the field keeps
+// its text as held (an odd number of digits, small letters) and its empty mark.
+void storeHexField(const QLineEdit* edit, TGranitClient& client,
+                   const QString& (TGranitClient::*text)() const, bool (TGranitClient::*empty)() const,
+                   void (TGranitClient::*setText)(const QString&), void (TGranitClient::*setEmpty)(bool))
+{
+    if (!edit || ShowsTextCut(*edit))
+        return;
+    const QString shown = (client.*empty)() ? QString() : NormalizeHex((client.*text)());
+    if (edit->text() == shown)
+        return;
+    const QString stored = NormalizeHex(edit->text());
+    (client.*setText)(stored);
+    (client.*setEmpty)(stored.isEmpty());
+}
+
+} // namespace
+
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
                     const QLineEdit* preamble)
 {
-    if (meandrIn && !ShowsTextCut(*meandrIn)) {
-        const QString text = NormalizeHex(meandrIn->text());
-        client.SetMeandrIn(text);
-        client.SetMeandrInEmpty(text.isEmpty());
-    }
-    if (meandrOut && !ShowsTextCut(*meandrOut)) {
-        const QString text = NormalizeHex(meandrOut->text());
-        client.SetMeandrOut(text);
-        client.SetMeandrOutEmpty(text.isEmpty());
-    }
-    if (preamble && !ShowsTextCut(*preamble)) {
-        const QString text = NormalizeHex(preamble->text());
-        client.SetMessPreamble(text);
-        client.SetMessPreambleEmpty(text.isEmpty());
-    }
+    storeHexField(meandrIn, client, &TGranitClient::MeandrIn, &TGranitClient::MeandrInEmpty,
+                  &TGranitClient::SetMeandrIn, &TGranitClient::SetMeandrInEmpty);
+    storeHexField(meandrOut, client, &TGranitClient::MeandrOut, &TGranitClient::MeandrOutEmpty,
+                  &TGranitClient::SetMeandrOut, &TGranitClient::SetMeandrOutEmpty);
+    storeHexField(preamble, client, &TGranitClient::MessPreamble, &TGranitClient::MessPreambleEmpty,
+                  &TGranitClient::SetMessPreamble, &TGranitClient::SetMessPreambleEmpty);
 }
 
 void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client)

@@ -26,8 +26,8 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
 // The edit shows nothing when the field is marked empty, else the stored text in its stored form.
 void LoadHexField(QLineEdit* edit, const QString& text, bool empty);
 
-// Stores the framing texts in their stored form, each marked empty exactly when it is; a null edit, or
-// one that shows its stored text cut, leaves its field alone.
+// Stores the framing texts in their stored form, each marked empty exactly when it is; a null edit, one
+// that shows its stored text cut, or one that shows the field as loaded leaves its field alone.
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
                     const QLineEdit* preamble);
 

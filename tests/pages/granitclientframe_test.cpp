@@ -1034,6 +1034,13 @@ TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
         device.SetTSPollPeriod(0);
         device.SetTITPollPeriod(0);
         device.SetDisableTITPoll(true);
+        // As no file gives them: framing texts of an odd number of digits in small letters, one empty but
+        // not marked so, and the sporadic option beside a protocol beyond the list.
+        device.SetMeandrIn(QStringLiteral("abc"));
+        device.SetMeandrOut(QString());
+        device.SetMessPreamble(QStringLiteral("1"));
+        device.SetProto(9);
+        device.SetSporadicGranit(true);
         c.text = ComponentToText(*c.t);
         c.files = c.granitFiles();
     };
