@@ -4,7 +4,9 @@
 #include "editor/celldelegate.h"
 #include "editor/gridhooks.h"
 #include "editor/showntext.h"
+#include "editor/unchangedrows.h"
 #include "model/helpers.h"
+#include "model/persistent.h"
 #include "model/sysutils.h"
 
 #include <QClipboard>
@@ -129,6 +131,8 @@ TGridFrame::TGridFrame(QWidget* parent) : QWidget(parent), m_grid(new QTableWidg
             [this] { runGuarded([this] { DeleteRow(GetCurrentRow()); }); });
     connect(m_buttonDeleteAll, &QPushButton::clicked, this, [this] { runGuarded([this] { deleteAll(); }); });
 }
+
+TGridFrame::~TGridFrame() = default;
 
 int TGridFrame::GetRowCount() const
 {
@@ -287,20 +291,51 @@ void TGridFrame::deleteAll()
 QString TGridFrame::clipboardText() const
 {
     QString text;
-    for (int row = 0; row < GetRowCount(); ++row) {
-        for (int col = 0; col < GetColCount(); ++col) {
-            if (col > 0)
-                text += u'\t';
-            text += Trim(GetCell(col, row));
-        }
-        text += u'\r';
-    }
+    for (int row = 0; row < GetRowCount(); ++row)
+        text += rowTexts(row).join(u'\t') + u'\r';
     return text;
 }
 
 void TGridFrame::Copy()
 {
     QGuiApplication::clipboard()->setText(clipboardText());
+}
+
+void TGridFrame::HoldRows(const TCollection& items, const std::vector<int>& itemOfRow)
+{
+    m_heldItems = std::make_unique<TCollection>(items.ItemClass());
+    m_heldItems->Assign(items);
+    m_heldTexts.clear();
+    m_heldItemOfRow.clear();
+    for (int row = 0; row < GetRowCount(); ++row) {
+        m_heldTexts.append(rowTexts(row));
+        m_heldItemOfRow.push_back(size_t(row) < itemOfRow.size() ? itemOfRow[size_t(row)] : row);
+    }
+}
+
+std::vector<const TCollectionItem*> TGridFrame::HeldItems() const
+{
+    QList<QStringList> texts;
+    for (int row = 0; row < GetRowCount(); ++row)
+        texts.append(rowTexts(row));
+    std::vector<const TCollectionItem*> items(size_t(texts.size()), nullptr);
+    const std::vector<int> rows = UnchangedRows(m_heldTexts, texts);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row] < 0)
+            continue;
+        const int item = m_heldItemOfRow[size_t(rows[row])];
+        if (item >= 0 && item < m_heldItems->Count())
+            items[row] = m_heldItems->Items(item);
+    }
+    return items;
+}
+
+QStringList TGridFrame::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int col = 0; col < GetColCount(); ++col)
+        texts << Trim(GetCell(col, row));
+    return texts;
 }
 
 void TGridFrame::Paste()

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class QPushButton;
 class QTableWidget;
+class TCollection;
+class TCollectionItem;
 class TGridHooks;
 
 // A table editor for pages that hold a list of records typed as rows: add a row, paste rows from the
@@ -21,6 +27,7 @@ public:
     static constexpr int kMaxPastedRows = 1000;
 
     explicit TGridFrame(QWidget* parent = nullptr);
+    ~TGridFrame() override;
 
     // The page sets the column count, the titles and the widths through the grid itself.
     QTableWidget* Grid() const { return m_grid; }
@@ -57,6 +64,14 @@ public:
     // Puts every row on the clipboard: trimmed cells separated by TAB, each row ended by CR.
     void Copy();
 
+    // The rows as just filled from what an object holds: row r shows the item itemOfRow[r] of items (the
+    // item r where not given). A copy of the items is kept: a row that still shows what it showed then is
+    // one the user did not edit, wherever rows were deleted or added around it, and stores its item as
+    // held, whatever the grid could show of it.
+    void HoldRows(const TCollection& items, const std::vector<int>& itemOfRow = {});
+    // For each row, the item it still shows as held, or null for a row the user typed, changed or added.
+    std::vector<const TCollectionItem*> HeldItems() const;
+
 signals:
     void changed();
 
@@ -65,6 +80,8 @@ private:
     bool appendOnDown();
     void addRow();
     void deleteAll();
+    // The trimmed text of each cell of the row.
+    QStringList rowTexts(int row) const;
     // The text of every row as the clipboard carries it.
     QString clipboardText() const;
     void insertLines(const std::vector<QStringList>& lines);
@@ -78,4 +95,8 @@ private:
     QPushButton* m_buttonDeleteAll;
     // The trimmed text of the cell whose editor opened last.
     QString m_editText;
+    // What HoldRows took: the items, and each row's trimmed texts with the item it showed.
+    std::unique_ptr<TCollection> m_heldItems;
+    QList<QStringList> m_heldTexts;
+    std::vector<int> m_heldItemOfRow;
 };

@@ -4,8 +4,28 @@
 #include "editor/customfolder.h"
 #include "editor/propertyframe.h"
 #include "model/objectstate.h"
+#include "model/sysutils.h"
 
+#include <exception>
 #include <optional>
+
+namespace {
+
+// The message of an exception caught as a pointer; empty for one that carries none.
+QString messageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
 
 void ApplyPageEdits(TConfigFrame& frame, TPropertyFrame& page)
 {
@@ -20,10 +40,20 @@ void ApplyPageEdits(TConfigFrame& frame, TPropertyFrame& page)
     try {
         page.ApplyChanges();
     } catch (...) {
-        if (edited)
-            before->Restore(*edited);
-        frame.SetModified(documentModified);
+        const std::exception_ptr refused = std::current_exception();
         frame.SetPageModified(pageModified);
+        try {
+            if (edited)
+                before->Restore(*edited);
+        } catch (const Exception& restore) {
+            // The object is not as it was: the document says so, and the message says both why the apply
+            // stopped and that what it stored could not all be taken back.
+            frame.SetModified(true);
+            const QString refusal = messageOf(refused);
+            throw Exception(refusal.isEmpty() ? restore.Message()
+                                              : refusal + QStringLiteral("\r\n") + restore.Message());
+        }
+        frame.SetModified(documentModified);
         throw;
     }
 }

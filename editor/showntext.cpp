@@ -1,5 +1,6 @@
 #include "editor/showntext.h"
 
+#include "editor/unchangedrows.h"
 #include "model/sysutils.h"
 
 #include <QAbstractItemModel>
@@ -134,19 +135,13 @@ QString MemoText(const QPlainTextEdit& memo, const QString& stored)
     // which stored line they came from.
     if (storedLines.size() != shownLines.size())
         return edited;
-    // The user changed the lines between those the memo still gives back as it did: the ones before and
-    // after keep their stored text.
-    const qsizetype most = std::min(shownLines.size(), editedLines.size());
-    qsizetype head = 0;
-    while (head < most && editedLines[head] == shownLines[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < most - head &&
-           editedLines[editedLines.size() - 1 - tail] == shownLines[shownLines.size() - 1 - tail])
-        ++tail;
-    QStringList lines = storedLines.mid(0, head);
-    lines += editedLines.mid(head, editedLines.size() - head - tail);
-    lines += storedLines.mid(storedLines.size() - tail);
+    // The lines the memo still gives back as it did keep their stored text.
+    const std::vector<int> unchanged = UnchangedRows(shownLines, editedLines);
+    QStringList lines;
+    for (qsizetype line = 0; line < editedLines.size(); ++line) {
+        const int shownLine = unchanged[size_t(line)];
+        lines << (shownLine >= 0 ? storedLines[shownLine] : editedLines[line]);
+    }
     return lines.join(u'\n');
 }
 

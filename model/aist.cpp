@@ -93,6 +93,7 @@ const TClassInfo& TAist::staticClassInfo()
             .integer("ErrCounterIecAddr", &TAist::m_errCounterIecAddr)
             .integer("MaxParamTx", &TAist::m_maxParamTx)
             .boolean("ListenOnIec104", &TAist::ListenOnIec104, &TAist::SetListenOnIec104)
+            .held("Options", &TAist::m_options)
             .build();
     return info;
 }

@@ -67,6 +67,7 @@ const TClassInfo& TConversionEntry::staticClassInfo()
                                        .real("IRLow", &TConversionEntry::m_irLow)
                                        .real("IRHigh", &TConversionEntry::m_irHigh)
                                        .string("Caption", &TConversionEntry::m_caption)
+                                       .held("Reserved", &TConversionEntry::m_reserved)
                                        .itemFactory()
                                        .build();
     return info;

@@ -147,6 +147,7 @@ const TClassInfo& TGranitClients::staticClassInfo()
                      &TGranitClients::SetMasterCommonPollTIT)
             .integer("MasterCommonPollPeriod", &TGranitClients::m_masterCommonPollPeriod)
             .boolean("WaitModemAck", &TGranitClients::WaitModemAck, &TGranitClients::SetWaitModemAck)
+            .held("SettingsWord", &TGranitClients::m_settings)
             .build();
     return info;
 }

@@ -41,6 +41,7 @@ const TClassInfo& TIcpDevice::staticClassInfo()
             .real("TitScale6", &C::TitScale6, &C::SetTitScale6)
             .real("TitScale7", &C::TitScale7, &C::SetTitScale7)
             .real("TitScale8", &C::TitScale8, &C::SetTitScale8)
+            .held("Header", &C::m_header)
             .itemFactory()
             .build();
     return info;

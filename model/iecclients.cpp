@@ -140,6 +140,9 @@ const TClassInfo& TIecClient::staticClassInfo()
             .boolean("GenerateEIOnReset", &C::GenerateEIOnReset, &C::SetGenerateEIOnReset)
             .boolean("TSInversion", &C::TSInversion, &C::SetTSInversion)
             .boolean("RetransmitEI", &C::RetransmitEI, &C::SetRetransmitEI)
+            .held("FlagWordA", &C::m_flagsA)
+            .held("FlagWordB", &C::m_flagsB)
+            .held("FlagWordC", &C::m_flagsC)
             .itemFactory()
             .build();
     return info;

@@ -129,6 +129,11 @@ int TKompasDevice::GetRequiredBlockCount() const
                      groupsToBlocks(m_numGroupTII, 4)});
 }
 
+qint32 TKompasDevice::ReachedBlockCount() const
+{
+    return std::max(m_blockCount, qint32(GetRequiredBlockCount()));
+}
+
 const TClassInfo& TKompasDevices::staticClassInfo()
 {
     static const TClassInfo info =
@@ -156,7 +161,8 @@ TKompasDevice* TKompasDevices::Add()
     for (int block = 0; block <= kLastBlock; ++block) {
         const bool taken = std::any_of(begin(), end(), [block](const auto& item) {
             const auto* d = static_cast<const TKompasDevice*>(item.get());
-            return !d->Disabled() && block >= d->Block() && block < qint64(d->Block()) + d->BlockCount();
+            return !d->Disabled() && block >= d->Block() &&
+                   block < qint64(d->Block()) + d->ReachedBlockCount();
         });
         if (!taken) {
             device->SetBlock(block);
@@ -201,6 +207,7 @@ const TClassInfo& TKompasProps::staticClassInfo()
             .object("Controls", &TKompasProps::m_controls)
             .integer("QueryStatePeriod", &TKompasProps::m_queryStatePeriod)
             .boolean("ListenOnIec104", &TKompasProps::ListenOnIec104, &TKompasProps::SetListenOnIec104)
+            .held("Options", &TKompasProps::m_options)
             .build();
     return info;
 }

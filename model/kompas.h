@@ -106,6 +106,9 @@ public:
     // Blocks of the controller's KOMPAS address space the device's groups need;
     // 0 for a disabled device.
     int GetRequiredBlockCount() const;
+    // Blocks from Block on that the device takes: the count it holds, or more where its groups reach
+    // further (a count read back below what the groups need is kept, yet the groups still fill the blocks).
+    qint32 ReachedBlockCount() const;
 
     const QString& Name() const { return m_name; }
     void SetName(const QString& v) { m_name = v; }

@@ -51,6 +51,7 @@ const TClassInfo& TKonus::staticClassInfo()
             .integer("LinkStateIecAddr", &TKonus::m_linkStateIecAddr)
             .integer("DgmCounterIecAddr", &TKonus::m_dgmCounterIecAddr)
             .integer("ErrCounterIecAddr", &TKonus::m_errCounterIecAddr)
+            .held("Options", &TKonus::m_options)
             .itemFactory()
             .build();
     return info;
@@ -72,6 +73,7 @@ const TClassInfo& TKonusDevices::staticClassInfo()
             .boolean("ListenOnIec104", &TKonusDevices::ListenOnIec104, &TKonusDevices::SetListenOnIec104)
             .boolean("TsRadioEnabled", &TKonusDevices::m_tsRadioEnabled)
             .integer("TsRadioAddr", &TKonusDevices::m_tsRadioAddr)
+            .held("Options", &TKonusDevices::m_options)
             .build();
     return info;
 }
@@ -107,6 +109,7 @@ const TClassInfo& TKonusPuPu::staticClassInfo()
             .integer("LinkStateIecAddr", &TKonusPuPu::m_linkStateIecAddr)
             .integer("DgmCounterIecAddr", &TKonusPuPu::m_dgmCounterIecAddr)
             .integer("ErrCounterIecAddr", &TKonusPuPu::m_errCounterIecAddr)
+            .held("Options", &TKonusPuPu::m_options)
             .build();
     return info;
 }

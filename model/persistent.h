@@ -116,6 +116,11 @@ struct TClassInfo {
     std::vector<TPropInfo> ownProperties;
     // Collection items only: builds an item with its plain constructor.
     Factory createItem;
+    // What an object of the class holds besides its published properties, as the raw members those are
+    // views of (a whole flag word with bits no property names, a field only a parameter file carries):
+    // integers only, never written, read or copied; TObjectState takes and puts them back, so that a
+    // refused edit leaves every bit as it was.
+    std::vector<TPropInfo> heldValues;
     // Builds an object of the class as a reader of a document starts it, before it applies anything; empty
     // where the class cannot be built alone. A value a document leaves out comes back as this object's.
     std::function<std::unique_ptr<TPersistent>()> createInitial;

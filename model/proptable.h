@@ -188,6 +188,19 @@ public:
         return *this;
     }
 
+    // A raw integer member held beside the published properties (see TClassInfo::heldValues).
+    template <class T>
+    TClassInfoBuilder& held(const char* name, T C::*member)
+    {
+        m_info.heldValues.emplace_back();
+        TPropInfo& p = m_info.heldValues.back();
+        p.name = QString::fromLatin1(name);
+        p.intType = intTypeOf<T>();
+        p.getOrd = [member](const TPersistent& o) { return qint64(self(o).*member); };
+        p.setOrd = [member](TPersistent& o, qint64 v) { self(o).*member = T(v); };
+        return *this;
+    }
+
     // Modifiers of the property added last.
     TClassInfoBuilder& withDefault(qint64 value)
     {

@@ -72,7 +72,9 @@ const TClassInfo& TServer::staticClassInfo()
 const TClassInfo& TServers::staticClassInfo()
 {
     static const TClassInfo info =
-        TClassInfoBuilder<TServers>(QStringLiteral("TServers"), TCollection::staticClassInfo()).build();
+        TClassInfoBuilder<TServers>(QStringLiteral("TServers"), TCollection::staticClassInfo())
+            .held("TargetCount", &TServers::m_targetCount)
+            .build();
     return info;
 }
 

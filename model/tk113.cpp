@@ -76,6 +76,7 @@ const TClassInfo& TTK113::staticClassInfo()
             .boolean("ReserveMaster", &TTK113::ReserveMaster, &TTK113::SetReserveMaster)
             .boolean("ReserveSlave", &TTK113::ReserveSlave, &TTK113::SetReserveSlave)
             .integer("ReserveEnablePause", &TTK113::m_reserveEnablePause)
+            .held("Options", &TTK113::m_options)
             .build();
     return info;
 }

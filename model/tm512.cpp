@@ -36,6 +36,7 @@ const TClassInfo& TTM512Device::staticClassInfo()
             .boolean("StopOnTsCondition", &C::StopOnTsCondition, &C::SetStopOnTsCondition)
             .integer("TsConditionAddress", &C::m_tsConditionAddress)
             .integer("TsConditionValue", &C::m_tsConditionValue)
+            .held("Options", &C::m_options)
             .itemFactory()
             .build();
     return info;

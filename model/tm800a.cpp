@@ -63,6 +63,7 @@ const TClassInfo& TTM800ADevice::staticClassInfo()
             .boolean("ReserveMaster", &C::ReserveMaster, &C::SetReserveMaster)
             .boolean("ReserveSlave", &C::ReserveSlave, &C::SetReserveSlave)
             .integer("ReserveEnablePause", &C::m_reserveEnablePause)
+            .held("Options", &C::m_options)
             .itemFactory()
             .build();
     return info;

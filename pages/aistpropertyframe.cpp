@@ -3,6 +3,7 @@
 #include "editor/gridhooks.h"
 #include "editor/refusedcontrol.h"
 #include "editor/showntext.h"
+#include "editor/unchangedrows.h"
 #include "model/aist.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
@@ -288,16 +289,38 @@ QString TAistPropertyFrame::MemoText(const TAistAddressMap& map)
     return lines.join(u'\n');
 }
 
-void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map)
+void TAistPropertyFrame::fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map, TShownMap& shown)
 {
     SetMemoText(*memo, MemoText(map));
+    shown.Held.Assign(map);
+    shown.Text = memo->toPlainText();
+    shown.LineEntries.clear();
+    for (int i = 0; i < map.Count(); ++i) {
+        if (!EntryToText(*map.Items(i)).isEmpty())
+            shown.LineEntries.push_back(i);
+    }
+    // A line break within an entry's text leaves the lines saying nothing of their entries.
+    if (qsizetype(shown.LineEntries.size()) != shown.Text.split(u'\n').size())
+        shown.LineEntries.clear();
 }
 
-void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const
+void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, const TShownMap& shown, TAistAddressMap& map)
 {
+    // Also a memo that shows a line cut, which cannot be edited.
+    const QString text = memo->toPlainText();
+    if (text == shown.Text) {
+        map.Assign(shown.Held);
+        return;
+    }
     TAistAddressMap parsed;
-    const QStringList lines = ::MemoText(*memo, MemoText(map)).split(u'\n');
+    const QStringList lines = text.split(u'\n');
+    const std::vector<int> unchanged = UnchangedRows(shown.Text.split(u'\n'), lines);
     for (int number = 0; number < lines.size(); ++number) {
+        const int shownLine = unchanged[size_t(number)];
+        if (shownLine >= 0 && size_t(shownLine) < shown.LineEntries.size()) {
+            parsed.Add()->Assign(*shown.Held.Items(shown.LineEntries[size_t(shownLine)]));
+            continue;
+        }
         QString line = lines[number];
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -307,17 +330,17 @@ void TAistPropertyFrame::parseMemo(const QPlainTextEdit* memo, TAistAddressMap& 
             ParseEntry(line, *parsed.Add());
         } catch (...) {
             // The refused line comes into sight selected.
-            auto* shown = const_cast<QPlainTextEdit*>(memo);
-            ShowRefusedControl(shown);
-            QTextCursor cursor(shown->document()->findBlockByNumber(number));
+            auto* refused = const_cast<QPlainTextEdit*>(memo);
+            ShowRefusedControl(refused);
+            QTextCursor cursor(refused->document()->findBlockByNumber(number));
             cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            shown->setTextCursor(cursor);
+            refused->setTextCursor(cursor);
             throw;
         }
     }
     // Entries without a line form stay, after the typed ones.
-    for (int i = 0; i < map.Count(); ++i) {
-        const TAistAddressEntry* entry = map.Items(i);
+    for (int i = 0; i < shown.Held.Count(); ++i) {
+        const TAistAddressEntry* entry = shown.Held.Items(i);
         if (entry->SourceType() != AistSourceBit && entry->SourceType() != AistSourceWord)
             parsed.Add()->Assign(*entry);
     }
@@ -343,11 +366,14 @@ void TAistPropertyFrame::SetFolder(TCustomFolder* folder)
         break;
     }
     m_loading = true;
-    fillMemo(Memo, aist.AddressMap());
-    fillMemo(MemoRecv, aist.AddressMapRecv());
+    fillMemo(Memo, aist.AddressMap(), m_shownMap);
+    fillMemo(MemoRecv, aist.AddressMapRecv(), m_shownMapRecv);
     m_loading = false;
+    m_heldLinkState = aist.LinkStateIecAddr();
+    m_heldLinkStateEnabled = aist.LinkStateIecAddrEnabled();
     SvcGrid->LoadAddresses({aist.LinkStateIecAddrEnabled() ? aist.LinkStateIecAddr() : 0,
                             aist.DgmCounterIecAddr(), aist.ErrCounterIecAddr()});
+    m_shownLinkState = SvcGrid->CellText(0);
     LoadIntField(SpinEditRecvTimeout, aist.ReceiveTimeout());
     updateMemos();
     LoadIntField(SpinEditMaxParamTx, aist.MaxParamTx());
@@ -364,11 +390,17 @@ void TAistPropertyFrame::ApplyChanges()
     aist.SetMode(ServerCheck->isChecked()   ? AistModeServer
                  : ClientCheck->isChecked() ? AistModeClient
                                             : AistModeClientServer);
-    parseMemo(Memo, aist.AddressMap());
-    parseMemo(MemoRecv, aist.AddressMapRecv());
-    const quint32 linkState = SvcGrid->ReadAddress(0);
-    aist.SetLinkStateIecAddr(linkState);
-    aist.SetLinkStateIecAddrEnabled(linkState != 0);
+    parseMemo(Memo, m_shownMap, aist.AddressMap());
+    parseMemo(MemoRecv, m_shownMapRecv, aist.AddressMapRecv());
+    // Letter case alone is no edit of the cell, as for the page's changed flag.
+    if (SameText(SvcGrid->CellText(0), m_shownLinkState)) {
+        aist.SetLinkStateIecAddr(m_heldLinkState);
+        aist.SetLinkStateIecAddrEnabled(m_heldLinkStateEnabled);
+    } else {
+        const quint32 linkState = SvcGrid->ReadAddress(0);
+        aist.SetLinkStateIecAddr(linkState);
+        aist.SetLinkStateIecAddrEnabled(linkState != 0);
+    }
     aist.SetDgmCounterIecAddr(SvcGrid->ReadAddress(1));
     aist.SetErrCounterIecAddr(SvcGrid->ReadAddress(2));
     aist.SetReceiveTimeout(ReadIntFieldOf<quint32>(SpinEditRecvTimeout, QStringLiteral("Таймаут связи")));
@@ -376,6 +408,10 @@ void TAistPropertyFrame::ApplyChanges()
         SpinEditMaxParamTx, QStringLiteral("Максимальное кол-во каналов в исходящей посылке")));
     aist.SetListenOnIec104(CheckBoxListenOnIEC104->isChecked());
     TPropertyFrame::ApplyChanges();
+    // Stored: an address typed over the held one is what the cell now stands for.
+    m_heldLinkState = aist.LinkStateIecAddr();
+    m_heldLinkStateEnabled = aist.LinkStateIecAddrEnabled();
+    m_shownLinkState = SvcGrid->CellText(0);
 }
 
 void TAistPropertyFrame::updateMemos()

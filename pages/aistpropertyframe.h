@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/propertyframe.h"
+#include "model/aist.h"
+
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -8,9 +11,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
-class TAist;
-class TAistAddressEntry;
-class TAistAddressMap;
 class TSvcGrid;
 class TTervix;
 class VclSpinEdit;
@@ -56,12 +56,29 @@ private:
     void OnChange();
     void OnModify();
     void updateMemos();
+    // A map as its memo showed it: the entries held, the memo's text, and the entry each line showed
+    // (none where the lines do not say which). A line left as shown stores its entry as held, also one the
+    // page would refuse or show only in part; a line is checked once edited.
+    struct TShownMap
+    {
+        TAistAddressMap Held;
+        QString Text;
+        std::vector<int> LineEntries;
+    };
+
     // The lines of a map as the memo holds them, before any is cut for the view.
     static QString MemoText(const TAistAddressMap& map);
-    void fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map);
-    void parseMemo(const QPlainTextEdit* memo, TAistAddressMap& map) const;
+    static void fillMemo(QPlainTextEdit* memo, const TAistAddressMap& map, TShownMap& shown);
+    static void parseMemo(const QPlainTextEdit* memo, const TShownMap& shown, TAistAddressMap& map);
 
     bool m_loading = false;
+    TShownMap m_shownMap;
+    TShownMap m_shownMapRecv;
+    // The link-state channel as held when shown or last applied, and its cell's text: the cell shows a
+    // switched-off channel as unassigned, and left so the channel stays as held.
+    quint32 m_heldLinkState = 0;
+    bool m_heldLinkStateEnabled = false;
+    QString m_shownLinkState;
     // The text of the service cell whose editor opened last.
     QString m_svcEditText;
 };

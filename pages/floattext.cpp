@@ -1,5 +1,7 @@
 #include "pages/floattext.h"
 
+#include "model/files/fieldlimits.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -23,6 +25,24 @@ QString dropTrailingZeros(QString text)
     if (text.endsWith(u'.'))
         text.chop(1);
     return text;
+}
+
+// Whether value is a 4-byte single: converting it to one and back changes nothing.
+bool isSingle(double value)
+{
+    return std::fabs(value) <= kSingleMax && double(float(value)) == value;
+}
+
+// The fewest significant digits whose text reads back as value, or as the same single when value is one.
+int exactDigits(double value)
+{
+    const bool single = isSingle(value);
+    for (int digits = 1; digits < 17; ++digits) {
+        const double back = QString::number(value, 'e', digits - 1).toDouble();
+        if (single ? FitsSingle(back) && float(back) == float(value) : back == value)
+            return digits;
+    }
+    return 17;
 }
 
 } // namespace
@@ -58,4 +78,26 @@ QString FloatToStrUpTo3(double value)
     if (text == QStringLiteral("-0"))
         text = QStringLiteral("0");
     return withLocaleSeparator(text);
+}
+
+QString FloatToStrExact(double value, int minDecimals)
+{
+    if (value == 0 || !std::isfinite(value))
+        return FloatToStrFixed(value == 0 ? 0.0 : value, minDecimals);
+    const int digits = exactDigits(value);
+    const QString scientific = QString::number(value, 'e', digits - 1);
+    const qsizetype e = scientific.indexOf(u'e');
+    const int exponent = scientific.mid(e + 1).toInt();
+    if (exponent < -5 || exponent >= kGeneralDigits) {
+        const QString mantissa = dropTrailingZeros(scientific.left(e));
+        return withLocaleSeparator(mantissa + u'E' + QString::number(exponent));
+    }
+    // The digits after the decimal point, at least the decimals asked for.
+    const int decimals = std::max(minDecimals, digits - 1 - exponent);
+    return FloatToStrFixed(value, decimals);
+}
+
+double TypedOrHeld(double typed, double held, QString (*shown)(double))
+{
+    return shown(typed) == shown(held) ? held : typed;
 }

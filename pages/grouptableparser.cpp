@@ -25,10 +25,15 @@ std::vector<TGroupRow> TGroupTableParser::Parse(TGridFrame& grid) const
         showCell(grid, m_rowLimit, 0);
         throw Exception(Format(kGridTooManyRows, m_tableName));
     }
+    const std::vector<const TCollectionItem*> held = grid.HeldItems();
     std::vector<TGroupRow> rows;
     rows.reserve(size_t(count));
     for (int row = 0; row < count; ++row) {
         TGroupRow values;
+        if (held[size_t(row)]) {
+            rows.push_back(std::move(values));
+            continue;
+        }
         for (size_t col = 0; col < m_columns.size(); ++col) {
             const TGridColumnRule& rule = m_columns[col];
             const QString text = grid.GetCell(int(col), row);

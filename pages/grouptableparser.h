@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/gridframe.h"
+#include "model/persistent.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ struct TGridColumnRule
 //   4. then the per-row hook, which may raise a message of its own (it gets the row number);
 //   5. only when every row passed are the rows handed over (ParseInto: a temporary collection assigned to
 //      the model's in one step), so the model's table is stored whole or left as it was.
+// A row the user did not edit since FillGroupTable (TGridFrame::HoldRows) is neither checked nor handed to
+// the hook: it comes back empty, and its item as held is the grid's HeldItems() of that row (ParseInto
+// stores it so). A value the grid cannot show, or one the page would refuse, stays as the object held it
+// until the user edits its row.
 //
 //   TGroupTableParser parser({{0, 255, kStartMessage, {}}, {1, 8, kCountMessage, {}}, {1, 16777207, kIec,
 //   {}}}); parser.ParseInto(*GridTsGroup, pupu.TSGroups(), [](TKonusGroup& g, const TGroupRow& v) {
@@ -57,9 +62,14 @@ public:
     void ParseInto(TGridFrame& grid, Collection& target, Fill fill) const
     {
         const std::vector<TGroupRow> rows = Parse(grid);
+        const std::vector<const TCollectionItem*> held = grid.HeldItems();
         Collection parsed;
-        for (const TGroupRow& row : rows)
-            fill(*parsed.Add(), row);
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (held[row])
+                parsed.Add()->Assign(*held[row]);
+            else
+                fill(*parsed.Add(), rows[row]);
+        }
         target.Assign(parsed);
     }
 
@@ -71,17 +81,17 @@ private:
 };
 
 // What ParseInto reads back: the grid cleared, then a row per item of groups with the texts cells(item)
-// gives, one per column.
+// gives, one per column; the rows are held (TGridFrame::HoldRows).
 template <class Collection, class Cells>
 void FillGroupTable(TGridFrame& grid, const Collection& groups, Cells cells)
 {
     grid.Clear();
-    if (groups.Count() == 0)
-        return;
-    grid.SetRowCount(groups.Count());
+    if (groups.Count() > 0)
+        grid.SetRowCount(groups.Count());
     for (int row = 0; row < groups.Count(); ++row) {
         const QStringList texts = cells(*groups.Items(row));
         for (int col = 0; col < texts.size(); ++col)
             grid.SetCell(col, row, texts[col]);
     }
+    grid.HoldRows(groups);
 }

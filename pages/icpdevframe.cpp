@@ -6,6 +6,7 @@
 #include "model/icp.h"
 #include "model/sysutils.h"
 #include "pages/enterapplies.h"
+#include "pages/floattext.h"
 #include "pages/intfield.h"
 #include "pages/pagelayout.h"
 #include "pages/tabchangeapply.h"
@@ -15,12 +16,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -155,11 +153,9 @@ TIcpDevice* TIcpDevFrame::device() const
 
 QString TIcpDevFrame::FloatToCell(double value)
 {
-    if (!(std::fabs(value) >= 1e-5))
+    if (value == 0)
         return kNone;
-    QString text = QString::number(value, 'f', 3);
-    text.replace(u'.', QLocale().decimalPoint());
-    return text;
+    return FloatToStrExact(value, 3);
 }
 
 std::optional<double> TIcpDevFrame::CellToFloat(const QString& text)
@@ -183,9 +179,7 @@ void TIcpDevFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditLinkTimeout, d->LinkTimeout(), 1000);
     CheckBoxLinkChannel->setChecked(d->LinkStateIecAddrIsSet());
     CheckBoxLinkChannelClick();
-    // A device without a link channel keeps the address the spin shows (the previous device's).
-    if (d->LinkStateIecAddrIsSet() || d->LinkStateIecAddr() != 0)
-        LoadIntField(SpinEditLinkTsAddr, d->LinkStateIecAddr());
+    LoadIntField(SpinEditLinkTsAddr, d->LinkStateIecAddr());
     LoadIntField(SpinEditTitAddr, d->TitIecAddr());
     for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
         TitGrid->item(channel - 1, kScaleColumn)->setText(FloatToCell(d->GetTitScale(channel)));
@@ -206,9 +200,15 @@ void TIcpDevFrame::ApplyChanges()
     d->SetLinkStateIecAddr(
         ReadIntFieldOf<quint32>(SpinEditLinkTsAddr, QStringLiteral("Адрес МЭК канала связи")));
     d->SetTitIecAddr(ReadIntFieldOf<quint32>(SpinEditTitAddr, QStringLiteral("Начальный адрес ТИТ")));
+    // A cell that shows the number the device holds keeps that number, digits beyond the shown ones
+    // included: retyped as shown, it is no edit.
+    const auto cellValue = [this](int channel, int column, double held) {
+        return TypedOrHeld(CellToFloat(TitGrid->item(channel - 1, column)->text()).value_or(0), held,
+                           FloatToCell);
+    };
     for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
-        d->SetTitScale(channel, CellToFloat(TitGrid->item(channel - 1, kScaleColumn)->text()).value_or(0));
-        d->SetTitAp(channel, CellToFloat(TitGrid->item(channel - 1, kApertureColumn)->text()).value_or(0));
+        d->SetTitScale(channel, cellValue(channel, kScaleColumn, d->GetTitScale(channel)));
+        d->SetTitAp(channel, cellValue(channel, kApertureColumn, d->GetTitAp(channel)));
     }
     TPropertyFrame::ApplyChanges();
 }

@@ -24,8 +24,8 @@ public:
     void SetFolder(TCustomFolder* folder) override;
     void ApplyChanges() override;
 
-    // A channel value as its cell shows it: "нет" below 0.00001, else three decimals with the user's
-    // decimal separator and no group separator.
+    // A channel value as its cell shows it: "нет" for 0, else at least three decimals and as many more
+    // as the value needs to be stored back as it is (FloatToStrExact), with the user's decimal separator.
     static QString FloatToCell(double value);
     // The value a cell holds; none for an empty cell, "нет" in any letter case or text that is no number
     // ("." and "," both pass as the decimal separator).

@@ -453,7 +453,10 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
     m_tabs = new TTabChangeApply(Pages, this);
 
     // Change handlers.
-    connect(ModeGroup, &RadioGroup::clicked, this, [this] { IPEditChange(); });
+    connect(ModeGroup, &RadioGroup::clicked, this, [this] {
+        m_roleChosen = true;
+        IPEditChange();
+    });
     connect(COMPortCB, &QComboBox::activated, this, [this] { IPEditChange(); });
     for (VclSpinEdit* spin : {SpinEditTimeout, SpinEditRetries, SpinEditSuspendTime,
                               SpinEditIecConnectionWait, SpinEditIecAckTimeout, SpinEditIecAckSend,
@@ -478,7 +481,10 @@ TIecClientFrame::TIecClientFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(spin, &VclSpinEdit::changed, this, [this] { OnModify(); });
     for (QCheckBox* check : {CheckBoxTsInversion, CheckBoxPollOnStart, CheckBoxPollOnConnect})
         connect(check, &QCheckBox::clicked, this, [this] { OnModify(); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { OnModify(); });
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] {
+        m_pollChosen = true;
+        OnModify();
+    });
     connect(SvcGrid, &TSvcGrid::cellEdited, this, [this] { OnModify(); });
     connect(m_poll, &TPeriodEditor::modified, this, [this] { OnModify(); });
     connect(m_counterPoll, &TPeriodEditor::modified, this, [this] { OnModify(); });
@@ -576,6 +582,8 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     if (!c)
         return;
     ModeGroup->SetItemIndex(c->Slave() ? 1 : 0);
+    m_roleChosen = false;
+    m_pollChosen = false;
     // Loading swaps no sizes and marks nothing modified.
     {
         const QSignalBlocker block(ProtocolGroup);
@@ -602,6 +610,8 @@ void TIecClientFrame::SetFolder(TCustomFolder* folder)
     CheckBoxPollOnConnect->setChecked(c->PollOnConnect());
     m_poll->Load(c->PerRefr(), c->PeriodicalyPoll());
     m_counterPoll->Load(c->PerRefrCounter(), c->CounterPeriodicalyPoll());
+    m_pollLoadedChecked = m_poll->Checked();
+    m_counterPollLoadedChecked = m_counterPoll->Checked();
     RadioGroup1->SetItemIndex(pollChoice(*c));
     AddrMap->LoadMap(c->Map());
     SvcGrid->LoadAddresses({c->AddrState(), c->AddrDgm(), c->AddrErr()});
@@ -672,7 +682,7 @@ void TIecClientFrame::ApplyChanges()
 
     // The role sets two bits of the flag word; a word read back with both or neither keeps them until the
     // role is chosen. The serial channel has no control: it stays as the link holds it.
-    if (!sameRole)
+    if (!sameRole || m_roleChosen)
         c->SetSlave(slave);
     c->SetLan(lan);
     c->SetAddr(qint32(ReadIntField(lan ? SpinEditIec104CommonAddr : SpinEditIec101CommonAddr,
@@ -700,13 +710,15 @@ void TIecClientFrame::ApplyChanges()
     }
     if (slave) {
         c->SetPerRefrCounter(m_counterPoll->Period());
-        c->SetCounterPeriodicalyPoll(m_counterPoll->Checked());
+        if (m_counterPoll->Checked() != m_counterPollLoadedChecked)
+            c->SetCounterPeriodicalyPoll(m_counterPoll->Checked());
         c->SetPerRefr(m_poll->Period());
-        c->SetPeriodicalyPoll(m_poll->Checked());
+        if (m_poll->Checked() != m_pollLoadedChecked)
+            c->SetPeriodicalyPoll(m_poll->Checked());
         c->SetPollOnControllerStart(CheckBoxPollOnStart->isChecked());
         c->SetPollOnConnect(CheckBoxPollOnConnect->isChecked());
         // Both bits read back set show as the first of them; left at that choice, both stay.
-        if (RadioGroup1->ItemIndex() != pollChoice(*c)) {
+        if (m_pollChosen || RadioGroup1->ItemIndex() != pollChoice(*c)) {
             c->SetGeneratePoll(RadioGroup1->ItemIndex() == 2);
             c->SetTransparentPoll(RadioGroup1->ItemIndex() == 1);
         }

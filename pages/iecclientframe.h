@@ -157,5 +157,14 @@ private:
     TPeriodEditor* m_counterPoll;
     QList<QWidget*> m_masterOnly;
     bool m_mirroring = false;
+    // The user clicked an item of the role or of the poll choice since the link was shown: the item clicked
+    // is stored as shown, also where it is the one the link's bits showed (both role bits or neither, both
+    // poll bits), which are kept only while nobody chooses.
+    bool m_roleChosen = false;
+    bool m_pollChosen = false;
+    // The period boxes as loaded: the box shows a flag only beside a period, so a flag held with a period of
+    // 0 stays until the box is changed.
+    bool m_pollLoadedChecked = false;
+    bool m_counterPollLoadedChecked = false;
     QStringList m_loadedQueueRows;
 };

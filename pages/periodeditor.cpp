@@ -91,15 +91,18 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
     m_loadedFlag = flag;
     const TPeriodParts parts = SplitPeriod(ms);
     if (m_variant == Variant::Iec && parts.Number == 0) {
+        // No period: the box is off over the spin's least number of seconds, never over a number of the
+        // object shown before. Left so, the 0 is stored back.
         m_check->setChecked(false);
-        UpdateEnabled();
-        // What the spin still shows from before is brought into the unit's limits, so that a number
-        // shown for another object never blocks this one's apply.
-        m_spin->SetValue(m_spin->Value());
+        m_unit->setCurrentIndex(int(TPeriodUnit::Seconds));
+        setLimits();
+        m_spin->SetValue(1);
         m_loadedText = m_spin->Text();
         m_loadedUnit = Unit();
-        m_loadedMs.reset();
+        m_loadedMs = ms;
         m_loadedChecked = false;
+        updateTexts();
+        UpdateEnabled();
         return;
     }
     m_unit->setCurrentIndex(int(parts.Unit));
@@ -133,7 +136,8 @@ quint32 TPeriodEditor::Period() const
             ShowRefusedControl(m_spin);
             throw Exception(BadFieldValueMessage(label(), text, 1, high));
         }
-    } else if (m_loadedMs) {
+    } else if (m_loadedMs && (*m_loadedMs != 0 || !m_check->isChecked())) {
+        // A period of 0 ticked on is the number shown.
         return *m_loadedMs;
     }
     return quint32(std::clamp<qint64>(JoinPeriod(number, Unit()), 0, 0xFFFFFFFFLL));

@@ -29,9 +29,11 @@ QStringList PeriodUnitTexts(qint64 number);
 // A poll period edited with a check box that switches it on, a spin for the number and a combo with the
 // unit. The two variants differ in how they load and what the box means:
 //   - Granit: a zero period loads as 1 second with the box off; the stored flag is "disabled" (= not
-//     checked); the page runs its own enable rules.
-//   - Iec: a zero period leaves the spin and the unit as they were; the stored flag is "enabled"
-//     (= checked); clicking the box (and every load) enables the spin and the unit exactly when checked.
+//     checked); the page runs its own enable rules, and stores a period left as loaded (AsLoaded) with its
+//     flag as loaded.
+//   - Iec: a zero period loads as 1 second with the box off and is stored back as 0 until the box, the
+//     number or the unit is changed; the stored flag is "enabled" (= checked); clicking the box (and every
+//     load) enables the spin and the unit exactly when checked.
 // modified() follows every user change (box, unit) and every change of the spin's text.
 //
 //   m_tsPeriod = new TPeriodEditor(CheckBoxEnablePoll, SpinEditPollTime, ComboBoxTimeDiv,

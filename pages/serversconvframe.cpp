@@ -146,6 +146,21 @@ QString rangeQuestion(bool euInvalid, bool irInvalid)
     return Format(kOneRangeQuestion, euInvalid ? kEu : kIr);
 }
 
+// A copy of conversions with the words their file records keep free, which copying an entry leaves behind:
+// the page stores back what the controller sent in them.
+void copyConversion(TConversionEntry& to, const TConversionEntry& from)
+{
+    to.Assign(from);
+    to.SetReserved(from.Reserved());
+}
+
+void copyConversions(TConversionList& to, const TConversionList& from)
+{
+    to.Assign(from);
+    for (int i = 0; i < from.Count(); ++i)
+        to.Items(i)->SetReserved(from.Items(i)->Reserved());
+}
+
 } // namespace
 
 TServersConvFrame::TServersConvFrame(QWidget* parent) : TPropertyFrame(parent)
@@ -256,7 +271,7 @@ void TServersConvFrame::SetFolder(TCustomFolder* folder)
     const TTervix* const controller = this->controller();
     if (!controller)
         return;
-    FConversions.Assign(controller->ServerConversions());
+    copyConversions(FConversions, controller->ServerConversions());
     FChannels.Assign(controller->ServerChannelConv());
     fillChanGrid();
     fillConvGrid();
@@ -439,15 +454,37 @@ void TServersConvFrame::parseConversions(TConversionList& parsed)
         if (rowIsBlank(GridConv, row))
             continue;
         const int number = row + 1;
+        // The conversion the row showed when the page was filled, if any.
+        const TConversionEntry* held = row < FConversions.Count() ? FConversions.Items(row) : nullptr;
+        const double heldLimits[4] = {held ? held->IRLow() : 0, held ? held->IRHigh() : 0,
+                                      held ? held->EULow() : 0, held ? held->EUHigh() : 0};
         double limits[4] = {};
+        bool edited = !held;
         for (int col = ConvIRLow; col <= ConvEUHigh; ++col) {
             const QString text = Trim(cellText(GridConv, row, col));
-            if (!TryStrToFloatAnySep(text, limits[col - ConvIRLow]))
+            double& limit = limits[col - ConvIRLow];
+            if (!TryStrToFloatAnySep(text, limit))
                 gridError(GridConv, row, col, Format(kFloatError, number, name(col), quoted(text)));
+            if (held) {
+                limit = TypedOrHeld(limit, heldLimits[col - ConvIRLow], FloatToStrGeneral);
+                edited = edited || limit != heldLimits[col - ConvIRLow];
+            }
+        }
+        const QString caption = Trim(cellText(GridConv, row, ConvCaption));
+        if (held && caption != Trim(held->Caption()))
+            edited = true;
+        // A row as it was shown is stored as held and checked only once edited: a controller may hold a
+        // conversion the checks would refuse, and the user is not made to repair what they did not touch.
+        if (!edited) {
+            copyConversion(*parsed.Add(), *held);
+            continue;
+        }
+        for (int col = ConvIRLow; col <= ConvEUHigh; ++col) {
             // The controller's file keeps each limit as a 4-byte single.
             if (!FitsSingle(limits[col - ConvIRLow]))
                 gridError(GridConv, row, col,
-                          BadFieldValueMessage(name(col), text, FloatToStrGeneral(-kSingleMax),
+                          BadFieldValueMessage(name(col), Trim(cellText(GridConv, row, col)),
+                                               FloatToStrGeneral(-kSingleMax),
                                                FloatToStrGeneral(kSingleMax)));
         }
         const double irLow = limits[0];
@@ -473,7 +510,9 @@ void TServersConvFrame::parseConversions(TConversionList& parsed)
         if (std::fabs(irHigh - irLow) < kTolerance)
             widthError(ConvIRLow, irLow, irHigh);
         TConversionEntry* entry = parsed.Add();
-        entry->SetCaption(Trim(cellText(GridConv, row, ConvCaption)));
+        entry->SetCaption(held && caption == Trim(held->Caption()) ? held->Caption() : caption);
+        // The word the file keeps free in the record stays with the row it came in.
+        entry->SetReserved(held ? held->Reserved() : 0);
         entry->SetIRLow(irLow);
         entry->SetIRHigh(irHigh);
         entry->SetEULow(euLow);
@@ -563,14 +602,14 @@ void TServersConvFrame::ApplyChanges()
     TConversionList conversions;
     parseConversions(conversions);
     confirmChangedChannels(conversions);
-    FConversions.Assign(conversions);
+    copyConversions(FConversions, conversions);
     fillConvGrid();
     fillTester();
     TChannelConvTable channels;
     parseChannels(channels);
     FChannels.Assign(channels);
     fillChanGrid();
-    controller->SetServerConversions(FConversions);
+    copyConversions(controller->ServerConversions(), FConversions);
     controller->SetServerChannelConv(FChannels);
     TPropertyFrame::ApplyChanges();
 }

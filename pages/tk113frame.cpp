@@ -307,10 +307,15 @@ void TTk113Frame::ParseGroupGrid(TTK113Groups& groups, TGridFrame* grid, const Q
     // tk113.dat counts the groups of a table in one byte.
     parser.SetRowLimit(255, tableName);
     const std::vector<TGroupRow> rows = parser.Parse(*grid);
+    const std::vector<const TCollectionItem*> held = grid->HeldItems();
     TTK113Groups parsed;
     for (int row = 0; row < int(rows.size()); ++row) {
         const TGroupRow& v = rows[size_t(row)];
         TTK113Group& g = *parsed.Add();
+        if (held[size_t(row)]) {
+            g.Assign(*held[size_t(row)]);
+            continue;
+        }
         g.SetKPNum(quint8(v[0]));
         g.SetPortNum(quint16(v[1]));
         g.SetIecAddr(quint32(v[2]));
@@ -324,19 +329,14 @@ void TTk113Frame::FillTuTable()
     const TTK113* const tk = tk113();
     RadioButtonDecontTu->setChecked(tk->UseDecontTu());
     RadioButtonTk112Tu->setChecked(!tk->UseDecontTu());
-    const TTK113TuTable& table = tk->TuTable();
-    GridFrameTu->Clear();
-    if (table.Count() == 0)
-        return;
-    GridFrameTu->SetRowCount(table.Count());
-    for (int row = 0; row < table.Count(); ++row) {
-        const TTK113TuRecord& r = *table.Items(row);
-        const qint64 values[] = {r.IecAddr(),    r.RecvNum(),  r.SendNum(),     r.PortNum(),
-                                 r.ChannelNum(), r.ExecTime(), r.ChannelCount()};
-        for (int col = 0; col < int(std::size(values)); ++col)
-            GridFrameTu->SetCell(col, row, QString::number(values[col]));
-        GridFrameTu->SetCell(kTuTextColumn, row, r.Desctription());
-    }
+    FillGroupTable(*GridFrameTu, tk->TuTable(), [](const TTK113TuRecord& r) {
+        QStringList texts;
+        for (const qint64 value :
+             {qint64(r.IecAddr()), qint64(r.RecvNum()), qint64(r.SendNum()), qint64(r.PortNum()),
+              qint64(r.ChannelNum()), qint64(r.ExecTime()), qint64(r.ChannelCount())})
+            texts << QString::number(value);
+        return texts << r.Desctription();
+    });
 }
 
 void TTk113Frame::ParseTuTable()
@@ -376,17 +376,22 @@ void TTk113Frame::ParseTuTable()
         counts.push_back(count);
     });
     const std::vector<TGroupRow> rows = parser.Parse(*GridFrameTu);
+    const std::vector<const TCollectionItem*> held = GridFrameTu->HeldItems();
     TTK113TuTable parsed;
-    for (int row = 0; row < int(rows.size()); ++row) {
+    for (int row = 0, checked = 0; row < int(rows.size()); ++row) {
         const TGroupRow& v = rows[size_t(row)];
         TTK113TuRecord& r = *parsed.Add();
+        if (held[size_t(row)]) {
+            r.Assign(*held[size_t(row)]);
+            continue;
+        }
         r.SetIecAddr(quint32(v[0]));
         r.SetRecvNum(quint8(v[1]));
         r.SetSendNum(quint8(v[2]));
         r.SetPortNum(quint16(v[3]));
         r.SetChannelNum(quint16(v[4]));
         r.SetExecTime(quint16(v[5]));
-        r.SetChannelCount(quint16(counts[size_t(row)]));
+        r.SetChannelCount(quint16(counts[size_t(checked++)]));
         r.SetDesctription(Trim(GridFrameTu->GetCell(kTuTextColumn, row)));
     }
     tk113()->SetTuTable(parsed);

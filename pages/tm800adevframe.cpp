@@ -24,6 +24,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 const QString kRecvCaption = QStringLiteral("Приём");
@@ -238,16 +241,20 @@ void TTM800ADevFrame::FillCycleGrids(const TTM800ASCycles& cycles, TGridFrame* t
     titGrid->Clear();
     tsGrid->SetRowCount(cycles.CountTS());
     titGrid->SetRowCount(cycles.CountTIT());
-    int tsRow = 0;
-    int titRow = 0;
+    // The subcycle each row shows, by its place in the collection.
+    std::vector<int> tsItems;
+    std::vector<int> titItems;
     for (int i = 0; i < cycles.Count(); ++i) {
         const TTM800ASCycle* cycle = cycles.Items(i);
         TGridFrame* grid = cycle->TsType() ? tsGrid : titGrid;
-        int& row = cycle->TsType() ? tsRow : titRow;
+        std::vector<int>& items = cycle->TsType() ? tsItems : titItems;
+        const int row = int(items.size());
         grid->SetCell(0, row, QString::number(cycle->SCNumber()));
         grid->SetCell(1, row, QString::number(cycle->IecAddr()));
-        ++row;
+        items.push_back(i);
     }
+    tsGrid->HoldRows(cycles, tsItems);
+    titGrid->HoldRows(cycles, titItems);
 }
 
 void TTM800ADevFrame::ParseCycleGrids(TTM800ASCycles& cycles, TGridFrame* tsGrid, TGridFrame* titGrid)
@@ -255,13 +262,33 @@ void TTM800ADevFrame::ParseCycleGrids(TTM800ASCycles& cycles, TGridFrame* tsGrid
     const TGroupTableParser parser({{0, 63, kBadSCNumber, {}}, {1, 16777151, kBadIecAddr, {}}});
     const std::vector<TGroupRow> ts = parser.Parse(*tsGrid);
     const std::vector<TGroupRow> tit = parser.Parse(*titGrid);
+    const std::vector<const TCollectionItem*> heldTs = tsGrid->HeldItems();
+    const std::vector<const TCollectionItem*> heldTit = titGrid->HeldItems();
     TTM800ASCycles parsed;
-    for (const auto& [rows, tsType] : {std::pair{&ts, true}, std::pair{&tit, false}}) {
-        for (const TGroupRow& row : *rows) {
+    // Rows left as shown keep the order the subcycles were held in, interleaved or not; once a row is
+    // typed, the TS subcycles are stored first.
+    std::vector<const TCollectionItem*> held = heldTs;
+    held.insert(held.end(), heldTit.begin(), heldTit.end());
+    if (std::find(held.begin(), held.end(), nullptr) == held.end()) {
+        std::stable_sort(held.begin(), held.end(), [](const TCollectionItem* a, const TCollectionItem* b) {
+            return a->Index() < b->Index();
+        });
+        for (const TCollectionItem* cycle : held)
+            parsed.Add()->Assign(*cycle);
+        cycles.Assign(parsed);
+        return;
+    }
+    for (const auto& [rows, rowsHeld, tsType] :
+         {std::tuple{&ts, &heldTs, true}, std::tuple{&tit, &heldTit, false}}) {
+        for (size_t row = 0; row < rows->size(); ++row) {
             TTM800ASCycle* cycle = parsed.Add();
+            if (const TCollectionItem* kept = (*rowsHeld)[row]) {
+                cycle->Assign(*kept);
+                continue;
+            }
             cycle->SetTsType(tsType);
-            cycle->SetSCNumber(quint8(row[0]));
-            cycle->SetIecAddr(quint32(row[1]));
+            cycle->SetSCNumber(quint8((*rows)[row][0]));
+            cycle->SetIecAddr(quint32((*rows)[row][1]));
         }
     }
     cycles.Assign(parsed);

@@ -93,16 +93,18 @@ void validateKompasDevice(const TKompasDevice& device, TKompasMode mode, std::se
     }
     requireDeviceField(device, "Block", device.Block(), kKompasBlockRange);
     requireDeviceField(device, "BlockCount", device.BlockCount(), kKompasBlockCountRange);
-    if (mode != KompasModeSimulate) {
-        for (qint64 block = device.Block(); block < qint64(device.Block()) + device.BlockCount(); ++block) {
-            if (!usedBlocks.insert(block).second)
-                throw Exception(Format(kBlockInUse, QuotedText(name), block));
-        }
-    }
     requireDeviceField(device, "NumGroupTS", device.NumGroupTS(), kKompasNumGroupTSRange);
     requireDeviceField(device, "NumGroupTIT", device.NumGroupTIT(), kKompasNumGroupTITRange);
     requireDeviceField(device, "NumGroupTII", device.NumGroupTII(), kKompasNumGroupTIIRange);
     requireDeviceField(device, "NumGroupsTu", device.NumGroupsTu(), kKompasNumGroupsTuRange);
+    // The blocks the device's groups reach count as taken, also where the count it holds is smaller.
+    if (mode != KompasModeSimulate) {
+        const qint64 end = qint64(device.Block()) + device.ReachedBlockCount();
+        for (qint64 block = device.Block(); block < end; ++block) {
+            if (!usedBlocks.insert(block).second)
+                throw Exception(Format(kBlockInUse, QuotedText(name), block));
+        }
+    }
 
     const int tsCount = device.NumGroupTS() * kObjectsPerGroup;
     for (const qint32 ts : device.TSInversions().Values())

@@ -119,18 +119,39 @@ protected:
         });
     }
 
-    // A controller with servers made by hand whose signal list names a signal of the supplier, which
-    // answers: an update rebuilds its servers as the supplier alone.
-    void startWithHandMadeServers(const QStringList& servers)
+    // Where a controller names the supplier's signal. An update resolves the AIST references, then the
+    // signal list, and each resolution rebuilds the servers; an AIST reference alone switches the
+    // controller to the old layout, which has no signal list, so the servers are rebuilt once only.
+    enum class NamedBy { SignalList, Aist };
+
+    // A controller with servers made by hand that names a signal of the supplier, which answers: an update
+    // rebuilds its servers as the supplier alone.
+    void startWithHandMadeServers(const QStringList& servers, NamedBy namedBy = NamedBy::SignalList)
     {
         supplier->answer(QStringLiteral("Ток"), 200, 2);
-        startWith([&servers](TTervixDoc& doc) {
+        startWith([&servers, namedBy](TTervixDoc& doc) {
             uploadDocument(doc);
             TTervix* c = doc.Tervixs().Items(0);
             for (const QString& ip : servers)
                 c->Servers().Add()->SetIP(ip);
-            c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+            if (namedBy == NamedBy::SignalList) {
+                c->SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+                return;
+            }
+            TAistAddressEntry* word = c->Aist().AddressMap().Add();
+            word->SetSourceType(AistSourceWord);
+            word->SetAistAddress(7);
+            word->SetSource(QStringLiteral("Поставщик\\Ток"));
         });
+    }
+
+    // Answers the questions of an upload of a controller started with startWithHandMadeServers: the old
+    // layout where it is offered, and no restart.
+    void answerUploadQuestions(NamedBy namedBy)
+    {
+        if (namedBy == NamedBy::Aist)
+            boxes.answer(QMessageBox::Yes);
+        boxes.answer(QMessageBox::No);
     }
 
     void upload(int controllerIndex)
@@ -665,69 +686,84 @@ TEST_F(ParamUploadTest, ServerShownWhileTheServersAreRebuiltIsLeftForItsControll
 
 TEST_F(ParamUploadTest, ServerGroupOnShowListsTheRebuiltServers)
 {
-    startWithHandMadeServers({QStringLiteral("192.168.1.2"), QStringLiteral("192.168.1.3")});
-    TCustomFolder* group = block(0, TrxKind::ServerGroup);
-    ASSERT_NE(group, nullptr);
-    select(group);
-    const auto rows = [this] {
-        QStringList captions;
-        for (int i = 0; i < frame->ListView()->Count(); ++i)
-            captions.append(frame->ListView()->Item(i)->Caption());
-        return captions;
-    };
-    const QStringList others = {QStringLiteral("Сигналы списком"), QStringLiteral("Преобразования сигналов")};
-    ASSERT_EQ(rows(), QStringList({QStringLiteral("192.168.1.3"), QStringLiteral("192.168.1.2")}) + others);
-    boxes.answer(QMessageBox::No);
+    for (const NamedBy namedBy : {NamedBy::SignalList, NamedBy::Aist}) {
+        SCOPED_TRACE(namedBy == NamedBy::Aist ? "named by AIST" : "named by the signal list");
+        frame.reset();
+        startWithHandMadeServers({QStringLiteral("192.168.1.2"), QStringLiteral("192.168.1.3")}, namedBy);
+        TCustomFolder* group = block(0, TrxKind::ServerGroup);
+        ASSERT_NE(group, nullptr);
+        select(group);
+        const auto rows = [this] {
+            QStringList captions;
+            for (int i = 0; i < frame->ListView()->Count(); ++i)
+                captions.append(frame->ListView()->Item(i)->Caption());
+            return captions;
+        };
+        const QStringList others = {QStringLiteral("Сигналы списком"),
+                                    QStringLiteral("Преобразования сигналов")};
+        ASSERT_EQ(rows(),
+                  QStringList({QStringLiteral("192.168.1.3"), QStringLiteral("192.168.1.2")}) + others);
+        const int sent = tftp->requestCount();
+        answerUploadQuestions(namedBy);
 
-    frame->acDeviceParam()->trigger();
-    idle();
+        frame->acDeviceParam()->trigger();
+        idle();
 
-    // The group stays on show; its list and its node hold the one server the resolution built.
-    EXPECT_EQ(frame->Folder(), block(0, TrxKind::ServerGroup));
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("127.0.0.3")} + others);
-    group = block(0, TrxKind::ServerGroup);
-    group->SetExpanded(true);
-    TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
-    ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));
-    EXPECT_EQ(tftp->requestCount(), 1);
+        // The group stays on show; its list and its node hold the one server the resolution built.
+        EXPECT_EQ(tftp->requestCount(), sent + 1);
+        EXPECT_EQ(frame->Folder(), block(0, TrxKind::ServerGroup));
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("127.0.0.3")} + others);
+        group = block(0, TrxKind::ServerGroup);
+        group->SetExpanded(true);
+        TCustomFolder* rebuilt = childOfKind(group, TrxKind::Server);
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(rebuilt->GetCaption(), QStringLiteral("127.0.0.3 : 10000"));
+        frame->SetModified(false);
+    }
 }
 
 TEST_F(ParamUploadTest, AnExpandedServerGroupShowsTheRebuiltServersInTheTree)
 {
-    startWithHandMadeServers({QStringLiteral("192.168.1.2")});
-    TCustomFolder* group = block(0, TrxKind::ServerGroup);
-    ASSERT_NE(group, nullptr);
-    group->SetExpanded(true);
-    // What the user sees under the group's node.
-    const auto nodeRows = [&group] {
-        QStringList captions;
-        for (int i = 0; i < group->Node()->childCount(); ++i)
-            captions.append(group->Node()->child(i)->text(0));
-        return captions;
-    };
-    ASSERT_TRUE(nodeRows().contains(QStringLiteral("192.168.1.2 : 10000")))
-        << nodeRows().join(u'|').toStdString();
-    boxes.answer(QMessageBox::No);
+    for (const NamedBy namedBy : {NamedBy::SignalList, NamedBy::Aist}) {
+        SCOPED_TRACE(namedBy == NamedBy::Aist ? "named by AIST" : "named by the signal list");
+        frame.reset();
+        startWithHandMadeServers({QStringLiteral("192.168.1.2")}, namedBy);
+        TCustomFolder* group = block(0, TrxKind::ServerGroup);
+        ASSERT_NE(group, nullptr);
+        group->SetExpanded(true);
+        // What the user sees under the group's node.
+        const auto nodeRows = [&group] {
+            QStringList captions;
+            for (int i = 0; i < group->Node()->childCount(); ++i)
+                captions.append(group->Node()->child(i)->text(0));
+            return captions;
+        };
+        ASSERT_TRUE(nodeRows().contains(QStringLiteral("192.168.1.2 : 10000")))
+            << nodeRows().join(u'|').toStdString();
+        const int sent = tftp->requestCount();
+        answerUploadQuestions(namedBy);
 
-    upload(0);
+        upload(0);
 
-    EXPECT_EQ(tftp->requestCount(), 1);
-    group = block(0, TrxKind::ServerGroup);
-    ASSERT_NE(group->Node(), nullptr);
-    EXPECT_TRUE(group->Node()->isExpanded());
-    const QStringList rows = nodeRows();
-    EXPECT_TRUE(rows.contains(QStringLiteral("127.0.0.3 : 10000"))) << rows.join(u'|').toStdString();
-    EXPECT_FALSE(rows.contains(QStringLiteral("192.168.1.2 : 10000")));
-    // The list still shows the controller's own rows, and no row of the group, which is not on show.
-    ASSERT_EQ(frame->Folder(), controllerFolder(0));
-    QStringList listed;
-    for (int i = 0; i < frame->ListView()->Count(); ++i) {
-        const TFolderItem* row = frame->ListView()->Item(i)->Data();
-        listed.append(row && row->Folder() == controllerFolder(0) ? QStringLiteral("own")
-                                                                  : frame->ListView()->Item(i)->Caption());
+        EXPECT_EQ(tftp->requestCount(), sent + 1);
+        group = block(0, TrxKind::ServerGroup);
+        ASSERT_NE(group->Node(), nullptr);
+        EXPECT_TRUE(group->Node()->isExpanded());
+        const QStringList rows = nodeRows();
+        EXPECT_TRUE(rows.contains(QStringLiteral("127.0.0.3 : 10000"))) << rows.join(u'|').toStdString();
+        EXPECT_FALSE(rows.contains(QStringLiteral("192.168.1.2 : 10000")));
+        // The list still shows the controller's own rows, and no row of the group, which is not on show.
+        ASSERT_EQ(frame->Folder(), controllerFolder(0));
+        QStringList listed;
+        for (int i = 0; i < frame->ListView()->Count(); ++i) {
+            const TFolderItem* row = frame->ListView()->Item(i)->Data();
+            listed.append(row && row->Folder() == controllerFolder(0)
+                              ? QStringLiteral("own")
+                              : frame->ListView()->Item(i)->Caption());
+        }
+        EXPECT_EQ(listed, QStringList(int(childrenOf(controllerFolder(0)).size()), QStringLiteral("own")));
+        frame->SetModified(false);
     }
-    EXPECT_EQ(listed, QStringList(int(childrenOf(controllerFolder(0)).size()), QStringLiteral("own")));
 }
 
 TEST_F(ParamUploadTest, CopyThatCannotBeWrittenStopsBeforeSending)

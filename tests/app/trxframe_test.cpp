@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include <QToolBar>
 #include <QThread>
 #include <QUdpSocket>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1249,9 +1251,29 @@ TEST_F(TrxFrameTest, DirectoryCommandWritesExactlyTheNineteenParameterFiles)
 
 // --- Screen
 
-// The window opens inside the free area of its screen and comes back into it from maximized. The test runs
-// once more on a screen of 1600×1000 pixels at scale factor 2 (tests/CMakeLists.txt), where the window's
-// start size would put the status bar and the log below the edge.
+// The last place the window system reported for a window.
+class ReportedPlace : public QObject
+{
+public:
+    explicit ReportedPlace(QWindow* window) { window->installEventFilter(this); }
+    QPoint place() const { return m_place; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move && event->spontaneous())
+            m_place = static_cast<QMoveEvent*>(event)->pos();
+        return false;
+    }
+
+private:
+    QPoint m_place;
+};
+
+// The window opens inside the free area of its screen and comes back into it from maximized, each time
+// fitted once: afterwards the user may put it partly off the screen. The test runs once more on a screen of
+// 1600×1000 pixels at scale factor 2 (tests/CMakeLists.txt), where the window's start size would put the
+// status bar and the log below the edge, and under a window manager.
 TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
 {
     frame = std::make_unique<TestTrxFrame>();
@@ -1276,10 +1298,21 @@ TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
     EXPECT_TRUE(fits()) << "screen " << area.width() << "x" << area.height() << ", window "
                         << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
                         << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
-    // A window manager maximizes and restores when it gets to it, and the restored size cannot be told from
-    // the maximized one: the rest is for the platform that changes states at once.
-    if (windowManager)
+    // Fitted once, the window is the user's to place: one he puts partly off the screen stays there.
+    const QPoint placed(area.right() - 200, area.top() + 40);
+    if (windowManager) {
+        // Fitted when framed, and not again once the window manager has placed it and told the window.
+        const QPoint inside = placed + frame->geometry().topLeft() - frame->frameGeometry().topLeft();
+        ReportedPlace reported(frame->windowHandle());
+        frame->move(placed);
+        EXPECT_EQ(frame->pos(), placed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reported.place() == inside; }, 10000))
+            << "reported " << reported.place().x() << "," << reported.place().y();
+        EXPECT_EQ(frame->pos(), placed);
+        // A window manager maximizes and restores when it gets to it, and the restored size cannot be told
+        // from the maximized one: the rest is for the platform that changes states at once.
         return;
+    }
 
     // A size from a larger screen comes back after maximized.
     frame->resize(area.width() + 400, area.height() + 300);
@@ -1290,6 +1323,14 @@ TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
         QCoreApplication::processEvents();
     EXPECT_TRUE(fits()) << "window " << frame->frameGeometry().width() << "x"
                         << frame->frameGeometry().height();
+    // Fitted once on its return, and not again when the user resizes the window next.
+    frame->move(placed);
+    const QSize smaller = frame->size() - QSize(10, 10);
+    frame->resize(smaller);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(frame->pos(), placed);
+    EXPECT_EQ(frame->size(), smaller);
 }
 
 // --- Lists

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class CommandsTest : public FrameFixture
@@ -633,6 +635,17 @@ TEST_F(CommandsTest, ListStylesShowTheSameRowsAndSelection)
         EXPECT_EQ(icon.availableSizes().value(0), c.iconSize);
         ASSERT_NE(frame->ListView()->Selected(), nullptr);
         EXPECT_EQ(frame->ListView()->Selected()->Caption(), QStringLiteral("Юг"));
+        // Every row is laid out with room for its picture, apart from the others.
+        std::vector<QRect> rows;
+        for (int i = 0; i < frame->ListView()->Count(); ++i)
+            rows.push_back(listView()->visualRect(frame->ListView()->IndexOf(frame->ListView()->Item(i))));
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_GE(rows[i].width(), c.iconSize.width()) << i;
+            EXPECT_GE(rows[i].height(), c.iconSize.height()) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(rows[i].intersects(rows[j])) << j << " and " << i;
+        }
     }
 }
 

@@ -740,6 +740,9 @@ TEST_F(ConfigFrameTest, TheListHeightAndTreeWidthTheUserChoseAreKept)
     ASSERT_FALSE(frame->DialogView()->isHidden());
     const int wideTree = treeWidth();
     const int tallList = listHeight();
+    // Where the window has room, the tree and the list start at the sizes the window was designed with.
+    EXPECT_EQ(wideTree, 257);
+    EXPECT_EQ(tallList, 256);
     // On a narrow window the tree leaves the widest pages their 820 pixels, down to a width of 160.
     resize(1000, 900);
     EXPECT_LT(treeWidth(), wideTree);
@@ -781,22 +784,46 @@ TEST_F(ConfigFrameTest, TheListHeightAndTreeWidthTheUserChoseAreKept)
 }
 
 // A page wider than its area scrolls sideways: the list above it leaves room for the scroll bar as well,
-// so that the page's last row stays above the bar rather than under it.
+// so that the page's last row stays above the bar rather than under it. A page exactly as wide as its area
+// needs no bar, and the list keeps that height.
 TEST_F(ConfigFrameTest, APageWiderThanItsAreaKeepsItsLastRowAboveTheScrollBar)
 {
     start(docPath);
     frame->ShowFolder(folder({QStringLiteral("Север")}));
-    frame->Page()->setMinimumSize(1200, 300);
-    for (const QSize size : {QSize(1400, 900), QSize(800, 600)}) {
-        frame->resize(size);
-        QCoreApplication::processEvents();
-    }
-    ASSERT_FALSE(frame->ListView()->isHidden());
     QScrollArea* area = frame->DialogView();
+    QSplitter* listSplitter = frame->DialogSplitter();
+    frame->resize(1400, 900);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(frame->ListView()->isHidden());
     ASSERT_FALSE(area->isHidden());
-    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(area->viewport()->height(), 300);
-    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    const int areaWidth = area->width();
+    const struct
+    {
+        const char* what;
+        int pageWidth;
+        bool scrolls;
+    } cases[] = {
+        {"far wider", 1200 + areaWidth, true},
+        {"one pixel wider", areaWidth + 1, true},
+        {"exactly as wide", areaWidth, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The page asks for more height than the window leaves beside a full list; a change of the window's
+        // height alone fits the list again and leaves the area its width.
+        frame->Page()->setMinimumSize(c.pageWidth, 500);
+        for (const int height : {900, 800}) {
+            frame->resize(1400, height);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(area->width(), areaWidth);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum() > 0, c.scrolls);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        const int bar = c.scrolls ? area->horizontalScrollBar()->height() : 0;
+        // The list gives up only what the page, and the bar where it scrolls, take: nothing is left empty.
+        EXPECT_EQ(listSplitter->sizes().value(1), frame->Page()->UnscrolledSize().height() + bar);
+        EXPECT_EQ(area->viewport()->height(), frame->Page()->UnscrolledSize().height());
+    }
 }
 
 // A window placed partly off the free area of its screen opens moved into it, as far as its size allows; one

@@ -1,6 +1,7 @@
 #include "editor/gridframe.h"
 
 #include "editor/application.h"
+#include "model/konus.h"
 #include "support/messageboxanswerer.h"
 
 #include <QClipboard>
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -286,6 +290,70 @@ TEST_F(GridFrameTest, AddAndDownOpenANewRow)
     EXPECT_EQ(frame.Grid()->rowCount(), 3);
     EXPECT_EQ(frame.GetCurrentRow(), 2);
     EXPECT_EQ(changed.count(), 1);
+}
+
+// Rows filled from items and held: whatever the user does around a row, a row that still shows what it
+// showed stores its item as held; a row typed, changed or added does not.
+TEST_F(GridFrameTest, ARowLeftAsShownKeepsItsHeldItem)
+{
+    TKonusGroups items;
+    for (const int group : {10, 20, 30, 20}) {
+        TKonusGroup* g = items.Add();
+        g->SetGrpNum(quint16(group));
+        // The grid shows the address of the last row in part: the held one differs from what it shows.
+        g->SetIecAddr(items.Count() == 4 ? 99 : 1);
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void()> edit;
+        // The held item's number for each row, -1 for none.
+        std::vector<int> held;
+    };
+    const Case cases[] = {
+        {"nothing done", [] {}, {0, 1, 2, 3}},
+        {"a cell retyped as it was", [&] { frame.SetCell(0, 1, QStringLiteral(" 20 ")); }, {0, 1, 2, 3}},
+        {"a cell changed", [&] { frame.SetCell(1, 2, QStringLiteral("2")); }, {0, 1, -1, 3}},
+        {"the first row deleted", [&] { frame.DeleteRow(0); }, {1, 2, 3}},
+        {"a row typed in front",
+         [&] {
+             frame.Grid()->insertRow(0);
+             frame.SetCell(0, 0, QStringLiteral("30"));
+             frame.SetCell(1, 0, QStringLiteral("1"));
+         },
+         {-1, 0, 1, 2, 3}},
+        {"two rows swapped",
+         [&] {
+             frame.SetCell(0, 1, QStringLiteral("30"));
+             frame.SetCell(0, 2, QStringLiteral("20"));
+         },
+         {0, 2, -1, 3}},
+        {"a row copied over another", [&] { frame.SetCell(0, 0, QStringLiteral("20")); }, {-1, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill({"10|1|", "20|1|", "30|1|", "20|1|"});
+        frame.HoldRows(items);
+        c.edit();
+        std::vector<int> held;
+        for (const TCollectionItem* item : frame.HeldItems()) {
+            held.push_back(item ? item->Index() : -1);
+            if (item) {
+                EXPECT_EQ(static_cast<const TKonusGroup*>(item)->IecAddr(), item->Index() == 3 ? 99u : 1u);
+            }
+        }
+        EXPECT_EQ(held, c.held);
+    }
+    // Rows shown out of the items' order, and a grid never held.
+    fill({"30|1|", "10|1|"});
+    frame.HoldRows(items, {2, 0});
+    ASSERT_EQ(frame.HeldItems().size(), 2u);
+    EXPECT_EQ(frame.HeldItems()[0]->Index(), 2);
+    EXPECT_EQ(frame.HeldItems()[1]->Index(), 0);
+    TGridFrame fresh;
+    fresh.SetRowCount(2);
+    fresh.SetCell(0, 0, QStringLiteral("1"));
+    EXPECT_EQ(fresh.HeldItems(), (std::vector<const TCollectionItem*>{nullptr, nullptr}));
 }
 
 } // namespace

@@ -538,6 +538,11 @@ TEST_F(ClientFiles, WhatTheFieldsCannotHoldIsRefused)
          "PU: ConvIndex (-2) вне диапазона от -1 до 65535"},
         {"limit beyond a single", [](ClientFiles& f) { f.addConversion(0, 1e40, 0, 1, "p"); },
          "PU: Преобразование \"p\": EUHigh (1e+40) не помещается в 4-байтовое число с плавающей точкой"},
+        // Half a step above the largest single: the nearest single is an infinity.
+        {"limit half a step above the largest single",
+         [](ClientFiles& f) { f.addConversion(0, 0x1p128 - 0x1p103, 0, 1, "p"); },
+         "PU: Преобразование \"p\": EUHigh (3.4028235677973366e+38) не помещается в 4-байтовое число с "
+         "плавающей точкой"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

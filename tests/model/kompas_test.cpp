@@ -29,6 +29,7 @@ struct Placement
     qint32 block;
     qint32 blockCount;
     bool disabled = false;
+    quint16 tsGroups = 8;
 };
 
 } // namespace
@@ -315,6 +316,8 @@ TEST(KompasDevices, AddSkipsBlocksHeldByEnabledDevices)
         // The end of this range lies beyond 32 bits; it still covers every block.
         {"range to the end of the integers", {{1, 2147483647}}, 0},
         {"range from below zero", {{-5, 10}}, 5},
+        {"groups reaching past the count", {{1, 1, false, 17}}, 3},
+        {"groups of a disabled device", {{1, 1, true, 32}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,6 +327,7 @@ TEST(KompasDevices, AddSkipsBlocksHeldByEnabledDevices)
             d->SetBlock(p.block);
             d->SetBlockCount(p.blockCount);
             d->SetDisabled(p.disabled);
+            d->SetNumGroupTS(p.tsGroups);
         }
         TKompasDevice* added = devices.Add();
         EXPECT_EQ(added->Block(), c.block);

@@ -240,6 +240,23 @@ TEST(KompasDat, WriterRefusesWhatTheControllerCannotTake)
              addDevice(t, QStringLiteral("B"), 4);
          },
          "Устройство B: блок 4 уже используется"},
+        // A count read back below what the groups need is kept, yet the groups fill the blocks they reach.
+        {"TS groups reaching past the count into a later device's block",
+         [](TTervix& t) {
+             TKompasDevice& d = addDevice(t, QStringLiteral("D1"), 1);
+             d.SetNumGroupTS(17);
+             d.SetBlockCount(1);
+             addDevice(t, QStringLiteral("D2"), 2);
+         },
+         "Устройство D2: блок 2 уже используется"},
+        {"TII groups reaching from a count of none over an earlier device's block",
+         [](TTervix& t) {
+             addDevice(t, QStringLiteral("D2"), 3);
+             TKompasDevice& d = addDevice(t, QStringLiteral("D1"), 1);
+             d.SetNumGroupTII(9);
+             d.SetBlockCount(0);
+         },
+         "Устройство D1: блок 3 уже используется"},
         {"a device reaching past block 9 into a later one",
          [](TTervix& t) {
              addDevice(t, QStringLiteral("A"), 9).SetBlockCount(2);
@@ -338,6 +355,13 @@ TEST(KompasDat, WriterAcceptsWhatFits)
              addDevice(t, QStringLiteral("A"), 8);
              addDevice(t, QStringLiteral("B"), 8);
              addDevice(t, QStringLiteral("C"), 0);
+         }},
+        {"a count below what the groups need, the blocks they reach free",
+         [](TTervix& t) {
+             TKompasDevice& d = addDevice(t, QStringLiteral("D1"), 1);
+             d.SetNumGroupTIT(9);
+             d.SetBlockCount(1);
+             addDevice(t, QStringLiteral("D2"), 3);
          }},
         {"adjacent blocks and block 9",
          [](TTervix& t) {
@@ -517,4 +541,20 @@ TEST(KompasDat, ImportTouchesOnlyTheKompasBlock)
     ASSERT_EQ(t.Kompas().Devices().Count(), 2);
     before.SetKompas(t.Kompas());
     EXPECT_EQ(propertyDifference(before, t), QString());
+}
+
+// A count below what the groups need, with the blocks they reach free, goes out as held and comes back so.
+TEST(KompasDat, ACountBelowTheGroupsIsWrittenAsHeld)
+{
+    TTervixCollection tervixs;
+    TTervix& source = *tervixs.Add();
+    TKompasDevice& d = addDevice(source, QStringLiteral("D1"), 1);
+    d.SetNumGroupTS(17);
+    d.SetBlockCount(1);
+    addDevice(source, QStringLiteral("D2"), 3);
+    TTervix& t = *tervixs.Add();
+    ASSERT_EQ(importParamFile(t, kKompasDat.name, writeParamFile(source, kKompasDat, false)), QStringList());
+    ASSERT_EQ(t.Kompas().Devices().Count(), 2);
+    EXPECT_EQ(t.Kompas().Devices().Items(0)->NumGroupTS(), 17);
+    EXPECT_EQ(t.Kompas().Devices().Items(0)->BlockCount(), 1);
 }

@@ -8,12 +8,15 @@
 #include "support/peers/fakecontroller.h"
 #include "support/peers/fakecontrollers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -117,18 +120,44 @@ TEST(DatagramSendTest, TheGuardSeesEveryDestination)
     EXPECT_EQ(asked[2], QHostAddress(QStringLiteral("192.168.0.1")));
 }
 
+// Runs f while the application is quitting, as when the program is closed in the middle of an exchange:
+// local event loops then return at once.
+void whileQuitting(const std::function<void()>& f)
+{
+    QTimer::singleShot(0, [&f] {
+        QCoreApplication::quit();
+        f();
+    });
+    QCoreApplication::exec();
+}
+
 // A pause between the steps of an exchange handles events all along and ends with its event loop: it never
-// blocks the window on top.
-TEST(DatagramSendTest, APauseHandlesEventsThroughoutAndNeverBlocks)
+// blocks the window on top. Where no event loop runs any more it blocks instead, so that what it spaces
+// out does not go back to back.
+TEST(DatagramSendTest, APauseHandlesEventsThroughoutAndBlocksOnlyWhereNoEventLoopRuns)
 {
     std::vector<int> blocked;
     const TBlockingPause previous = SetBlockingPause([&](int ms) { blocked.push_back(ms); });
+    const auto restore = qScopeGuard([&] { SetBlockingPause(previous); });
     bool handled = false;
     QTimer::singleShot(0, [&] { handled = true; });
     WaitProcessingEvents(20);
-    SetBlockingPause(previous);
     EXPECT_TRUE(handled);
     EXPECT_EQ(blocked, std::vector<int>());
+
+    whileQuitting([] { WaitProcessingEvents(30); });
+    EXPECT_EQ(blocked, std::vector<int>{30});
+
+    // The program's own blocking pause lasts its time.
+    SetBlockingPause(previous);
+    qint64 pausedMs = 0;
+    whileQuitting([&] {
+        QElapsedTimer clock;
+        clock.start();
+        WaitProcessingEvents(50);
+        pausedMs = clock.elapsed();
+    });
+    EXPECT_GE(pausedMs, 50);
 }
 
 TEST(DatagramSendTest, OnlyDottedIpv4TextsAreLiterals)

@@ -329,6 +329,33 @@ TEST_F(AistPageTest, TheLinkStateCellSwitchesTheLinkStateChannel)
     EXPECT_EQ(h.errors().last(), QStringLiteral("'12x' is not a valid integer value"));
 }
 
+// A switched-off link-state channel shows as unassigned: its address stays as held while the cell is left
+// as shown, whatever else is applied, and so does the place of an entry the memo shows no line for.
+TEST_F(AistPageTest, WhatTheLinkStateCellAndTheMemosShowOnlyInPartStaysUntilEdited)
+{
+    TAist& aist = tervix->Aist();
+    aist.SetLinkStateIecAddr(1024);
+    ASSERT_EQ(h.Bind<TAistPropertyFrame>(TrxKind::Aist, tervix), page);
+    const QStringList map = entries(aist.AddressMap());
+    retypeText(page->SpinEditRecvTimeout, QStringLiteral("500"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(aist.ReceiveTimeout(), 500u);
+    EXPECT_EQ(aist.LinkStateIecAddr(), 1024u);
+    EXPECT_FALSE(aist.LinkStateIecAddrEnabled());
+    EXPECT_EQ(entries(aist.AddressMap()), map);
+
+    // Edited, the cell is what it says; an edit of the cell undone by hand is no edit.
+    page->PageControl1->setCurrentIndex(1);
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("7"));
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("не назначен"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(aist.LinkStateIecAddr(), 1024u);
+    typeCell(page->SvcGrid, 0, 1, QStringLiteral("7"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(aist.LinkStateIecAddr(), 7u);
+    EXPECT_TRUE(aist.LinkStateIecAddrEnabled());
+}
+
 // A long comment is shown and kept whole: editing another line, or typing at the end of its own, never
 // stores it cut.
 TEST_F(AistPageTest, ALongCommentIsKeptWholeWhateverLineIsEdited)

@@ -5,8 +5,12 @@
 
 #include "app/trxkinds.h"
 #include "model/icp.h"
+#include "model/streaming.h"
+#include "model/tervix.h"
 #include "pages/vclspinedit.h"
 #include "gridtyping.h"
+#include "support/defaultlocale.h"
+#include "support/extremefiles.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -17,6 +21,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -47,10 +56,29 @@ TEST(IcpCellTest, ChannelValuesShowAndReadWithEitherDecimalSeparator)
             double value;
             const char* cell; // with "." standing for the locale's separator
         };
+        // Every digit a value needs to be stored back as it is: those of a single where the value is one
+        // (as a controller's file gives it), else those of the number itself.
         const Shown shown[] = {
-            {0.000009, "нет"},    {-0.000009, "нет"}, {0, "нет"},
-            {0.00001, "0.000"},   {2.5, "2.500"},     {-1, "-1.000"},
-            {1234.5, "1234.500"}, {0.12345, "0.123"}, {1234567.0, "1234567.000"},
+            {0, "нет"},
+            {-0.0, "нет"},
+            {0.000009, "9E-6"},
+            {-0.000009, "-9E-6"},
+            {0.00001, "0.00001"},
+            {0.0001, "0.0001"},
+            {2.5, "2.500"},
+            {-1, "-1.000"},
+            {1234.5, "1234.500"},
+            {0.12345, "0.12345"},
+            {1234567.0, "1234567.000"},
+            {1.0 / 512, "0.001953125"},
+            {123.4567, "123.4567"},
+            {double(123.4567f), "123.4567"},
+            {double(0.3f), "0.300"},
+            {0.1 + 0.2, "0.30000000000000004"},
+            {1e-7, "1E-7"},
+            {double(std::numeric_limits<float>::max()), "3.4028235E38"},
+            {double(std::numeric_limits<float>::denorm_min()), "1E-45"},
+            {1e15, "1E15"},
         };
         for (const Shown& s : shown) {
             SCOPED_TRACE(s.value);
@@ -64,7 +92,7 @@ TEST(IcpCellTest, ChannelValuesShowAndReadWithEitherDecimalSeparator)
         const Read read[] = {
             {"1,25", 1.25}, {"1.25", 1.25}, {" -2.5 ", -2.5}, {"нет", {}},     {"НЕТ", {}},
             {"", {}},       {" \t", {}},    {"abc", {}},      {"1 234,5", {}}, {"1,234.5", {}},
-            {"inf", {}},    {"nan", {}},    {"7", 7.0},
+            {"inf", {}},    {"nan", {}},    {"7", 7.0},       {"1E-7", 1e-7},  {"9e-6", 9e-6},
         };
         for (const Read& r : read) {
             SCOPED_TRACE(r.cell);
@@ -80,7 +108,7 @@ protected:
     PageHarness h;
 };
 
-TEST_F(IcpDevFrameTest, ChannelTableShowsRoundedValuesAndStoresWhatIsTyped)
+TEST_F(IcpDevFrameTest, ChannelTableShowsEveryDigitAndStoresWhatIsTyped)
 {
     LocaleScope scope(QLocale(QLocale::Russian, QLocale::Russia));
     TIcpDevice* d = devices.Add();
@@ -90,7 +118,7 @@ TEST_F(IcpDevFrameTest, ChannelTableShowsRoundedValuesAndStoresWhatIsTyped)
     auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, d);
     ASSERT_TRUE(page);
     EXPECT_FALSE(h.modified());
-    EXPECT_EQ(page->TitGrid->item(0, 1)->text(), QStringLiteral("0,123"));
+    EXPECT_EQ(page->TitGrid->item(0, 1)->text(), QStringLiteral("0,12345"));
     EXPECT_EQ(page->TitGrid->item(7, 2)->text(), QStringLiteral("2,500"));
     EXPECT_EQ(page->TitGrid->item(1, 1)->text(), QStringLiteral("нет"));
     for (int row = 0; row < 8; ++row)
@@ -105,19 +133,28 @@ TEST_F(IcpDevFrameTest, ChannelTableShowsRoundedValuesAndStoresWhatIsTyped)
         double stored;
     };
     const Case cases[] = {
-        {1, 1, "1,25", 1.25}, {2, 1, "1.25", 1.25}, {3, 1, "НЕТ", 0}, {4, 1, "", 0},
-        {5, 1, "abc", 0},     {6, 2, "-3", -3},     {7, 2, "нет", 0},
+        {1, 1, "1,25", 1.25}, {2, 1, "1.25", 1.25},     {3, 1, "НЕТ", 0},
+        {4, 1, "", 0},        {5, 1, "abc", 0},         {6, 2, "-3", -3},
+        {7, 2, "нет", 0},     {0, 2, "0,0001", 0.0001}, {1, 2, "1E-7", 1e-7},
     };
     for (const Case& c : cases)
         typeCell(page->TitGrid, c.row, c.col, QString::fromUtf8(c.typed));
     EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply());
-    EXPECT_DOUBLE_EQ(d->GetTitScale(1), 0.123);
+    EXPECT_EQ(d->GetTitScale(1), 0.12345);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const int channel = c.row + 1;
-        EXPECT_DOUBLE_EQ(c.col == 1 ? d->GetTitScale(channel) : d->GetTitAp(channel), c.stored);
+        EXPECT_EQ(c.col == 1 ? d->GetTitScale(channel) : d->GetTitAp(channel), c.stored);
     }
+    // What was typed shows as typed the next time, and the next apply keeps it.
+    h.Cancel();
+    EXPECT_EQ(page->TitGrid->item(0, 2)->text(), QStringLiteral("0,0001"));
+    EXPECT_EQ(page->TitGrid->item(1, 2)->text(), QStringLiteral("1E-7"));
+    h.frame()->SetPageModified(true);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(d->GetTitAp(1), 0.0001);
+    EXPECT_EQ(d->GetTitAp(2), 1e-7);
 
     // The first address 0 switches the table off and leaves the addresses it showed.
     retypeText(page->SpinEditTitAddr, QStringLiteral("0"));
@@ -174,16 +211,16 @@ TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
     EXPECT_EQ(page->SpinEditLinkTimeout->Text(), QStringLiteral("5"));
     EXPECT_TRUE(page->SpinEditLinkTsAddr->isEnabled());
 
-    // The second device has no link channel: the spin keeps showing the first one's address, which the
-    // next apply stores.
+    // The second device has no link channel: the spin shows its own address, never the first one's, and
+    // an apply keeps it.
     ASSERT_EQ(h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, second), page);
     EXPECT_FALSE(page->CheckBoxLinkChannel->isChecked());
     EXPECT_FALSE(page->SpinEditLinkTsAddr->isEnabled());
-    EXPECT_EQ(page->SpinEditLinkTsAddr->Text(), QStringLiteral("500"));
+    EXPECT_EQ(page->SpinEditLinkTsAddr->Text(), QStringLiteral("0"));
     EXPECT_FALSE(page->TitGrid->isEnabled());
     retypeText(page->SpinEditLinkTimeout, QStringLiteral("7"));
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(second->LinkStateIecAddr(), 500u);
+    EXPECT_EQ(second->LinkStateIecAddr(), 0u);
     EXPECT_FALSE(second->LinkStateIecAddrIsSet());
     EXPECT_EQ(second->LinkTimeout(), 7000u);
 
@@ -219,6 +256,98 @@ TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
     EXPECT_EQ(second->RecvTimeout(), 65535u);
     EXPECT_EQ(second->LinkTimeout(), 4294967000u);
     EXPECT_TRUE(second->LinkStateIecAddrIsSet());
+}
+
+// Shows the module read back from files with the page, applied without an edit, or with every control
+// changed and changed back: icp.dat and the document's text come out as they were.
+void expectKeptThroughThePage(const TParamFiles& files)
+{
+    for (const bool editedBack : {false, true}) {
+        SCOPED_TRACE(editedBack ? "changed and changed back" : "no edit");
+        TTervixCollection controllers;
+        TTervix& t = *controllers.Add();
+        ASSERT_EQ(importParamFiles(t, files), QStringList{});
+        const QString text = ComponentToString(t);
+        PageHarness h;
+        auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, t.IcpDevices().Items(0));
+        ASSERT_TRUE(page);
+        if (editedBack) {
+            for (VclSpinEdit* spin :
+                 {page->SpinEditTimeout, page->SpinEditLinkTimeout, page->SpinEditLinkTsAddr}) {
+                const QString shown = spin->Text();
+                retypeText(spin, QStringLiteral("7"));
+                retypeText(spin, shown);
+            }
+            page->CheckBoxLinkChannel->click();
+            page->CheckBoxLinkChannel->click();
+            page->Pages->setCurrentWidget(page->TabSheet1);
+            const QString first = page->SpinEditTitAddr->Text();
+            retypeText(page->SpinEditTitAddr, QStringLiteral("5"));
+            retypeText(page->SpinEditTitAddr, first);
+            for (int row = 0; row < TIcpDevice::kChannelCount; ++row) {
+                for (int col = 1; col <= 2; ++col) {
+                    const QString shown = page->TitGrid->item(row, col)->text();
+                    typeCell(page->TitGrid, row, col, QStringLiteral("2"));
+                    typeCell(page->TitGrid, row, col, shown);
+                }
+            }
+        } else {
+            h.frame()->SetPageModified(true);
+        }
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+        EXPECT_EQ(ComponentToString(t), text);
+    }
+}
+
+// Numbers a cell of three decimals would lose, and a single that is no double typed as it shows (0.3).
+TEST(IcpReadBackTest, HeldNumbersSurviveApplyAndEditsChangedBack)
+{
+    const DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
+    const float scales[TIcpDevice::kChannelCount] = {
+        0.0001f, 1.0f / 512, 123.4567f, 0.3f, -2.5f, std::numeric_limits<float>::max(), 1e-7f, 0};
+    const float apertures[TIcpDevice::kChannelCount] = {
+        1e-7f, 0.000009f, std::numeric_limits<float>::denorm_min(), 7, 0.1f, -0.0f, 16777217.0f, 0.12345f};
+    TTervixCollection source;
+    TIcpDevice& written = *source.Add()->IcpDevices().Add();
+    written.SetLinkStateIecAddrIsSet(false);
+    for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
+        written.SetTitScale(channel, scales[channel - 1]);
+        written.SetTitAp(channel, apertures[channel - 1]);
+    }
+    expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
+}
+
+// Every field of the record from random bits (the reals any finite single).
+TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto finiteSingle = [&] {
+            for (;;) {
+                const quint32 bits = quint32(random());
+                float value;
+                std::memcpy(&value, &bits, sizeof value);
+                if (std::isfinite(value))
+                    return double(value);
+            }
+        };
+        TTervixCollection source;
+        TIcpDevice& written = *source.Add()->IcpDevices().Add();
+        written.SetHeader(quint32(random()));
+        written.SetRecvTimeout(quint16(random()));
+        written.SetLinkTimeout(quint32(random()));
+        written.SetLinkStateIecAddrIsSet(random() % 2 != 0);
+        written.SetLinkStateIecAddr(quint32(random()));
+        written.SetTitIecAddr(quint32(random()));
+        for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
+            written.SetTitScale(channel, finiteSingle());
+            written.SetTitAp(channel, finiteSingle());
+        }
+        expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
+    }
 }
 
 } // namespace

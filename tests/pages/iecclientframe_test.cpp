@@ -3,13 +3,19 @@
 
 #include "app/trxkinds.h"
 #include "editor/addrmapframe.h"
+#include "model/binarystream.h"
 #include "model/iecclients.h"
+#include "model/streaming.h"
 #include "pages/iecclientframe.h"
 #include "pages/pagecontrols.h"
 #include "pages/radiogroup.h"
 #include "pages/svcgrid.h"
 #include "pages/vclspinedit.h"
 #include "gridtyping.h"
+#include "model/tervix.h"
+#include "pages/iecframe.h"
+#include "support/extremefiles.h"
+#include "support/pagefields.h"
 #include "support/propertylisting.h"
 
 #include <QCheckBox>
@@ -22,6 +28,9 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -47,6 +56,14 @@ std::vector<int> sizes(const TIecClientFrame* page)
 {
     return {page->FldCmnCombo->currentIndex() + 1, page->FldObjCombo->currentIndex() + 1,
             page->FldCotCombo->currentIndex() + 1, page->FldLnkCombo->currentIndex() + 1};
+}
+
+// iec104.dat as the links would be sent to the controller.
+QByteArray iec104Dat(const TIecClients& clients)
+{
+    TBinaryWriter stream;
+    clients.WriteIec104Dat(stream);
+    return stream.data();
 }
 
 class IecPageTest : public ::testing::Test
@@ -308,10 +325,11 @@ TEST_F(IecPageTest, ShownAndCheckedOptionsAreStoredFromAnyTabAndClearedWhenHidde
     EXPECT_TRUE(client->TSInversion());
     EXPECT_TRUE(client->StopIec104ByAIST());
 
-    // A period of 0 leaves the spin and the unit as they were, with the box off.
+    // A period of 0 shows the least number of seconds, nothing of the period shown before, with the box off.
     bind();
     EXPECT_FALSE(page->CheckBoxEnablePoll->isChecked());
-    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("2"));
+    EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("1"));
+    EXPECT_EQ(page->ComboBoxTimeDiv->currentIndex(), 0);
     EXPECT_FALSE(page->SpinEditPollTime->isEnabled());
 }
 
@@ -595,17 +613,127 @@ TEST_F(IecPageTest, WhatALinkHoldsOutOfSightIsKeptUntilTheRoleIsChosen)
         EXPECT_EQ(client->FlagWordA(), c.wordA);
         EXPECT_EQ(listProperties(*client), held);
 
+        // The role shown, chosen by a click (away and back), is stored as shown: its two bits.
         const bool master = client->Slave();
         chooseRole(page, master ? 0 : 1);
         chooseRole(page, master ? 1 : 0);
         EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->FlagWordA(), c.wordA);
+        EXPECT_EQ(client->FlagWordA(), (c.wordA & ~3) | (master ? 2 : 1));
+        EXPECT_EQ(client->IO(), 255);
+        EXPECT_TRUE(client->TSInversion());
         chooseRole(page, master ? 0 : 1);
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->FlagWordA() & 3, master ? 1 : 2);
         EXPECT_EQ(client->IO(), 255);
         // What the new role hides goes.
         EXPECT_NE(client->GenerateEIOnReset(), client->RetransmitEI());
+    }
+}
+
+// A click on a choice stores that choice as shown: a link holding both poll bits shows "прозрачно"; that
+// item clicked (alone, or after another one) stores it alone at the first apply. Shown again without a
+// click, the bits the link holds stay.
+TEST_F(IecPageTest, APollChoiceClickedIsStoredAsShown)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> clicks;
+        bool transparent;
+        bool generate;
+    };
+    const Case cases[] = {
+        {"the shown item clicked", {1}, true, false},
+        {"another item and back", {2, 1}, true, false},
+        {"another item", {0}, false, false},
+        {"no click", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->SetSlave(true);
+        client->SetTransparentPoll(true);
+        client->SetGeneratePoll(true);
+        bind();
+        showTabOf(page->Pages, page->RadioGroup1);
+        ASSERT_EQ(page->RadioGroup1->ItemIndex(), 1);
+        for (const int item : c.clicks)
+            click(page->RadioGroup1->Button(item));
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->TransparentPoll(), c.transparent);
+        EXPECT_EQ(client->GeneratePoll(), c.generate);
+    }
+}
+
+// A period of 0 (its poll off) stays 0 on an apply that does not touch it, whichever link the page showed
+// before; the spin shows no number of that link. Ticked on, the period is the one shown.
+TEST_F(IecPageTest, AZeroPollPeriodIsKeptAndNeverTakesTheLinkShownBefore)
+{
+    TIecClient* other = clients.Add();
+    other->SetSlave(true);
+    other->SetPerRefr(18000000);
+    other->SetPeriodicalyPoll(true);
+    other->SetPerRefrCounter(7200000);
+    other->SetCounterPeriodicalyPoll(true);
+    client->SetSlave(true);
+    client->SetPerRefr(0);
+    client->SetPerRefrCounter(0);
+    // A flag held beside a period of 0 is shown off but kept.
+    client->SetCounterPeriodicalyPoll(true);
+    const std::string held = listProperties(*client);
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst);
+        if (otherFirst) {
+            ASSERT_TRUE(h.Bind<TIecClientFrame>(TrxKind::IecDevice, other));
+        }
+        bind();
+        EXPECT_EQ(page->SpinEditPollTime->Text(), QStringLiteral("1"));
+        EXPECT_EQ(page->ComboBoxTimeDiv->currentIndex(), 0);
+        EXPECT_FALSE(page->CheckBoxEnablePoll->isChecked());
+        EXPECT_EQ(page->SpinEditCounterPollTime->Text(), QStringLiteral("1"));
+        click(page->CheckBoxPollOnConnect);
+        click(page->CheckBoxPollOnConnect);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(listProperties(*client), held);
+    }
+
+    showTabOf(page->Pages, page->CheckBoxEnablePoll);
+    click(page->CheckBoxEnablePoll);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(client->PerRefr(), 1000u);
+    EXPECT_TRUE(client->PeriodicalyPoll());
+    EXPECT_EQ(other->PerRefr(), 18000000u);
+}
+
+// A refused apply takes back all it stored, the bits of the flag words no control shows included: a link
+// holding both role bits or neither, the other role clicked and a port beyond 16 bits typed, keeps its
+// words, the document its text, and the controller would be sent the iec104.dat it was sent before.
+TEST_F(IecPageTest, ARefusedApplyKeepsEveryBitTheLinkHolds)
+{
+    for (const quint16 wordA : {quint16(0x0003), quint16(0x0000), quint16(0xFFFF), quint16(0x0F0D)}) {
+        SCOPED_TRACE(wordA);
+        client->SetLan(true);
+        client->SetFlagWordA(wordA);
+        client->SetFlagWordB(0xFFE5);
+        client->SetFlagWordC(0xFF83);
+        const QString text = ComponentToString(clients);
+        const QByteArray file = iec104Dat(clients);
+        bind();
+        chooseRole(page, client->Slave() ? 0 : 1);
+        click(page->CheckBoxGenerateTs);
+        retypeText(page->PortEdit, QStringLiteral("70000"));
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(),
+                  QStringLiteral("Недопустимое значение поля \"TCP/IP Порт\": \"70000\"\r\n"
+                                 "Возможные значения: 0..65535"));
+        EXPECT_EQ(client->FlagWordA(), wordA);
+        EXPECT_EQ(client->FlagWordB(), 0xFFE5);
+        EXPECT_EQ(client->FlagWordC(), 0xFF83);
+        EXPECT_EQ(ComponentToString(clients), text);
+        EXPECT_EQ(iec104Dat(clients), file);
+        EXPECT_FALSE(h.frame()->Modified());
+        EXPECT_TRUE(h.modified());
+        h.Cancel();
     }
 }
 
@@ -754,6 +882,153 @@ TEST_F(IecPageTest, TheStopOptionNeverComesFromTheLinkShownBefore)
     page = h.Bind<TIecClientFrame>(TrxKind::IecDevice, other);
     EXPECT_TRUE(page->CheckBoxIec104Stop101->isChecked());
     EXPECT_FALSE(page->CheckBoxStopIec101Poll->isChecked());
+}
+
+// Whether every tab that holds control can be shown: a hidden tab, or the protocol tab the link is not on,
+// is no place to edit.
+bool onTabsToShow(QWidget* control, QWidget* page)
+{
+    for (QWidget* w = control; w && w != page; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        const int index = tabs ? tabs->indexOf(w) : -1;
+        if (index >= 0 &&
+            (!tabs->isTabVisible(index) ||
+             (tabs->objectName() == QStringLiteral("ProtocolGroup") && tabs->currentIndex() != index)))
+            return false;
+    }
+    return true;
+}
+
+// Changes each control of the page a user can reach as the user does, and changes it back: a box ticked and
+// unticked, a radio button clicked away and back, a combo moved and returned, a number or text retyped, a
+// cell of the first row retyped. skip leaves out controls whose change back is decided to store (a choice
+// the link's bits show only in part).
+void editEachAndChangeBack(TPropertyFrame* page, const std::function<bool(QWidget*)>& skip)
+{
+    for (QWidget* c : inputControls(page)) {
+        if (!onTabsToShow(c, page) || skip(c))
+            continue;
+        showControl(c);
+        if (!c->isVisibleTo(page) || !c->isEnabled())
+            continue;
+        SCOPED_TRACE(controlName(c).toStdString());
+        const QString before = controlState(c);
+        if (auto* radio = qobject_cast<QRadioButton*>(c)) {
+            QRadioButton* checked = nullptr;
+            for (auto* sibling :
+                 radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (sibling->isChecked())
+                    checked = sibling;
+            if (!checked || checked == radio)
+                continue;
+            click(radio);
+            click(checked);
+        } else if (auto* box = qobject_cast<QCheckBox*>(c)) {
+            click(box);
+            click(box);
+        } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            const int index = combo->currentIndex();
+            const QString text = combo->currentText();
+            QStringList tried;
+            if (!editControl(combo, 0, tried))
+                continue;
+            for (int i = 0; i < combo->count() && combo->currentIndex() != index; ++i)
+                QTest::keyClick(combo, combo->currentIndex() > index ? Qt::Key_Up : Qt::Key_Down);
+            if (combo->isEditable())
+                retypeText(combo->lineEdit(), text);
+        } else if (auto* view = qobject_cast<QTableView*>(c)) {
+            if (view->model()->rowCount() == 0)
+                continue;
+            for (int field = 0; field < controlFields(view); ++field) {
+                const QString cell = view->model()->index(0, field).data().toString();
+                QStringList tried;
+                if (editControl(view, field, tried))
+                    typeIntoCell(view, field, cell);
+            }
+        } else {
+            QStringList tried;
+            if (!editControl(c, 0, tried))
+                continue;
+            retypeText(c, before);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controlState(c), before);
+    }
+}
+
+// IEC links as a controller may send them back: each role on each protocol, flag words as random bit
+// patterns, poll periods held with their poll on or off (0), the driver's schedule at its ends. Every
+// control of the device page and of the driver page changed and changed back, then applied, leaves the
+// files and the document's text as they were.
+TEST(IecReadBackTest, EditsChangedBackLeaveTheFilesAndTheDocumentAsTheyWere)
+{
+    const quint32 periods[] = {0, 1500, 300000, 7200000};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto any = [&](quint32 n) { return quint32(random() % n); };
+        TTervixCollection start;
+        TIecClients& written = start.Add()->IecClients();
+        written.SetSimpleMode(any(2));
+        written.SetActivePeriod(periods[any(4)]);
+        written.SetPassivePeriod(periods[any(4)]);
+        written.SetPauseTime(periods[any(4)]);
+        written.SetTuWorkTime(periods[any(4)]);
+        for (int i = 0; i < 4; ++i) {
+            TIecClient& link = *written.Add();
+            link.SetLan(i < 2);
+            link.SetSlave(i % 2);
+            link.QueueParams().setDefaults(link.Slave());
+            link.SetFlagWordA(quint16(random()));
+            link.SetFlagWordB(quint16(random()));
+            link.SetFlagWordC(quint16(random()));
+            link.SetPerRefr(periods[any(4)]);
+            link.SetPeriodicalyPoll(link.PerRefr() != 0);
+            link.SetPerRefrCounter(periods[any(4)]);
+            link.SetCounterPeriodicalyPoll(link.PerRefrCounter() != 0);
+            link.SetIP(QStringLiteral("10.0.0.%1").arg(i + 1));
+            link.SetUseIPReserve(any(2));
+            link.SetIPReserve(QStringLiteral("10.0.1.%1").arg(i + 1));
+            link.SetPortReserve(quint16(random()));
+            link.SetSuspendwoReply(any(2));
+            link.SetSuspendTime(periods[any(4)]);
+            link.Map().Add()->SetCount(any(3) + 1);
+        }
+        const TParamFiles files = writeParamFiles(*start.Items(0));
+        for (int shown = -1; shown < 4; ++shown) {
+            SCOPED_TRACE(shown);
+            TTervixCollection doc;
+            TTervix& t = *doc.Add();
+            ASSERT_EQ(importParamFiles(t, files), QStringList{});
+            ASSERT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+            const QString text = ComponentToString(t);
+            PageHarness h;
+            TPropertyFrame* page = nullptr;
+            std::function<bool(QWidget*)> skip = [](QWidget*) { return false; };
+            if (shown < 0) {
+                page = h.Bind<TIecFrame>(TrxKind::IecRoot, &t.IecClients());
+            } else {
+                const TIecClient& link = *t.IecClients().Items(shown);
+                auto* device = h.Bind<TIecClientFrame>(TrxKind::IecDevice, t.IecClients().Items(shown));
+                page = device;
+                // Both role bits or neither, both poll bits: a click on the item shown stores it.
+                const bool rolePartial = (link.FlagWordA() & 3) == 0 || (link.FlagWordA() & 3) == 3;
+                const bool pollPartial = link.TransparentPoll() && link.GeneratePoll();
+                skip = [=](QWidget* c) {
+                    return (rolePartial && device->ModeGroup->isAncestorOf(c)) ||
+                           (pollPartial && device->RadioGroup1->isAncestorOf(c));
+                };
+            }
+            ASSERT_NE(page, nullptr);
+            editEachAndChangeBack(page, skip);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+            EXPECT_EQ(ComponentToString(t), text);
+        }
+    }
 }
 
 } // namespace

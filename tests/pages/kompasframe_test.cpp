@@ -5,7 +5,11 @@
 #include "model/kompas.h"
 #include "model/tervix.h"
 #include "pages/vclspinedit.h"
+#include "model/streaming.h"
+#include "support/extremefiles.h"
+#include "support/pagefields.h"
 #include "support/pageharness.h"
+#include "support/paramfiletesting.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,6 +18,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -252,6 +260,29 @@ TEST_F(KompasDeviceFrameTest, TheBlockCountFollowsTheGroupsAndIsKeptWithoutThem)
     }
 }
 
+// A count read back below what the groups need stays through an unrelated edit; the controller's file is
+// then refused where the groups reach another device's block, and written as held where they reach free ones.
+TEST_F(KompasDeviceFrameTest, GroupsReachingAnotherDevicesBlockAreRefusedAndTheCountKept)
+{
+    device->SetNumGroupTS(17);
+    device->SetBlock(1);
+    device->SetBlockCount(1);
+    TKompasDevice* second = controller.Kompas().Devices().Add();
+    second->SetName(QStringLiteral("D2"));
+    second->SetBlock(2);
+    bind();
+    retypeText(edit("DeadbandEdit"), QStringLiteral("7"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(device->Deadband(), 7);
+    EXPECT_EQ(device->BlockCount(), 1);
+    EXPECT_EQ(paramFileError(controller, kKompasDat),
+              QStringLiteral("Параметры контроллера: Устройство D2: блок 2 уже используется"));
+
+    second->SetBlock(3);
+    EXPECT_EQ(paramFileError(controller, kKompasDat), QString());
+    EXPECT_EQ(device->BlockCount(), 1);
+}
+
 TEST_F(KompasDeviceFrameTest, ThePauseAloneIsAnEditAndPuNuSetsOnlyItsFlag)
 {
     device->SetFlags(TKompasFlags(1u << KompasFlagNoTsArray));
@@ -305,6 +336,124 @@ TEST_F(KompasDeviceFrameTest, TheNameTakesEightCharactersTypedButKeepsALongerOne
     EXPECT_EQ(device->Name(), QStringLiteral("КП-12345"));
     // The hint names what one block holds, on lines of its own.
     EXPECT_TRUE(edit("BlockEdit")->toolTip().contains(QStringLiteral("\n    16 ТС\n    8 ТИТ\n    4 ТИИ")));
+}
+
+// Every control a user can reach changed and changed back: spins and edits retyped over and typed back,
+// boxes clicked twice, another radio button clicked and the shown one again.
+void changeEveryControlAndBack(QWidget* page)
+{
+    for (QWidget* control : inputControls(page)) {
+        showControl(control);
+        if (!control->isEnabled())
+            continue;
+        SCOPED_TRACE(controlName(control).toStdString());
+        const auto retypeAndBack = [control](const QString& shown) {
+            retypeText(control, shown == QStringLiteral("7") ? QStringLiteral("8") : QStringLiteral("7"));
+            retypeText(control, shown);
+        };
+        if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
+            retypeAndBack(spin->Text());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            if (!edit->isReadOnly())
+                retypeAndBack(edit->text());
+        } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            if (radio->isChecked())
+                continue;
+            QRadioButton* shown = nullptr;
+            for (auto* sibling : radio->parentWidget()->findChildren<QRadioButton*>())
+                if (sibling->isChecked())
+                    shown = sibling;
+            click(radio);
+            if (shown)
+                click(shown);
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            click(box);
+            click(box);
+        }
+    }
+}
+
+// A KOMPAS driver read back from a kompas.dat of random values (any mode, every options bit, periods in
+// milliseconds the page shows in seconds, counts below what the groups need): its pages applied without an
+// edit, or with every control changed and changed back, leave the file and the document's text as they were.
+TEST(KompasReadBackTest, HeldValuesSurviveApplyAndEditsChangedBack)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto below = [&](quint32 bound) { return quint32(random() % bound); };
+        TTervixCollection source;
+        TTervix& written = *source.Add();
+        TKompasProps& kompas = written.Kompas();
+        kompas.SetMode(TKompasMode(below(3)));
+        kompas.SetQueryStatePeriod(below(4) == 0 ? 0 : quint32(random()));
+        kompas.SetOptions(quint32(random()));
+        for (const int block : {1, 5}) {
+            TKompasDevice& d = *kompas.Devices().Add();
+            d.SetName(QStringLiteral("КП%1").arg(block));
+            d.SetAddress(quint8(random()));
+            d.SetBlock(block);
+            d.SetNumGroupTS(quint16(below(33)));
+            d.SetNumGroupTIT(quint16(below(17)));
+            d.SetNumGroupTII(quint16(below(9)));
+            d.SetNumGroupsTu(quint16(below(33)));
+            // Blocks 1 to 4 and 5 to 8 hold whatever the groups reach.
+            d.SetBlockCount(qint32(below(5)));
+            d.SetTimeoutTS(quint32(random()));
+            d.SetTimeoutTIT(quint32(random()));
+            d.SetTimeoutTII(quint32(random()));
+            d.SetSuspendCount(quint8(random()));
+            d.SetSuspendPeriod(quint32(random()));
+            d.SetDiagPeriod(quint32(random()));
+            d.SetDeadband(quint16(random()));
+            d.SetOnlineTime(quint32(random()));
+            d.SetWriteTimeout(quint16(random()));
+            d.SetFlags(TKompasFlags(below(8)));
+            d.SetEnableMtsAfterTu(below(2) != 0);
+            d.SetMtsAfterTuPause(1 + below(0xFFFFFFFE));
+            const int tsObjects = d.NumGroupTS() * 8;
+            if (tsObjects > 0)
+                d.TSInversions().SetValues({qint32(below(tsObjects))});
+            std::vector<qint32> controls;
+            for (int j = 0; j < d.NumGroupsTu() * 8; ++j)
+                controls.push_back(qint32(below(tsObjects + 1)));
+            d.Controls().SetValues(controls);
+            if (d.HasFlag(KompasFlagKpPuNu))
+                d.KPNUInfo().Add()->SetHost1(qint16(random()));
+        }
+        const TParamFiles files = writeParamFiles(written);
+
+        const auto objects = [](TTervix& t) {
+            return std::vector<std::pair<int, TPersistent*>>{
+                {TrxKind::KompasRoot, &t},
+                {TrxKind::KompasDevice, t.Kompas().Devices().Items(0)},
+                {TrxKind::KompasDevice, t.Kompas().Devices().Items(1)},
+            };
+        };
+        for (const bool editedBack : {false, true}) {
+            SCOPED_TRACE(editedBack ? "changed and changed back" : "no edit");
+            TTervixCollection controllers;
+            TTervix& t = *controllers.Add();
+            ASSERT_EQ(importParamFiles(t, files), QStringList{});
+            const QString text = ComponentToString(t);
+            for (const auto& [kind, object] : objects(t)) {
+                SCOPED_TRACE(kind);
+                PageHarness h;
+                TPropertyFrame* page = h.Bind<TPropertyFrame>(kind, object);
+                ASSERT_NE(page, nullptr);
+                if (editedBack) {
+                    changeEveryControlAndBack(page);
+                    EXPECT_TRUE(h.modified());
+                } else {
+                    h.frame()->SetPageModified(true);
+                }
+                EXPECT_TRUE(h.Apply());
+                EXPECT_EQ(h.errors(), QStringList{});
+                EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+                EXPECT_EQ(ComponentToString(t), text);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -86,6 +86,11 @@ TEST_F(KonusPagesTest, CommonPageStoresDisabledValuesAndShowsTheActiveLevelAsABi
     EXPECT_TRUE(devices.UseRadio());
     EXPECT_EQ(devices.RTSActiveValue(), 0);
     EXPECT_FALSE(devices.TsRadioEnabled());
+
+    // From 0, an active level chosen is the level 1 the spin shows.
+    retypeText(page->SpinEditActiveState, QStringLiteral("1"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(devices.RTSActiveValue(), 1);
 }
 
 TEST_F(KonusPagesTest, DeviceBlockCellsAreCheckedBeforeAnythingIsStored)

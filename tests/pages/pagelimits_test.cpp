@@ -412,7 +412,22 @@ struct CellLimit
     // What the cell shows when the stored value is loaded again, when not the text typed.
     const char* reloaded = nullptr;
     std::function<void(TTervix&)> prepare = {};
+    // The field the refusal names, where the case checks it.
+    const char* field = nullptr;
 };
+
+// A service channel's address: beyond 32 bits it is refused by the channel's name.
+CellLimit serviceChannel(int kind, int row)
+{
+    static const char* const channels[] = {"Состояние связи", "Счетчик посылок", "Счетчик ошибок"};
+    return {.kind = kind,
+            .grid = "SvcGrid",
+            .row = row,
+            .col = 1,
+            .limit = "4294967295",
+            .beyond = "4294967296",
+            .field = channels[row]};
+}
 
 void granitAfbMaps(TTervix& t)
 {
@@ -426,15 +441,15 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::KonusPu, "GridTsGroup", 0, 1, "16777199", "16777200", {{0, "1"}}},
         {TrxKind::KonusPu, "GridTitGroup", 0, 0, "255", "256", {{1, "1"}}},
         {TrxKind::KonusPu, "GridFrameTu", 0, 0, "255", "256", {{1, "1"}}},
-        {TrxKind::KonusPu, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        serviceChannel(TrxKind::KonusPu, 0),
         {TrxKind::KonusPuPu, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
         {TrxKind::KonusPuPu, "GridTsGroup", 0, 1, "8", "9", {{0, "1"}, {2, "1"}}},
         {TrxKind::KonusPuPu, "GridTitGroup", 0, 2, "16777207", "16777208", {{0, "1"}, {1, "1"}}},
-        {TrxKind::KonusPuPu, "SvcGrid", 1, 1, "4294967295", "4294967296"},
+        serviceChannel(TrxKind::KonusPuPu, 1),
         {TrxKind::TK113, "GridTsGroup", 0, 0, "255", "256", {{1, "1"}, {2, "1"}}},
         {TrxKind::TK113, "GridTitGroup", 0, 1, "65535", "65536", {{0, "1"}, {2, "1"}}},
         {TrxKind::TK113, "GridFrameTII", 0, 2, "65519", "65520", {{0, "1"}, {1, "1"}}},
-        {TrxKind::TK113, "SvcGrid", 2, 1, "4294967295", "4294967296"},
+        serviceChannel(TrxKind::TK113, 2),
         {TrxKind::TK113,
          "GridFrameTu",
          0,
@@ -480,9 +495,10 @@ const std::vector<CellLimit>& cellLimits()
         {TrxKind::KonusPu, "GridFrameTu", 0, 1, "16777199", "16777200", {{0, "20"}}},
         {TrxKind::TM800ADevice, "GridTsRecvSubcycle", 0, 0, "63", "64", {{1, "1"}}},
         {TrxKind::TM800ADevice, "GridTitSendSubcycle", 0, 1, "16777151", "16777152", {{0, "1"}}},
-        {TrxKind::TM800ADevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
-        {TrxKind::TM512Device, "SvcGrid", 0, 1, "4294967295", "4294967296"},
-        {TrxKind::Aist, "SvcGrid", 0, 1, "4294967295", "4294967296"},
+        serviceChannel(TrxKind::TM800ADevice, 0),
+        serviceChannel(TrxKind::TM512Device, 0),
+        serviceChannel(TrxKind::Aist, 0),
+        // Plain numbers here: the refusal is the number conversion's own.
         {TrxKind::IecDevice, "SvcGrid", 0, 1, "4294967295", "4294967296"},
         {TrxKind::GranitPU, "GridAfbTIT", 0, 0, "15", "16", {{1, "1"}, {2, "1"}}, nullptr, granitAfbMaps},
         {TrxKind::GranitPU, "GridAfbTIT", 0, 2, "16", "17", {{0, "1"}, {1, "1"}}, nullptr, granitAfbMaps},
@@ -503,6 +519,15 @@ const std::vector<CellLimit>& cellLimits()
          "-3.40282346638529E38",
          "-3.5e38",
          {{3, "1"}, {4, "0"}, {5, "1"}}},
+        // Half a step above the largest single rounds to an infinity, which the file cannot take; anything
+        // short of it still rounds to the largest single.
+        {TrxKind::ServerConv,
+         "GridConv",
+         0,
+         5,
+         "3.40282356779733E38",
+         "3.4028235677973366E38",
+         {{2, "0"}, {3, "1"}, {4, "0"}}},
     };
     return rows;
 }
@@ -562,6 +587,10 @@ TEST_F(PageLimitsTest, TheNumberAtAGridCellsLimitIsWrittenAndOneBeyondItIsRefuse
         EXPECT_NE(message, std::nullopt);
         if (message) {
             EXPECT_TRUE(message->contains(QLatin1StringView(row.beyond))) << message->toStdString();
+            if (row.field) {
+                EXPECT_TRUE(message->contains(u'"' + QString::fromUtf8(row.field) + u'"'))
+                    << message->toStdString();
+            }
         }
         h.Cancel();
         EXPECT_EQ(c.writeFailure(), QString());

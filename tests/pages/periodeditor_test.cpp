@@ -140,20 +140,25 @@ TEST_F(PeriodEditorTest, ChoosingAUnitBringsTheNumberIntoItsLimits)
     EXPECT_EQ(editor->Period(), 1440u * 60000u);
 }
 
-TEST_F(PeriodEditorTest, TheIecVariantKeepsTheControlsForAZeroPeriodAndEnablesThemByTheBox)
+// A zero period shows the least number of seconds with the box off, whatever the object shown before
+// showed, and is stored back as 0 until it is edited: the box ticked stores the number shown.
+TEST_F(PeriodEditorTest, TheIecVariantShowsAZeroPeriodAsNothingOfTheObjectBeforeAndKeepsIt)
 {
     TPeriodEditor* editor = make(TPeriodEditor::Variant::Iec);
-    editor->Load(600000, true);
-    ASSERT_EQ(spin->Value(), 10);
-    ASSERT_EQ(unit->currentIndex(), 1);
-    EXPECT_TRUE(spin->isEnabled());
+    for (const quint32 before : {600000u, 100000000u, 3600000u}) {
+        SCOPED_TRACE(before);
+        editor->Load(before, true);
+        EXPECT_TRUE(spin->isEnabled());
+        EXPECT_EQ(editor->Period(), before);
 
-    editor->Load(0, true);
-    EXPECT_EQ(spin->Value(), 10);
-    EXPECT_EQ(unit->currentIndex(), 1);
-    EXPECT_FALSE(check->isChecked());
-    EXPECT_FALSE(spin->isEnabled());
-    EXPECT_FALSE(unit->isEnabled());
+        editor->Load(0, true);
+        EXPECT_EQ(spin->Text(), QStringLiteral("1"));
+        EXPECT_EQ(unit->currentIndex(), 0);
+        EXPECT_FALSE(check->isChecked());
+        EXPECT_FALSE(spin->isEnabled());
+        EXPECT_FALSE(unit->isEnabled());
+        EXPECT_EQ(editor->Period(), 0u);
+    }
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -161,14 +166,10 @@ TEST_F(PeriodEditorTest, TheIecVariantKeepsTheControlsForAZeroPeriodAndEnablesTh
     EXPECT_TRUE(check->isChecked());
     EXPECT_TRUE(spin->isEnabled());
     EXPECT_TRUE(unit->isEnabled());
-
-    // A number kept from an object before, beyond the unit's limits, is brought into them: it never
-    // blocks the apply of an object whose period is 0.
-    editor->Load(100000000, true);
-    EXPECT_EQ(spin->Text(), QStringLiteral("100000"));
-    editor->Load(0, true);
-    EXPECT_EQ(spin->Text(), QStringLiteral("60000"));
-    EXPECT_EQ(editor->Period(), 60000000u);
+    EXPECT_EQ(editor->Period(), 1000u);
+    // Ticked and unticked again, nothing was edited.
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    EXPECT_EQ(editor->Period(), 0u);
 }
 
 } // namespace

@@ -54,21 +54,6 @@ struct PageRow
     QString refusedHighest = {};
 };
 
-QString gridRowMessage(const char* field, const char* text, const char* range)
-{
-    return QStringLiteral(
-               "Ошибка: строка 1, некорректно заполнено поле \"%1\": \"%2\"\r\nУкажите число от %3")
-        .arg(QString::fromUtf8(field), QString::fromUtf8(text), QString::fromUtf8(range));
-}
-
-QString conversionOrderMessage(const char* low, const char* high)
-{
-    return QStringLiteral(
-               "Ошибка значения в строке 1 в полях 'ИЗ нижнее' - 'ИЗ верхнее':\r\nДолжно выполняться: "
-               "'ИЗ нижнее' < 'ИЗ верхнее'.\r\nНо: %1 >= %2")
-        .arg(QString::fromUtf8(low), QString::fromUtf8(high));
-}
-
 const PageRow kPages[] = {
     {"Controller", TrxKind::Tervix},
     {"SerialPort", TrxKind::CommPort},
@@ -85,14 +70,8 @@ const PageRow kPages[] = {
     {"ModbusDevice", TrxKind::ModbusDevice},
     {"ModbusSubscription", TrxKind::ModbusSubscription},
     {"ModbusTcp", TrxKind::ModbusTCPDevice},
-    // Engineering ranges that do not ascend.
-    {"ServersConversion",
-     TrxKind::ServerConv,
-     {},
-     conversionOrderMessage("0.000", "0.000"),
-     conversionOrderMessage("340282346638529010927431635313163763712.000",
-                            "-340282346638529010927431635313163763712.000")},
-    {"Aist", TrxKind::Aist, {}, {}, QStringLiteral("Неверный номер бита \"255\"")},
+    {"ServersConversion", TrxKind::ServerConv},
+    {"Aist", TrxKind::Aist},
     {"Granit", TrxKind::GranitRoot},
     {"GranitPu", TrxKind::GranitPU},
     {"GranitKp", TrxKind::GranitKP},
@@ -100,23 +79,11 @@ const PageRow kPages[] = {
     {"IecDevice", TrxKind::IecDevice},
     {"IecDeviceSecond", TrxKind::IecDevice,
      [](TTervix& t) -> TPersistent* { return t.IecClients().Items(1); }},
-    {"Tk113",
-     TrxKind::TK113,
-     {},
-     gridRowMessage("№ КП", "0", "1 до 255"),
-     gridRowMessage("Адрес МЭК", "4294967295", "1 до 65519")},
+    {"Tk113", TrxKind::TK113},
     {"Konus", TrxKind::KonusRoot},
     {"KonusPu", TrxKind::KonusPu},
-    {"KonusPuPu",
-     TrxKind::KonusPuPu,
-     {},
-     gridRowMessage("Кол-во", "0", "1 до 8"),
-     gridRowMessage("Кол-во", "255", "1 до 8")},
-    {"TM800A",
-     TrxKind::TM800ADevice,
-     {},
-     gridRowMessage("Адрес МЭК", "0", "1 до 16777151"),
-     gridRowMessage("№ подцикла", "255", "0 до 63")},
+    {"KonusPuPu", TrxKind::KonusPuPu},
+    {"TM800A", TrxKind::TM800ADevice},
     {"TM512", TrxKind::TM512Device},
     {"Icp", TrxKind::IcpDevice},
 };

@@ -5,7 +5,9 @@
 #include "model/sysutils.h"
 #include "model/tervix.h"
 #include "pages/pagecontrols.h"
+#include "model/streaming.h"
 #include "support/defaultlocale.h"
+#include "support/extremefiles.h"
 #include "support/pageharness.h"
 #include "gridtyping.h"
 
@@ -21,6 +23,10 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -165,9 +171,10 @@ TEST_F(ServersConvFrameTest, ConversionRowsAreCheckedInOrderAndNameTheirColumns)
     }
 }
 
-// A stored conversion that fails the check (equal limits, as a stored table may bring) while an edit waits
-// on the other tab: the failing apply, from the Apply button or from a click on either tab, shows the
-// failing cell on its tab and keeps it in sight; once it is corrected the user moves on.
+// A stored conversion that fails the check (equal limits, as a stored table may bring) is kept while nobody
+// edits it: an edit on the other tab applies. Once its row is edited, the failing apply, from the Apply
+// button or from a click on the other tab, shows the failing cell and keeps it in sight; once it is
+// corrected the user moves on.
 TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
 {
     struct Case
@@ -175,7 +182,7 @@ TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
         const char* way;
         int clickedTab; // -1: the Apply button
     };
-    const Case cases[] = {{"Apply", -1}, {"tab of the fault", 1}};
+    const Case cases[] = {{"Apply", -1}, {"other tab", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         controller.ServerConversions().Clear();
@@ -191,8 +198,13 @@ TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
         };
         QWidget* convTab = h.find<QWidget>("TabSheetConvTable");
         type("GridChan", 0, 2, QStringLiteral("8"));
-        ASSERT_EQ(pages->currentWidget(), h.find<QWidget>("TabSheetChanTable"));
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(controller.ServerChannelConv().Items(0)->ChannelCount(), 8);
+        EXPECT_EQ(controller.ServerConversions().Items(0)->IRHigh(), 4);
 
+        type("GridConv", 0, 1, QStringLiteral("Ток А"));
+        ASSERT_EQ(pages->currentWidget(), convTab);
+        grid("GridConv")->setCurrentCell(0, 5);
         const int before = int(h.errors().size());
         if (c.clickedTab < 0)
             EXPECT_FALSE(h.Apply());
@@ -204,20 +216,15 @@ TEST_F(ServersConvFrameTest, AFailingApplyShowsTheFailingCellOnItsTab)
         EXPECT_EQ(pages->currentWidget(), convTab);
         EXPECT_EQ(grid("GridConv")->currentRow(), 0);
         EXPECT_EQ(grid("GridConv")->currentColumn(), 2);
-
-        // Back to the edited tab: the apply fails again and the fault stays in sight.
-        clickTab(0);
-        EXPECT_EQ(int(h.errors().size()), before + 2);
-        EXPECT_EQ(pages->currentWidget(), convTab);
         EXPECT_TRUE(h.modified());
 
         type("GridConv", 0, 3, QStringLiteral("20"));
         h.boxes().answer(QMessageBox::Ok);
         clickTab(0);
-        EXPECT_EQ(int(h.errors().size()), before + 2);
+        EXPECT_EQ(int(h.errors().size()), before + 1);
         EXPECT_EQ(pages->currentWidget(), h.find<QWidget>("TabSheetChanTable"));
         EXPECT_FALSE(h.modified());
-        EXPECT_EQ(controller.ServerChannelConv().Items(0)->ChannelCount(), 8);
+        EXPECT_EQ(controller.ServerConversions().Items(0)->Caption(), QStringLiteral("Ток А"));
         EXPECT_EQ(controller.ServerConversions().Items(0)->IRHigh(), 20);
     }
 }
@@ -418,6 +425,96 @@ TEST_F(ServersConvFrameTest, TheTesterNamesAnUnusableRangeAndLimitsADescendingOn
     EXPECT_EQ(ir->text(), QStringLiteral("4"));
     retypeText(eu, QStringLiteral("-50"));
     EXPECT_EQ(ir->text(), QStringLiteral("20"));
+}
+
+// Conversions read back from client.dat with limits of random bit patterns (ranges that do not ascend or
+// are too narrow included) and the reserved word of each record: the page applied without an edit, or with
+// every cell changed and typed back as shown, asks nothing, refuses nothing and leaves the file and the
+// document's text as they were.
+TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
+{
+    const DefaultLocale scope(QLocale(QLocale::Russian));
+    std::mt19937 random(59);
+    const auto finiteSingle = [&] {
+        for (;;) {
+            const quint32 bits = quint32(random());
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                return double(value);
+        }
+    };
+    TTervixCollection source;
+    TTervix& written = *source.Add();
+    const double fixed[][4] = {{0.3f, 1.0f / 3, 123.4567f, 1e-7f}, {5, 5, 10, 0}};
+    for (int i = 0; i < 8; ++i) {
+        TConversionEntry& c = *written.ServerConversions().Add();
+        c.SetCaption(QStringLiteral("Преобразование %1").arg(i + 1));
+        const bool random4 = i >= 2;
+        c.SetEULow(random4 ? finiteSingle() : fixed[i][0]);
+        c.SetEUHigh(random4 ? finiteSingle() : fixed[i][1]);
+        c.SetIRLow(random4 ? finiteSingle() : fixed[i][2]);
+        c.SetIRHigh(random4 ? finiteSingle() : fixed[i][3]);
+        c.SetReserved(quint16(random()));
+        TChannelConvEntry& e = *written.ServerChannelConv().Add();
+        e.SetStartAddress(quint32(random()));
+        e.SetChannelCount(qint32(random() % 65536));
+        e.SetConvIndex(i);
+    }
+    const TParamFiles files = writeParamFiles(written);
+
+    for (const bool typedBack : {false, true}) {
+        SCOPED_TRACE(typedBack ? "typed back" : "no edit");
+        TTervixCollection controllers;
+        TTervix& t = *controllers.Add();
+        ASSERT_EQ(importParamFiles(t, files), QStringList{});
+        const QString text = ComponentToString(t);
+        PageHarness h;
+        auto* page = h.Bind<TServersConvFrame>(TrxKind::ServerConv, &t);
+        ASSERT_NE(page, nullptr);
+        if (typedBack) {
+            for (QTableWidget* grid : {page->GridConv, page->GridChan}) {
+                showTabOf(page->Pages, grid);
+                for (int row = 0; row + 1 < grid->rowCount(); ++row) {
+                    for (int col = 1; col < grid->columnCount(); ++col) {
+                        if (grid == page->GridChan && col == 4)
+                            continue;
+                        const QString shown = grid->item(row, col)->text();
+                        typeCell(grid, row, col, QStringLiteral("1"));
+                        typeCell(grid, row, col, shown);
+                    }
+                }
+            }
+            EXPECT_TRUE(h.modified());
+        } else {
+            h.frame()->SetPageModified(true);
+        }
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        EXPECT_EQ(h.boxes().texts(), QStringList{});
+        EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
+        EXPECT_EQ(ComponentToString(t), text);
+    }
+
+    // A row whose caption alone is edited keeps its held limits, unchecked digits and reserved word too.
+    TTervixCollection controllers;
+    TTervix& t = *controllers.Add();
+    ASSERT_EQ(importParamFiles(t, files), QStringList{});
+    PageHarness h;
+    auto* page = h.Bind<TServersConvFrame>(TrxKind::ServerConv, &t);
+    ASSERT_NE(page, nullptr);
+    showTabOf(page->Pages, page->GridConv);
+    typeCell(page->GridConv, 0, 1, QStringLiteral("Новое"));
+    h.boxes().answer(QMessageBox::Ok);
+    EXPECT_TRUE(h.Apply());
+    const TConversionEntry& before = *written.ServerConversions().Items(0);
+    const TConversionEntry& after = *t.ServerConversions().Items(0);
+    EXPECT_EQ(after.Caption(), QStringLiteral("Новое"));
+    EXPECT_EQ(after.EULow(), before.EULow());
+    EXPECT_EQ(after.EUHigh(), before.EUHigh());
+    EXPECT_EQ(after.IRLow(), before.IRLow());
+    EXPECT_EQ(after.IRHigh(), before.IRHigh());
+    EXPECT_EQ(after.Reserved(), before.Reserved());
 }
 
 } // namespace

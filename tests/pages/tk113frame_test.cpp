@@ -99,8 +99,8 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
     EXPECT_TRUE(page->SpinEditReserveEnablePause->isEnabled());
     EXPECT_FALSE(h.modified());
 
-    // Entering the pause marks the page modified; the 7500 ms shown as 7 s are kept, the description
-    // trimmed.
+    // Entering the pause marks the page modified; the 7500 ms shown as 7 s are kept, and so is the
+    // description of a row nobody edited, blanks included.
     showTabOf(page->Pages, page->SpinEditReserveEnablePause);
     page->SpinEditReserveEnablePause->setFocus();
     QCoreApplication::processEvents();
@@ -108,7 +108,7 @@ TEST_F(Tk113PageTest, LoadShowsCountsInTheTabCaptionsAndPlainServiceNumbers)
     EXPECT_TRUE(h.Apply()) << h.errors().join("\n").toStdString();
     EXPECT_EQ(tk.ReserveEnablePause(), 7500u);
     EXPECT_TRUE(tk.ReserveSlave());
-    EXPECT_EQ(tk.TIIGroups()[1]->Desctription(), QStringLiteral("Ввод 2"));
+    EXPECT_EQ(tk.TIIGroups()[1]->Desctription(), QStringLiteral("  Ввод 2"));
 
     // Applying does not count again; the next read does.
     EXPECT_EQ(page->Pages->tabText(2), QStringLiteral("Группы ТИТ"));
@@ -340,8 +340,9 @@ TEST_F(Tk113PageTest, ATableOfMoreThan255RowsIsRefusedWhole)
     EXPECT_EQ(tk.TIIGroups().Count(), 255);
 }
 
-// A stored group the check refuses (port 0, as an old file may bring) while an edit waits on the first
-// tab: the failing apply shows the group's cell on its tab, and a click back on the first tab keeps it there.
+// A stored group the check refuses (port 0, as an old file may bring), once its row is edited, while an edit
+// waits on the first tab: the failing apply shows the group's cell on its tab, and a click back on the first
+// tab keeps it there.
 TEST_F(Tk113PageTest, AFailingGroupRowIsShownOnItsTab)
 {
     TTK113Group* group = tk.TsGroups().Add();
@@ -349,6 +350,7 @@ TEST_F(Tk113PageTest, AFailingGroupRowIsShownOnItsTab)
     group->SetPortNum(0);
     group->SetIecAddr(5);
     page = h.Bind<TTk113Frame>(TrxKind::TK113, &tk);
+    page->GridTsGroup->SetCell(2, 0, QStringLiteral("6"));
     page->Pages->setCurrentWidget(page->TabSheet4);
     h.frame()->SetPageModified(false);
     retypeText(page->SpinEditTimeout, QStringLiteral("6000"));

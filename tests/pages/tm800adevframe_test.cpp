@@ -127,6 +127,20 @@ TEST_F(TM800ADevFrameTest, InterleavedSubcyclesLoadSplitAndStoreTsFirst)
     EXPECT_EQ(tabText(page->TabSheetTitGroups), QStringLiteral("Передача"));
 }
 
+// Left as shown, the subcycles keep the order they were held in, interleaved as they are, also where rows
+// are deleted around them: the document says what it said.
+TEST_F(TM800ADevFrameTest, SubcyclesLeftAsShownKeepTheirOrder)
+{
+    retypeText(page->SpinEditTimeout, QStringLiteral("6000"));
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(cyclesText(d->RecvSCycles()),
+              (QStringList{"TS 1 100", "TIT 2 200", "TS 3 300", "TIT 4 400", "TIT 5 500"}));
+
+    page->GridTitRecvSubcycle->DeleteRow(1);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(cyclesText(d->RecvSCycles()), (QStringList{"TS 1 100", "TIT 2 200", "TS 3 300", "TIT 5 500"}));
+}
+
 TEST_F(TM800ADevFrameTest, BadCellsNameTheirRowWithinTheirGrid)
 {
     struct Case
