@@ -232,10 +232,16 @@ void TGranitClientFrame::buildProtocolTab()
     tab->addWidget(LabelDisabledPollInfo);
     tab->addStretch(1);
 
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] { OnProtoChange(); });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
+        m_protoChosen = true;
+        OnProtoChange();
+    });
     for (QRadioButton* radio :
          {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen})
-        connect(radio, &QRadioButton::clicked, this, [this] { OnModeSelect(); });
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            m_workModeChosen = true;
+            OnModeSelect();
+        });
     for (TPeriodEditor* period : {m_tsPeriod, m_titPeriod}) {
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
@@ -396,7 +402,10 @@ void TGranitClientFrame::buildExtraTab()
     tab->addWidget(GridAfbTIT, 1);
     tab->addWidget(note);
 
-    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] { SetModified(true); });
+    connect(RadioGroupTuType, &RadioGroup::clicked, this, [this] {
+        m_tuTypeChosen = true;
+        SetModified(true);
+    });
     connect(CheckBoxAllowOfflineTU, &QCheckBox::clicked, this, [this] { SetModified(true); });
     connect(CBAfbTS, &QCheckBox::clicked, this, [this] {
         SetControlEnabled(GridAfbTS, CBAfbTS->isChecked());
@@ -443,7 +452,7 @@ bool TGranitClientFrame::commonPollInForce() const
 int TGranitClientFrame::protoToStore() const
 {
     const TGranitClient* client = this->client();
-    return protoChosen() || !client ? GranitProtoFromName(ComboBoxProto->currentText()) : client->Proto();
+    return m_protoChosen || !client ? GranitProtoFromName(ComboBoxProto->currentText()) : client->Proto();
 }
 
 void TGranitClientFrame::SetFolder(TCustomFolder* folder)
@@ -453,6 +462,9 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
+    m_protoChosen = false;
+    m_workModeChosen = false;
+    m_tuTypeChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditMeandrOut, client->MeandrOut(), client->MeandrOutEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
@@ -461,8 +473,6 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     LoadIntField(SpinEditRetries, client->RetryCount());
     LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitProtoName(client->Proto())));
-    // The rules below go by the protocol the device holds.
-    m_shown.Proto = ComboBoxProto->currentIndex();
     OnProtoChange();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
@@ -494,27 +504,7 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     SetControlEnabled(GridAfbTIT->Grid(), CBAfbTIT->isChecked());
     loadAfbMapTI();
     CheckBoxAllowOfflineTU->setChecked(client->AllowOfflineTU());
-    m_shown = shownNow();
-}
-
-TGranitClientFrame::TShown TGranitClientFrame::shownNow() const
-{
-    return {ComboBoxProto->currentIndex(), checkedWorkMode(), RadioGroupTuType->ItemIndex(),
-            CheckBoxSporadicGranit->isChecked()};
-}
-
-bool TGranitClientFrame::protoChosen() const
-{
-    return ComboBoxProto->currentIndex() != m_shown.Proto;
-}
-
-QRadioButton* TGranitClientFrame::checkedWorkMode() const
-{
-    for (QRadioButton* radio :
-         {RadioButtonQueryState, RadioButtonQueryMeandr, RadioButtonDisableQuery, RadioButtonListen})
-        if (radio->isChecked())
-            return radio;
-    return nullptr;
+    m_shownSporadic = CheckBoxSporadicGranit->isChecked();
 }
 
 void TGranitClientFrame::loadWorkMode()
@@ -588,7 +578,7 @@ void TGranitClientFrame::ApplyChanges()
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     // A protocol left as shown stays as held, with the retranslation bit beside it: the list shows a
     // number beyond it as Гранит.
-    if (protoChosen())
+    if (m_protoChosen)
         client->SetProto(quint8(protoToStore()));
 
     // The mode is forced by the protocol just stored or by the collection. Radio buttons left as loaded
@@ -597,7 +587,7 @@ void TGranitClientFrame::ApplyChanges()
         client->SetQueryMeandr(false);
         client->SetListen(false);
         client->SetDisableQuery(true);
-    } else if (checkedWorkMode() != m_shown.WorkMode || !m_workModeShownFromBits) {
+    } else if (m_workModeChosen || !m_workModeShownFromBits) {
         client->SetQueryMeandr(RadioButtonQueryMeandr->isChecked());
         client->SetDisableQuery(RadioButtonDisableQuery->isChecked());
         client->SetListen(RadioButtonListen->isChecked());
@@ -605,7 +595,7 @@ void TGranitClientFrame::ApplyChanges()
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     // Shown only for Гранит itself: left as shown with the protocol, the option stays as held.
-    if (protoChosen() || CheckBoxSporadicGranit->isChecked() != m_shown.Sporadic)
+    if (m_protoChosen || CheckBoxSporadicGranit->isChecked() != m_shownSporadic)
         client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
                                   !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
     StoreStartAddresses(startAddresses(), *client);
@@ -614,7 +604,7 @@ void TGranitClientFrame::ApplyChanges()
         quint32(ReadIntField(SpinEditLinkTimeout, kGranitLinkTimeoutLabel, kSecondsAsMsRange)));
 
     // Both TU bits show as the first item; left alone, they stay as held.
-    if (RadioGroupTuType->ItemIndex() != m_shown.TuType) {
+    if (m_tuTypeChosen) {
         switch (RadioGroupTuType->ItemIndex()) {
         case 2:
             client->SetTuCode91();
@@ -632,8 +622,7 @@ void TGranitClientFrame::ApplyChanges()
     client->SetAfbMapTIEnabled(CBAfbTIT->isChecked());
     storeAfbMapTI();
     client->SetAllowOfflineTU(CheckBoxAllowOfflineTU->isChecked());
-    // What is stored now is what the controls show: later choices are told from it.
-    m_shown = shownNow();
+    m_shownSporadic = CheckBoxSporadicGranit->isChecked();
     TPropertyFrame::ApplyChanges();
 }
 

@@ -136,19 +136,13 @@ private:
     std::array<QString, 16> m_shownTsGroups;
     bool m_loadingTsGroups = false;
     // Controls that show a value of the device only in part (a protocol beyond the list, work mode or TU
-    // bits that exclude each other, the sporadic option of another protocol), as the device was shown or
-    // last stored with them: until the user
-    // chooses another item in them, the device keeps what it holds.
-    struct TShown
-    {
-        int Proto = -1;
-        QRadioButton* WorkMode = nullptr;
-        int TuType = -1;
-        bool Sporadic = false;
-    } m_shown;
-    TShown shownNow() const;
-    bool protoChosen() const;
-    QRadioButton* checkedWorkMode() const;
+    // bits that exclude each other): until the user chooses in them, the device keeps what it holds.
+    bool m_protoChosen = false;
+    bool m_workModeChosen = false;
+    bool m_tuTypeChosen = false;
+    // The sporadic option as shown or last stored: shown only for Гранит itself, it stays as held until
+    // the box or the protocol is changed.
+    bool m_shownSporadic = false;
     // The work-mode radio buttons show the device's own bits, not a mode forced on it.
     bool m_workModeShownFromBits = false;
     TPeriodEditor* m_tsPeriod;

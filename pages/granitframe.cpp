@@ -127,8 +127,10 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
     connect(CheckBoxPauseAfterTx, &QCheckBox::toggled, this, [this] { CheckBoxPauseAfterTxClick(); });
     for (QCheckBox* box : {CheckBoxWaitModemAck, CheckBoxCmnTSPoll, CheckBoxCmnTITPoll})
         connect(box, &QCheckBox::toggled, this, [this] { SetModified(true); });
-    for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll})
+    for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll}) {
         connect(radio, &QRadioButton::toggled, this, [this] { OnRadioPollClick(); });
+        connect(radio, &QRadioButton::clicked, this, [this] { m_pollModeChosen = true; });
+    }
     for (VclSpinEdit* spin : {SpinEditPauseAfterTx, SpinEditCmnPollPeriod})
         connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });
     TEnterApplies::Install(this, TEnterApplies::Mode::WhileModified,
@@ -167,6 +169,7 @@ void TGranitFrame::SetFolder(TCustomFolder* folder)
     CheckBoxWaitModemAck->setChecked(clients->WaitModemAck());
     m_pauseAndAck->Forget();
     m_pollKinds->Forget();
+    m_pollModeChosen = false;
     m_shown = shownNow();
 }
 
@@ -196,8 +199,9 @@ void TGranitFrame::ApplyChanges()
     // Milliseconds in 32 bits.
     const quint32 shownPeriod =
         ReadIntFieldOf<quint32>(SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 1000);
-    // Each value stays as held while the controls that edit it show what they showed: the pause beside the
-    // acknowledgement, the poll kinds and the period of another poll mode are shown only in part.
+    // Each value stays as held while the controls that edit it show what they showed, and no poll mode is
+    // clicked: the pause beside the acknowledgement, the poll kinds and the period of another poll mode
+    // are shown only in part.
     if (CheckBoxPauseAfterTx->isChecked() != m_shown.Pause ||
         SpinEditPauseAfterTx->Text() != m_shown.PauseText) {
         clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && pause > 0);
@@ -207,7 +211,8 @@ void TGranitFrame::ApplyChanges()
     const bool commonChosen = RadioButtonCommonPoll->isChecked() && m_shown.PollMode != RadioButtonCommonPoll;
     if (SpinEditCmnPollPeriod->Text() != m_shown.PeriodText || commonChosen)
         clients->SetMasterCommonPollPeriod(shownPeriod);
-    if (checkedPollMode() != m_shown.PollMode || CheckBoxCmnTSPoll->isChecked() != m_shown.PollTS ||
+    // A poll mode the user clicks is stored as shown, also where it is the one already shown.
+    if (m_pollModeChosen || CheckBoxCmnTSPoll->isChecked() != m_shown.PollTS ||
         CheckBoxCmnTITPoll->isChecked() != m_shown.PollTIT) {
         if (RadioButtonPersonalPoll->isChecked()) {
             clients->SetMasterCommonPollTS(false);
@@ -224,6 +229,7 @@ void TGranitFrame::ApplyChanges()
     m_shown = shownNow();
     m_pauseAndAck->Forget();
     m_pollKinds->Forget();
+    m_pollModeChosen = false;
     TPropertyFrame::ApplyChanges();
 }
 

@@ -14,7 +14,7 @@ class VclSpinEdit;
 // or the wait for the modem's acknowledgement (never both), and how the polled devices are polled: each by
 // its own periods, not at all, or by one common poll. What the page shows only in part (a pause held beside
 // the acknowledgement, poll kinds or a period of 0 held with another poll mode) stays as held until the
-// user changes the controls that edit it.
+// user changes the controls that edit it; a poll mode clicked is stored as shown.
 class TGranitFrame : public TPropertyFrame
 {
     Q_OBJECT
@@ -57,4 +57,5 @@ private:
         QString PeriodText;
     } m_shown;
     TShown shownNow() const;
+    bool m_pollModeChosen = false;
 };

@@ -115,7 +115,10 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(period, &TPeriodEditor::checkClicked, this, [this] { UpdateControls(); });
         connect(period, &TPeriodEditor::modified, this, [this] { SetModified(true); });
     }
-    connect(ComboBoxProto, &QComboBox::activated, this, [this] { SetModified(true); });
+    connect(ComboBoxProto, &QComboBox::activated, this, [this] {
+        m_protoChosen = true;
+        SetModified(true);
+    });
     for (QLineEdit* edit : {EditMeandrIn, EditMeandrOut, EditPreamble})
         connect(edit, &QLineEdit::textChanged, this, [this] { SetModified(true); });
     for (VclSpinEdit* spin : {SpinEditAddr, SpinEditTsAddr, SpinEditTitAddr, SpinEditLinkTimeout,
@@ -150,6 +153,7 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     TGranitClient* const client = this->client();
     if (!client)
         return;
+    m_protoChosen = false;
     LoadHexField(EditMeandrIn, client->MeandrIn(), client->MeandrInEmpty());
     LoadHexField(EditPreamble, client->MessPreamble(), client->MessPreambleEmpty());
     LoadIntField(SpinEditAddr, client->Address());
@@ -157,7 +161,6 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
     LoadPollPeriods(*m_tsPeriod, *m_titPeriod, *client);
     UpdateControls();
     ComboBoxProto->setCurrentIndex(ComboBoxProto->findText(GranitKPProtoName(client->Proto())));
-    m_shownProto = ComboBoxProto->currentIndex();
     CheckBoxNoModemProto->setChecked(client->GetNoModemProto());
     CheckBoxBytesRevers->setChecked(client->GetBytesRevers());
     LoadStartAddresses(startAddresses(), *client);
@@ -189,12 +192,9 @@ void TGranitKPFrame::ApplyChanges()
     client->SetAddress(address);
     client->SetResponseTimeout(timeout);
     StorePollPeriods(*m_tsPeriod, *m_titPeriod, *client);
-    // Left as shown (or chosen back), the protocol stays as held, and so does the retranslation bit beside
-    // it.
-    if (ComboBoxProto->currentIndex() != m_shownProto) {
+    // Left as shown, the protocol stays as held, and so does the retranslation bit beside it.
+    if (m_protoChosen)
         client->SetProto(quint8(GranitKPProtoFromName(ComboBoxProto->currentText())));
-        m_shownProto = ComboBoxProto->currentIndex();
-    }
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
     StoreStartAddresses(startAddresses(), *client);

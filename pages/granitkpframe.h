@@ -71,7 +71,7 @@ private:
     TPeriodEditor* m_tsPeriod;
     TPeriodEditor* m_titPeriod;
     TTabChangeApply* m_tabs;
-    // The list shows any protocol but retranslation as the shield protocol: until the user chooses another
-    // item than the one shown (or last stored), the device keeps the protocol it holds.
-    int m_shownProto = -1;
+    // The list shows any protocol but retranslation as the shield protocol: until the user chooses one,
+    // the device keeps the protocol it holds.
+    bool m_protoChosen = false;
 };

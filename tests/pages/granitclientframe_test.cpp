@@ -566,41 +566,19 @@ TEST_F(GranitClientFrameTest, ValuesShownOnlyInPartAreKeptUntilTheUserChooses)
     EXPECT_EQ(client->Proto(), 200);
     EXPECT_EQ(client->Flags(), held | TGranitClient::kAllowOfflineTU);
 
-    // Another item chosen in each and the one shown chosen again: nothing changes.
+    // Chosen, even as shown: Гранит from the list, listening, the first TU item.
     showTab(page->TabSheet4);
     page->ComboBoxProto->setFocus();
     QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
     QTest::keyClick(page->ComboBoxProto, Qt::Key_Down);
     EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
-    click(page->RadioButtonQueryMeandr);
+    EXPECT_TRUE(page->CheckBoxSporadicGranit->isEnabled());
     click(page->RadioButtonListen);
     showTab(page->TabSheet1);
-    click(page->RadioGroupTuType->Button(1));
     click(page->RadioGroupTuType->Button(0));
-    EXPECT_TRUE(h.modified());
     EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Proto(), 200);
-    EXPECT_EQ(client->Flags(), held | TGranitClient::kAllowOfflineTU);
-
-    // Another item chosen stores exactly what it shows: МТК-30-1, the meander, the two-stage TU.
-    showTab(page->TabSheet4);
-    page->ComboBoxProto->setFocus();
-    QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
-    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("МТК-30-1"));
-    click(page->RadioButtonQueryMeandr);
-    showTab(page->TabSheet1);
-    click(page->RadioGroupTuType->Button(1));
-    EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Proto(), 2);
-    EXPECT_EQ(client->Flags(),
-              TGranitClient::kQueryMeandr | TGranitClient::kTuTwoStage | TGranitClient::kAllowOfflineTU);
-
-    // Shown again after that apply and chosen back, as the page is left: stored again.
-    showTab(page->TabSheet4);
-    click(page->RadioButtonListen);
-    EXPECT_TRUE(h.Apply());
-    EXPECT_EQ(client->Flags(),
-              TGranitClient::kListen | TGranitClient::kTuTwoStage | TGranitClient::kAllowOfflineTU);
+    EXPECT_EQ(client->Proto(), 3);
+    EXPECT_EQ(client->Flags(), TGranitClient::kListen | TGranitClient::kAllowOfflineTU);
 }
 
 TEST_F(GranitClientFrameTest, TsGroupsShowTheirHintAndStoreOneItemPerAfb)
@@ -1025,7 +1003,8 @@ void heldDevices(TGranitClients& g)
 
 // Every control of the device page changed and changed back, each in an apply of its own, and an apply
 // without an edit: neither the files nor the document change, for every device read back and for one the
-// document made.
+// document made. (A choice clicked where the page shows held bits only in part is stored as shown: those
+// controls are left out.)
 TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
 {
     using granittesting::ReadBackController;
@@ -1070,9 +1049,24 @@ TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
             SCOPED_TRACE(name.toStdString());
             auto c = controller();
             PageHarness h;
+            const TGranitClient& device = *c->t->GranitClients().Items(index);
             auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
             ASSERT_TRUE(page);
-            if (!granittesting::changeAndChangeBack(page->findChild<QWidget*>(name)))
+            // A protocol beyond the list, work-mode or TU bits shown as one item: a click there is a choice,
+            // stored as shown.
+            const quint32 mode = device.Flags() & (TGranitClient::kQueryMeandr |
+                                                   TGranitClient::kDisableQuery | TGranitClient::kListen);
+            const bool modeInPart = mode != 0 && mode != TGranitClient::kQueryMeandr &&
+                                    mode != TGranitClient::kDisableQuery && mode != TGranitClient::kListen;
+            const quint32 tuBits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+            const bool tuInPart = (device.Flags() & tuBits) == tuBits;
+            const bool protoInPart = GranitProtoFromName(GranitProtoName(device.Proto())) != device.Proto();
+            QWidget* control = page->findChild<QWidget*>(name);
+            if ((modeInPart && page->GroupBoxWorkMode->isAncestorOf(control)) ||
+                (tuInPart && page->RadioGroupTuType->isAncestorOf(control)) ||
+                (protoInPart && control == page->ComboBoxProto))
+                continue;
+            if (!granittesting::changeAndChangeBack(control))
                 continue;
             EXPECT_TRUE(h.Apply());
             EXPECT_EQ(h.errors(), QStringList{});

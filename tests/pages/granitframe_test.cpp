@@ -176,7 +176,8 @@ TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
 
 // What the controller holds survives edits that end where they started, also where the page shows it only
 // in part: the pause held beside the modem's acknowledgement, the poll kinds and the period of 0 held with
-// individual polling, the period of a controller shown before. Files and document stay as they were.
+// individual polling, the period of a controller shown before. Files and document stay as they were. (A
+// poll mode clicked is a choice, stored as shown: it is clicked only where it shows what is held.)
 TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
 {
     const auto pauseWithAck = [](TGranitClients& g) {
@@ -226,8 +227,6 @@ TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
         {"pause with acknowledgement, pause and back", pauseWithAck, pauseAndBack},
         {"acknowledgement, pause and back", [](TGranitClients& g) { g.SetWaitModemAck(true); }, pauseAndBack},
         {"poll kinds without a period, acknowledgement and back", kindsWithoutPeriod, ackAndBack},
-        {"poll kinds without a period, poll mode and back", kindsWithoutPeriod, pollModeAndBack},
-        {"poll kinds without a period, kinds and back", kindsWithoutPeriod, kindsAndBack},
         {"no period on a fresh page", noPeriod, pollModeAndBack},
         {"no period after another controller", noPeriod, pollModeAndBack, true},
         {"common poll, kinds and back",
@@ -262,7 +261,7 @@ TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
 }
 
 // An edit of the pause alone stores the pause and leaves the poll kinds and the period of 0 held beside
-// individual polling as they were, in both files.
+// individual polling as they were, in both files, until a poll mode is clicked.
 TEST(GranitFrameReadBackTest, AnEditOfThePauseKeepsThePollSettingsHeld)
 {
     ReadBackController controller([](TGranitClients& g) {
@@ -284,6 +283,15 @@ TEST(GranitFrameReadBackTest, AnEditOfThePauseKeepsThePollSettingsHeld)
               QStringLiteral("2b 00 bc 02 00 00"));
     EXPECT_EQ(QString::fromLatin1(files.value(QStringLiteral("granit.dat")).mid(52, 10).toHex(' ')),
               QStringLiteral("2b 00 bc 02 00 00 00 00 00 00"));
+
+    // The individual poll clicked, also as it is shown, is chosen: no common poll kinds, still no period.
+    click(page->RadioButtonCommonPoll);
+    click(page->RadioButtonPersonalPoll);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(
+        QString::fromLatin1(controller.granitFiles().value(QStringLiteral("grankp.dat")).mid(23).toHex(' ')),
+        QStringLiteral("28 00 bc 02 00 00"));
+    EXPECT_EQ(controller.t->GranitClients().MasterCommonPollPeriod(), 0u);
 }
 
 } // namespace

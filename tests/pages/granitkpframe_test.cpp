@@ -39,20 +39,19 @@ protected:
 };
 
 // Any protocol but retranslation shows as the shield protocol; the device keeps it, and the retranslation
-// bit beside it, until the user chooses another item from the list.
+// bit beside it, until the user chooses one from the list.
 TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol)
 {
     struct Case
     {
         quint8 proto;
         QString shown;
-        // The protocol of the other item.
-        quint8 other;
+        quint8 chosen;
     };
-    const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 1},
-                          {1, QStringLiteral("Ретрансляция МТК-30-1"), 0},
-                          {5, QStringLiteral("Гранит Щит"), 1},
-                          {255, QStringLiteral("Гранит Щит"), 1}};
+    const Case cases[] = {{0, QStringLiteral("Гранит Щит"), 0},
+                          {1, QStringLiteral("Ретрансляция МТК-30-1"), 1},
+                          {5, QStringLiteral("Гранит Щит"), 0},
+                          {255, QStringLiteral("Гранит Щит"), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proto);
         client->SetProto(c.proto);
@@ -65,22 +64,13 @@ TEST_F(GranitKPFrameTest, ProtocolsOtherThanRetranslationShowAsTheShieldProtocol
         EXPECT_EQ(client->Proto(), c.proto);
         EXPECT_EQ(client->Flags(), TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
 
-        // The other item chosen and the one shown chosen again: nothing changes.
+        // Chosen from the list, even as shown: stored by its name.
         page->ComboBoxProto->setFocus();
-        const Qt::Key toOther = c.other == 1 ? Qt::Key_Down : Qt::Key_Up;
-        const Qt::Key back = c.other == 1 ? Qt::Key_Up : Qt::Key_Down;
-        QTest::keyClick(page->ComboBoxProto, toOther);
-        QTest::keyClick(page->ComboBoxProto, back);
+        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(page->ComboBoxProto, c.chosen == 0 ? Qt::Key_Up : Qt::Key_Down);
         EXPECT_EQ(page->ComboBoxProto->currentText(), c.shown);
-        EXPECT_TRUE(h.modified());
         EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->Proto(), c.proto);
-        EXPECT_EQ(client->Flags(), TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
-
-        // The other item chosen: stored by its name.
-        QTest::keyClick(page->ComboBoxProto, toOther);
-        EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(client->Proto(), c.other);
+        EXPECT_EQ(client->Proto(), c.chosen);
         EXPECT_EQ(client->Flags(), TGranitClient::kBytesRevers);
     }
 }
@@ -178,8 +168,9 @@ TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
 
 // Every control of the KP page changed and changed back, each in an apply of its own, and an apply without
 // an edit: neither the files nor the document change, for KPs read back with a protocol beyond the list
-// beside the retranslation bit, every option bit, empty framing texts and start addresses of 0, and for a
-// KP of the document with periods of 0 and empty AFB lists.
+// beside the retranslation bit (its list left out: a choice there is stored as shown), every option bit,
+// empty framing texts and start addresses of 0, and for a KP of the document with periods of 0 and empty
+// AFB lists.
 TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
 {
     using granittesting::ReadBackController;
@@ -227,9 +218,15 @@ TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
             SCOPED_TRACE(name.toStdString());
             auto c = controller();
             PageHarness h;
+            const TGranitClient& kp = *c->t->GranitClients().Items(index);
             auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
             ASSERT_TRUE(page);
-            if (!granittesting::changeAndChangeBack(page->findChild<QWidget*>(name)))
+            // A protocol shown as the shield protocol: a choice there is stored as shown.
+            QWidget* control = page->findChild<QWidget*>(name);
+            if (control == page->ComboBoxProto &&
+                GranitKPProtoFromName(GranitKPProtoName(kp.Proto())) != kp.Proto())
+                continue;
+            if (!granittesting::changeAndChangeBack(control))
                 continue;
             EXPECT_TRUE(h.Apply());
             EXPECT_EQ(h.errors(), QStringList{});
