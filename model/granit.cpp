@@ -27,6 +27,16 @@ template <size_t N> int protoFromName(const char* const (&names)[N], const QStri
 }
 } // namespace
 
+QString GranitAfbTSGroupLabel(int afb)
+{
+    return Format(QStringLiteral("Группа АФБ %d"), afb);
+}
+
+QString GranitHexTooLongMessage(const QString& label)
+{
+    return Format(QStringLiteral("Поле \"%s\" длиннее 510 шестнадцатеричных цифр"), label);
+}
+
 QString GranitProtoName(int proto)
 {
     return protoName(kMasterProtoNames, proto, kUnknownMasterProto);

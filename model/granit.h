@@ -12,6 +12,17 @@ int GranitProtoFromName(const QString& name);
 QString GranitKPProtoName(int proto);
 int GranitKPProtoFromName(const QString& name);
 
+// The fields of a Granit device as its pages name them: the pages and the controller files refuse a value
+// under these names.
+inline const QString kGranitMeandrInLabel = QStringLiteral("Меандр входящий (Hex)");
+inline const QString kGranitMeandrOutLabel = QStringLiteral("Меандр исходящий (Hex)");
+inline const QString kGranitPreambleLabel = QStringLiteral("Преамбула сообщения (Hex)");
+inline const QString kGranitLinkTimeoutLabel = QStringLiteral("Таймаут связи");
+// The TS group of an AFB: "Группа АФБ <afb>".
+QString GranitAfbTSGroupLabel(int afb);
+// What is said of a framing text too long for the one byte that counts its bytes in the controller file.
+QString GranitHexTooLongMessage(const QString& label);
+
 // A Granit device: polled by the controller (master side) or served by it as
 // a KP (Slave). Times are in milliseconds unless noted.
 class TGranitClient : public TCollectionItem

@@ -86,6 +86,21 @@ int cellNumber(const QString& text)
     return TryStrToInt(text, value) ? value : 0;
 }
 
+// The same pairs in the same order, by what the TIT grid shows of them.
+bool sameAfbPairs(const TAddressMap& a, const TAddressMap& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TAddressMapItem& x = *a.Items(i);
+        const TAddressMapItem& y = *b.Items(i);
+        if (x.SourceAddress() != y.SourceAddress() || x.LocalAddress() != y.LocalAddress() ||
+            x.Count() != y.Count())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TGranitClientFrame::TGranitClientFrame(QWidget* parent) : TPropertyFrame(parent)
@@ -156,10 +171,10 @@ void TGranitClientFrame::buildProtocolTab()
     addRow(1, QStringLiteral("Адрес устройства:"), SpinEditAddr, {});
     addRow(2, QStringLiteral("Таймаут ответа:"), SpinEditTimeout, QStringLiteral("мсек."));
     addRow(3, QStringLiteral("Повторы:"), SpinEditRetries, {});
-    addRow(4, QStringLiteral("Таймаут связи:"), SpinEditLinkTimeout, QStringLiteral("сек."));
-    addRow(5, QStringLiteral("Меандр входящий (Hex):"), EditMeandrIn, {});
-    addRow(6, QStringLiteral("Меандр исходящий (Hex):"), EditMeandrOut, {});
-    addRow(7, QStringLiteral("Преамбула сообщения (Hex):"), EditPreamble, {});
+    addRow(4, kGranitLinkTimeoutLabel + u':', SpinEditLinkTimeout, QStringLiteral("сек."));
+    addRow(5, kGranitMeandrInLabel + u':', EditMeandrIn, {});
+    addRow(6, kGranitMeandrOutLabel + u':', EditMeandrOut, {});
+    addRow(7, kGranitPreambleLabel + u':', EditPreamble, {});
     fields->addWidget(CheckBoxNoModemProto, 8, 0, 1, 3);
     fields->addWidget(CheckBoxBytesRevers, 9, 0, 1, 3);
     fields->addWidget(CheckBoxSporadicGranit, 10, 0, 1, 3);
@@ -246,13 +261,13 @@ void TGranitClientFrame::buildProtocolTab()
 void TGranitClientFrame::buildAddressTab()
 {
     CheckBoxOnlineAddr = NewCheckBox(TabSheet2, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
-    SpinEditOnlineAddr = newSpin(TabSheet2, "SpinEditOnlineAddr", 0, 0, 5001);
+    SpinEditOnlineAddr = newSpin(TabSheet2, "SpinEditOnlineAddr", 0, 0, kFreshOnlineAddress);
     CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
-    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    SpinEditTsAddr = newSpin(TabSheet2, "SpinEditTsAddr", 0, 0, kFreshStartAddress);
     CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
-    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    SpinEditTitAddr = newSpin(TabSheet2, "SpinEditTitAddr", 0, 0, kFreshStartAddress);
     CheckBoxTuAddr = NewCheckBox(TabSheet2, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
-    SpinEditTuAddr = newSpin(TabSheet2, "SpinEditTuAddr", 0, 0, 1);
+    SpinEditTuAddr = newSpin(TabSheet2, "SpinEditTuAddr", 0, 0, kFreshStartAddress);
 
     auto* grid = new QGridLayout(TabSheet2);
     int row = 0;
@@ -339,7 +354,8 @@ void TGranitClientFrame::buildExtraTab()
     connect(tsDelegate, &QAbstractItemDelegate::closeEditor, this, [this] { sanitiseTsCells(); });
     connect(GridAfbTS, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_loadingTsGroups && item->row() == 1)
-            m_tsGroupEdited[size_t(item->column())] = true;
+            // Typed back to what it showed, the cell is as shown again.
+            m_tsGroupEdited[size_t(item->column())] = item->text() != m_shownTsGroups[size_t(item->column())];
     });
     GridAfbTS->setCurrentIndex(QModelIndex());
 
@@ -479,6 +495,8 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
                 column < ts.Count() ? QString::number(ts.Items(column)->Value()) : QString());
         }
         sanitiseTsCells();
+        for (int column = 0; column < kAfbCount; ++column)
+            m_shownTsGroups[size_t(column)] = GridAfbTS->item(1, column)->text();
         m_loadingTsGroups = false;
     }
     CBAfbTIT->setChecked(client->GetAfbMapTIEnabled());
@@ -486,6 +504,7 @@ void TGranitClientFrame::SetFolder(TCustomFolder* folder)
     SetControlEnabled(GridAfbTIT->Grid(), CBAfbTIT->isChecked());
     loadAfbMapTI();
     CheckBoxAllowOfflineTU->setChecked(client->AllowOfflineTU());
+    m_shownSporadic = CheckBoxSporadicGranit->isChecked();
 }
 
 void TGranitClientFrame::loadWorkMode()
@@ -541,9 +560,9 @@ void TGranitClientFrame::UpdateControls()
 
 void TGranitClientFrame::CheckHexFields() const
 {
-    CheckHexField(EditMeandrIn, kBadMeandrIn, QStringLiteral("Меандр входящий (Hex)"));
-    CheckHexField(EditMeandrOut, kBadMeandrOut, QStringLiteral("Меандр исходящий (Hex)"));
-    CheckHexField(EditPreamble, kBadPreamble, QStringLiteral("Преамбула сообщения (Hex)"));
+    CheckHexField(EditMeandrIn, kBadMeandrIn, kGranitMeandrInLabel);
+    CheckHexField(EditMeandrOut, kBadMeandrOut, kGranitMeandrOutLabel);
+    CheckHexField(EditPreamble, kBadPreamble, kGranitPreambleLabel);
 }
 
 void TGranitClientFrame::ApplyChanges()
@@ -575,12 +594,14 @@ void TGranitClientFrame::ApplyChanges()
     }
     client->SetNoModemProto(CheckBoxNoModemProto->isChecked());
     client->SetBytesRevers(CheckBoxBytesRevers->isChecked());
-    client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
-                              !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
+    // Shown only for Гранит itself: left as shown with the protocol, the option stays as held.
+    if (m_protoChosen || CheckBoxSporadicGranit->isChecked() != m_shownSporadic)
+        client->SetSporadicGranit(CheckBoxSporadicGranit->isChecked() &&
+                                  !CheckBoxSporadicGranit->testAttribute(Qt::WA_Disabled));
     StoreStartAddresses(startAddresses(), *client);
     // Seconds here; the controller file holds them as milliseconds in 32 bits.
     client->SetLinkTimeout(
-        quint32(ReadIntField(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"), kSecondsAsMsRange)));
+        quint32(ReadIntField(SpinEditLinkTimeout, kGranitLinkTimeoutLabel, kSecondsAsMsRange)));
 
     // Both TU bits show as the first item; left alone, they stay as held.
     if (m_tuTypeChosen) {
@@ -601,6 +622,7 @@ void TGranitClientFrame::ApplyChanges()
     client->SetAfbMapTIEnabled(CBAfbTIT->isChecked());
     storeAfbMapTI();
     client->SetAllowOfflineTU(CheckBoxAllowOfflineTU->isChecked());
+    m_shownSporadic = CheckBoxSporadicGranit->isChecked();
     TPropertyFrame::ApplyChanges();
 }
 
@@ -617,11 +639,17 @@ void TGranitClientFrame::storeAfbMapTS()
             group = cellNumber(text);
             // The file holds a byte, but the grid shows only groups 1 to 16: a larger one typed would be
             // blanked when the page shows the device again.
-            CheckIntRange(group, text, Format(QStringLiteral("Группа АФБ %d"), column), 0, kMaxShownTsGroup);
+            CheckIntRange(group, text, GranitAfbTSGroupLabel(column), 0, kMaxShownTsGroup);
         }
         map.Add()->SetValue(group);
     }
-    client()->SetAfbMapTS(map);
+    // The groups the device holds leave its list as it is, an empty one included.
+    const TIntCollection& held = client()->AfbMapTS();
+    for (int column = 0; column < kAfbCount; ++column)
+        if (map.Items(column)->Value() != (column < held.Count() ? held.Items(column)->Value() : 0)) {
+            client()->SetAfbMapTS(map);
+            return;
+        }
 }
 
 void TGranitClientFrame::loadAfbMapTI()
@@ -673,7 +701,9 @@ void TGranitClientFrame::storeAfbMapTI()
         }
         TAddressMap map;
         GridAfbTIT->SaveMap(map);
-        client()->SetAfbMapTI(map);
+        // Pairs as held leave the map as held, with what the grid does not show of an item.
+        if (!sameAfbPairs(map, client()->AfbMapTI()))
+            client()->SetAfbMapTI(map);
     } catch (...) {
         restoreStars();
         throw;

@@ -2,6 +2,8 @@
 
 #include "editor/propertyframe.h"
 
+#include <QString>
+
 #include <array>
 
 class QCheckBox;
@@ -126,17 +128,21 @@ private:
     void clearSelectedTsCells();
     void gridFocusChanged(QWidget* now);
 
-    // The TS groups as the device held them when it was shown, and the cells edited since: a cell left as
-    // shown stores what the device held, whatever the grid could show of it (the cell under AFB 0 shows
-    // nothing).
+    // The TS groups as the device held them when it was shown, what the cells showed of them, and the cells
+    // edited since: a cell left as shown (or typed back to it) stores what the device held, whatever the
+    // grid could show of it (the cell under AFB 0 shows nothing); Delete empties a cell as an edit.
     std::array<qint32, 16> m_heldTsGroups{};
     std::array<bool, 16> m_tsGroupEdited{};
+    std::array<QString, 16> m_shownTsGroups;
     bool m_loadingTsGroups = false;
     // Controls that show a value of the device only in part (a protocol beyond the list, work mode or TU
     // bits that exclude each other): until the user chooses in them, the device keeps what it holds.
     bool m_protoChosen = false;
     bool m_workModeChosen = false;
     bool m_tuTypeChosen = false;
+    // The sporadic option as shown or last stored: shown only for Гранит itself, it stays as held until
+    // the box or the protocol is changed.
+    bool m_shownSporadic = false;
     // The work-mode radio buttons show the device's own bits, not a mode forced on it.
     bool m_workModeShownFromBits = false;
     TPeriodEditor* m_tsPeriod;

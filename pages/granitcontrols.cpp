@@ -19,7 +19,6 @@ namespace {
 
 // The controller file counts the bytes of a framing text in one byte.
 constexpr int kMaxHexDigits = 510;
-const QString kHexTooLong = QStringLiteral("Поле \"%s\" длиннее 510 шестнадцатеричных цифр");
 
 // Letters typed into the edit come out in upper case.
 class TUpperCaseValidator : public QValidator
@@ -70,7 +69,7 @@ void CheckHexField(const QLineEdit* edit, const QString& message, const QString&
     }
     if (NormalizeHex(text).size() > kMaxHexDigits) {
         ShowRefusedControl(const_cast<QLineEdit*>(edit));
-        throw Exception(Format(kHexTooLong, label));
+        throw Exception(GranitHexTooLongMessage(label));
     }
 }
 
@@ -79,24 +78,35 @@ void LoadHexField(QLineEdit* edit, const QString& text, bool empty)
     SetFieldText(*edit, empty ? QString() : NormalizeHex(text));
 }
 
+namespace {
+
+// Stores what the edit shows, unless it shows what LoadHexField gave it for the field: then the field keeps
+// its text as held (an odd number of digits, small letters) and its empty mark.
+void storeHexField(const QLineEdit* edit, TGranitClient& client,
+                   const QString& (TGranitClient::*text)() const, bool (TGranitClient::*empty)() const,
+                   void (TGranitClient::*setText)(const QString&), void (TGranitClient::*setEmpty)(bool))
+{
+    if (!edit || ShowsTextCut(*edit))
+        return;
+    const QString shown = (client.*empty)() ? QString() : NormalizeHex((client.*text)());
+    if (edit->text() == shown)
+        return;
+    const QString stored = NormalizeHex(edit->text());
+    (client.*setText)(stored);
+    (client.*setEmpty)(stored.isEmpty());
+}
+
+} // namespace
+
 void StoreHexFields(TGranitClient& client, const QLineEdit* meandrIn, const QLineEdit* meandrOut,
                     const QLineEdit* preamble)
 {
-    if (meandrIn && !ShowsTextCut(*meandrIn)) {
-        const QString text = NormalizeHex(meandrIn->text());
-        client.SetMeandrIn(text);
-        client.SetMeandrInEmpty(text.isEmpty());
-    }
-    if (meandrOut && !ShowsTextCut(*meandrOut)) {
-        const QString text = NormalizeHex(meandrOut->text());
-        client.SetMeandrOut(text);
-        client.SetMeandrOutEmpty(text.isEmpty());
-    }
-    if (preamble && !ShowsTextCut(*preamble)) {
-        const QString text = NormalizeHex(preamble->text());
-        client.SetMessPreamble(text);
-        client.SetMessPreambleEmpty(text.isEmpty());
-    }
+    storeHexField(meandrIn, client, &TGranitClient::MeandrIn, &TGranitClient::MeandrInEmpty,
+                  &TGranitClient::SetMeandrIn, &TGranitClient::SetMeandrInEmpty);
+    storeHexField(meandrOut, client, &TGranitClient::MeandrOut, &TGranitClient::MeandrOutEmpty,
+                  &TGranitClient::SetMeandrOut, &TGranitClient::SetMeandrOutEmpty);
+    storeHexField(preamble, client, &TGranitClient::MessPreamble, &TGranitClient::MessPreambleEmpty,
+                  &TGranitClient::SetMessPreamble, &TGranitClient::SetMessPreambleEmpty);
 }
 
 void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient& client)
@@ -107,10 +117,12 @@ void LoadPollPeriods(TPeriodEditor& ts, TPeriodEditor& tit, const TGranitClient&
 
 void StorePollPeriods(const TPeriodEditor& ts, const TPeriodEditor& tit, TGranitClient& client)
 {
-    client.SetTSPollPeriod(ts.Period());
-    client.SetDisableTsPoll(!ts.Checked());
-    client.SetTITPollPeriod(tit.Period());
-    client.SetDisableTITPoll(!tit.Checked());
+    // A period left as loaded goes back with its flag as loaded: a period of 0 shows the spin's 1 with the
+    // box off, and a period held with its flag on shows the box off too.
+    client.SetTSPollPeriod(ts.AsLoaded() ? ts.LoadedPeriod() : ts.Period());
+    client.SetDisableTsPoll(ts.AsLoaded() ? !ts.LoadedFlag() : !ts.Checked());
+    client.SetTITPollPeriod(tit.AsLoaded() ? tit.LoadedPeriod() : tit.Period());
+    client.SetDisableTITPoll(tit.AsLoaded() ? !tit.LoadedFlag() : !tit.Checked());
 }
 
 void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* page)
@@ -127,14 +139,18 @@ void ConnectStartAddresses(const TGranitStartAddresses& pairs, TPropertyFrame* p
 
 void LoadStartAddresses(const TGranitStartAddresses& pairs, const TGranitClient& client)
 {
-    const std::pair<TStartAddressPair, quint32> addresses[] = {{pairs.Ts, client.TSIecAddr()},
-                                                               {pairs.Tit, client.TITIecAddr()},
-                                                               {pairs.Tu, client.TUIecAddr()},
-                                                               {pairs.Online, client.OnlineIecAddr()}};
-    for (const auto& [pair, address] : addresses) {
+    const struct
+    {
+        TStartAddressPair Pair;
+        quint32 Address;
+        int Fresh;
+    } addresses[] = {{pairs.Ts, client.TSIecAddr(), kFreshStartAddress},
+                     {pairs.Tit, client.TITIecAddr(), kFreshStartAddress},
+                     {pairs.Tu, client.TUIecAddr(), kFreshStartAddress},
+                     {pairs.Online, client.OnlineIecAddr(), kFreshOnlineAddress}};
+    for (const auto& [pair, address, fresh] : addresses) {
         pair.Check->setChecked(address > 0);
-        if (address != 0)
-            LoadIntField(pair.Spin, address);
+        LoadIntField(pair.Spin, address != 0 ? qint64(address) : fresh);
         SetControlEnabled(pair.Spin, pair.Check->isChecked());
     }
 }

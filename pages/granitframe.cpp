@@ -23,7 +23,46 @@ template <class T> T* named(T* widget, const char* name)
     return widget;
 }
 
+// What the period spin shows for a driver that holds no common period: a fresh page's seconds.
+constexpr qint64 kDefaultCommonPollSeconds = 240;
+
 } // namespace
+
+// Two boxes of which one, set to trigger while the other is set to it too, sets the other to the opposite.
+// The box so forced remembers it: the first box set back before the other is touched gives the other its
+// state again, so that a box clicked and clicked back leaves both as they were.
+class TCoupledBoxes : public QObject
+{
+public:
+    TCoupledBoxes(QCheckBox* first, QCheckBox* second, bool trigger, QObject* parent)
+        : QObject(parent), m_boxes{first, second}, m_trigger(trigger)
+    {
+        connect(first, &QCheckBox::toggled, this, [this] { follow(0); });
+        connect(second, &QCheckBox::toggled, this, [this] { follow(1); });
+    }
+
+    // Both boxes as they are now are the user's starting point.
+    void Forget() { m_forced[0] = m_forced[1] = false; }
+
+private:
+    void follow(int changed)
+    {
+        QCheckBox* box = m_boxes[changed];
+        const int other = 1 - changed;
+        m_forced[changed] = false;
+        if (box->isChecked() == m_trigger && m_boxes[other]->isChecked() == m_trigger) {
+            m_boxes[other]->setChecked(!m_trigger);
+            m_forced[other] = true;
+        } else if (box->isChecked() != m_trigger && m_forced[other]) {
+            m_forced[other] = false;
+            m_boxes[other]->setChecked(m_trigger);
+        }
+    }
+
+    QCheckBox* m_boxes[2];
+    bool m_trigger;
+    bool m_forced[2] = {false, false};
+};
 
 TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
 {
@@ -81,13 +120,17 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
     content->addStretch(1);
     SetStandardLayout(content);
 
-    // The rules follow every change of a box, the ones made while loading included.
+    // The rules follow every change of a box, the ones made while loading included: the pause and the
+    // acknowledgement exclude each other, and at least one poll kind stays checked.
+    m_pauseAndAck = new TCoupledBoxes(CheckBoxPauseAfterTx, CheckBoxWaitModemAck, true, this);
+    m_pollKinds = new TCoupledBoxes(CheckBoxCmnTSPoll, CheckBoxCmnTITPoll, false, this);
     connect(CheckBoxPauseAfterTx, &QCheckBox::toggled, this, [this] { CheckBoxPauseAfterTxClick(); });
-    connect(CheckBoxWaitModemAck, &QCheckBox::toggled, this, [this] { CheckBoxWaitModemAckClick(); });
-    connect(CheckBoxCmnTSPoll, &QCheckBox::toggled, this, [this] { CheckBoxCmnTSPollClick(); });
-    connect(CheckBoxCmnTITPoll, &QCheckBox::toggled, this, [this] { CheckBoxCmnTITPollClick(); });
-    for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll})
+    for (QCheckBox* box : {CheckBoxWaitModemAck, CheckBoxCmnTSPoll, CheckBoxCmnTITPoll})
+        connect(box, &QCheckBox::toggled, this, [this] { SetModified(true); });
+    for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll}) {
         connect(radio, &QRadioButton::toggled, this, [this] { OnRadioPollClick(); });
+        connect(radio, &QRadioButton::clicked, this, [this] { m_pollModeChosen = true; });
+    }
     for (VclSpinEdit* spin : {SpinEditPauseAfterTx, SpinEditCmnPollPeriod})
         connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });
     TEnterApplies::Install(this, TEnterApplies::Mode::WhileModified,
@@ -108,7 +151,6 @@ void TGranitFrame::SetFolder(TCustomFolder* folder)
     if (!clients)
         return;
     CheckBoxPauseAfterTx->setChecked(clients->IsPauseAfterTxEnabled() && clients->PauseAfterTx() != 0);
-    CheckBoxPauseAfterTxClick();
     LoadIntField(SpinEditPauseAfterTx, clients->PauseAfterTx());
     if (clients->MasterEmptyCommonPoll())
         RadioButtonDisablePoll->setChecked(true);
@@ -119,10 +161,31 @@ void TGranitFrame::SetFolder(TCustomFolder* folder)
     UpdatePollControls();
     CheckBoxCmnTSPoll->setChecked(clients->MasterCommonPollTS());
     CheckBoxCmnTITPoll->setChecked(clients->MasterCommonPollTIT());
-    // A period of 0 leaves the spin showing what it showed.
-    if (clients->MasterCommonPollPeriod() != 0)
-        LoadIntField(SpinEditCmnPollPeriod, clients->MasterCommonPollPeriod(), 1000);
+    // No period held shows a fresh page's, never the one of a driver shown before.
+    const quint32 period = clients->MasterCommonPollPeriod();
+    LoadIntField(SpinEditCmnPollPeriod, period != 0 ? qint64(period) : kDefaultCommonPollSeconds * 1000,
+                 1000);
+    // The acknowledgement wins over a pause held beside it, which is then shown unchecked.
     CheckBoxWaitModemAck->setChecked(clients->WaitModemAck());
+    m_pauseAndAck->Forget();
+    m_pollKinds->Forget();
+    m_pollModeChosen = false;
+    m_shown = shownNow();
+}
+
+TGranitFrame::TShown TGranitFrame::shownNow() const
+{
+    return {
+        CheckBoxPauseAfterTx->isChecked(), SpinEditPauseAfterTx->Text(),    checkedPollMode(),
+        CheckBoxCmnTSPoll->isChecked(),    CheckBoxCmnTITPoll->isChecked(), SpinEditCmnPollPeriod->Text()};
+}
+
+QRadioButton* TGranitFrame::checkedPollMode() const
+{
+    for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll})
+        if (radio->isChecked())
+            return radio;
+    return nullptr;
 }
 
 void TGranitFrame::ApplyChanges()
@@ -133,22 +196,40 @@ void TGranitFrame::ApplyChanges()
     // Both numbers are read before anything is stored: a refused one leaves the driver as it was.
     const quint32 pause = ReadIntFieldOf<quint32>(SpinEditPauseAfterTx,
                                                   QStringLiteral("Выдерживать паузу после выдачи в канал"));
-    // Stored in every poll mode; milliseconds in 32 bits.
-    const quint32 commonPollPeriod =
+    // Milliseconds in 32 bits.
+    const quint32 shownPeriod =
         ReadIntFieldOf<quint32>(SpinEditCmnPollPeriod, QStringLiteral("Интервал выдачи команд опроса"), 1000);
-    clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && pause > 0);
-    clients->SetPauseAfterTx(pause);
-    clients->SetMasterCommonPollPeriod(commonPollPeriod);
-    if (RadioButtonPersonalPoll->isChecked()) {
-        clients->SetMasterCommonPollTS(false);
-        clients->SetMasterCommonPollTIT(false);
-        clients->SetMasterEmptyCommonPoll(false);
-    } else {
-        clients->SetMasterEmptyCommonPoll(RadioButtonDisablePoll->isChecked());
-        clients->SetMasterCommonPollTS(CheckBoxCmnTSPoll->isChecked());
-        clients->SetMasterCommonPollTIT(CheckBoxCmnTITPoll->isChecked());
+    // Each value stays as held while the controls that edit it show what they showed, and no poll mode is
+    // clicked: the pause beside the acknowledgement, the poll kinds and the period of another poll mode
+    // are shown only in part.
+    if (CheckBoxPauseAfterTx->isChecked() != m_shown.Pause ||
+        SpinEditPauseAfterTx->Text() != m_shown.PauseText) {
+        clients->SetIsPauseAfterTxEnabled(CheckBoxPauseAfterTx->isChecked() && pause > 0);
+        clients->SetPauseAfterTx(pause);
+    }
+    // Stored in every poll mode once edited; the common poll chosen takes the period it shows.
+    const bool commonChosen = RadioButtonCommonPoll->isChecked() && m_shown.PollMode != RadioButtonCommonPoll;
+    if (SpinEditCmnPollPeriod->Text() != m_shown.PeriodText || commonChosen)
+        clients->SetMasterCommonPollPeriod(shownPeriod);
+    // A poll mode the user clicks is stored as shown, also where it is the one already shown.
+    if (m_pollModeChosen || CheckBoxCmnTSPoll->isChecked() != m_shown.PollTS ||
+        CheckBoxCmnTITPoll->isChecked() != m_shown.PollTIT) {
+        if (RadioButtonPersonalPoll->isChecked()) {
+            clients->SetMasterCommonPollTS(false);
+            clients->SetMasterCommonPollTIT(false);
+            clients->SetMasterEmptyCommonPoll(false);
+        } else {
+            clients->SetMasterEmptyCommonPoll(RadioButtonDisablePoll->isChecked());
+            clients->SetMasterCommonPollTS(CheckBoxCmnTSPoll->isChecked());
+            clients->SetMasterCommonPollTIT(CheckBoxCmnTITPoll->isChecked());
+        }
     }
     clients->SetWaitModemAck(CheckBoxWaitModemAck->isChecked());
+    // What is stored now is what the controls show: later edits are told from it.
+    m_shown = shownNow();
+    m_pauseAndAck->Forget();
+    m_pollKinds->Forget();
+    m_pollModeChosen = false;
     TPropertyFrame::ApplyChanges();
 }
 
@@ -163,34 +244,11 @@ void TGranitFrame::UpdatePollControls()
 void TGranitFrame::CheckBoxPauseAfterTxClick()
 {
     SetControlEnabled(SpinEditPauseAfterTx, CheckBoxPauseAfterTx->isChecked());
-    if (CheckBoxPauseAfterTx->isChecked() && CheckBoxWaitModemAck->isChecked())
-        CheckBoxWaitModemAck->setChecked(false);
-    SetModified(true);
-}
-
-void TGranitFrame::CheckBoxWaitModemAckClick()
-{
-    if (CheckBoxPauseAfterTx->isChecked() && CheckBoxWaitModemAck->isChecked())
-        CheckBoxPauseAfterTx->setChecked(false);
     SetModified(true);
 }
 
 void TGranitFrame::OnRadioPollClick()
 {
     UpdatePollControls();
-    SetModified(true);
-}
-
-void TGranitFrame::CheckBoxCmnTSPollClick()
-{
-    if (!CheckBoxCmnTSPoll->isChecked() && !CheckBoxCmnTITPoll->isChecked())
-        CheckBoxCmnTITPoll->setChecked(true);
-    SetModified(true);
-}
-
-void TGranitFrame::CheckBoxCmnTITPollClick()
-{
-    if (!CheckBoxCmnTSPoll->isChecked() && !CheckBoxCmnTITPoll->isChecked())
-        CheckBoxCmnTSPoll->setChecked(true);
     SetModified(true);
 }

@@ -59,8 +59,8 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     };
     addRow(0, QStringLiteral("Протокол:"), ComboBoxProto);
     addRow(1, QStringLiteral("Адрес устройства:"), SpinEditAddr);
-    addRow(2, QStringLiteral("Меандр входящий (Hex):"), EditMeandrIn);
-    addRow(3, QStringLiteral("Преамбула сообщения (Hex):"), EditPreamble);
+    addRow(2, kGranitMeandrInLabel + u':', EditMeandrIn);
+    addRow(3, kGranitPreambleLabel + u':', EditPreamble);
     protocol->addWidget(CheckBoxNoModemProto, 4, 0, 1, 2);
     protocol->addWidget(CheckBoxBytesRevers, 5, 0, 1, 2);
     protocol->addWidget(CheckBoxTSInversion, 6, 0, 1, 2);
@@ -68,9 +68,9 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     protocol->setRowStretch(7, 1);
 
     CheckBoxTsAddr = NewCheckBox(TabSheet2, "CheckBoxTsAddr", QStringLiteral("Адреса ТС начиная с"));
-    SpinEditTsAddr = NewSpinEdit(TabSheet2, "SpinEditTsAddr", 0, 0, 1);
+    SpinEditTsAddr = NewSpinEdit(TabSheet2, "SpinEditTsAddr", 0, 0, kFreshStartAddress);
     CheckBoxTitAddr = NewCheckBox(TabSheet2, "CheckBoxTitAddr", QStringLiteral("Адреса ТИТ начиная с"));
-    SpinEditTitAddr = NewSpinEdit(TabSheet2, "SpinEditTitAddr", 0, 0, 1);
+    SpinEditTitAddr = NewSpinEdit(TabSheet2, "SpinEditTitAddr", 0, 0, kFreshStartAddress);
     auto* addresses = new QGridLayout(TabSheet2);
     addresses->addWidget(CheckBoxTsAddr, 0, 0);
     addresses->addWidget(SpinEditTsAddr, 0, 1);
@@ -93,9 +93,9 @@ TGranitKPFrame::TGranitKPFrame(QWidget* parent) : TPropertyFrame(parent)
     SpinEditTitPollTime = NewSpinEdit(GroupBoxPoll, "SpinEditTitPollTime", 1, 60000, 5);
     ComboBoxTitTimeDiv = named(new QComboBox(GroupBoxPoll), "ComboBoxTitTimeDiv");
     CheckBoxOnlineAddr = NewCheckBox(this, "CheckBoxOnlineAddr", QStringLiteral("Канал наличия связи"));
-    SpinEditOnlineAddr = NewSpinEdit(this, "SpinEditOnlineAddr", 0, 0, 5001);
+    SpinEditOnlineAddr = NewSpinEdit(this, "SpinEditOnlineAddr", 0, 0, kFreshOnlineAddress);
     CheckBoxTuAddr = NewCheckBox(this, "CheckBoxTuAddr", QStringLiteral("Адреса ТУ начиная с"));
-    SpinEditTuAddr = NewSpinEdit(this, "SpinEditTuAddr", 0, 0, 1);
+    SpinEditTuAddr = NewSpinEdit(this, "SpinEditTuAddr", 0, 0, kFreshStartAddress);
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              EditMeandrOut, SpinEditLinkTimeout, SpinEditTimeout, GroupBoxPoll, CheckBoxOnlineAddr,
              SpinEditOnlineAddr, CheckBoxTuAddr, SpinEditTuAddr})
@@ -170,8 +170,8 @@ void TGranitKPFrame::SetFolder(TCustomFolder* folder)
 
 void TGranitKPFrame::CheckHexFields() const
 {
-    CheckHexField(EditMeandrIn, kBadMeandrIn, QStringLiteral("Меандр входящий (Hex)"));
-    CheckHexField(EditPreamble, kBadPreamble, QStringLiteral("Преамбула сообщения (Hex)"));
+    CheckHexField(EditMeandrIn, kBadMeandrIn, kGranitMeandrInLabel);
+    CheckHexField(EditPreamble, kBadPreamble, kGranitPreambleLabel);
 }
 
 void TGranitKPFrame::ApplyChanges()
@@ -187,7 +187,7 @@ void TGranitKPFrame::ApplyChanges()
     m_titPeriod->Period();
     CheckStartAddresses(startAddresses());
     // The KP's parameter file does not carry the link time-out: seconds as shown.
-    const quint32 linkTimeout = ReadIntFieldOf<quint32>(SpinEditLinkTimeout, QStringLiteral("Таймаут связи"));
+    const quint32 linkTimeout = ReadIntFieldOf<quint32>(SpinEditLinkTimeout, kGranitLinkTimeoutLabel);
     StoreHexFields(*client, EditMeandrIn, nullptr, EditPreamble);
     client->SetAddress(address);
     client->SetResponseTimeout(timeout);

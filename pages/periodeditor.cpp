@@ -87,6 +87,8 @@ TPeriodEditor::TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* uni
 
 void TPeriodEditor::Load(quint32 ms, bool flag)
 {
+    m_loadedPeriod = ms;
+    m_loadedFlag = flag;
     const TPeriodParts parts = SplitPeriod(ms);
     if (m_variant == Variant::Iec && parts.Number == 0) {
         // No period: the box is off over the spin's least number of seconds, never over a number of the
@@ -98,6 +100,7 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_loadedText = m_spin->Text();
         m_loadedUnit = Unit();
         m_loadedMs = ms;
+        m_loadedChecked = false;
         updateTexts();
         UpdateEnabled();
         return;
@@ -112,6 +115,7 @@ void TPeriodEditor::Load(quint32 ms, bool flag)
         m_spin->SetText(QString::number(parts.Number));
     m_loadedText = m_spin->Text();
     m_loadedUnit = Unit();
+    m_loadedChecked = m_check->isChecked();
     // A zero period shows the spin's 1 with the box off and is stored as that; any other is kept.
     m_loadedMs = parts.Number == 0 ? std::nullopt : std::optional<quint32>(ms);
     updateTexts();
@@ -146,6 +150,12 @@ QString TPeriodEditor::label() const
     while (text.endsWith(u':') || text.endsWith(u' '))
         text.chop(1);
     return text;
+}
+
+bool TPeriodEditor::AsLoaded() const
+{
+    return m_check->isChecked() == m_loadedChecked && m_spin->Text() == m_loadedText &&
+           Unit() == m_loadedUnit;
 }
 
 bool TPeriodEditor::Checked() const

@@ -29,7 +29,8 @@ QStringList PeriodUnitTexts(qint64 number);
 // A poll period edited with a check box that switches it on, a spin for the number and a combo with the
 // unit. The two variants differ in how they load and what the box means:
 //   - Granit: a zero period loads as 1 second with the box off; the stored flag is "disabled" (= not
-//     checked); the page runs its own enable rules.
+//     checked); the page runs its own enable rules, and stores a period left as loaded (AsLoaded) with its
+//     flag as loaded.
 //   - Iec: a zero period loads as 1 second with the box off and is stored back as 0 until the box, the
 //     number or the unit is changed; the stored flag is "enabled" (= checked); clicking the box (and every
 //     load) enables the spin and the unit exactly when checked.
@@ -55,6 +56,11 @@ public:
     quint32 Period() const;
     bool Checked() const;
     TPeriodUnit Unit() const;
+    // The box, the number and the unit show what Load gave them (or were put back to it): a caller that
+    // keeps what the object held stores the period and the flag as loaded.
+    bool AsLoaded() const;
+    quint32 LoadedPeriod() const { return m_loadedPeriod; }
+    bool LoadedFlag() const { return m_loadedFlag; }
     // Enables the spin and the unit exactly when the box is checked (the Iec variant's click rule).
     void UpdateEnabled();
 
@@ -77,4 +83,7 @@ private:
     TPeriodUnit m_loadedUnit = TPeriodUnit::Seconds;
     // The period as stored when it was loaded; the spin shows it in whole units only.
     std::optional<quint32> m_loadedMs;
+    bool m_loadedChecked = false;
+    quint32 m_loadedPeriod = 0;
+    bool m_loadedFlag = false;
 };

@@ -14,7 +14,8 @@
 #include <vector>
 
 namespace {
-const QString kHexLengthField = QStringLiteral("Длина %s в байтах");
+// A field of a device as its page names it.
+const QString kDeviceField = QStringLiteral("Устройство \"%s\": %s");
 // One pair of the AFB TI table as the device page's grid shows it, then what is wrong with it.
 const QString kAfbTIPair = QStringLiteral("Устройство \"%s\", АФБ %d, Вх. группа %s, Вых. группа %d: ");
 const QString kAfbTIThirdPair = QStringLiteral("у АФБ уже две пары групп, больше контроллер не принимает");
@@ -64,11 +65,14 @@ quint8 fileProto(quint8 proto)
     return proto == TGranitClient::kRetranslationProto ? kRetranslationFileProto : proto;
 }
 
-// A count byte, then two hexadecimal digits of the text per byte; a last odd digit is dropped.
-void writeHex(TBinaryWriter& stream, const QString& text, bool empty, const char* field)
+// A count byte, then two hexadecimal digits of the text per byte; a last odd digit is dropped. A text of
+// more bytes than the count takes is refused naming the device and the field as the page does.
+void writeHex(TBinaryWriter& stream, const QString& text, bool empty, const TGranitClient& device,
+              const QString& label)
 {
     const qsizetype count = empty ? 0 : text.size() / 2;
-    requireFieldRange(count, 0, kMaxUInt8, [field] { return Format(kHexLengthField, field); });
+    if (count > kMaxUInt8)
+        throw Exception(Format(kDeviceField, device.DisplayName(), GranitHexTooLongMessage(label)));
     stream.writeU8(quint8(count));
     for (qsizetype k = 0; k < count; ++k)
         stream.writeU8(quint8(HexToInt(text.mid(2 * k, 2))));
@@ -101,9 +105,9 @@ void writeMasterRecord(TBinaryWriter& stream, const TGranitClient& device)
     stream.writeU32(device.TSIecAddr());
     stream.writeU32(device.TITIecAddr());
     stream.writeU32(device.TUIecAddr());
-    writeHex(stream, device.MeandrIn(), device.MeandrInEmpty(), "MeandrIn");
-    writeHex(stream, device.MeandrOut(), device.MeandrOutEmpty(), "MeandrOut");
-    writeHex(stream, device.MessPreamble(), device.MessPreambleEmpty(), "MessPreamble");
+    writeHex(stream, device.MeandrIn(), device.MeandrInEmpty(), device, kGranitMeandrInLabel);
+    writeHex(stream, device.MeandrOut(), device.MeandrOutEmpty(), device, kGranitMeandrOutLabel);
+    writeHex(stream, device.MessPreamble(), device.MessPreambleEmpty(), device, kGranitPreambleLabel);
 }
 
 void readMasterRecord(TDataFile& file, TGranitClient& device)
@@ -141,8 +145,8 @@ void writeKPRecord(TBinaryWriter& stream, const TGranitClient& device)
     stream.writeU32(device.Flags());
     stream.writeU32(device.TSIecAddr());
     stream.writeU32(device.TITIecAddr());
-    writeHex(stream, device.MeandrIn(), device.MeandrInEmpty(), "MeandrIn");
-    writeHex(stream, device.MessPreamble(), device.MessPreambleEmpty(), "MessPreamble");
+    writeHex(stream, device.MeandrIn(), device.MeandrInEmpty(), device, kGranitMeandrInLabel);
+    writeHex(stream, device.MessPreamble(), device.MessPreambleEmpty(), device, kGranitPreambleLabel);
 }
 
 void readKPRecord(TDataFile& file, TGranitClient& device)
@@ -188,12 +192,15 @@ void takeEmptyCommonPoll(TGranitClients& clients)
                                      !anyQueries);
 }
 
-void writeAfbMapTS(TBinaryWriter& stream, const TIntCollection& map)
+void writeAfbMapTS(TBinaryWriter& stream, const TGranitClient& device)
 {
+    const TIntCollection& map = device.AfbMapTS();
     for (int afb = 0; afb < kAfbCount; ++afb) {
         // Anything below 1 means no group.
         const qint32 group = std::max(afb < map.Count() ? map.Items(afb)->Value() : 0, 0);
-        requireFieldRange(group, 0, kMaxAfbTSValue, "AfbMapTS");
+        requireFieldRange(group, 0, kMaxAfbTSValue, [&device, afb] {
+            return Format(kDeviceField, device.DisplayName(), GranitAfbTSGroupLabel(afb));
+        });
         stream.writeU8(quint8(group));
     }
 }
@@ -288,13 +295,17 @@ void TTervix::WriteGranitDat(TBinaryWriter& stream)
         }
         writeMasterRecord(stream, *device);
     }
-    for (const TGranitClient* device : masters)
-        stream.writeU32(secondsToMs(device->LinkTimeout(), "LinkTimeout"));
+    for (const TGranitClient* device : masters) {
+        requireFieldRange(device->LinkTimeout(), kSecondsAsMsRange, [device] {
+            return Format(kDeviceField, device->DisplayName(), kGranitLinkTimeoutLabel);
+        });
+        stream.writeU32(device->LinkTimeout() * kMillisecondsPerSecond);
+    }
     writeSharedSettings(stream, clients);
     const bool commonPeriod = clients.UsesCommonPoll() && !clients.MasterEmptyCommonPoll();
     stream.writeU32(commonPeriod ? clients.MasterCommonPollPeriod() : 0);
     for (const TGranitClient* device : masters) {
-        writeAfbMapTS(stream, device->AfbMapTS());
+        writeAfbMapTS(stream, *device);
         writeAfbMapTI(stream, *device);
     }
 }

@@ -632,18 +632,35 @@ TEST(GranitFiles, WhatTheFilesCannotHoldIsRefused)
          "Параметры устройств Гранит КП: Число элементов GranitClients (256) вне диапазона от 0 до 255"},
         {"meander of 256 bytes", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetMeandrOut(QString(512, u'A')); },
-         "Параметры устройств Гранит ПУ: Длина MeandrOut в байтах (256) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: Устройство \"МТК-20: адрес 1\": Поле \"Меандр исходящий (Hex)\" "
+         "длиннее 510 "
+         "шестнадцатеричных цифр"},
+        {"incoming meander of 20000 bytes from a document", kGranitDat,
+         [](TGranitClients& g) {
+             TGranitClient& device = addDevice(g, false);
+             device.SetProto(3);
+             device.SetAddress(12);
+             device.SetMeandrIn(QString(40000, u'A'));
+         },
+         "Параметры устройств Гранит ПУ: Устройство \"Гранит: адрес 12\": Поле \"Меандр входящий (Hex)\" "
+         "длиннее 510 "
+         "шестнадцатеричных цифр"},
         {"preamble of 256 bytes", kGranKpDat,
          [](TGranitClients& g) { addDevice(g, true).SetMessPreamble(QString(513, u'A')); },
-         "Параметры устройств Гранит КП: Длина MessPreamble в байтах (256) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит КП: Устройство \"КП Гранит: адрес 1\": Поле \"Преамбула сообщения "
+         "(Hex)\" длиннее "
+         "510 шестнадцатеричных цифр"},
         {"link time-out beyond 32 bits of milliseconds", kGranitDat,
          [](TGranitClients& g) { addDevice(g, false).SetLinkTimeout(4294968); },
-         "Параметры устройств Гранит ПУ: LinkTimeout (4294968) вне диапазона от 0 до 4294967"},
+         "Параметры устройств Гранит ПУ: Устройство \"МТК-20: адрес 1\": Таймаут связи (4294968) вне "
+         "диапазона от 0 "
+         "до 4294967"},
         {"AFB group beyond a byte", kGranitDat,
          [](TGranitClients& g) {
              setAfbMapTS(addDevice(g, false), {1, 256});
          },
-         "Параметры устройств Гранит ПУ: AfbMapTS (256) вне диапазона от 0 до 255"},
+         "Параметры устройств Гранит ПУ: Устройство \"МТК-20: адрес 1\": Группа АФБ 1 (256) вне диапазона от "
+         "0 до 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,9 @@
 #include "pages/vclspinedit.h"
 #include "model/tervix.h"
 #include "support/extremefiles.h"
+#include "support/pagefields.h"
 #include "support/pageharness.h"
+#include "granitpagetesting.h"
 #include "gridtyping.h"
 
 #include <QApplication>
@@ -267,8 +269,9 @@ TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
         bool checked;
         quint32 stored;
     };
+    // A period of 0 shows the box off and stays 0, its flag as held.
     const Case cases[] = {
-        {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 1000},
+        {0, QStringLiteral("1"), QStringLiteral("секунда"), false, 0},
         {1500, QStringLiteral("1"), QStringLiteral("секунда"), true, 1500},
         {5400000, QStringLiteral("90"), QStringLiteral("минут"), true, 5400000},
         {7200000, QStringLiteral("2"), QStringLiteral("часа"), true, 7200000},
@@ -286,7 +289,7 @@ TEST_F(GranitClientFrameTest, PollPeriodsLoadWithTheirUnitAndStoreMilliseconds)
         click(page->CheckBoxNoModemProto);
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->TSPollPeriod(), c.stored);
-        EXPECT_EQ(client->DisableTsPoll(), !c.checked);
+        EXPECT_FALSE(client->DisableTsPoll());
     }
 
     // Minutes while the spin shows 5000 bring it to 1440.
@@ -397,6 +400,147 @@ TEST_F(GranitClientFrameTest, TuTypeSetsAtMostOneOfItsBits)
         EXPECT_TRUE(h.Apply());
         EXPECT_EQ(client->Flags() & bits, cases[item].stored);
     }
+}
+
+// Each TU type chosen in one apply with the other edits of its tab: every one of them is stored, and a TIT
+// cell the device cannot hold refuses the whole apply.
+TEST_F(GranitClientFrameTest, EachTuTypeIsStoredWithTheOtherEditsOfItsTab)
+{
+    const quint32 bits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+    const struct
+    {
+        int item;
+        quint32 stored;
+    } cases[] = {{1, TGranitClient::kTuTwoStage}, {2, TGranitClient::kTuCode91}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        client->SetFlags(c.item == 0 ? TGranitClient::kTuCode91 : 0);
+        client->AfbMapTS().Clear();
+        client->AfbMapTI().Clear();
+        ASSERT_TRUE(bind());
+        showTab(page->TabSheet1);
+        click(page->RadioGroupTuType->Button(c.item));
+        click(page->CheckBoxAllowOfflineTU);
+        click(page->CBAfbTS);
+        typeCell(page->GridAfbTS, 1, 3, QStringLiteral("9"));
+        click(page->CBAfbTIT);
+        QTableView* tit = page->GridAfbTIT->Grid();
+        for (int column = 0; column < 3; ++column)
+            typeCell(tit, 0, column, QStringLiteral("4"));
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & bits, c.stored);
+        EXPECT_TRUE(client->AllowOfflineTU());
+        EXPECT_TRUE(client->GetAfbMapTSEnabled());
+        ASSERT_EQ(client->AfbMapTS().Count(), 16);
+        EXPECT_EQ(client->AfbMapTS().Items(3)->Value(), 9);
+        EXPECT_TRUE(client->GetAfbMapTIEnabled());
+        ASSERT_EQ(client->AfbMapTI().Count(), 1);
+        EXPECT_EQ(client->AfbMapTI().Items(0)->Count(), 4);
+
+        // The same choice with an output group beyond 16: refused, and the TU type stays as stored.
+        click(page->RadioGroupTuType->Button(c.item == 0 ? 1 : 0));
+        click(page->RadioGroupTuType->Button(c.item));
+        typeCell(tit, 0, 0, QStringLiteral("16"));
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(h.Apply());
+        EXPECT_EQ(h.errors().last(), QStringLiteral("Ошибка: строка 1, Недопустимое значение поля \"АФБ\": "
+                                                    "\"16\"\r\nВозможные значения: 0..15"));
+        EXPECT_EQ(client->AfbMapTI().Items(0)->SourceAddress(), 4);
+        h.Cancel();
+    }
+}
+
+// A work mode clicked alone is an edit: the page is changed, and applying stores the mode; listening
+// takes the poll boxes away.
+TEST_F(GranitClientFrameTest, AWorkModeClickedAloneIsStored)
+{
+    const quint32 modeBits =
+        TGranitClient::kQueryMeandr | TGranitClient::kDisableQuery | TGranitClient::kListen;
+    const struct
+    {
+        const char* radio;
+        quint32 stored;
+    } cases[] = {{"RadioButtonListen", TGranitClient::kListen},
+                 {"RadioButtonQueryMeandr", TGranitClient::kQueryMeandr},
+                 {"RadioButtonDisableQuery", TGranitClient::kDisableQuery},
+                 {"RadioButtonQueryState", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        client->SetFlags(c.stored == 0 ? TGranitClient::kDisableQuery : 0);
+        ASSERT_TRUE(bind());
+        EXPECT_FALSE(h.modified());
+        click(h.find<QRadioButton>(QString::fromLatin1(c.radio)));
+        EXPECT_TRUE(h.modified());
+        EXPECT_EQ(page->CheckBoxEnablePoll->isEnabled(), c.stored != TGranitClient::kListen);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(client->Flags() & modeBits, c.stored);
+    }
+}
+
+// The page shown again for a device whose mode is forced (retranslation, or polling off for all) shows
+// "Без опроса" as the mode, not the device's bits: a protocol chosen then stores the mode on screen, not
+// the bits of the device shown before or those the forced device holds.
+TEST_F(GranitClientFrameTest, AModeForcedOnTheDeviceShownIsStoredWithAnotherProtocol)
+{
+    TGranitClient* shownBefore = client;
+    shownBefore->SetProto(3);
+    shownBefore->SetFlags(TGranitClient::kQueryMeandr);
+    TGranitClient* forced = clients.Add();
+    forced->SetProto(TGranitClient::kRetranslationProto);
+    forced->SetFlags(TGranitClient::kListen | TGranitClient::kQueryMeandr);
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonQueryMeandr->isChecked());
+    client = forced;
+    ASSERT_TRUE(bind());
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+    page->ComboBoxProto->setFocus();
+    QTest::keyClick(page->ComboBoxProto, Qt::Key_Up);
+    EXPECT_EQ(page->ComboBoxProto->currentText(), QStringLiteral("Гранит"));
+    EXPECT_TRUE(page->RadioButtonDisableQuery->isChecked());
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(forced->Proto(), 3);
+    EXPECT_EQ(forced->Flags(), TGranitClient::kDisableQuery);
+}
+
+// A start address of 0 shows its box off and the spin at a fresh page's number, never the address of the
+// device shown before: ticked, the box stores that number.
+TEST_F(GranitClientFrameTest, AStartAddressOfZeroNeverShowsTheDeviceShownBefore)
+{
+    client->SetOnlineIecAddr(777);
+    client->SetTSIecAddr(778);
+    client->SetTITIecAddr(779);
+    client->SetTUIecAddr(780);
+    TGranitClient* second = clients.Add();
+    second->SetOnlineIecAddr(0);
+    second->SetTSIecAddr(0);
+    second->SetTITIecAddr(0);
+    second->SetTUIecAddr(0);
+    ASSERT_TRUE(bind());
+    client = second;
+    ASSERT_TRUE(bind());
+    showTab(page->TabSheet2);
+    const struct
+    {
+        QCheckBox* box;
+        VclSpinEdit* spin;
+        QString shown;
+    } pairs[] = {{page->CheckBoxOnlineAddr, page->SpinEditOnlineAddr, QStringLiteral("5001")},
+                 {page->CheckBoxTsAddr, page->SpinEditTsAddr, QStringLiteral("1")},
+                 {page->CheckBoxTitAddr, page->SpinEditTitAddr, QStringLiteral("1")},
+                 {page->CheckBoxTuAddr, page->SpinEditTuAddr, QStringLiteral("1")}};
+    for (const auto& pair : pairs) {
+        EXPECT_FALSE(pair.box->isChecked());
+        EXPECT_EQ(pair.spin->Text(), pair.shown);
+        click(pair.box);
+    }
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(second->OnlineIecAddr(), 5001u);
+    EXPECT_EQ(second->TSIecAddr(), 1u);
+    EXPECT_EQ(second->TITIecAddr(), 1u);
+    EXPECT_EQ(second->TUIecAddr(), 1u);
 }
 
 // A protocol beyond the list shows as Гранит, bits that exclude each other show as one choice: applied
@@ -822,6 +966,135 @@ TEST_F(GranitClientFrameTest, TitCellsTakeTheirWholeRangeAndRefuseJustBeyondIt)
         EXPECT_EQ(read[c.column], c.stored);
         h.Cancel();
         EXPECT_EQ(page->GridAfbTIT->GetCell(c.column, 0), c.typed);
+    }
+}
+
+// Devices as a controller holds them, with what the page shows only in part: the three work-mode bits and
+// both TU bits at once, a TS period of 0 with its poll on, a TIT period in no whole unit, TS groups under
+// AFB 0 and beyond 16, TIT pairs on AFB 0 and "any input group", a protocol beyond the list, a retranslation
+// device beside it; and a device of the document itself, with empty AFB lists, as no file gives it.
+void heldDevices(TGranitClients& g)
+{
+    TGranitClient& held = *g.Add();
+    held.SetProto(3);
+    held.SetFlags(TGranitClient::kDisableQuery | TGranitClient::kQueryMeandr | TGranitClient::kListen |
+                  TGranitClient::kTuTwoStage | TGranitClient::kTuCode91 | TGranitClient::kSporadicGranit |
+                  TGranitClient::kAfbMapTSEnabled | TGranitClient::kAfbMapTIEnabled | 0x80000000);
+    held.SetTSPollPeriod(0);
+    held.SetTITPollPeriod(90500);
+    held.SetTSIecAddr(0);
+    held.SetOnlineIecAddr(70000);
+    held.SetMeandrInEmpty(true);
+    held.SetMessPreamble(QStringLiteral("0ABC"));
+    for (int afb = 0; afb < 16; ++afb)
+        held.AfbMapTS().Add()->SetValue(afb == 0 ? 3 : afb == 5 ? 200 : afb == 6 ? 16 : 0);
+    for (const auto& [afb, input, output] :
+         {std::array{0, 1, 1}, std::array{15, 17, 16}, std::array{15, 17, 2}}) {
+        TAddressMapItem& item = *held.AfbMapTI().Add();
+        item.SetSourceAddress(afb);
+        item.SetLocalAddress(input);
+        item.SetCount(output);
+    }
+    TGranitClient& beyond = *g.Add();
+    beyond.SetProto(9);
+    beyond.SetFlags(TGranitClient::kRetranslation | TGranitClient::kDisableQuery);
+    g.Add()->SetProto(TGranitClient::kRetranslationProto);
+}
+
+// Every control of the device page changed and changed back, each in an apply of its own, and an apply
+// without an edit: neither the files nor the document change, for every device read back and for one the
+// document made. (A choice clicked where the page shows held bits only in part is stored as shown: those
+// controls are left out.)
+TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
+{
+    using granittesting::ReadBackController;
+    const auto documentDevice = [](ReadBackController& c) {
+        TGranitClient& device = *c.t->GranitClients().Add();
+        device.SetTSPollPeriod(0);
+        device.SetTITPollPeriod(0);
+        device.SetDisableTITPoll(true);
+        // As no file gives them: framing texts of an odd number of digits in small letters, one empty but
+        // not marked so, and the sporadic option beside a protocol beyond the list.
+        device.SetMeandrIn(QStringLiteral("abc"));
+        device.SetMeandrOut(QString());
+        device.SetMessPreamble(QStringLiteral("1"));
+        device.SetProto(9);
+        device.SetSporadicGranit(true);
+        c.text = ComponentToText(*c.t);
+        c.files = c.granitFiles();
+    };
+    const int devices = 4;
+    for (int index = 0; index < devices; ++index) {
+        SCOPED_TRACE(index);
+        const auto controller = [index, &documentDevice] {
+            auto c = std::make_unique<ReadBackController>(heldDevices);
+            if (index == 3)
+                documentDevice(*c);
+            return c;
+        };
+        // The names of the controls, from a page of its own.
+        QStringList names;
+        {
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            c->expectUnchanged();
+            for (QWidget* control : inputControls(page))
+                names << control->objectName();
+        }
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto c = controller();
+            PageHarness h;
+            const TGranitClient& device = *c->t->GranitClients().Items(index);
+            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            // A protocol beyond the list, work-mode or TU bits shown as one item: a click there is a choice,
+            // stored as shown.
+            const quint32 mode = device.Flags() & (TGranitClient::kQueryMeandr |
+                                                   TGranitClient::kDisableQuery | TGranitClient::kListen);
+            const bool modeInPart = mode != 0 && mode != TGranitClient::kQueryMeandr &&
+                                    mode != TGranitClient::kDisableQuery && mode != TGranitClient::kListen;
+            const quint32 tuBits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+            const bool tuInPart = (device.Flags() & tuBits) == tuBits;
+            const bool protoInPart = GranitProtoFromName(GranitProtoName(device.Proto())) != device.Proto();
+            QWidget* control = page->findChild<QWidget*>(name);
+            if ((modeInPart && page->GroupBoxWorkMode->isAncestorOf(control)) ||
+                (tuInPart && page->RadioGroupTuType->isAncestorOf(control)) ||
+                (protoInPart && control == page->ComboBoxProto))
+                continue;
+            if (!granittesting::changeAndChangeBack(control))
+                continue;
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            c->expectUnchanged();
+        }
+        // A cell of each grid retyped and typed back: the TS cell showing nothing of group 200, and the
+        // output group of the first TIT pair.
+        auto c = controller();
+        PageHarness h;
+        auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
+        ASSERT_TRUE(page);
+        showTabOf(page->Pages, page->GridAfbTS);
+        if (page->GridAfbTS->isEnabled()) {
+            typeCell(page->GridAfbTS, 1, 5, QStringLiteral("7"));
+            typeCell(page->GridAfbTS, 1, 5, QString());
+        }
+        QTableView* tit = page->GridAfbTIT->Grid();
+        if (tit->isEnabled() && page->GridAfbTIT->GetRowCount() > 0) {
+            const QString shown = page->GridAfbTIT->GetCell(2, 0);
+            typeCell(tit, 0, 2, QStringLiteral("5"));
+            typeCell(tit, 0, 2, shown);
+        }
+        page->CBAfbTS->setFocus();
+        QCoreApplication::processEvents();
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        c->expectUnchanged();
     }
 }
 

@@ -1,6 +1,7 @@
 // The Granit common page driven through the page harness as a user would.
 
 #include "app/trxkinds.h"
+#include "granitpagetesting.h"
 #include "model/granit.h"
 #include "pages/granitframe.h"
 #include "pages/vclspinedit.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+using granittesting::ReadBackController;
 
 void click(QAbstractButton* b)
 {
@@ -33,7 +38,8 @@ protected:
 
 TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
 {
-    // Both set in the document: the acknowledgement wins, and applying stores the pause off.
+    // Both set in the document: the acknowledgement wins, and the pause shown unchecked stays as held until
+    // the user changes it.
     clients.SetIsPauseAfterTxEnabled(true);
     clients.SetPauseAfterTx(5);
     clients.SetWaitModemAck(true);
@@ -49,7 +55,7 @@ TEST_F(GranitFrameTest, PauseAndModemAcknowledgementExcludeEachOther)
     click(page->RadioButtonCommonPoll);
     click(page->RadioButtonPersonalPoll);
     EXPECT_TRUE(h.Apply());
-    EXPECT_FALSE(clients.IsPauseAfterTxEnabled());
+    EXPECT_TRUE(clients.IsPauseAfterTxEnabled());
     EXPECT_EQ(clients.PauseAfterTx(), 5u);
     EXPECT_TRUE(clients.WaitModemAck());
 
@@ -154,17 +160,138 @@ TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
     EXPECT_TRUE(page->RadioButtonCommonPoll->isChecked());
     EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("90"));
 
-    // The second one has neither kind and no period: one kind stays checked and the spin keeps 90.
+    // The second one has neither kind and no period: one kind stays checked and the spin shows a fresh
+    // page's period, never the first controller's.
     auto* again = bind(clients);
     ASSERT_EQ(again, page);
     EXPECT_TRUE(page->RadioButtonPersonalPoll->isChecked());
     EXPECT_TRUE(page->CheckBoxCmnTSPoll->isChecked());
     EXPECT_FALSE(page->CheckBoxCmnTITPoll->isChecked());
-    EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("90"));
+    EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("240"));
     EXPECT_FALSE(h.modified());
     page->SpinEditCmnPollPeriod->setFocus();
     QTest::keyClick(page->SpinEditCmnPollPeriod, Qt::Key_Return); // nothing pending: nothing applied
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 0u);
+}
+
+// What the controller holds survives edits that end where they started, also where the page shows it only
+// in part: the pause held beside the modem's acknowledgement, the poll kinds and the period of 0 held with
+// individual polling, the period of a controller shown before. Files and document stay as they were. (A
+// poll mode clicked is a choice, stored as shown: it is clicked only where it shows what is held.)
+TEST(GranitFrameReadBackTest, EditsUndoneKeepWhatTheControllerHolds)
+{
+    const auto pauseWithAck = [](TGranitClients& g) {
+        g.SetWaitModemAck(true);
+        g.SetIsPauseAfterTxEnabled(true);
+        g.SetPauseAfterTx(1500);
+    };
+    const auto kindsWithoutPeriod = [](TGranitClients& g) {
+        g.SetSettingsWord(0x2b);
+        g.SetMasterCommonPollPeriod(0);
+    };
+    const auto noPeriod = [](TGranitClients& g) { g.SetMasterCommonPollPeriod(0); };
+    const auto pollModeAndBack = [](TGranitFrame* page) {
+        click(page->RadioButtonCommonPoll);
+        click(page->RadioButtonPersonalPoll);
+    };
+    const auto ackAndBack = [](TGranitFrame* page) {
+        click(page->CheckBoxWaitModemAck);
+        click(page->CheckBoxWaitModemAck);
+    };
+    const auto pauseAndBack = [](TGranitFrame* page) {
+        click(page->CheckBoxPauseAfterTx);
+        click(page->CheckBoxPauseAfterTx);
+    };
+    // Each kind box twice, with the common poll chosen for a while where another mode is shown.
+    const auto kindsAndBack = [](TGranitFrame* page) {
+        QRadioButton* shown = page->RadioButtonCommonPoll;
+        for (QRadioButton* mode : {page->RadioButtonPersonalPoll, page->RadioButtonDisablePoll})
+            if (mode->isChecked())
+                shown = mode;
+        click(page->RadioButtonCommonPoll);
+        for (QCheckBox* kind : {page->CheckBoxCmnTSPoll, page->CheckBoxCmnTSPoll, page->CheckBoxCmnTITPoll,
+                                page->CheckBoxCmnTITPoll})
+            click(kind);
+        click(shown);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(TGranitClients&)> settings;
+        std::function<void(TGranitFrame*)> edit;
+        // A controller whose driver is shown first, with a period of 18625 ms.
+        bool otherShownFirst = false;
+    } cases[] = {
+        {"pause with acknowledgement, poll mode and back", pauseWithAck, pollModeAndBack},
+        {"pause with acknowledgement, acknowledgement and back", pauseWithAck, ackAndBack},
+        {"pause with acknowledgement, pause and back", pauseWithAck, pauseAndBack},
+        {"acknowledgement, pause and back", [](TGranitClients& g) { g.SetWaitModemAck(true); }, pauseAndBack},
+        {"poll kinds without a period, acknowledgement and back", kindsWithoutPeriod, ackAndBack},
+        {"no period on a fresh page", noPeriod, pollModeAndBack},
+        {"no period after another controller", noPeriod, pollModeAndBack, true},
+        {"common poll, kinds and back",
+         [](TGranitClients& g) {
+             g.SetSettingsWord(0x01);
+             g.SetMasterCommonPollPeriod(18625);
+         },
+         kindsAndBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One polled device that queries, and one KP.
+        ReadBackController controller([&c](TGranitClients& g) {
+            g.Add();
+            g.Add()->SetSlave(true);
+            c.settings(g);
+        });
+        PageHarness h;
+        TGranitClients other;
+        other.SetMasterCommonPollTS(true);
+        other.SetMasterCommonPollPeriod(18625);
+        if (c.otherShownFirst) {
+            ASSERT_TRUE(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &other));
+        }
+        auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &controller.t->GranitClients());
+        ASSERT_TRUE(page);
+        c.edit(page);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        controller.expectUnchanged();
+    }
+}
+
+// An edit of the pause alone stores the pause and leaves the poll kinds and the period of 0 held beside
+// individual polling as they were, in both files, until a poll mode is clicked.
+TEST(GranitFrameReadBackTest, AnEditOfThePauseKeepsThePollSettingsHeld)
+{
+    ReadBackController controller([](TGranitClients& g) {
+        g.Add();
+        g.Add()->SetSlave(true);
+        g.SetSettingsWord(0x2b);
+        g.SetMasterCommonPollPeriod(0);
+    });
+    PageHarness h;
+    auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &controller.t->GranitClients());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->RadioButtonPersonalPoll->isChecked());
+    click(page->CheckBoxPauseAfterTx);
+    retypeText(page->SpinEditPauseAfterTx, QStringLiteral("700"));
+    EXPECT_TRUE(h.Apply());
+    const TParamFiles files = controller.granitFiles();
+    // The settings word, the pause and (granit.dat) the common period.
+    EXPECT_EQ(QString::fromLatin1(files.value(QStringLiteral("grankp.dat")).mid(23).toHex(' ')),
+              QStringLiteral("2b 00 bc 02 00 00"));
+    EXPECT_EQ(QString::fromLatin1(files.value(QStringLiteral("granit.dat")).mid(52, 10).toHex(' ')),
+              QStringLiteral("2b 00 bc 02 00 00 00 00 00 00"));
+
+    // The individual poll clicked, also as it is shown, is chosen: no common poll kinds, still no period.
+    click(page->RadioButtonCommonPoll);
+    click(page->RadioButtonPersonalPoll);
+    EXPECT_TRUE(h.Apply());
+    EXPECT_EQ(
+        QString::fromLatin1(controller.granitFiles().value(QStringLiteral("grankp.dat")).mid(23).toHex(' ')),
+        QStringLiteral("28 00 bc 02 00 00"));
+    EXPECT_EQ(controller.t->GranitClients().MasterCommonPollPeriod(), 0u);
 }
 
 } // namespace

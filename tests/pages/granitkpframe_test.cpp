@@ -1,10 +1,12 @@
 // The Granit KP page driven through the page harness as a user would.
 
 #include "app/trxkinds.h"
+#include "granitpagetesting.h"
 #include "model/granit.h"
 #include "pages/granitkpframe.h"
 #include "pages/pagecontrols.h"
 #include "pages/vclspinedit.h"
+#include "support/pagefields.h"
 #include "support/pageharness.h"
 
 #include <QCheckBox>
@@ -129,8 +131,9 @@ TEST_F(GranitKPFrameTest, HiddenValuesPassThroughTheirControls)
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(client->TSPollPeriod(), 1500u);
     EXPECT_FALSE(client->DisableTsPoll());
-    EXPECT_EQ(client->TITPollPeriod(), 1000u);
-    EXPECT_TRUE(client->DisableTITPoll());
+    // A period of 0, shown as the box off, stays 0 with its flag.
+    EXPECT_EQ(client->TITPollPeriod(), 0u);
+    EXPECT_FALSE(client->DisableTITPoll());
     // Below the spins' limits, kept as loaded.
     EXPECT_EQ(client->ResponseTimeout(), 50u);
     EXPECT_EQ(client->LinkTimeout(), 2u);
@@ -161,6 +164,75 @@ TEST_F(GranitKPFrameTest, InversionBoxTogglesOnlyItsOwnBit)
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(client->Flags(), untouched | TGranitClient::kRetranslation | TGranitClient::kBytesRevers);
     EXPECT_EQ(client->RetryCount(), 9);
+}
+
+// Every control of the KP page changed and changed back, each in an apply of its own, and an apply without
+// an edit: neither the files nor the document change, for KPs read back with a protocol beyond the list
+// beside the retranslation bit (its list left out: a choice there is stored as shown), every option bit,
+// empty framing texts and start addresses of 0, and for a KP of the document with periods of 0 and empty
+// AFB lists.
+TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
+{
+    using granittesting::ReadBackController;
+    const auto kps = [](TGranitClients& g) {
+        TGranitClient& beyond = *g.Add();
+        beyond.SetSlave(true);
+        beyond.SetProto(7);
+        beyond.SetFlags(0xFFFFFFFF);
+        beyond.SetMeandrInEmpty(true);
+        beyond.SetMessPreambleEmpty(true);
+        beyond.SetTSIecAddr(0);
+        beyond.SetTITIecAddr(4000000000u);
+        TGranitClient& retranslation = *g.Add();
+        retranslation.SetSlave(true);
+        retranslation.SetProto(1);
+        retranslation.SetFlags(TGranitClient::kTSInversion);
+    };
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const auto controller = [index, &kps] {
+            auto c = std::make_unique<ReadBackController>(kps);
+            if (index == 2) {
+                TGranitClient& kp = *c->t->GranitClients().Add();
+                kp.SetSlave(true);
+                kp.SetTSPollPeriod(0);
+                kp.SetTITPollPeriod(0);
+                c->text = ComponentToText(*c->t);
+                c->files = c->granitFiles();
+            }
+            return c;
+        };
+        QStringList names;
+        {
+            auto c = controller();
+            PageHarness h;
+            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            h.frame()->SetPageModified(true);
+            EXPECT_TRUE(h.Apply());
+            c->expectUnchanged();
+            for (QWidget* control : inputControls(page))
+                names << control->objectName();
+        }
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto c = controller();
+            PageHarness h;
+            const TGranitClient& kp = *c->t->GranitClients().Items(index);
+            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
+            ASSERT_TRUE(page);
+            // A protocol shown as the shield protocol: a choice there is stored as shown.
+            QWidget* control = page->findChild<QWidget*>(name);
+            if (control == page->ComboBoxProto &&
+                GranitKPProtoFromName(GranitKPProtoName(kp.Proto())) != kp.Proto())
+                continue;
+            if (!granittesting::changeAndChangeBack(control))
+                continue;
+            EXPECT_TRUE(h.Apply());
+            EXPECT_EQ(h.errors(), QStringList{});
+            c->expectUnchanged();
+        }
+    }
 }
 
 } // namespace
