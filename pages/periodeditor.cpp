@@ -87,6 +87,7 @@ TPeriodEditor::TPeriodEditor(QCheckBox* check, VclSpinEdit* spin, QComboBox* uni
 
 void TPeriodEditor::Load(quint32 ms, bool flag)
 {
+    m_unitMoved = false;
     m_loadedPeriod = ms;
     m_loadedFlag = flag;
     const TPeriodParts parts = SplitPeriod(ms);
@@ -182,8 +183,19 @@ void TPeriodEditor::setLimits()
 
 void TPeriodEditor::unitChosen()
 {
+    // A unit chosen brings the number into its limits. While the user only moves the unit, the number
+    // loaded is not lost to that: back on the unit it was loaded with, the spin shows it as loaded again
+    // (a number beyond the limits included), and left so it is stored back as held.
+    const bool untouched = m_spin->Text() == (m_unitMoved ? m_unitMovedText : m_loadedText);
     setLimits();
-    m_spin->SetValue(m_spin->Value());
+    if (untouched && Unit() == m_loadedUnit) {
+        m_spin->SetText(m_loadedText);
+        m_unitMoved = false;
+    } else {
+        m_spin->SetValue(m_spin->Value());
+        m_unitMoved = untouched;
+        m_unitMovedText = m_spin->Text();
+    }
     emit modified();
 }
 

@@ -84,6 +84,10 @@ private:
     // The period as stored when it was loaded; the spin shows it in whole units only.
     std::optional<quint32> m_loadedMs;
     bool m_loadedChecked = false;
+    // The unit was moved away from the loaded one with the number as loaded; the spin then showed
+    // m_unitMovedText.
+    bool m_unitMoved = false;
+    QString m_unitMovedText;
     quint32 m_loadedPeriod = 0;
     bool m_loadedFlag = false;
 };

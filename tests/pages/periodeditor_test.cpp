@@ -140,6 +140,42 @@ TEST_F(PeriodEditorTest, ChoosingAUnitBringsTheNumberIntoItsLimits)
     EXPECT_EQ(editor->Period(), 1440u * 60000u);
 }
 
+// Moving the unit away and back loses nothing the spin was loaded with, a number beyond the limits
+// included; a number typed meanwhile is kept in the limits of the unit it is shown in.
+TEST_F(PeriodEditorTest, AUnitMovedAwayAndBackShowsAndStoresTheNumberLoaded)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto variant : {TPeriodEditor::Variant::Granit, TPeriodEditor::Variant::Iec}) {
+        TPeriodEditor* editor = make(variant);
+        for (const quint32 ms : {960636215u, 4294967295u, 5000000u, 2500u, 259200000u}) {
+            SCOPED_TRACE(ms);
+            editor->Load(ms, true);
+            const QString shown = spin->Text();
+            const int loadedUnit = unit->currentIndex();
+            const bool down = loadedUnit < 2;
+            unit->setFocus();
+            QTest::keyClick(unit, down ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(unit, down ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(unit, down ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(unit, down ? Qt::Key_Up : Qt::Key_Down);
+            ASSERT_EQ(unit->currentIndex(), loadedUnit);
+            EXPECT_EQ(spin->Text(), shown);
+            EXPECT_TRUE(editor->AsLoaded());
+            EXPECT_EQ(editor->Period(), ms);
+        }
+        // Typed while on another unit, the number is the user's: back on the first unit it stays in limits.
+        editor->Load(960636215u, true);
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_Down);
+        spin->SetText(QStringLiteral("100"));
+        QTest::keyClick(unit, Qt::Key_Up);
+        EXPECT_EQ(spin->Text(), QStringLiteral("100"));
+        EXPECT_EQ(editor->Period(), 100000u);
+        delete editor;
+    }
+}
+
 // A zero period shows the least number of seconds with the box off, whatever the object shown before
 // showed, and is stored back as 0 until it is edited: the box ticked stores the number shown.
 TEST_F(PeriodEditorTest, TheIecVariantShowsAZeroPeriodAsNothingOfTheObjectBeforeAndKeepsIt)

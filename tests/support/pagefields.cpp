@@ -518,6 +518,26 @@ bool changeAndChangeBack(QWidget* control)
     return true;
 }
 
+bool chooseShown(QWidget* control)
+{
+    if (!control->isEnabled())
+        return false;
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        if (!radio->isChecked())
+            return false;
+        radio->click();
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->currentIndex() < 0 || combo->isEditable())
+            return false;
+        // What the list sends when the user picks the item already shown.
+        emit combo->activated(combo->currentIndex());
+    } else {
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
 bool typeRefusedNumber(QWidget* control, int* column, QString* typed)
 {
     static const QString farBeyond = QStringLiteral("999999999999");

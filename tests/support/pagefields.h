@@ -51,6 +51,9 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
 // own text, every editable cell of a grid's first row retyped with its own text (a grid that toggles on a
 // double click toggled twice). False when the control offers nothing to change and change back.
 bool changeAndChangeBack(QWidget* control);
+// Makes again the choice a radio button or a combo box shows, as a user clicking the checked button or
+// picking the current item from the list; false for any other control, or one that shows no choice.
+bool chooseShown(QWidget* control);
 // Types into the control a number it cannot hold, far beyond any field (into a spin with limits, or a line
 // edit or a grid cell that shows a whole number); false when it shows no number to replace. column
 // tells which cell of a grid it typed into, typed what it typed.

@@ -225,8 +225,44 @@ QStringList PageSweep::faults(const TParamFiles& files, const SweepPage& page, S
         faults << QStringLiteral("refused: ") + newErrors().join(u" | ");
     if (const QStringList asked = h.boxes().texts().mid(asksBefore); !asked.isEmpty())
         faults << QStringLiteral("asked: ") + asked.join(u" | ");
-    checkUnchanged(faults, files, doc, textBefore);
-    return faults;
+    QStringList changed;
+    checkUnchanged(changed, files, doc, textBefore);
+    if (check == SweepCheck::DoNothingEdit && faults.isEmpty() && !changed.isEmpty()) {
+        // A choice the user makes is stored as the page shows it, also the one already shown. Where the page
+        // shows a held value only in part (two bits that exclude each other, a number beyond its list), a
+        // choice moved away and back is the user choosing what is shown: the edits must then give what
+        // choosing each shown choice alone gives, and nothing more.
+        try {
+            const std::optional<std::pair<TParamFiles, QByteArray>> chosen = choicesAsShown(files, page);
+            if (chosen && writeParamFiles(*doc.t) == chosen->first && doc.text() == chosen->second)
+                changed.clear();
+        } catch (const Exception&) {
+        }
+    }
+    return faults + changed;
+}
+
+std::optional<std::pair<TParamFiles, QByteArray>> PageSweep::choicesAsShown(const TParamFiles& files,
+                                                                            const SweepPage& page)
+{
+    ReadBackDocument& doc = m_documents.emplace_back();
+    if (!importParamFiles(*doc.t, files).isEmpty())
+        return std::nullopt;
+    TPersistent* object = page.object ? page.object(*doc.t) : PageObject(*doc.t, page.kind);
+    PageHarness& h = *m_harness;
+    h.frame()->SetPageModified(false);
+    if (!object || !h.Bind<TPropertyFrame>(page.kind, object))
+        return std::nullopt;
+    const qsizetype errorsBefore = h.errors().size();
+    for (QWidget* control : inputControls(h.page())) {
+        showControl(control);
+        if (control->isVisible())
+            chooseShown(control);
+    }
+    h.frame()->SetPageModified(true);
+    if (!h.Apply() || h.errors().size() != errorsBefore)
+        return std::nullopt;
+    return std::make_pair(writeParamFiles(*doc.t), doc.text());
 }
 
 QStringList differingLines(const QByteArray& before, const QByteArray& after, int limit)

@@ -19,6 +19,8 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <functional>
 
 class PageHarness;
@@ -84,6 +86,11 @@ public:
     QStringList faults(const TParamFiles& files, const SweepPage& page, SweepCheck check, quint64 seed);
 
 private:
+    // The files and the document's text after the page of a controller that read files stored each choice
+    // it shows as chosen anew, and nothing else; nothing when that is refused.
+    std::optional<std::pair<TParamFiles, QByteArray>> choicesAsShown(const TParamFiles& files,
+                                                                     const SweepPage& page);
+
     std::deque<ReadBackDocument> m_documents;
     std::unique_ptr<PageHarness> m_harness;
 };
