@@ -299,7 +299,11 @@ void TKompasDeviceFrame::ApplyChanges()
     const bool poll = !kompas || kompas->Mode() == KompasModePoll;
     qint64 block = 0;
     if (!DisableCheck->isChecked() && poll) {
-        block = ReadShowingRefusal(BlockEdit, [&] { return StrToInt(BlockEdit->text()); });
+        block = ReadShowingRefusal(BlockEdit, [&] {
+            // A number beyond 32 bits is a block out of range like any other, not a text that is no number.
+            qint64 number = 0;
+            return TryStrToInt64(BlockEdit->text(), number) ? number : qint64(StrToInt(BlockEdit->text()));
+        });
         if (block < 1 || block > kMaxBlock) {
             ShowRefusedControl(BlockEdit);
             throw Exception(Format(kBadBlock, block, kMaxBlock));

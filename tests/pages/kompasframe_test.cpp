@@ -131,6 +131,8 @@ TEST_F(KompasDeviceFrameTest, TheBlockIsCheckedFirstAgainstTheModeAndTheStateBei
         {"poll, the whole number counts", KompasModePoll, false, false, QStringLiteral("257"), bad.arg(257),
          1},
         {"poll, block 10", KompasModePoll, false, false, QStringLiteral("10"), bad.arg(10), 1},
+        {"poll, beyond 32 bits", KompasModePoll, false, false, QStringLiteral("999999999999"),
+         bad.arg(QStringLiteral("999999999999")), 1},
         {"poll, not a number", KompasModePoll, false, false, QStringLiteral("x"),
          QStringLiteral("'x' is not a valid integer value"), 1},
         {"listen, block 0", KompasModeListen, false, false, QStringLiteral("0"), {}, 0},

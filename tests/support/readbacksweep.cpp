@@ -56,6 +56,14 @@ bool refusesTyped(const QString& message, const QString& typed, const QStringLis
     return captions.isEmpty() || namedField.match(message).hasMatch();
 }
 
+// Where the field may hold the number typed (a float), the refusal may come from what the number makes of
+// the rest of its grid row, now that the row is edited and checked (a range whose ends no longer rise),
+// naming the row; or the page asked about the change and the user declined it.
+bool refusesRowOrAsked(const QString& message, bool asked)
+{
+    return asked || message.contains(QStringLiteral("строке 1"));
+}
+
 } // namespace
 
 ReadBackDocument::ReadBackDocument() : t(controllers.Add())
@@ -192,7 +200,10 @@ QStringList PageSweep::faults(const TParamFiles& files, const SweepPage& page, S
                     faults << QStringLiteral("%1: %2 was taken").arg(field, typed);
                 else
                     return faults;
-            } else if (errors.size() != 1 || !refusesTyped(errors.first(), typed, captions)) {
+            } else if (errors.size() != 1 ||
+                       !(refusesTyped(errors.first(), typed, captions) ||
+                         (!qobject_cast<VclSpinEdit*>(control) &&
+                          refusesRowOrAsked(errors.first(), h.boxes().texts().size() > asksBefore)))) {
                 faults << QStringLiteral("%1: %2 refused with %3").arg(field, typed, errors.join(u" | "));
             } else if (refusedAtEntry.isEmpty() && (applied || h.frame()->PageModified() != pageModified ||
                                                     h.frame()->Modified() != documentModified)) {
