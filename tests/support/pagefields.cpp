@@ -439,7 +439,8 @@ bool retypeCells(QTableView* view)
             if (!(model->flags(cell) & Qt::ItemIsEditable) || view->isColumnHidden(column))
                 continue;
             const QString text = cell.data(Qt::EditRole).toString();
-            if (typeable(text))
+            // A cell editor ends at a line end: a text that holds one cannot be typed into a cell.
+            if (typeable(text) && !text.contains(u'\n'))
                 retyped = typeIntoCell(view, column, text, row) || retyped;
         }
     }
@@ -546,8 +547,14 @@ bool typeRefusedNumber(QWidget* control, int* column, QString* typed)
     if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
         if (spin->isReadOnly() || spin->MinValue() >= spin->MaxValue())
             return false;
-        // Far beyond the spin's limit, which may say less than the field holds.
+        // Far beyond the spin's limit, which may say less than the field holds. A spin that takes no such
+        // number as it is typed gives the field nothing to refuse.
+        const QString before = spin->Text();
         retypeText(spin, farBeyond);
+        if (spin->Text() != farBeyond) {
+            retypeText(spin, before);
+            return false;
+        }
         if (typed)
             *typed = farBeyond;
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
