@@ -1066,7 +1066,8 @@ TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
                 (tuInPart && page->RadioGroupTuType->isAncestorOf(control)) ||
                 (protoInPart && control == page->ComboBoxProto))
                 continue;
-            if (!granittesting::changeAndChangeBack(control))
+            showControl(control);
+            if (!control->isVisibleTo(page) || !changeAndChangeBack(control, 0))
                 continue;
             EXPECT_TRUE(h.Apply());
             EXPECT_EQ(h.errors(), QStringList{});

@@ -226,7 +226,8 @@ TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
             if (control == page->ComboBoxProto &&
                 GranitKPProtoFromName(GranitKPProtoName(kp.Proto())) != kp.Proto())
                 continue;
-            if (!granittesting::changeAndChangeBack(control))
+            showControl(control);
+            if (!control->isVisibleTo(page) || !changeAndChangeBack(control, 0))
                 continue;
             EXPECT_TRUE(h.Apply());
             EXPECT_EQ(h.errors(), QStringList{});

@@ -9,6 +9,7 @@
 #include "support/defaultlocale.h"
 #include "support/extremefiles.h"
 #include "support/pageharness.h"
+#include "support/readbacksweep.h"
 #include "gridtyping.h"
 
 #include <QComboBox>
@@ -463,38 +464,24 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
     }
     const TParamFiles files = writeParamFiles(written);
 
-    for (const bool typedBack : {false, true}) {
-        SCOPED_TRACE(typedBack ? "typed back" : "no edit");
-        TTervixCollection controllers;
-        TTervix& t = *controllers.Add();
-        ASSERT_EQ(importParamFiles(t, files), QStringList{});
-        const QString text = ComponentToString(t);
-        PageHarness h;
-        auto* page = h.Bind<TServersConvFrame>(TrxKind::ServerConv, &t);
+    const auto controller = [](TTervix& t) -> TPersistent* { return &t; };
+    expectKeptThroughPage(files, TrxKind::ServerConv, controller, [](TPropertyFrame& frame, PageHarness& h) {
+        auto* page = dynamic_cast<TServersConvFrame*>(&frame);
         ASSERT_NE(page, nullptr);
-        if (typedBack) {
-            for (QTableWidget* grid : {page->GridConv, page->GridChan}) {
-                showTabOf(page->Pages, grid);
-                for (int row = 0; row + 1 < grid->rowCount(); ++row) {
-                    for (int col = 1; col < grid->columnCount(); ++col) {
-                        if (grid == page->GridChan && col == 4)
-                            continue;
-                        const QString shown = grid->item(row, col)->text();
-                        typeCell(grid, row, col, QStringLiteral("1"));
-                        typeCell(grid, row, col, shown);
-                    }
+        for (QTableWidget* grid : {page->GridConv, page->GridChan}) {
+            showTabOf(page->Pages, grid);
+            for (int row = 0; row + 1 < grid->rowCount(); ++row) {
+                for (int col = 1; col < grid->columnCount(); ++col) {
+                    if (grid == page->GridChan && col == 4)
+                        continue;
+                    const QString shown = grid->item(row, col)->text();
+                    typeCell(grid, row, col, QStringLiteral("1"));
+                    typeCell(grid, row, col, shown);
                 }
             }
-            EXPECT_TRUE(h.modified());
-        } else {
-            h.frame()->SetPageModified(true);
         }
-        EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(h.errors(), QStringList{});
-        EXPECT_EQ(h.boxes().texts(), QStringList{});
-        EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
-        EXPECT_EQ(ComponentToString(t), text);
-    }
+        EXPECT_TRUE(h.modified());
+    });
 
     // A row whose caption alone is edited keeps its held limits, unchecked digits and reserved word too.
     TTervixCollection controllers;
