@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -313,15 +311,6 @@ TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        const auto finiteSingle = [&] {
-            for (;;) {
-                const quint32 bits = quint32(random());
-                float value;
-                std::memcpy(&value, &bits, sizeof value);
-                if (std::isfinite(value))
-                    return double(value);
-            }
-        };
         TTervixCollection source;
         TIcpDevice& written = *source.Add()->IcpDevices().Add();
         written.SetHeader(quint32(random()));
@@ -331,8 +320,8 @@ TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
         written.SetLinkStateIecAddr(quint32(random()));
         written.SetTitIecAddr(quint32(random()));
         for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
-            written.SetTitScale(channel, finiteSingle());
-            written.SetTitAp(channel, finiteSingle());
+            written.SetTitScale(channel, finiteSingle(random));
+            written.SetTitAp(channel, finiteSingle(random));
         }
         expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
     }

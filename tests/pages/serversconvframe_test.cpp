@@ -25,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -436,15 +434,6 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
 {
     const DefaultLocale scope(QLocale(QLocale::Russian));
     std::mt19937 random(59);
-    const auto finiteSingle = [&] {
-        for (;;) {
-            const quint32 bits = quint32(random());
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            if (std::isfinite(value))
-                return double(value);
-        }
-    };
     TTervixCollection source;
     TTervix& written = *source.Add();
     const double fixed[][4] = {{0.3f, 1.0f / 3, 123.4567f, 1e-7f}, {5, 5, 10, 0}};
@@ -452,10 +441,10 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
         TConversionEntry& c = *written.ServerConversions().Add();
         c.SetCaption(QStringLiteral("Преобразование %1").arg(i + 1));
         const bool random4 = i >= 2;
-        c.SetEULow(random4 ? finiteSingle() : fixed[i][0]);
-        c.SetEUHigh(random4 ? finiteSingle() : fixed[i][1]);
-        c.SetIRLow(random4 ? finiteSingle() : fixed[i][2]);
-        c.SetIRHigh(random4 ? finiteSingle() : fixed[i][3]);
+        c.SetEULow(random4 ? finiteSingle(random) : fixed[i][0]);
+        c.SetEUHigh(random4 ? finiteSingle(random) : fixed[i][1]);
+        c.SetIRLow(random4 ? finiteSingle(random) : fixed[i][2]);
+        c.SetIRHigh(random4 ? finiteSingle(random) : fixed[i][3]);
         c.SetReserved(quint16(random()));
         TChannelConvEntry& e = *written.ServerChannelConv().Add();
         e.SetStartAddress(quint32(random()));
