@@ -1032,46 +1032,24 @@ TEST(GranitClientFrameReadBackTest, EditsUndoneKeepWhatTheDeviceHolds)
                 documentDevice(*c);
             return c;
         };
-        // The names of the controls, from a page of its own.
-        QStringList names;
-        {
-            auto c = controller();
-            PageHarness h;
-            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
-            ASSERT_TRUE(page);
-            h.frame()->SetPageModified(true);
-            EXPECT_TRUE(h.Apply());
-            c->expectUnchanged();
-            for (QWidget* control : inputControls(page))
-                names << control->objectName();
-        }
-        for (const QString& name : names) {
-            SCOPED_TRACE(name.toStdString());
-            auto c = controller();
-            PageHarness h;
-            const TGranitClient& device = *c->t->GranitClients().Items(index);
-            auto* page = h.Bind<TGranitClientFrame>(TrxKind::GranitPU, c->t->GranitClients().Items(index));
-            ASSERT_TRUE(page);
-            // A protocol beyond the list, work-mode or TU bits shown as one item: a click there is a choice,
-            // stored as shown.
-            const quint32 mode = device.Flags() & (TGranitClient::kQueryMeandr |
-                                                   TGranitClient::kDisableQuery | TGranitClient::kListen);
-            const bool modeInPart = mode != 0 && mode != TGranitClient::kQueryMeandr &&
-                                    mode != TGranitClient::kDisableQuery && mode != TGranitClient::kListen;
-            const quint32 tuBits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
-            const bool tuInPart = (device.Flags() & tuBits) == tuBits;
-            const bool protoInPart = GranitProtoFromName(GranitProtoName(device.Proto())) != device.Proto();
-            QWidget* control = page->findChild<QWidget*>(name);
-            if ((modeInPart && page->GroupBoxWorkMode->isAncestorOf(control)) ||
-                (tuInPart && page->RadioGroupTuType->isAncestorOf(control)) ||
-                (protoInPart && control == page->ComboBoxProto))
-                continue;
-            if (!granittesting::changeAndChangeBack(control))
-                continue;
-            EXPECT_TRUE(h.Apply());
-            EXPECT_EQ(h.errors(), QStringList{});
-            c->expectUnchanged();
-        }
+        granittesting::expectEditsUndoneKeepTheDevice<TGranitClientFrame>(
+            TrxKind::GranitPU, index, controller,
+            [](const TGranitClientFrame& page, const TGranitClient& device, const QWidget* control) {
+                // A protocol beyond the list, work-mode or TU bits shown as one item: a click there is a
+                // choice, stored as shown.
+                const quint32 mode = device.Flags() & (TGranitClient::kQueryMeandr |
+                                                       TGranitClient::kDisableQuery | TGranitClient::kListen);
+                const bool modeInPart = mode != 0 && mode != TGranitClient::kQueryMeandr &&
+                                        mode != TGranitClient::kDisableQuery &&
+                                        mode != TGranitClient::kListen;
+                const quint32 tuBits = TGranitClient::kTuTwoStage | TGranitClient::kTuCode91;
+                const bool tuInPart = (device.Flags() & tuBits) == tuBits;
+                const bool protoInPart =
+                    GranitProtoFromName(GranitProtoName(device.Proto())) != device.Proto();
+                return (modeInPart && page.GroupBoxWorkMode->isAncestorOf(control)) ||
+                       (tuInPart && page.RadioGroupTuType->isAncestorOf(control)) ||
+                       (protoInPart && control == page.ComboBoxProto);
+            });
         // A cell of each grid retyped and typed back: the TS cell showing nothing of group 200, and the
         // output group of the first TIT pair.
         auto c = controller();

@@ -202,36 +202,13 @@ TEST(GranitKPFrameReadBackTest, EditsUndoneKeepWhatTheKPHolds)
             }
             return c;
         };
-        QStringList names;
-        {
-            auto c = controller();
-            PageHarness h;
-            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
-            ASSERT_TRUE(page);
-            h.frame()->SetPageModified(true);
-            EXPECT_TRUE(h.Apply());
-            c->expectUnchanged();
-            for (QWidget* control : inputControls(page))
-                names << control->objectName();
-        }
-        for (const QString& name : names) {
-            SCOPED_TRACE(name.toStdString());
-            auto c = controller();
-            PageHarness h;
-            const TGranitClient& kp = *c->t->GranitClients().Items(index);
-            auto* page = h.Bind<TGranitKPFrame>(TrxKind::GranitKP, c->t->GranitClients().Items(index));
-            ASSERT_TRUE(page);
-            // A protocol shown as the shield protocol: a choice there is stored as shown.
-            QWidget* control = page->findChild<QWidget*>(name);
-            if (control == page->ComboBoxProto &&
-                GranitKPProtoFromName(GranitKPProtoName(kp.Proto())) != kp.Proto())
-                continue;
-            if (!granittesting::changeAndChangeBack(control))
-                continue;
-            EXPECT_TRUE(h.Apply());
-            EXPECT_EQ(h.errors(), QStringList{});
-            c->expectUnchanged();
-        }
+        granittesting::expectEditsUndoneKeepTheDevice<TGranitKPFrame>(
+            TrxKind::GranitKP, index, controller,
+            [](const TGranitKPFrame& page, const TGranitClient& kp, const QWidget* control) {
+                // A protocol shown as the shield protocol: a choice there is stored as shown.
+                return control == page.ComboBoxProto &&
+                       GranitKPProtoFromName(GranitKPProtoName(kp.Proto())) != kp.Proto();
+            });
     }
 }
 

@@ -1,50 +1,20 @@
 #pragma once
 
-// What the Granit page tests share: a controller read back from the Granit files it was sent, and edits that
-// end where they started, with the measure of "nothing changed" (the files and the document's text).
+// What the Granit page tests share: a controller read back from the Granit files it was sent, with the
+// measure of "nothing changed" (the files and the document's text).
 
 #include "model/granit.h"
 #include "model/streaming.h"
 #include "model/tervix.h"
-#include "pages/vclspinedit.h"
 #include "support/extremefiles.h"
-#include "support/pageharness.h"
 #include "support/pagefields.h"
-
-#include <QAbstractItemView>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
+#include "support/pageharness.h"
+#include "support/readbacksweep.h"
 
 #include <functional>
+#include <memory>
 
 namespace granittesting {
-
-// Where a document text differs from another: the lines between their common start and common end, of
-// each; none when the texts are equal.
-inline QStringList differingLines(const QByteArray& before, const QByteArray& after)
-{
-    if (before == after)
-        return {};
-    const QList<QByteArray> a = before.split('\n');
-    const QList<QByteArray> b = after.split('\n');
-    qsizetype start = 0;
-    while (start < a.size() && start < b.size() && a[start] == b[start])
-        ++start;
-    qsizetype end = 0;
-    while (end < a.size() - start && end < b.size() - start && a[a.size() - 1 - end] == b[b.size() - 1 - end])
-        ++end;
-    const auto joined = [start, end](const QList<QByteArray>& lines) {
-        QStringList part;
-        for (qsizetype i = start; i < lines.size() - end; ++i)
-            part << QString::fromLatin1(lines[i].trimmed());
-        return part.join(u'|');
-    };
-    return {joined(a), joined(b)};
-}
 
 // A controller read back from the Granit files another one was sent; setup gives the sender its devices and
 // settings. files and text are what the controller holds: its files and its document text.
@@ -85,53 +55,45 @@ struct ReadBackController
     QByteArray text;
 };
 
-inline void clickButton(QAbstractButton* b)
+// The page (a Frame, bound as kind) of the device index of a controller that controller gives: applied
+// without an edit, then each of its controls changed and changed back as a user does on a page and a
+// controller of its own, each applied: nothing is refused and nothing changes. leftOut names the controls
+// left out, where the page shows a held value only in part (a choice there is stored as shown).
+template <class Frame>
+void expectEditsUndoneKeepTheDevice(int kind, int index,
+                                    const std::function<std::unique_ptr<ReadBackController>()>& controller,
+                                    const std::function<bool(const Frame& page, const TGranitClient& device,
+                                                             const QWidget* control)>& leftOut)
 {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
-}
-
-// Changes what an enabled control shows as a user does and changes it back: a box clicked twice, another
-// radio button of the group clicked and then this one (or this one and then the one checked before), a
-// combo moved one item and back, a spin or an edit retyped and retyped as it was. Grids are not touched.
-// False when the control takes no such edit (disabled, hidden or a grid).
-inline bool changeAndChangeBack(QWidget* control)
-{
-    showControl(control);
-    if (!control->isEnabled() || !control->isVisibleTo(control->window()))
-        return false;
-    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-        QRadioButton* other = nullptr;
-        for (QRadioButton* sibling :
-             radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            if (sibling != radio && sibling->isEnabled() && (radio->isChecked() || sibling->isChecked()))
-                other = other ? other : sibling;
-        if (!other)
-            return false;
-        clickButton(radio->isChecked() ? other : radio);
-        clickButton(radio->isChecked() ? other : radio);
-    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        clickButton(box);
-        clickButton(box);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->count() < 2)
-            return false;
-        const bool down = combo->currentIndex() + 1 < combo->count();
-        combo->setFocus();
-        QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(combo, down ? Qt::Key_Up : Qt::Key_Down);
-    } else if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
-        const QString shown = spin->Text();
-        retypeText(spin, shown == QStringLiteral("7") ? QStringLiteral("8") : QStringLiteral("7"));
-        retypeText(spin, shown);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        const QString shown = edit->text();
-        retypeText(edit, shown + QStringLiteral("1"));
-        retypeText(edit, shown);
-    } else {
-        return false;
+    // The names of the controls, from a page of its own.
+    QStringList names;
+    {
+        auto c = controller();
+        PageHarness h;
+        auto* page = h.Bind<Frame>(kind, c->t->GranitClients().Items(index));
+        ASSERT_TRUE(page);
+        h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        c->expectUnchanged();
+        for (QWidget* control : inputControls(page))
+            names << control->objectName();
     }
-    QCoreApplication::processEvents();
-    return true;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto c = controller();
+        PageHarness h;
+        auto* page = h.Bind<Frame>(kind, c->t->GranitClients().Items(index));
+        ASSERT_TRUE(page);
+        QWidget* control = page->template findChild<QWidget*>(name);
+        if (leftOut(*page, *c->t->GranitClients().Items(index), control))
+            continue;
+        showControl(control);
+        if (!control->isVisibleTo(page) || !changeAndChangeBack(control, 0))
+            continue;
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        c->expectUnchanged();
+    }
 }
 
 } // namespace granittesting

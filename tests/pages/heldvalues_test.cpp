@@ -14,19 +14,13 @@
 #include "model/tk113.h"
 #include "model/tm512.h"
 #include "model/tm800a.h"
-#include "pages/vclspinedit.h"
 #include "support/extremefiles.h"
 #include "support/modelfill.h"
 #include "support/pagefields.h"
 #include "support/pageharness.h"
 #include "gridtyping.h"
 
-#include <QAbstractItemView>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -273,65 +267,6 @@ std::vector<FileSet> readBackSets()
     return sets;
 }
 
-// Empties the cell in row 0 of column as a user does: into the cell, select all, Delete, into another cell.
-void emptyCell(QAbstractItemView* view, int column)
-{
-    const QModelIndex cell = view->model()->index(0, column);
-    view->setFocus();
-    view->setCurrentIndex(cell);
-    QCoreApplication::processEvents();
-    if (!view->indexWidget(cell))
-        view->edit(cell);
-    if (auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell))) {
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-    }
-    view->setCurrentIndex(view->model()->index(0, column == 0 ? 1 : 0));
-    QCoreApplication::processEvents();
-}
-
-// Changes the control and puts it back as a user would; false where it has nothing to change.
-bool changeAndChangeBack(QWidget* page, QWidget* control, int field)
-{
-    const QString before = controlState(control);
-    QList<QRadioButton*> checked;
-    for (QRadioButton* radio : page->findChildren<QRadioButton*>())
-        if (radio->isChecked())
-            checked << radio;
-    auto* combo = qobject_cast<QComboBox*>(control);
-    const int index = combo ? combo->currentIndex() : -1;
-    auto* view = qobject_cast<QAbstractItemView*>(control);
-    const QString cell = view ? view->model()->index(0, field).data().toString() : QString();
-    QStringList tried;
-    if (!editControl(control, field, tried))
-        return false;
-    if (qobject_cast<QRadioButton*>(control)) {
-        for (QRadioButton* radio : checked)
-            if (!radio->isChecked())
-                radio->click();
-    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        box->click();
-    } else if (combo) {
-        for (int i = 0; i < combo->count() && combo->currentIndex() != index; ++i)
-            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-    } else if (qobject_cast<VclSpinEdit*>(control) || qobject_cast<QLineEdit*>(control)) {
-        retypeText(control, before);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        memo->moveCursor(QTextCursor::End);
-        const qsizetype added = memo->toPlainText().size() - before.size();
-        for (qsizetype i = 0; i < added; ++i)
-            QTest::keyClick(memo, Qt::Key_Backspace);
-    } else if (view) {
-        if (cell.isEmpty())
-            emptyCell(view, field);
-        else
-            typeIntoCell(view, field, cell);
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(controlState(control), before) << controlName(control).toStdString();
-    return true;
-}
-
 TEST(HeldValuesTest, EveryControlChangedAndChangedBackLeavesTheDocumentAsItWas)
 {
     const int kinds[] = {TrxKind::KonusRoot,    TrxKind::KonusPu,     TrxKind::KonusPuPu, TrxKind::Aist,
@@ -348,13 +283,7 @@ TEST(HeldValuesTest, EveryControlChangedAndChangedBackLeavesTheDocumentAsItWas)
             TPropertyFrame* page = h.Bind<TPropertyFrame>(kind, PageObject(*doc.t, kind));
             ASSERT_NE(page, nullptr);
             h.boxes().allowUnanswered();
-            for (QWidget* control : inputControls(page)) {
-                if (!control->isEnabled() || control->isHidden())
-                    continue;
-                showControl(control);
-                for (int field = 0; field < controlFields(control); ++field)
-                    changeAndChangeBack(page, control, field);
-            }
+            EXPECT_EQ(changeEveryFieldAndBack(page), QStringList{});
             h.frame()->SetPageModified(true);
             EXPECT_TRUE(h.Apply());
             EXPECT_EQ(h.errors(), QStringList{});

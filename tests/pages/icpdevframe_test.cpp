@@ -12,6 +12,7 @@
 #include "support/defaultlocale.h"
 #include "support/extremefiles.h"
 #include "support/pageharness.h"
+#include "support/readbacksweep.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -22,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -262,43 +261,30 @@ TEST_F(IcpDevFrameTest, TimeoutsAndTheLinkChannel)
 // changed and changed back: icp.dat and the document's text come out as they were.
 void expectKeptThroughThePage(const TParamFiles& files)
 {
-    for (const bool editedBack : {false, true}) {
-        SCOPED_TRACE(editedBack ? "changed and changed back" : "no edit");
-        TTervixCollection controllers;
-        TTervix& t = *controllers.Add();
-        ASSERT_EQ(importParamFiles(t, files), QStringList{});
-        const QString text = ComponentToString(t);
-        PageHarness h;
-        auto* page = h.Bind<TIcpDevFrame>(TrxKind::IcpDevice, t.IcpDevices().Items(0));
+    const auto device = [](TTervix& t) -> TPersistent* { return t.IcpDevices().Items(0); };
+    expectKeptThroughPage(files, TrxKind::IcpDevice, device, [](TPropertyFrame& frame, PageHarness&) {
+        auto* page = dynamic_cast<TIcpDevFrame*>(&frame);
         ASSERT_TRUE(page);
-        if (editedBack) {
-            for (VclSpinEdit* spin :
-                 {page->SpinEditTimeout, page->SpinEditLinkTimeout, page->SpinEditLinkTsAddr}) {
-                const QString shown = spin->Text();
-                retypeText(spin, QStringLiteral("7"));
-                retypeText(spin, shown);
-            }
-            page->CheckBoxLinkChannel->click();
-            page->CheckBoxLinkChannel->click();
-            page->Pages->setCurrentWidget(page->TabSheet1);
-            const QString first = page->SpinEditTitAddr->Text();
-            retypeText(page->SpinEditTitAddr, QStringLiteral("5"));
-            retypeText(page->SpinEditTitAddr, first);
-            for (int row = 0; row < TIcpDevice::kChannelCount; ++row) {
-                for (int col = 1; col <= 2; ++col) {
-                    const QString shown = page->TitGrid->item(row, col)->text();
-                    typeCell(page->TitGrid, row, col, QStringLiteral("2"));
-                    typeCell(page->TitGrid, row, col, shown);
-                }
-            }
-        } else {
-            h.frame()->SetPageModified(true);
+        for (VclSpinEdit* spin :
+             {page->SpinEditTimeout, page->SpinEditLinkTimeout, page->SpinEditLinkTsAddr}) {
+            const QString shown = spin->Text();
+            retypeText(spin, QStringLiteral("7"));
+            retypeText(spin, shown);
         }
-        EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(h.errors(), QStringList{});
-        EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
-        EXPECT_EQ(ComponentToString(t), text);
-    }
+        page->CheckBoxLinkChannel->click();
+        page->CheckBoxLinkChannel->click();
+        page->Pages->setCurrentWidget(page->TabSheet1);
+        const QString first = page->SpinEditTitAddr->Text();
+        retypeText(page->SpinEditTitAddr, QStringLiteral("5"));
+        retypeText(page->SpinEditTitAddr, first);
+        for (int row = 0; row < TIcpDevice::kChannelCount; ++row) {
+            for (int col = 1; col <= 2; ++col) {
+                const QString shown = page->TitGrid->item(row, col)->text();
+                typeCell(page->TitGrid, row, col, QStringLiteral("2"));
+                typeCell(page->TitGrid, row, col, shown);
+            }
+        }
+    });
 }
 
 // Numbers a cell of three decimals would lose, and a single that is no double typed as it shows (0.3).
@@ -325,15 +311,6 @@ TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        const auto finiteSingle = [&] {
-            for (;;) {
-                const quint32 bits = quint32(random());
-                float value;
-                std::memcpy(&value, &bits, sizeof value);
-                if (std::isfinite(value))
-                    return double(value);
-            }
-        };
         TTervixCollection source;
         TIcpDevice& written = *source.Add()->IcpDevices().Add();
         written.SetHeader(quint32(random()));
@@ -343,8 +320,8 @@ TEST(IcpReadBackTest, RandomRecordsSurviveApplyAndEditsChangedBack)
         written.SetLinkStateIecAddr(quint32(random()));
         written.SetTitIecAddr(quint32(random()));
         for (int channel = 1; channel <= TIcpDevice::kChannelCount; ++channel) {
-            written.SetTitScale(channel, finiteSingle());
-            written.SetTitAp(channel, finiteSingle());
+            written.SetTitScale(channel, finiteSingle(random));
+            written.SetTitAp(channel, finiteSingle(random));
         }
         expectKeptThroughThePage(writeParamFiles(*source.Items(0)));
     }

@@ -10,6 +10,7 @@
 #include "support/pagefields.h"
 #include "support/pageharness.h"
 #include "support/paramfiletesting.h"
+#include "support/readbacksweep.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -340,41 +342,6 @@ TEST_F(KompasDeviceFrameTest, TheNameTakesEightCharactersTypedButKeepsALongerOne
     EXPECT_TRUE(edit("BlockEdit")->toolTip().contains(QStringLiteral("\n    16 ТС\n    8 ТИТ\n    4 ТИИ")));
 }
 
-// Every control a user can reach changed and changed back: spins and edits retyped over and typed back,
-// boxes clicked twice, another radio button clicked and the shown one again.
-void changeEveryControlAndBack(QWidget* page)
-{
-    for (QWidget* control : inputControls(page)) {
-        showControl(control);
-        if (!control->isEnabled())
-            continue;
-        SCOPED_TRACE(controlName(control).toStdString());
-        const auto retypeAndBack = [control](const QString& shown) {
-            retypeText(control, shown == QStringLiteral("7") ? QStringLiteral("8") : QStringLiteral("7"));
-            retypeText(control, shown);
-        };
-        if (auto* spin = qobject_cast<VclSpinEdit*>(control)) {
-            retypeAndBack(spin->Text());
-        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (!edit->isReadOnly())
-                retypeAndBack(edit->text());
-        } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-            if (radio->isChecked())
-                continue;
-            QRadioButton* shown = nullptr;
-            for (auto* sibling : radio->parentWidget()->findChildren<QRadioButton*>())
-                if (sibling->isChecked())
-                    shown = sibling;
-            click(radio);
-            if (shown)
-                click(shown);
-        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            click(box);
-            click(box);
-        }
-    }
-}
-
 // A KOMPAS driver read back from a kompas.dat of random values (any mode, every options bit, periods in
 // milliseconds the page shows in seconds, counts below what the groups need): its pages applied without an
 // edit, or with every control changed and changed back, leave the file and the document's text as they were.
@@ -425,35 +392,19 @@ TEST(KompasReadBackTest, HeldValuesSurviveApplyAndEditsChangedBack)
         }
         const TParamFiles files = writeParamFiles(written);
 
-        const auto objects = [](TTervix& t) {
-            return std::vector<std::pair<int, TPersistent*>>{
-                {TrxKind::KompasRoot, &t},
-                {TrxKind::KompasDevice, t.Kompas().Devices().Items(0)},
-                {TrxKind::KompasDevice, t.Kompas().Devices().Items(1)},
-            };
+        using ObjectOf = std::function<TPersistent*(TTervix&)>;
+        const std::pair<int, ObjectOf> objects[] = {
+            {TrxKind::KompasRoot, [](TTervix& t) -> TPersistent* { return &t; }},
+            {TrxKind::KompasDevice, [](TTervix& t) -> TPersistent* { return t.Kompas().Devices().Items(0); }},
+            {TrxKind::KompasDevice, [](TTervix& t) -> TPersistent* { return t.Kompas().Devices().Items(1); }},
         };
-        for (const bool editedBack : {false, true}) {
-            SCOPED_TRACE(editedBack ? "changed and changed back" : "no edit");
-            TTervixCollection controllers;
-            TTervix& t = *controllers.Add();
-            ASSERT_EQ(importParamFiles(t, files), QStringList{});
-            const QString text = ComponentToString(t);
-            for (const auto& [kind, object] : objects(t)) {
-                SCOPED_TRACE(kind);
-                PageHarness h;
-                TPropertyFrame* page = h.Bind<TPropertyFrame>(kind, object);
-                ASSERT_NE(page, nullptr);
-                if (editedBack) {
-                    changeEveryControlAndBack(page);
-                    EXPECT_TRUE(h.modified());
-                } else {
-                    h.frame()->SetPageModified(true);
-                }
-                EXPECT_TRUE(h.Apply());
-                EXPECT_EQ(h.errors(), QStringList{});
-                EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
-                EXPECT_EQ(ComponentToString(t), text);
-            }
+        for (const auto& object : objects) {
+            SCOPED_TRACE(object.first);
+            expectKeptThroughPage(files, object.first, object.second,
+                                  [](TPropertyFrame& page, PageHarness& h) {
+                                      EXPECT_EQ(changeEveryFieldAndBack(&page), QStringList{});
+                                      EXPECT_TRUE(h.modified());
+                                  });
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "support/defaultlocale.h"
 #include "support/extremefiles.h"
 #include "support/pageharness.h"
+#include "support/readbacksweep.h"
 #include "gridtyping.h"
 
 #include <QComboBox>
@@ -24,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -435,15 +434,6 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
 {
     const DefaultLocale scope(QLocale(QLocale::Russian));
     std::mt19937 random(59);
-    const auto finiteSingle = [&] {
-        for (;;) {
-            const quint32 bits = quint32(random());
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            if (std::isfinite(value))
-                return double(value);
-        }
-    };
     TTervixCollection source;
     TTervix& written = *source.Add();
     const double fixed[][4] = {{0.3f, 1.0f / 3, 123.4567f, 1e-7f}, {5, 5, 10, 0}};
@@ -451,10 +441,10 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
         TConversionEntry& c = *written.ServerConversions().Add();
         c.SetCaption(QStringLiteral("Преобразование %1").arg(i + 1));
         const bool random4 = i >= 2;
-        c.SetEULow(random4 ? finiteSingle() : fixed[i][0]);
-        c.SetEUHigh(random4 ? finiteSingle() : fixed[i][1]);
-        c.SetIRLow(random4 ? finiteSingle() : fixed[i][2]);
-        c.SetIRHigh(random4 ? finiteSingle() : fixed[i][3]);
+        c.SetEULow(random4 ? finiteSingle(random) : fixed[i][0]);
+        c.SetEUHigh(random4 ? finiteSingle(random) : fixed[i][1]);
+        c.SetIRLow(random4 ? finiteSingle(random) : fixed[i][2]);
+        c.SetIRHigh(random4 ? finiteSingle(random) : fixed[i][3]);
         c.SetReserved(quint16(random()));
         TChannelConvEntry& e = *written.ServerChannelConv().Add();
         e.SetStartAddress(quint32(random()));
@@ -463,38 +453,24 @@ TEST(ServersConvReadBackTest, HeldConversionsSurviveApplyAndCellsTypedBack)
     }
     const TParamFiles files = writeParamFiles(written);
 
-    for (const bool typedBack : {false, true}) {
-        SCOPED_TRACE(typedBack ? "typed back" : "no edit");
-        TTervixCollection controllers;
-        TTervix& t = *controllers.Add();
-        ASSERT_EQ(importParamFiles(t, files), QStringList{});
-        const QString text = ComponentToString(t);
-        PageHarness h;
-        auto* page = h.Bind<TServersConvFrame>(TrxKind::ServerConv, &t);
+    const auto controller = [](TTervix& t) -> TPersistent* { return &t; };
+    expectKeptThroughPage(files, TrxKind::ServerConv, controller, [](TPropertyFrame& frame, PageHarness& h) {
+        auto* page = dynamic_cast<TServersConvFrame*>(&frame);
         ASSERT_NE(page, nullptr);
-        if (typedBack) {
-            for (QTableWidget* grid : {page->GridConv, page->GridChan}) {
-                showTabOf(page->Pages, grid);
-                for (int row = 0; row + 1 < grid->rowCount(); ++row) {
-                    for (int col = 1; col < grid->columnCount(); ++col) {
-                        if (grid == page->GridChan && col == 4)
-                            continue;
-                        const QString shown = grid->item(row, col)->text();
-                        typeCell(grid, row, col, QStringLiteral("1"));
-                        typeCell(grid, row, col, shown);
-                    }
+        for (QTableWidget* grid : {page->GridConv, page->GridChan}) {
+            showTabOf(page->Pages, grid);
+            for (int row = 0; row + 1 < grid->rowCount(); ++row) {
+                for (int col = 1; col < grid->columnCount(); ++col) {
+                    if (grid == page->GridChan && col == 4)
+                        continue;
+                    const QString shown = grid->item(row, col)->text();
+                    typeCell(grid, row, col, QStringLiteral("1"));
+                    typeCell(grid, row, col, shown);
                 }
             }
-            EXPECT_TRUE(h.modified());
-        } else {
-            h.frame()->SetPageModified(true);
         }
-        EXPECT_TRUE(h.Apply());
-        EXPECT_EQ(h.errors(), QStringList{});
-        EXPECT_EQ(h.boxes().texts(), QStringList{});
-        EXPECT_EQ(differingFiles(files, writeParamFiles(t)), QStringList{});
-        EXPECT_EQ(ComponentToString(t), text);
-    }
+        EXPECT_TRUE(h.modified());
+    });
 
     // A row whose caption alone is edited keeps its held limits, unchecked digits and reserved word too.
     TTervixCollection controllers;

@@ -7,6 +7,8 @@
 #include "model/tervix.h"
 
 #include <array>
+#include <cstring>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -377,6 +379,17 @@ std::array<quint64, 2> candidateValues(std::mt19937_64& random, int width)
 }
 
 } // namespace
+
+double finiteSingle(std::mt19937& random)
+{
+    for (;;) {
+        const quint32 bits = quint32(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            return double(value);
+    }
+}
 
 TParamFiles randomParamFiles(TTervix& t, quint64 seed)
 {

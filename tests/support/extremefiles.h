@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <random>
 #include <vector>
 
 class TTervix;
@@ -47,6 +48,9 @@ TParamFiles extremeParamFiles(TTervix& t, bool highest);
 // carry moves in both, as the writer writes it, and a count that shortens its file is kept now and then, with
 // the fields after it found again. The same seed gives the same files; t as for extremeParamFiles.
 TParamFiles randomParamFiles(TTervix& t, quint64 seed);
+
+// A single-precision real of random bits, any finite one, as a double: what a controller may hold in a real.
+double finiteSingle(std::mt19937& random);
 
 // The pieces of the generator, for a caller that picks the values itself (a fuzz target): the files of t as
 // a controller that read them writes them; the fields their readers read, file by file in import order;

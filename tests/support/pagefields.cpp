@@ -456,12 +456,54 @@ QString withoutDecoration(QString text)
     return text.trimmed();
 }
 
+// Changes field of control to another value as editControl does, then back as a user does: the radio buttons
+// checked before clicked again, a box clicked again, a combo moved back to its item, a spin or a line edit
+// retyped, the line added to a text editor taken away, a grid's cell in the first row typed as it was.
+bool editAndChangeBack(QWidget* control, int field)
+{
+    const QString before = controlState(control);
+    QList<QRadioButton*> checked;
+    for (QRadioButton* radio : control->window()->findChildren<QRadioButton*>())
+        if (radio->isChecked())
+            checked << radio;
+    auto* combo = qobject_cast<QComboBox*>(control);
+    const int index = combo ? combo->currentIndex() : -1;
+    auto* view = qobject_cast<QTableView*>(control);
+    const QString cell = view ? view->model()->index(0, field).data().toString() : QString();
+    QStringList tried;
+    if (!editControl(control, field, tried))
+        return false;
+    if (qobject_cast<QRadioButton*>(control)) {
+        for (QRadioButton* radio : checked)
+            if (!radio->isChecked())
+                radio->click();
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->click();
+    } else if (combo) {
+        for (int i = 0; i < combo->count() && combo->currentIndex() != index; ++i)
+            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    } else if (qobject_cast<VclSpinEdit*>(control) || qobject_cast<QLineEdit*>(control)) {
+        retypeText(control, before);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->moveCursor(QTextCursor::End);
+        const qsizetype added = memo->toPlainText().size() - before.size();
+        for (qsizetype i = 0; i < added; ++i)
+            QTest::keyClick(memo, Qt::Key_Backspace);
+    } else if (view) {
+        typeIntoCell(view, field, cell);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
 } // namespace
 
-bool changeAndChangeBack(QWidget* control)
+bool changeAndChangeBack(QWidget* control, int field)
 {
     if (!control->isEnabled())
         return false;
+    if (field >= 0)
+        return editAndChangeBack(control, field);
     if (auto* radio = qobject_cast<QRadioButton*>(control)) {
         QAbstractButton* checked = checkedInGroup(radio);
         if (radio->isChecked() || !checked || !checked->isEnabled())
@@ -517,6 +559,23 @@ bool changeAndChangeBack(QWidget* control)
     }
     QCoreApplication::processEvents();
     return true;
+}
+
+QStringList changeEveryFieldAndBack(QWidget* root)
+{
+    QStringList faults;
+    for (QWidget* control : inputControls(root)) {
+        if (!control->isEnabled() || control->isHidden())
+            continue;
+        showControl(control);
+        for (int field = 0; field < controlFields(control); ++field) {
+            const QString before = controlState(control);
+            if (changeAndChangeBack(control, field) && controlState(control) != before)
+                faults << QStringLiteral("%1: %2 -> %3")
+                              .arg(controlName(control), before, controlState(control));
+        }
+    }
+    return faults;
 }
 
 bool chooseShown(QWidget* control)

@@ -49,8 +49,16 @@ bool typeIntoCell(QAbstractItemView* view, int column, const QString& text, int 
 // state again, another radio button of the group clicked and this one again, a combo moved by a key and
 // back, a spin retyped with a neighbour and then its own text, a line edit or text editor retyped with its
 // own text, every editable cell of a grid's first row retyped with its own text (a grid that toggles on a
-// double click toggled twice). False when the control offers nothing to change and change back.
-bool changeAndChangeBack(QWidget* control);
+// double click toggled twice). With a field (of controlFields), that field is first changed to another
+// value as editControl does and then changed back: the radio buttons checked before clicked again, a box
+// clicked again, a combo moved back to its item, a spin or a line edit retyped as it was, the line added to a
+// text editor taken away, the grid's cell in that column of the first row typed as it was. False when the
+// control offers nothing to change and change back.
+bool changeAndChangeBack(QWidget* control, int field = -1);
+// Changes every field of each input control of root a user can reach (enabled, not hidden) to another value
+// and back, as changeAndChangeBack with a field does; the names of the controls that then show otherwise than
+// before, with what they show.
+QStringList changeEveryFieldAndBack(QWidget* root);
 // Makes again the choice a radio button or a combo box shows, as a user clicking the checked button or
 // picking the current item from the list; false for any other control, or one that shows no choice.
 bool chooseShown(QWidget* control);

@@ -276,6 +276,30 @@ std::optional<std::pair<TParamFiles, QByteArray>> PageSweep::choicesAsShown(cons
     return std::make_pair(writeParamFiles(*doc.t), doc.text());
 }
 
+void expectKeptThroughPage(const TParamFiles& files, int kind,
+                           const std::function<TPersistent*(TTervix&)>& objectOf,
+                           const std::function<void(TPropertyFrame& page, PageHarness& h)>& edit)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "changed and changed back" : "no edit");
+        ReadBackDocument doc;
+        ASSERT_EQ(importParamFiles(*doc.t, files), QStringList{});
+        const QByteArray text = doc.text();
+        PageHarness h;
+        TPropertyFrame* page = h.Bind<TPropertyFrame>(kind, objectOf(*doc.t));
+        ASSERT_NE(page, nullptr);
+        if (edited)
+            edit(*page, h);
+        else
+            h.frame()->SetPageModified(true);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        EXPECT_EQ(h.boxes().texts(), QStringList{});
+        EXPECT_EQ(differingFiles(files, writeParamFiles(*doc.t)), QStringList{});
+        EXPECT_EQ(differingLines(text, doc.text()), QStringList{});
+    }
+}
+
 QStringList differingLines(const QByteArray& before, const QByteArray& after, int limit)
 {
     const QList<QByteArray> a = before.split('\n');
@@ -284,10 +308,15 @@ QStringList differingLines(const QByteArray& before, const QByteArray& after, in
     for (qsizetype i = 0; i < std::max(a.size(), b.size()) && lines.size() < limit; ++i) {
         const QByteArray x = a.value(i).trimmed();
         const QByteArray y = b.value(i).trimmed();
-        if (x != y)
+        if (a.value(i) != b.value(i))
             lines << QStringLiteral("line %1: %2 / %3")
                          .arg(i + 1)
                          .arg(QString::fromLatin1(x.left(120)), QString::fromLatin1(y.left(120)));
     }
+    // Texts apart only in a line break at the end.
+    if (lines.isEmpty() && before != after)
+        lines << QStringLiteral("line breaks at the end: %1 / %2")
+                     .arg(before.count('\n'))
+                     .arg(after.count('\n'));
     return lines;
 }

@@ -25,6 +25,7 @@
 
 class PageHarness;
 class TPersistent;
+class TPropertyFrame;
 class TTervix;
 
 // A document with a controller t and the data supplier (10.0.0.2 with a KOMPAS device "D1") its sources
@@ -94,6 +95,14 @@ private:
     std::deque<ReadBackDocument> m_documents;
     std::unique_ptr<PageHarness> m_harness;
 };
+
+// Reads files into the controller of a document of its own and shows the page of kind for the object objectOf
+// picks, twice, each time on a fresh document: applied without an edit, then applied after edit (which
+// changes controls and changes them back). Either time nothing is refused or asked, and the files and the
+// document's text come out as read.
+void expectKeptThroughPage(const TParamFiles& files, int kind,
+                           const std::function<TPersistent*(TTervix&)>& objectOf,
+                           const std::function<void(TPropertyFrame& page, PageHarness& h)>& edit);
 
 // The files of set seed: every page's files, each field drawn from seed.
 TParamFiles sweepFiles(quint64 seed);
