@@ -13,7 +13,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -626,17 +629,27 @@ TEST_F(DocumentReadBeside, ATextWhoseBinaryFormOutgrowsItIsReadOnce)
 
 namespace {
 
-// Whether the address lies in a mapping of the process.
-bool mapped(const void* address)
+// Whether the whole range still lies in mappings of the process, as a reservation kept would. Once the
+// range is given back, other memory may be mapped at its start (the reading in turn allocates while the
+// machine is busy), but not over all of it.
+bool stillMapped(const void* address, qsizetype size)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
-    const quintptr at = quintptr(address);
+    std::vector<std::pair<quintptr, quintptr>> ranges;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
-        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at &&
-            at < range[1].toULongLong(nullptr, 16))
+        if (range.size() == 2)
+            ranges.emplace_back(range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    quintptr covered = quintptr(address);
+    const quintptr end = covered + quintptr(std::max<qsizetype>(size, 1));
+    for (const auto& [from, to] : ranges) {
+        if (from <= covered && covered < to)
+            covered = to;
+        if (covered >= end)
             return true;
     }
     return false;
@@ -676,7 +689,8 @@ TEST_F(DocumentReadBeside, TheReservedBufferIsUsedCommittedInFewStepsAndGivenBac
         } catch (const Exception&) {
         }
         const void* reservedAt = counters.reservedAt;
-        EXPECT_FALSE(mapped(reservedAt)) << "the reserved address space is still mapped";
+        EXPECT_FALSE(stillMapped(reservedAt, counters.reservedSize))
+            << "the reserved address space is still mapped";
         EXPECT_EQ(counters.beside, 1);
         EXPECT_EQ(counters.inTurn, c.readInTurn);
         EXPECT_NE(reservedAt, nullptr);
