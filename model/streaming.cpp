@@ -220,6 +220,7 @@ void TPipelineCounters::reset()
     inTurn = 0;
     reservedAt = nullptr;
     reservedSize = 0;
+    releasedAt = nullptr;
     commits = 0;
     largestTextBuffer = 0;
 }
@@ -246,8 +247,8 @@ void refuseTextTooLarge(qint64 textSize)
 
 TReservedBytes::~TReservedBytes()
 {
-    if (m_data)
-        munmap(m_data, size_t(m_reserved));
+    if (m_data && munmap(m_data, size_t(m_reserved)) == 0)
+        pipelineCounters().releasedAt = m_data;
 }
 
 bool TReservedBytes::reserve(qsizetype limit, qsizetype first)

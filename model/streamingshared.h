@@ -407,6 +407,8 @@ struct TPipelineCounters
     std::atomic<int> inTurn{0};
     std::atomic<const void*> reservedAt{nullptr};
     std::atomic<qsizetype> reservedSize{0};
+    // Where the last reservation given back began.
+    std::atomic<const void*> releasedAt{nullptr};
     std::atomic<qint64> commits{0};
     std::atomic<qsizetype> largestTextBuffer{0};
 

@@ -689,8 +689,12 @@ TEST_F(DocumentReadBeside, TheReservedBufferIsUsedCommittedInFewStepsAndGivenBac
         } catch (const Exception&) {
         }
         const void* reservedAt = counters.reservedAt;
-        EXPECT_FALSE(stillMapped(reservedAt, counters.reservedSize))
-            << "the reserved address space is still mapped";
+        EXPECT_EQ(counters.releasedAt.load(), reservedAt) << "the reserved address space was not given back";
+        // A small reservation given back may be mapped again at once by whatever allocates next.
+        if (counters.reservedSize > (1 << 20)) {
+            EXPECT_FALSE(stillMapped(reservedAt, counters.reservedSize))
+                << "the reserved address space is still mapped";
+        }
         EXPECT_EQ(counters.beside, 1);
         EXPECT_EQ(counters.inTurn, c.readInTurn);
         EXPECT_NE(reservedAt, nullptr);

@@ -121,13 +121,12 @@ TPersistent* PageObject(TTervix& t, int kind)
     case TrxKind::GranitRoot:
         return &t.GranitClients();
     case TrxKind::GranitPU:
+        return t.GranitClients().Items(0);
     case TrxKind::GranitKP:
-        // The tree shows a device on the other side (read from grankp.dat) with the KP page, any other one
-        // with the device page.
         for (int i = 0; i < t.GranitClients().Count(); ++i)
-            if (t.GranitClients().Items(i)->Slave() == (kind == TrxKind::GranitKP))
+            if (t.GranitClients().Items(i)->Slave())
                 return t.GranitClients().Items(i);
-        return nullptr;
+        return t.GranitClients().Items(0);
     case TrxKind::IecRoot:
         return &t.IecClients();
     case TrxKind::IecDevice:

@@ -26,8 +26,7 @@ class TTervix;
 
 // The object a page of kind shows for controller t: the one the window's folder of that kind holds, the
 // first item of each list (of the Granit devices the first KP, a device on the other side, for the KP
-// page, and the first other one for the device page). Null for kinds no page shows, and where t holds no
-// such object.
+// page, when t has one). Null for kinds no page shows.
 TPersistent* PageObject(TTervix& t, int kind);
 
 // Types text key by key with its characters, Russian included (QTest::keyClicks takes Latin-1 only);

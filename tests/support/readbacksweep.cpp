@@ -64,6 +64,16 @@ bool refusesRowOrAsked(const QString& message, bool asked)
     return asked || message.contains(QStringLiteral("строке 1"));
 }
 
+// The first Granit device of a side, as the tree shows it with the KP page (a device read from grankp.dat)
+// or with the device page; null where the controller holds none.
+TPersistent* granitDevice(TTervix& t, bool slave)
+{
+    for (int i = 0; i < t.GranitClients().Count(); ++i)
+        if (t.GranitClients().Items(i)->Slave() == slave)
+            return t.GranitClients().Items(i);
+    return nullptr;
+}
+
 } // namespace
 
 ReadBackDocument::ReadBackDocument() : t(controllers.Add())
@@ -108,8 +118,9 @@ const std::vector<SweepPage>& sweepPages()
         {"ServersConversion", TrxKind::ServerConv},
         {"Aist", TrxKind::Aist},
         {"Granit", TrxKind::GranitRoot},
-        {"GranitPu", TrxKind::GranitPU},
-        {"GranitKp", TrxKind::GranitKP},
+        // A set may hold no device of one side: the tree then shows no such page.
+        {"GranitPu", TrxKind::GranitPU, [](TTervix& t) { return granitDevice(t, false); }},
+        {"GranitKp", TrxKind::GranitKP, [](TTervix& t) { return granitDevice(t, true); }},
         {"Iec", TrxKind::IecRoot},
         {"IecDevice", TrxKind::IecDevice},
         {"IecDeviceSecond", TrxKind::IecDevice,
