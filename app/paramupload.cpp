@@ -2,12 +2,15 @@
 
 #include "app/trxfolders.h"
 #include "app/trxframe.h"
+#include "app/trxkinds.h"
 #include "editor/application.h"
 #include "model/binarystream.h"
 #include "model/document.h"
 #include "model/helpers.h"
+#include "model/objectstate.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
+#include "net/mappingline.h"
 #include "net/tftpclient.h"
 
 #include <QAction>
@@ -47,6 +50,7 @@ const QString kOldFormatCaption = QStringLiteral("Параметры старо�
 const QString kConfigErrors = QStringLiteral("Ошибки в конфигурации");
 const QString kUploadFailed = QStringLiteral("Ошибка загруки параметров в контроллер");
 const QString kUnknownModel = QStringLiteral("Ошибка записи конфигурации: неверный вид тервикса (XPORT)");
+const QString kSignalLineRefused = QStringLiteral("Контроллер \"%s\", список \"%s\", строка %d \"%s\": %s");
 const QString kSignalsUnfilled = QStringLiteral("Параметры загружены, список сигналов: %d %s");
 
 const QString kNoAddress = QStringLiteral("Укажите правильный адрес IP устройства для начала загрузки.");
@@ -102,7 +106,13 @@ void TParamUpload::Execute(bool all)
         return;
     }
     m_startPress = m_clock();
-    const auto started = qScopeGuard([this] { m_startPress.reset(); });
+    const auto started = qScopeGuard([this] {
+        m_startPress.reset();
+        m_modifiedBefore.reset();
+    });
+    // Applying marks the document modified even when the page held no edits; a refused update puts back
+    // the flag as it was before.
+    m_modifiedBefore = m_frame.Modified() || m_frame.PageModified();
     m_frame.ApplyChanges();
 
     QBuffer stream;
@@ -155,6 +165,35 @@ bool TParamUpload::checkCancel()
 }
 
 bool TParamUpload::UpdateParams(TTervix& controller, QBuffer& stream)
+{
+    // The resolution rebuilds the servers and the signal list's address map; an update refused before
+    // anything is sent leaves the controller and the document's modified flag as they were.
+    const TObjectState before(controller);
+    const bool modified = m_modifiedBefore.value_or(m_frame.Modified());
+    m_sending = false;
+    m_rebuilt = false;
+    try {
+        const bool updated = updateParams(controller, stream);
+        // The next controller of "всем" starts from what this one left.
+        if (m_modifiedBefore)
+            m_modifiedBefore = m_frame.Modified();
+        return updated;
+    } catch (...) {
+        if (!m_sending) {
+            // The servers' folders go with the rebuilt servers and come back with the kept ones.
+            const bool rebuilt = m_rebuilt;
+            if (rebuilt)
+                ServersRebuilding(controller);
+            before.Restore(controller);
+            if (rebuilt)
+                ServersRebuilt(controller);
+            m_frame.SetModified(modified);
+        }
+        throw;
+    }
+}
+
+bool TParamUpload::updateParams(TTervix& controller, QBuffer& stream)
 {
     controller.SetUseOldVersionParam(false);
 
@@ -242,6 +281,7 @@ bool TParamUpload::UploadStream(TTervix& controller, const QString& remoteName, 
         TTrxFrame::WriteFile(QDir::current().filePath(kLastConfigFile), bytes);
         stream.seek(0);
         try {
+            m_sending = true;
             TftpPut(controller.SourceIP(), stream, remoteName);
         } catch (const std::exception& e) {
             AppendLogLine(line, ExceptionMessage(e));
@@ -272,7 +312,15 @@ int TParamUpload::ResolveAistNames(TTervix& controller)
 int TParamUpload::ResolveBoreikaKompasNames(TTervix& controller)
 {
     TNameResolver resolver(*this, *m_frame.UdpClient(), m_frame.NetSettings());
-    const int unresolved = resolver.ResolveBoreikaKompasNames(controller);
+    int unresolved = 0;
+    try {
+        unresolved = resolver.ResolveBoreikaKompasNames(controller);
+    } catch (const ESignalListLine& e) {
+        // The line as the user finds it: the list's page under its controller.
+        throw Exception(Format(kSignalLineRefused, QuotedText(controller.Name()),
+                               FindTrxKind(int(TrxKind::ServersList))->Caption, e.Line(),
+                               QuotedText(e.Text()), e.Reason()));
+    }
     m_unfilledSignals = resolver.UnfilledSignalCount();
     return unresolved;
 }
@@ -323,6 +371,7 @@ TCustomFolder* TParamUpload::serverGroupFolder(const TTervix& controller) const
 
 void TParamUpload::ServersRebuilding(TTervix& controller)
 {
+    m_rebuilt = true;
     TCustomFolder* group = serverGroupFolder(controller);
     m_groupSubfoldersLoaded = group && group->SubfoldersLoaded();
     m_groupItemsLoaded = group && group->ItemsLoaded();

@@ -28,7 +28,8 @@ public:
     using Clock = std::function<qint64()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     // Updates one controller. True when the archive was sent; false when the user cancelled, here or on
-    // the old-format question. Every failure is an exception.
+    // the old-format question. Every failure is an exception; one before anything was sent leaves the
+    // controller and the document's modified flag as they were.
     bool UpdateParams(TTervix& controller, QBuffer& stream);
     // Sends the stream from its position on to the controller under remoteName, with the log line, the
     // local copy and the window's input blocked. Failures are exceptions.
@@ -47,6 +48,8 @@ public:
     void ServersRebuilt(TTervix& controller) override;
 
 private:
+    // UpdateParams without putting the controller back on a failure.
+    bool updateParams(TTervix& controller, QBuffer& stream);
     // Handles pending events; true when the user asked the update to stop.
     bool checkCancel();
     TCustomFolder* controllerFolder(const TTervix& controller) const;
@@ -60,4 +63,11 @@ private:
     int m_unfilledSignals = 0;
     bool m_groupSubfoldersLoaded = false;
     bool m_groupItemsLoaded = false;
+    // The update that runs has begun to send to the controller.
+    bool m_sending = false;
+    // Whether the document was modified before the update that runs (by the command, before it applied
+    // the page).
+    std::optional<bool> m_modifiedBefore;
+    // The update that runs has rebuilt the controller's servers.
+    bool m_rebuilt = false;
 };

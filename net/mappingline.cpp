@@ -10,6 +10,7 @@ const QString kBadRecordType = QStringLiteral("Неверный тип запи�
 const QString kNoEquals = QStringLiteral("Не найдено \"=\"");
 const QString kBadAddress = QStringLiteral("Для типа %s указан неверный адрес \"%s\"");
 const QString kBadFlag = QStringLiteral("Неверный флаг \"%s\"");
+const QString kLineRefused = QStringLiteral("Строка %d \"%s\": %s");
 
 // Decimal, "$" hexadecimal or "0x" hexadecimal; an IEC address is never negative.
 bool convertAddress(const QString& text, quint32& address)
@@ -25,6 +26,12 @@ bool convertAddress(const QString& text, quint32& address)
 }
 
 } // namespace
+
+ESignalListLine::ESignalListLine(int line, const QString& text, const QString& reason)
+    : Exception(Format(kLineRefused, line, QuotedText(text), reason)), m_line(line), m_text(text),
+      m_reason(reason)
+{
+}
 
 void ParseMappingLine(const QString& line, TIECAddressEntry& entry)
 {

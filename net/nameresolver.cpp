@@ -400,9 +400,14 @@ int TNameResolver::ResolveBoreikaKompasNames(TTervix& controller)
     const TTervixCollection* controllers = controller.Tervixs();
     map.Clear();
     Collection names;
-    for (const QString& line : TextLines(controller.ServersList())) {
+    const QStringList lines = TextLines(controller.ServersList());
+    for (int i = 0; i < lines.size(); ++i) {
         TIECAddressEntry* entry = map.Add();
-        ParseMappingLine(line, *entry);
+        try {
+            ParseMappingLine(lines[i], *entry);
+        } catch (const Exception& e) {
+            throw ESignalListLine(i + 1, lines[i], e.Message());
+        }
         entry->SetUnresolved(collect(names, controllers, entry->Source()));
     }
     raiseIfMissing(names);

@@ -39,7 +39,8 @@ public:
     int ResolveAistNames(TTervix& controller);
 
     // The signal list: rebuilds the IEC address map from its lines and writes the supplier's own address
-    // of each name into its entry. Returns the number of names left unresolved.
+    // of each name into its entry. Returns the number of names left unresolved; a line it cannot read
+    // raises ESignalListLine.
     int ResolveBoreikaKompasNames(TTervix& controller);
     // Signal-list entries with a supplier reference that the last ResolveBoreikaKompasNames left unfilled.
     int UnfilledSignalCount() const { return m_unfilledSignals; }

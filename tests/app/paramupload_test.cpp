@@ -2,6 +2,8 @@
 
 #include "app/paramupload.h"
 #include "model/document.h"
+#include "model/streaming.h"
+#include "model/sysutils.h"
 #include "model/tervix.h"
 #include "support/modaldialog.h"
 #include "support/peers/fakecontroller.h"
@@ -371,7 +373,8 @@ TEST_F(ParamUploadTest, FailuresBeforeTheTransferSendNothing)
          {QStringLiteral("Разрешение имён Борейка-Компас: 3 неразрешенных элемента")}},
         {"bad signal-list line",
          [](TTervix& c) { c.SetServersList(QStringLiteral("S: 1 = a\\b, X")); },
-         QStringLiteral("Неверный флаг \"X\""),
+         QStringLiteral("Контроллер \"Приёмник\", список \"Сигналы списком\", строка 1 \"S: 1 = a\\b, X\": "
+                        "Неверный флаг \"X\""),
          {}},
     };
     startWith(uploadDocument);
@@ -396,6 +399,62 @@ TEST_F(ParamUploadTest, FailuresBeforeTheTransferSendNothing)
         if (c.error.startsWith(QStringLiteral("Укажите"))) {
             EXPECT_EQ(frame->Folder(), root());
         }
+    }
+}
+
+// A refused update leaves the document as it was, though the resolution rebuilt the servers and the
+// signal list's address map before the refusal; a line of the signal list is refused where the user finds it.
+TEST_F(ParamUploadTest, RefusedUpdateLeavesTheDocumentAsItWas)
+{
+    const QString longLine(100, u'x');
+    struct Case
+    {
+        const char* what;
+        std::function<void(TTervix&)> change;
+        QString error;
+    };
+    const Case cases[] = {
+        {"line without a colon", [](TTervix& c) { c.SetServersList(QStringLiteral("line 1\r\nline 2")); },
+         QStringLiteral("Контроллер \"Приёмник\", список \"Сигналы списком\", строка 1 \"line 1\": "
+                        "Не найдено \":\"")},
+        {"long line after a good one",
+         [&longLine](TTervix& c) {
+             c.SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток\r\n") + longLine);
+         },
+         QStringLiteral("Контроллер \"Приёмник\", список \"Сигналы списком\", строка 2 \"") +
+             longLine.left(kQuotedTextMax) + QStringLiteral("…\": Не найдено \":\"")},
+        {"AIST name without an answer after the servers were rebuilt",
+         [](TTervix& c) {
+             c.SetServersList(QStringLiteral("T: 2 = Поставщик\\Ток"));
+             TAistAddressEntry* e = c.Aist().AddressMap().Add();
+             e->SetSource(QStringLiteral("Поставщик\\молчит"));
+         },
+         QStringLiteral("Обновление параметров остановлено: ошибка разрешения имён Аист (неразрешено 1 шт.). "
+                        "Cмотрите лог")},
+    };
+    supplier->answer(QStringLiteral("Ток"), 200, 2);
+    startWith(uploadDocument);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTervixDoc doc;
+        uploadDocument(doc);
+        TTervix* fresh = doc.Tervixs().Items(0);
+        fresh->Servers().Add()->SetIP(QStringLiteral("10.0.0.9"));
+        fresh->IecAddressMap().Add()->SetSource(QStringLiteral("10.0.0.9\\старое"));
+        c.change(*fresh);
+        controller(0)->Assign(*fresh);
+        frame->SetModified(false);
+        const QByteArray text = ComponentToText(*frame->Document());
+        const auto before = boxes.requests().size();
+
+        upload(0);
+
+        EXPECT_EQ(tftp->requestCount(), 0);
+        ASSERT_EQ(boxes.requests().size(), before + 1);
+        EXPECT_EQ(boxes.requests().back().text, c.error);
+        EXPECT_EQ(ComponentToText(*frame->Document()), text);
+        EXPECT_FALSE(frame->Modified());
+        EXPECT_EQ(controller(0)->Servers().Count(), 1);
     }
 }
 

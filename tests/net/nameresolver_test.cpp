@@ -3,6 +3,7 @@
 #include "model/resolvenodes.h"
 #include "model/sysutils.h"
 #include "model/tervix.h"
+#include "net/mappingline.h"
 #include "net/nameresolver.h"
 #include "support/peers/fakecontrollers.h"
 #include "support/peers/fakedatasupplier.h"
@@ -503,8 +504,12 @@ TEST_F(NameResolverTest, BadSignalLineEndsTheResolverKeepingTheEntriesBeforeIt)
     try {
         resolveSignals();
         ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Для типа S указан неверный адрес \"x\""));
+    } catch (const ESignalListLine& e) {
+        EXPECT_EQ(e.Line(), 2);
+        EXPECT_EQ(e.Text(), QStringLiteral("S: x = 1"));
+        EXPECT_EQ(e.Reason(), QStringLiteral("Для типа S указан неверный адрес \"x\""));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Строка 2 \"S: x = 1\": Для типа S указан неверный адрес \"x\""));
     }
     EXPECT_EQ(controller->IecAddressMap().Count(), 2);
 }
