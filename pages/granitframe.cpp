@@ -44,9 +44,22 @@ public:
     // Both boxes as they are now are the user's starting point.
     void Forget() { m_forced[0] = m_forced[1] = false; }
 
+    // Shows the two states given, the rule left out: a page loaded shows what its object holds, never a
+    // state the rule made of a box still showing the object before.
+    void Show(bool first, bool second)
+    {
+        m_showing = true;
+        m_boxes[0]->setChecked(first);
+        m_boxes[1]->setChecked(second);
+        m_showing = false;
+        Forget();
+    }
+
 private:
     void follow(int changed)
     {
+        if (m_showing)
+            return;
         QCheckBox* box = m_boxes[changed];
         const int other = 1 - changed;
         m_forced[changed] = false;
@@ -62,6 +75,7 @@ private:
     QCheckBox* m_boxes[2];
     bool m_trigger;
     bool m_forced[2] = {false, false};
+    bool m_showing = false;
 };
 
 TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
@@ -120,8 +134,8 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
     content->addStretch(1);
     SetStandardLayout(content);
 
-    // The rules follow every change of a box, the ones made while loading included: the pause and the
-    // acknowledgement exclude each other, and at least one poll kind stays checked.
+    // The rules follow every change the user makes: the pause and the acknowledgement exclude each other,
+    // and at least one poll kind stays checked.
     m_pauseAndAck = new TCoupledBoxes(CheckBoxPauseAfterTx, CheckBoxWaitModemAck, true, this);
     m_pollKinds = new TCoupledBoxes(CheckBoxCmnTSPoll, CheckBoxCmnTITPoll, false, this);
     connect(CheckBoxPauseAfterTx, &QCheckBox::toggled, this, [this] { CheckBoxPauseAfterTxClick(); });
@@ -150,7 +164,10 @@ void TGranitFrame::SetFolder(TCustomFolder* folder)
     TGranitClients* const clients = this->clients();
     if (!clients)
         return;
-    CheckBoxPauseAfterTx->setChecked(clients->IsPauseAfterTxEnabled() && clients->PauseAfterTx() != 0);
+    // The acknowledgement wins over a pause held beside it, which is then shown unchecked.
+    m_pauseAndAck->Show(clients->IsPauseAfterTxEnabled() && clients->PauseAfterTx() != 0 &&
+                            !clients->WaitModemAck(),
+                        clients->WaitModemAck());
     LoadIntField(SpinEditPauseAfterTx, clients->PauseAfterTx());
     if (clients->MasterEmptyCommonPoll())
         RadioButtonDisablePoll->setChecked(true);
@@ -159,16 +176,11 @@ void TGranitFrame::SetFolder(TCustomFolder* folder)
     else
         RadioButtonPersonalPoll->setChecked(true);
     UpdatePollControls();
-    CheckBoxCmnTSPoll->setChecked(clients->MasterCommonPollTS());
-    CheckBoxCmnTITPoll->setChecked(clients->MasterCommonPollTIT());
+    m_pollKinds->Show(clients->MasterCommonPollTS(), clients->MasterCommonPollTIT());
     // No period held shows a fresh page's, never the one of a driver shown before.
     const quint32 period = clients->MasterCommonPollPeriod();
     LoadIntField(SpinEditCmnPollPeriod, period != 0 ? qint64(period) : kDefaultCommonPollSeconds * 1000,
                  1000);
-    // The acknowledgement wins over a pause held beside it, which is then shown unchecked.
-    CheckBoxWaitModemAck->setChecked(clients->WaitModemAck());
-    m_pauseAndAck->Forget();
-    m_pollKinds->Forget();
     m_pollModeChosen = false;
     m_shown = shownNow();
 }
@@ -225,11 +237,9 @@ void TGranitFrame::ApplyChanges()
         }
     }
     clients->SetWaitModemAck(CheckBoxWaitModemAck->isChecked());
-    // What is stored now is what the controls show: later edits are told from it.
-    m_shown = shownNow();
-    m_pauseAndAck->Forget();
-    m_pollKinds->Forget();
-    m_pollModeChosen = false;
+    // The page shows what is stored now, held values shown in part included, and later edits are told
+    // from it: a box greyed or unchecked never keeps a state the driver no longer holds.
+    Reload();
     TPropertyFrame::ApplyChanges();
 }
 

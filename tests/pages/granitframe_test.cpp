@@ -24,6 +24,22 @@ void click(QAbstractButton* b)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
+// Each box and the poll mode shown as clients holds them; the acknowledgement wins over a pause beside it.
+void expectShows(TGranitFrame* page, const TGranitClients& clients)
+{
+    const bool ack = clients.WaitModemAck();
+    EXPECT_EQ(page->CheckBoxWaitModemAck->isChecked(), ack);
+    EXPECT_EQ(page->CheckBoxPauseAfterTx->isChecked(),
+              clients.IsPauseAfterTxEnabled() && clients.PauseAfterTx() != 0 && !ack);
+    EXPECT_EQ(page->SpinEditPauseAfterTx->isEnabled(), page->CheckBoxPauseAfterTx->isChecked());
+    EXPECT_EQ(page->CheckBoxCmnTSPoll->isChecked(), clients.MasterCommonPollTS());
+    EXPECT_EQ(page->CheckBoxCmnTITPoll->isChecked(), clients.MasterCommonPollTIT());
+    QRadioButton* const mode = clients.MasterEmptyCommonPoll() ? page->RadioButtonDisablePoll
+                               : clients.UsesCommonPoll()      ? page->RadioButtonCommonPoll
+                                                               : page->RadioButtonPersonalPoll;
+    EXPECT_TRUE(mode->isChecked()) << mode->objectName().toStdString();
+}
+
 class GranitFrameTest : public ::testing::Test
 {
 protected:
@@ -123,12 +139,15 @@ TEST_F(GranitFrameTest, CommonPollKeepsOneKindAndReloadsAsCommonPoll)
     EXPECT_FALSE(clients.MasterEmptyCommonPoll());
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 60000u);
 
-    // Polling disabled keeps the kinds the greyed boxes show.
+    // The kinds cleared show unchecked; polling disabled keeps the kinds the greyed boxes show.
+    EXPECT_FALSE(page->CheckBoxCmnTSPoll->isChecked());
+    EXPECT_FALSE(page->CheckBoxCmnTITPoll->isChecked());
     click(page->RadioButtonDisablePoll);
     EXPECT_FALSE(page->CheckBoxCmnTSPoll->isEnabled());
     EXPECT_TRUE(h.Apply());
     EXPECT_TRUE(clients.MasterEmptyCommonPoll());
-    EXPECT_TRUE(clients.MasterCommonPollTS());
+    EXPECT_FALSE(clients.MasterCommonPollTS());
+    EXPECT_FALSE(clients.MasterCommonPollTIT());
     h.Cancel();
     EXPECT_TRUE(page->RadioButtonDisablePoll->isChecked());
 }
@@ -148,7 +167,7 @@ TEST_F(GranitFrameTest, CommonPeriodMustFitThirtyTwoBitsOfMilliseconds)
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 4294967000u);
 }
 
-TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
+TEST_F(GranitFrameTest, LoadingShowsTheControllerNeverThePreviousOne)
 {
     // The first controller leaves both kinds checked and a period of 90 s.
     TGranitClients first;
@@ -160,18 +179,123 @@ TEST_F(GranitFrameTest, LoadingRunsTheRulesOnWhatThePreviousControllerLeft)
     EXPECT_TRUE(page->RadioButtonCommonPoll->isChecked());
     EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("90"));
 
-    // The second one has neither kind and no period: one kind stays checked and the spin shows a fresh
+    // The second one has neither kind and no period: both kinds show unchecked and the spin shows a fresh
     // page's period, never the first controller's.
     auto* again = bind(clients);
     ASSERT_EQ(again, page);
     EXPECT_TRUE(page->RadioButtonPersonalPoll->isChecked());
-    EXPECT_TRUE(page->CheckBoxCmnTSPoll->isChecked());
+    EXPECT_FALSE(page->CheckBoxCmnTSPoll->isChecked());
     EXPECT_FALSE(page->CheckBoxCmnTITPoll->isChecked());
     EXPECT_EQ(page->SpinEditCmnPollPeriod->Text(), QStringLiteral("240"));
     EXPECT_FALSE(h.modified());
     page->SpinEditCmnPollPeriod->setFocus();
     QTest::keyClick(page->SpinEditCmnPollPeriod, Qt::Key_Return); // nothing pending: nothing applied
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 0u);
+}
+
+// A driver shown after another shows each box as it holds it, whatever the one before left in the boxes.
+TEST(GranitFrameShowTest, BoxesShowTheDriverShownNotTheOneBefore)
+{
+    using Settings = std::function<void(TGranitClients&)>;
+    const Settings nothing = [](TGranitClients&) {};
+    const Settings ts = [](TGranitClients& g) { g.SetMasterCommonPollTS(true); };
+    const Settings tit = [](TGranitClients& g) { g.SetMasterCommonPollTIT(true); };
+    const Settings commonTS = [](TGranitClients& g) {
+        g.SetMasterCommonPollTS(true);
+        g.SetMasterCommonPollPeriod(60000);
+    };
+    const Settings both = [](TGranitClients& g) {
+        g.SetMasterCommonPollTS(true);
+        g.SetMasterCommonPollTIT(true);
+    };
+    const Settings pause = [](TGranitClients& g) {
+        g.SetIsPauseAfterTxEnabled(true);
+        g.SetPauseAfterTx(1500);
+    };
+    const Settings ack = [](TGranitClients& g) { g.SetWaitModemAck(true); };
+    const Settings pauseWithAck = [](TGranitClients& g) {
+        g.SetIsPauseAfterTxEnabled(true);
+        g.SetPauseAfterTx(1500);
+        g.SetWaitModemAck(true);
+    };
+    const struct
+    {
+        const char* what;
+        Settings first;
+        Settings second;
+    } cases[] = {
+        {"TS, then neither kind", ts, nothing},
+        {"common poll of TS, then neither kind", commonTS, nothing},
+        {"TIT, then neither kind", tit, nothing},
+        {"both kinds, then neither", both, nothing},
+        {"TS, then TIT", ts, tit},
+        {"both kinds, then TIT", both, tit},
+        {"pause, then acknowledgement", pause, ack},
+        {"acknowledgement, then pause", ack, pause},
+        {"pause, then pause with acknowledgement", pause, pauseWithAck},
+        {"pause with acknowledgement, then nothing", pauseWithAck, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGranitClients first;
+        TGranitClients second;
+        c.first(first);
+        c.second(second);
+        PageHarness h;
+        auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &first);
+        ASSERT_TRUE(page);
+        expectShows(page, first);
+        ASSERT_EQ(h.Bind<TGranitFrame>(TrxKind::GranitRoot, &second), page);
+        expectShows(page, second);
+        EXPECT_FALSE(h.modified());
+    }
+}
+
+// After Apply the page shows what was stored, values held beside what the page shows included.
+TEST(GranitFrameShowTest, AfterApplyTheBoxesShowWhatIsStored)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(TGranitClients&)> settings;
+        std::function<void(TGranitFrame*)> edit;
+    } cases[] = {
+        {"kinds held beside individual polling, common poll and back",
+         [](TGranitClients& g) {
+             g.SetMasterCommonPollTS(true);
+             g.SetMasterCommonPollTIT(true);
+         },
+         [](TGranitFrame* page) {
+             click(page->RadioButtonCommonPoll);
+             click(page->RadioButtonPersonalPoll);
+         }},
+        {"common poll of TS, individual polling",
+         [](TGranitClients& g) {
+             g.SetMasterCommonPollTS(true);
+             g.SetMasterCommonPollPeriod(60000);
+         },
+         [](TGranitFrame* page) { click(page->RadioButtonPersonalPoll); }},
+        {"pause held beside the acknowledgement, acknowledgement off",
+         [](TGranitClients& g) {
+             g.SetIsPauseAfterTxEnabled(true);
+             g.SetPauseAfterTx(1500);
+             g.SetWaitModemAck(true);
+         },
+         [](TGranitFrame* page) { click(page->CheckBoxWaitModemAck); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGranitClients clients;
+        c.settings(clients);
+        PageHarness h;
+        auto* page = h.Bind<TGranitFrame>(TrxKind::GranitRoot, &clients);
+        ASSERT_TRUE(page);
+        c.edit(page);
+        EXPECT_TRUE(h.Apply());
+        EXPECT_EQ(h.errors(), QStringList{});
+        expectShows(page, clients);
+        EXPECT_FALSE(h.modified());
+    }
 }
 
 // What the controller holds survives edits that end where they started, also where the page shows it only
