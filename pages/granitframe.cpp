@@ -143,7 +143,13 @@ TGranitFrame::TGranitFrame(QWidget* parent) : TPropertyFrame(parent)
         connect(box, &QCheckBox::toggled, this, [this] { SetModified(true); });
     for (QRadioButton* radio : {RadioButtonPersonalPoll, RadioButtonDisablePoll, RadioButtonCommonPoll}) {
         connect(radio, &QRadioButton::toggled, this, [this] { OnRadioPollClick(); });
-        connect(radio, &QRadioButton::clicked, this, [this] { m_pollModeChosen = true; });
+        connect(radio, &QRadioButton::clicked, this, [this, radio] {
+            m_pollModeChosen = true;
+            // A common poll polls at least one kind: chosen over a driver that holds none, it starts with TS.
+            if (radio == RadioButtonCommonPoll && !CheckBoxCmnTSPoll->isChecked() &&
+                !CheckBoxCmnTITPoll->isChecked())
+                CheckBoxCmnTSPoll->setChecked(true);
+        });
     }
     for (VclSpinEdit* spin : {SpinEditPauseAfterTx, SpinEditCmnPollPeriod})
         connect(spin, &VclSpinEdit::changed, this, [this] { SetModified(true); });

@@ -111,7 +111,10 @@ TEST_F(GranitFrameTest, CommonPollKeepsOneKindAndReloadsAsCommonPoll)
     EXPECT_TRUE(page->SpinEditCmnPollPeriod->isEnabled());
     EXPECT_TRUE(page->CheckBoxCmnTSPoll->isEnabled());
     EXPECT_TRUE(page->CheckBoxCmnTITPoll->isEnabled());
-    click(page->CheckBoxCmnTSPoll);
+    // Chosen over a driver that polls no kind, the common poll starts with TS: without a kind it would be
+    // stored as the individual mode, and the choice lost.
+    EXPECT_TRUE(page->CheckBoxCmnTSPoll->isChecked());
+    EXPECT_FALSE(page->CheckBoxCmnTITPoll->isChecked());
     EXPECT_TRUE(h.Apply());
     EXPECT_EQ(clients.MasterCommonPollPeriod(), 240000u);
     EXPECT_TRUE(clients.MasterCommonPollTS());
