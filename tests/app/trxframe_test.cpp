@@ -1304,8 +1304,9 @@ TEST_F(TrxFrameTest, WindowFitsTheAvailableScreenArea)
         // Fitted when framed, and not again once the window manager has placed it and told the window.
         const QPoint inside = placed + frame->geometry().topLeft() - frame->frameGeometry().topLeft();
         ReportedPlace reported(frame->windowHandle());
+        // The place the window reads back right after the move may still be one the window manager reported
+        // before it: the place counts once the window system reports the move.
         frame->move(placed);
-        EXPECT_EQ(frame->pos(), placed);
         EXPECT_TRUE(QTest::qWaitFor([&] { return reported.place() == inside; }, 10000))
             << "reported " << reported.place().x() << "," << reported.place().y();
         EXPECT_EQ(frame->pos(), placed);
