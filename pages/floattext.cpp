@@ -45,20 +45,28 @@ int exactDigits(double value)
     return 17;
 }
 
+// value rounded to digits significant ones, d.ddde±x: its decimal exponent, and the text with the exponent
+// ("1,5E-7") where the number is too small or too large for fixed notation; empty otherwise.
+QString exponentForm(double value, int digits, int& exponent)
+{
+    const QString scientific = QString::number(value, 'e', digits - 1);
+    const qsizetype e = scientific.indexOf(u'e');
+    exponent = scientific.mid(e + 1).toInt();
+    if (exponent >= -5 && exponent < kGeneralDigits)
+        return QString();
+    return withLocaleSeparator(dropTrailingZeros(scientific.left(e)) + u'E' + QString::number(exponent));
+}
+
 } // namespace
 
 QString FloatToStrGeneral(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? QStringLiteral("0") : QString::number(value);
-    // d.dddddddddddddde±x: the digits rounded to 15 significant ones, and the decimal exponent.
-    const QString scientific = QString::number(value, 'e', kGeneralDigits - 1);
-    const qsizetype e = scientific.indexOf(u'e');
-    const int exponent = scientific.mid(e + 1).toInt();
-    if (exponent < -5 || exponent >= kGeneralDigits) {
-        const QString mantissa = dropTrailingZeros(scientific.left(e));
-        return withLocaleSeparator(mantissa + u'E' + QString::number(exponent));
-    }
+    // The digits rounded to 15 significant ones.
+    int exponent = 0;
+    if (const QString text = exponentForm(value, kGeneralDigits, exponent); !text.isEmpty())
+        return text;
     // Fixed notation with as many decimals as the 15 significant digits leave.
     const int decimals = std::max(0, kGeneralDigits - 1 - exponent);
     QString fixed = dropTrailingZeros(QString::number(value, 'f', decimals));
@@ -85,13 +93,9 @@ QString FloatToStrExact(double value, int minDecimals)
     if (value == 0 || !std::isfinite(value))
         return FloatToStrFixed(value == 0 ? 0.0 : value, minDecimals);
     const int digits = exactDigits(value);
-    const QString scientific = QString::number(value, 'e', digits - 1);
-    const qsizetype e = scientific.indexOf(u'e');
-    const int exponent = scientific.mid(e + 1).toInt();
-    if (exponent < -5 || exponent >= kGeneralDigits) {
-        const QString mantissa = dropTrailingZeros(scientific.left(e));
-        return withLocaleSeparator(mantissa + u'E' + QString::number(exponent));
-    }
+    int exponent = 0;
+    if (const QString text = exponentForm(value, digits, exponent); !text.isEmpty())
+        return text;
     // The digits after the decimal point, at least the decimals asked for.
     const int decimals = std::max(minDecimals, digits - 1 - exponent);
     return FloatToStrFixed(value, decimals);
